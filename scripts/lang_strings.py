@@ -22,7 +22,11 @@ Reported are
   nothing in: passed to a message box that takes no argument (DlgShowWarning, DlgAskWarningOkCancel,
   DlgShowMessageStyled, DlgShowWarningBox, ModWarn) or to the progress window; loaded by the string
   loader in a function that formats nothing (no wsprintfW, StringCchPrintfW, FormatMessageW ...);
-  or given to a message request whose function sets no argument kind.
+  or given to a message request whose function sets no argument kind;
+- the status library (statusdata/): a string id its tables name (the state and message texts of
+  each message row, the names of the trays and options, the separator) that its English strings
+  (statusdata/res/strings_en.txt, the complete set) lack, and an id of another language's strings
+  that the English ones lack.
 --list prints instead every use of a header name in the driver's sources, one "file<TAB>id<TAB>name"
 a line in the order of the files and of the uses, and exits 0.
 Takes no other arguments (--help prints this). Prints one line for each problem; exits 1 when it
@@ -246,6 +250,59 @@ def check_placeholders(texts, names, english, problems):
                                     (path, line_of(text, m.start()), formats[name], name))
 
 
+STATUS_TABLES = os.path.join("statusdata", "pat_status_tables.cpp")
+STATUS_HEADER = os.path.join("statusdata", "pat_internal.h")
+STATUS_STRINGS = os.path.join("statusdata", "res")
+# Rows of the status messages that have no text on purpose: id -> reason.
+STATUS_WITHOUT_TEXT = {1500: "row 0 of the second family (code 10001) has no state text",
+                       2500: "row 0 of the second family (code 10001) has no message"}
+
+
+def check_status_library(problems):
+    """The status library's tables against its English strings, and each language against English."""
+    tables = blank_comments(read(STATUS_TABLES))
+    named = {}
+    for m in re.finditer(r"\{\s*(k\w+Messages)\s*,[^,]*,\s*(\d+)\s*,\s*(\d+)\s*\}", tables):
+        body = re.search(r"\b%s\s*\[\s*\]\s*=\s*\{([^}]*)\}" % m.group(1), tables)
+        if not body:
+            problems.append("%s: the message rows %s are not there" % (STATUS_TABLES, m.group(1)))
+            continue
+        rows = len(re.findall(r"\b(?:0[xX][0-9a-fA-F]+|\d+)[uUlL]*\b", body.group(1)))
+        for base in (int(m.group(2)), int(m.group(3))):
+            for row in range(rows):
+                named.setdefault(base + row, "row %d of %s" % (row, m.group(1)))
+    for table in ("kPatNames", "kPatOptionNames"):
+        body = re.search(r"\b%s\s*\[\s*\]\s*=\s*\{(.*?)\};" % table, tables, re.S)
+        if not body:
+            problems.append("%s: the table %s is not there" % (STATUS_TABLES, table))
+            continue
+        for key, sid in re.findall(r"\{\s*(\d+)\s*,\s*(\d+)\s*\}", body.group(1)):
+            named.setdefault(int(sid), "%s row %s" % (table, key))
+    for name, sid in re.findall(r"#define\s+(PAT_STRING_\w+)\s+(\d+)", read(STATUS_HEADER)):
+        named.setdefault(int(sid), name)
+    if not named:
+        problems.append("%s: names no string" % STATUS_TABLES)
+    languages = {}
+    for name in sorted(os.listdir(os.path.join(TOP, STATUS_STRINGS))):
+        if re.match(r"^strings_\w+\.txt$", name):
+            ids = set(int(i) for i in re.findall(r'(?m)^string\s+(\d+)\s+"', read(os.path.join(STATUS_STRINGS, name))))
+            languages[name] = ids
+    english = languages.get("strings_en.txt")
+    if english is None:
+        problems.append("%s: no English strings (strings_en.txt)" % STATUS_STRINGS)
+        return
+    for sid in sorted(named):
+        if sid not in english and sid not in STATUS_WITHOUT_TEXT:
+            problems.append("status string %d, %s of %s, is missing in %s" % (sid, named[sid], STATUS_TABLES,
+                                                                             os.path.join(STATUS_STRINGS, "strings_en.txt")))
+    for sid in sorted(STATUS_WITHOUT_TEXT):
+        if sid in english:
+            problems.append("status string %d has a text now: take it off STATUS_WITHOUT_TEXT" % sid)
+    for name, ids in sorted(languages.items()):
+        for sid in sorted(ids - english):
+            problems.append("status string %d is in %s only: the English strings lack it" % (sid, os.path.join(STATUS_STRINGS, name)))
+
+
 def main(argv):
     if argv[1:] in (["-h"], ["--help"]):
         print(__doc__.strip())
@@ -291,6 +348,12 @@ def main(argv):
                 problems.append("string %d, %s of %s, is missing or empty in %s" % (sid, name, HEADER, path))
     check_code(texts, names, problems)
     check_placeholders(texts, names, english, problems)
+    if os.path.isdir(os.path.join(TOP, STATUS_STRINGS)):
+        try:
+            check_status_library(problems)
+        except OSError as e:
+            print("lang_strings: cannot read %s: %s" % (e.filename, e.strerror))
+            return 2
     for p in problems:
         print(p)
     return 1 if problems else 0
