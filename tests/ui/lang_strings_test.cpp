@@ -2,7 +2,9 @@
 // string the driver asks for on the shipped model: the strings the sheet loads while each of its
 // pages and dialogs opens, the texts and captions of the message table, the decorated strings,
 // the tip, message and lock texts of the control rows, the labels the driver draws on buttons, the
-// names of the options whose value names a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
+// names of the options whose value names a string, the strings options are shown through by the
+// option-text table, the settings summary's labels, the names the printer's capabilities give
+// applications, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
 // and dialog, and every caption and control text of a template fits its control; every entry of
 // every list (drop-down or list box) shows whole in both languages, and a German entry of a list
@@ -21,6 +23,8 @@
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"
+#include "features/summary.h"
+#include "ui_entry.h"
 #include "controls/ctl_lists.h"
 #include "controls/ctl_type_ids.h"
 #include "controls/tbl_swatches.h"
@@ -149,6 +153,39 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
         }
     }
     EXPECT_GT(options, 50) << "the model's options were not found";
+    // The strings a list or a summary shows for an option code through the option-text table.
+    for (INT16 i = 0; i < ctx_->items->count; i++) {
+        const FeatureNode* n = DescFindFeatureNode((UINT16)ctx_->items->rows[i].id, ctx_);
+        if (!n || (n->type & 0xFF) != DESC_TYPE_PICKONE) continue;
+        for (const OptionRecord* o = (const OptionRecord*)n->valueRecord; o; o = o->next) {
+            UINT16 shown = ItemOptionTextStringId((UINT32)o->value);
+            if (shown && shown != (UINT16)o->value)
+                Note(shown, "option " + std::to_string((UINT16)o->value) + " of item " + std::to_string(n->itemId) + " as shown");
+        }
+    }
+    // The settings summary's labels, on every page that has one (the paper-region label has a
+    // Letter form).
+    for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+        for (INT16 k = 0; k < l->count; k++)
+            Note(l->entries[k].label, "summary label of page " + std::to_string(l->pageId));
+    Note(13628, "summary label in the Letter paper region");
+    // The names the printer's capabilities give applications (papers, trays, media types, the
+    // media loaded), each asked of the library while the capability is answered.
+    {
+        std::set<UINT> named;
+        for (WORD capability : {DC_PAPERNAMES, DC_BINNAMES, DC_MEDIATYPENAMES, DC_MEDIAREADY}) {
+            DWORD count = UiDeviceCapabilities(printer_, u"VPLX Sample", capability, NULL, NULL);
+            if (count == (DWORD)-1 || count == 0) continue;
+            std::vector<WCHAR> names((size_t)count * 64 + 64);
+            g_Asked = &named;
+            saved_ = ResSetStringProvider(Recording);
+            UiDeviceCapabilities(printer_, u"VPLX Sample", capability, names.data(), NULL);
+            ResSetStringProvider(saved_);
+            g_Asked = nullptr;
+        }
+        EXPECT_GT(named.size(), 5u) << "the capabilities asked for few names";
+        for (UINT id : named) Note(id, "name of a capability list");
+    }
 
     HMODULE english = LoadLibraryW(u"VX95R1us.DLL");
     HMODULE german = LoadLibraryW(u"VX95R1gm.DLL");
