@@ -26,7 +26,9 @@ Reported are
 - the status library (statusdata/): a string id its tables name (the state and message texts of
   each message row, the names of the trays and options, the separator) that its English strings
   (statusdata/res/strings_en.txt, the complete set) lack, and an id of another language's strings
-  that the English ones lack.
+  that the English ones lack;
+- the text library beside the help file (modules/VX95H1*/strings.txt): a string id of the
+  document-start texts (HELP_TABLES) that a text library lacks or holds empty.
 --list prints instead every use of a header name in the driver's sources, one "file<TAB>id<TAB>name"
 a line in the order of the files and of the uses, and exits 0.
 Takes no other arguments (--help prints this). Prints one line for each problem; exits 1 when it
@@ -303,6 +305,35 @@ def check_status_library(problems):
             problems.append("status string %d is in %s only: the English strings lack it" % (sid, os.path.join(STATUS_STRINGS, name)))
 
 
+# The tables of the text library beside the help file: file, table, the column (from 0) of its ids.
+HELP_TABLES = [(os.path.join("ui64", "ui_tables.cpp"), "kDocStartTexts", 1)]
+
+
+def check_help_libraries(problems):
+    """The document-start texts against every text library beside a help file."""
+    libraries = sorted(os.path.join("modules", d, "strings.txt") for d in os.listdir(os.path.join(TOP, "modules"))
+                       if re.match(r"^VX95H1\w\w$", d) and os.path.isfile(os.path.join(TOP, "modules", d, "strings.txt")))
+    if not libraries:
+        problems.append("modules: no text library beside the help file (VX95H1*/strings.txt)")
+        return
+    texts = {path: library(path, problems) for path in libraries}
+    for path, table, column in HELP_TABLES:
+        text = blank_comments(read(path))
+        m = re.search(r"\b%s\s*\[[^\]]*\]\s*=\s*\{" % table, text)
+        if not m:
+            problems.append("%s: the table %s of text-library ids is not there" % (path, table))
+            continue
+        body = text[m.end():text.index("};", m.end())]
+        for row in re.findall(r"\{([^{}]*)\{?", body):
+            cells = [c.strip() for c in row.split(",")]
+            if len(cells) <= column or not cells[column].isdigit() or cells[column] == "0":
+                continue
+            sid = int(cells[column])
+            for lib, strings in texts.items():
+                if sid not in strings or strings[sid][2] == "":
+                    problems.append("%s: %s names string %d, which %s lacks or holds empty" % (path, table, sid, lib))
+
+
 def main(argv):
     if argv[1:] in (["-h"], ["--help"]):
         print(__doc__.strip())
@@ -348,6 +379,12 @@ def main(argv):
                 problems.append("string %d, %s of %s, is missing or empty in %s" % (sid, name, HEADER, path))
     check_code(texts, names, problems)
     check_placeholders(texts, names, english, problems)
+    if os.path.isdir(os.path.join(TOP, "modules")) and os.path.isfile(os.path.join(TOP, HELP_TABLES[0][0])):
+        try:
+            check_help_libraries(problems)
+        except OSError as e:
+            print("lang_strings: cannot read %s: %s" % (e.filename, e.strerror))
+            return 2
     if os.path.isdir(os.path.join(TOP, STATUS_STRINGS)):
         try:
             check_status_library(problems)

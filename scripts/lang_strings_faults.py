@@ -61,6 +61,13 @@ STATUS = {
     "statusdata/res/strings_de.txt": 'language 0x407\nstring 1000 "Bereit"\n',
 }
 
+# The document-start texts and the text library beside the help file that holds them.
+HELP = {
+    "ui64/ui_tables.cpp": "static const DocStartTextRow kDocStartTexts[3] = {\n    {731, 15000, {0}},\n    {733, 15001, {0}},\n"
+                          "    {0, 0, {0}},\n};\n",
+    "modules/VX95H1us/strings.txt": 'string 15000 "a, b, c"\nstring 15001 "a., b., c."\n',
+}
+
 # name, files to write over the good tree (path -> text; None removes), exit code, expected text.
 CASES = [
     ("a good tree", {}, 0, None),
@@ -113,6 +120,10 @@ CASES = [
     ("a status string of another language only",
      dict(STATUS, **{"statusdata/res/strings_de.txt": 'language 0x407\nstring 1000 "Bereit"\nstring 1999 "Nur hier"\n'}), 1,
      "status string 1999 is in statusdata/res/strings_de.txt only"),
+    ("a document-start text library without faults", HELP, 0, None),
+    ("a document-start text the text library lacks",
+     dict(HELP, **{"modules/VX95H1us/strings.txt": 'string 15000 "a, b, c"\n'}), 1,
+     "ui64/ui_tables.cpp: kDocStartTexts names string 15001, which modules/VX95H1us/strings.txt lacks or holds empty"),
     ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
 ]
 
