@@ -8,6 +8,7 @@
 // its drivers' libraries: the caches of the driver inside stay warm between calls. A driver
 // whose library cannot be loaded, or lacks an entry point, is called for nothing.
 #include "internal.h"
+#include <vplxui.h>
 #include "spooler_internal.h"
 #include <winddiui.h>
 #include <compstui.h>
@@ -215,11 +216,13 @@ PLAT_EXPORT LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR p
         return r > 0 ? static_cast<LONG>(h.cbOut) : -1;
     }
     if (fMode & DM_IN_PROMPT) {
-        // The user sees the driver's document sheet, run by the common property-sheet service
-        // with the driver's callback as its top function; the sheet's result decides.
+        // The user sees the driver's document sheet in the frame an application's document
+        // properties have ("<printer> Document Properties", OK, Cancel, Apply); the result the
+        // driver passes up decides.
         t_sheetFn = fn;
         DWORD result = 0;
-        LONG r = CommonPropertySheetUIW(hWnd, DocumentSheetTrampoline, reinterpret_cast<LPARAM>(&h), &result);
+        LONG r = PlatUiOpenDriverSheet(hWnd, PLAT_UI_SHEET_DOCUMENT, pDeviceName, DocumentSheetTrampoline, reinterpret_cast<LPARAM>(&h),
+                                       &result);
         t_sheetFn = nullptr;
         if (r < 0) return -1;
         return result > 0 ? 1 : 2;  // IDOK, IDCANCEL
