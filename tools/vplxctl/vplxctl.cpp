@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include "devmode_cmd.h"
+#include "spooler_words.h"
 #include "driver_install.h"
 #include "tool_args.h"
 #include "tool_root.h"
@@ -175,6 +176,12 @@ static std::string ValueText(DWORD type, const BYTE* data, DWORD size)
         memcpy(&v, data, 8);
         snprintf(buf, sizeof buf, "%llu (0x%llX)", v, v);
         return buf;
+    }
+    // A fixed-width field that holds one text (the font tables' face names) reads as that text.
+    WStr text;
+    if (type == REG_BINARY && SpoolerBinaryText(data, size, &text)) {
+        snprintf(buf, sizeof buf, " (UTF-16 text in %u bytes)", (unsigned)size);
+        return "\"" + Utf8(text.c_str(), text.size()) + "\"" + buf;
     }
     std::string out;
     for (DWORD i = 0; i < size && i < 48; i++) {
@@ -478,23 +485,6 @@ static int CmdPrinterDelete(const Args& a)
     return 0;
 }
 
-static std::string AttributeText(DWORD a)
-{
-    static const struct { DWORD bit; const char* name; } bits[] = {
-        {PRINTER_ATTRIBUTE_LOCAL, "local"},       {PRINTER_ATTRIBUTE_NETWORK, "connection"},
-        {PRINTER_ATTRIBUTE_SHARED, "shared"},     {PRINTER_ATTRIBUTE_DEFAULT, "default"},
-        {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},  {PRINTER_ATTRIBUTE_PUBLISHED, "published"},
-        {PRINTER_ATTRIBUTE_HIDDEN, "hidden"},     {PRINTER_ATTRIBUTE_QUEUED, "queued"},
-        {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"},
-    };
-    std::string out;
-    for (auto& b : bits)
-        if (a & b.bit) out += (out.empty() ? "" : ", ") + std::string(b.name);
-    char hex[16];
-    snprintf(hex, sizeof hex, "0x%X", (unsigned)a);
-    return std::string(hex) + (out.empty() ? "" : " (" + out + ")");
-}
-
 static int CmdPrinterList()
 {
     // A failed enumeration (a damaged machine database, say) is an error, never "no printers".
@@ -506,10 +496,11 @@ static int CmdPrinterList()
     std::vector<BYTE> buf(need ? need : 8);
     if (!EnumPrintersW(flags, nullptr, 2, buf.data(), (DWORD)buf.size(), &need, &count))
         return ToolFail(kTool, "listing the printers", GetLastError());
+    if (count) printf("%-32s %-28s %-10s %s\n", "PRINTER", "DRIVER", "STATUS", "ATTRIBUTES");
     for (DWORD i = 0; i < count; i++) {
         PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data() + i;
-        printf("%-32s %-28s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
-               AttributeText(p->Attributes).c_str());
+        printf("%-32s %-28s %-10s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
+               SpoolerStatusWords(p->Status).c_str(), SpoolerAttributeWords(p->Attributes).c_str());
     }
     if (!count) printf("%s\n", ToolNoPrintersText().c_str());
     return 0;
@@ -565,8 +556,8 @@ static int CmdPrinterShow(const WStr& name)
     printf("printer         %s\n", Utf8(p->pPrinterName).c_str());
     if (p->pServerName) printf("server          %s\n", Utf8(p->pServerName).c_str());
     printf("port            %s\n", Utf8(p->pPortName).c_str());
-    printf("attributes      %s\n", AttributeText(p->Attributes).c_str());
-    printf("status          0x%X\n", (unsigned)p->Status);
+    printf("attributes      %s\n", SpoolerAttributeWords(p->Attributes).c_str());
+    printf("status          %s\n", SpoolerStatusWords(p->Status).c_str());
     if (p->pDevMode)
         printf("devmode         %u + %u bytes\n", p->pDevMode->dmSize, p->pDevMode->dmDriverExtra);
     else
@@ -737,7 +728,7 @@ static int CmdPrinterBrief(const WStr& name)
     if (buf.empty() || di.empty()) return Fail("GetPrinterW");
     PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data();
     printf("printer         %s on port %s, attributes %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pPortName).c_str(),
-           AttributeText(p->Attributes).c_str());
+           SpoolerAttributeWords(p->Attributes).c_str());
     ShowDriver((DRIVER_INFO_3W*)di.data(), "");
     printf("(vplxctl printer show \"%s\" lists its printer data and its queue)\n", Utf8(p->pPrinterName).c_str());
     return 0;
