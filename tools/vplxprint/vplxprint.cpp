@@ -44,16 +44,27 @@ static void Usage(FILE* to)
             "  becomes the job's name. With --reference the engine's own drawing of each script page is\n"
             "  written to DIR/page-N.png (what the printed page must look like). --color prints in colour\n"
             "  instead of the printer's default colour mode. --set gives the job a setting of the devmode\n"
-            "  (its key name, any case) with a whole number or the name of one of its choices, for this job\n"
+            "  (its key name, any case) with a whole number, or one of its choices by its code or its words,\n"
+            "  for this job\n"
             "  only (repeat it for more); a setting the model does not allow is refused, and so is one the\n"
             "  printer keeps in the user settings file (vdmPrnMethod, the print type, and the job actions),\n"
             "  which every job reads again when its document starts. dmPaperSize also\n"
             "  takes a custom size the user saved (vplxstore size save), by its paper code (384-393) or\n"
-            "  name: the job prints on the model's custom paper with that size. --list shows the\n"
-            "  settings a job can be given, their choices (the current one marked *) and ranges, and prints\n"
-            "  nothing. A job that fails is\n"
+            "  name: the job prints on the model's custom paper with that size. A job that fails is\n"
             "  removed with its files. Exit code 0 when the job printed, 1 when it failed, 2 for a wrong\n"
-            "  command line.\n",
+            "  command line.\n"
+            "  --list prints nothing: it shows the settings a user can give a job, one line each, as\n"
+            "  lpoptions -l does:\n"
+            "    KEY/LABEL: CHOICE CHOICE ...\n"
+            "  KEY is what --set takes, LABEL the setting's name in the printer's language (KEY again when\n"
+            "  the language has none). A CHOICE is CODE/WORDS: CODE the value --set takes (an option name,\n"
+            "  or a number: 1/On 0/Off for a switch), WORDS its text as the printing preferences show it, in\n"
+            "  quotes when it holds a blank, a quote, a star or a slash (no /WORDS when the language has\n"
+            "  none); the current choice is marked *. A number setting shows its range and unit and the\n"
+            "  current value: \"MIN to MAX (UNIT) *VALUE\" (no unit for a plain count). For example\n"
+            "    dmPaperSize/Paper size: IDS_PAPERSIZE_A3/A3 *IDS_PAPERSIZE_A4/A4 ...\n"
+            "    dmDuplex/2-sided: *1/Off 2/\"Bind on the left edge\" 3/\"Bind on the top edge\"\n"
+            "    vdmMarginOdd/Page margins - Odd pages: 0 to 2362 (1/1200 inch) *0\n",
             kMaxPages);
 }
 
