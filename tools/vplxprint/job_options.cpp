@@ -112,6 +112,13 @@ bool WholeNumber(const std::string& s, long long* v)
     return *v >= -2147483647LL && *v <= 2147483647LL;
 }
 
+// The orientation of the job's devmode, which names the binding of its duplex field.
+short Orientation(DriverContext* ctx)
+{
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    return dm ? dm->dmOrientation : (short)DMORIENT_PORTRAIT;
+}
+
 // The refusal of a setting whose value the printer keeps in its section of the user settings
 // file: every merge of the job's devmode, the one at the document's start among them, reads the
 // file again, so the job would print with the stored value, not the one given. Empty for every
@@ -233,7 +240,7 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
             }
         }
         std::vector<std::pair<LONG_PTR, std::string>> fixed;
-        if (!options && OptionWordsPublicChoices(ctx, d, &fixed)) {
+        if (!options && OptionWordsPublicChoices(ctx, d, Orientation(ctx), &fixed)) {
             for (const auto& f : fixed)
                 if (!found && Lower(f.second) == want) stored = f.first, found = true;
         } else if (!options && node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
@@ -319,7 +326,7 @@ bool JobOptionsList(HANDLE printer, const DEVMODEW* devmode, std::string* text, 
                 choices += " " + Choice(current == (LONG_PTR)option, name ? name : std::to_string(option),
                                         OptionWordsChoice(ctx, d, option));
             }
-        } else if (OptionWordsPublicChoices(ctx, d, &fixed)) {
+        } else if (OptionWordsPublicChoices(ctx, d, Orientation(ctx), &fixed)) {
             for (const auto& f : fixed) choices += " " + Choice(stored == f.first, std::to_string((long long)f.first), f.second);
         } else if (node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
             choices = " " + Choice(stored != 0, "1", OptionWordsOnOff(ctx, true)) + " " +

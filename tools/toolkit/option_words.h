@@ -1,4 +1,4 @@
-// The words of vplxprint's list of settings: each setting a user can set, its label and the
+// The words of the settings as the tools list them (vplxprint --list, vplxctl devmode): each setting a user can set, its label and the
 // text of each of its choices in the language library's words, the unit a number is stored in.
 // The tables behind them are in option_words_tables.cpp.
 #pragma once
@@ -25,7 +25,12 @@ bool OptionWordsNamesNoEntry(DriverContext* ctx, const ItemDescriptor* d, UINT16
 // "On" or "Off" as the library words them.
 std::string OptionWordsOnOff(DriverContext* ctx, bool on);
 // The words of a public field without a description node that takes a few Windows values
-// (dmDuplex, dmCollate): the values in order and their texts; false for any other item.
-bool OptionWordsPublicChoices(DriverContext* ctx, const ItemDescriptor* d, std::vector<std::pair<LONG_PTR, std::string>>* out);
+// (dmDuplex, dmCollate): the values in order and their texts, the duplex field's by the binding
+// it gives in the orientation (a dmOrientation value); false for any other item.
+bool OptionWordsPublicChoices(DriverContext* ctx, const ItemDescriptor* d, short orientation,
+                              std::vector<std::pair<LONG_PTR, std::string>>* out);
+// The words of a stored value of a list setting or a public field: its choice's text (as
+// OptionWordsChoice gives it) or the public field's; empty when there are none.
+std::string OptionWordsOfStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored, short orientation);
 // The unit a number setting is stored in ("1/1200 inch", "%", "pt"); NULL for a plain count.
 const char* OptionWordsUnit(const ItemDescriptor* d);

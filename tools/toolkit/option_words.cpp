@@ -1,4 +1,4 @@
-// The words of vplxprint's list of settings (option_words.h): labels, choices and units from the
+// The words of the settings as the tools list them (option_words.h): labels, choices and units from the
 // language library and the user's lists, by the tables of option_words_tables.cpp.
 #include "option_words.h"
 #include "option_words_tables.h"
@@ -10,6 +10,9 @@
 #include "settings/string_ids.h"
 #include "settings/dm_fields.h"
 #include "settings/static_tables.h"
+#include "settings/devmode_decode.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_node_rules.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
@@ -131,13 +134,18 @@ std::string OptionWordsChoice(DriverContext* ctx, const ItemDescriptor* d, UINT1
     const char* name = ValueName((UINT16)d->id, option);
     const OptionPictureRow* picture = OptionFindPictureRow((UINT16)d->id);
     if (picture && name && !strncmp(name, "IDB_", 4)) return Load(ctx, StringOfStoredValue(picture->textItem, stored));
+    // An option named as a string or a control of the pages ("IDS_...", "IDC_...") has the text
+    // of that id; a value named otherwise ("VDMBIDISUPPORT_ON", "DMMEDIA_AUTO") is a code of the
+    // driver or of Windows, whose number is no string of the library.
+    if (name && strncmp(name, "IDS_", 4) && strncmp(name, "IDC_", 4)) return "";
     UINT id = ItemOptionTextStringId(option);
     return Load(ctx, id ? id : option);
 }
 
 std::string OptionWordsOnOff(DriverContext* ctx, bool on) { return Load(ctx, on ? STR_ON : STR_OFF); }
 
-bool OptionWordsPublicChoices(DriverContext* ctx, const ItemDescriptor* d, std::vector<std::pair<LONG_PTR, std::string>>* out)
+bool OptionWordsPublicChoices(DriverContext* ctx, const ItemDescriptor* d, short orientation,
+                              std::vector<std::pair<LONG_PTR, std::string>>* out)
 {
     out->clear();
     if (d->id == ITEM_dmCollate) {
@@ -149,13 +157,27 @@ bool OptionWordsPublicChoices(DriverContext* ctx, const ItemDescriptor* d, std::
     // The binding a duplex field gives in the current orientation, as the driver turns it into
     // its 2-sided type: a flip on the sheet's long edge binds on the top edge in landscape and on
     // the left edge in portrait, a flip on the short edge the other way round.
-    DEVMODEW* dm = CtxGetDevmode(ctx);
-    bool landscape = dm && dm->dmOrientation == DMORIENT_LANDSCAPE;
+    bool landscape = orientation == DMORIENT_LANDSCAPE;
     const LONG_PTR kTop = 1, kLeft = 3;
     out->push_back({DMDUP_SIMPLEX, OptionWordsOnOff(ctx, false)});
     out->push_back({DMDUP_VERTICAL, Load(ctx, StringOfStoredValue(ITEM_wdmDuplexType, landscape ? kTop : kLeft))});
     out->push_back({DMDUP_HORIZONTAL, Load(ctx, StringOfStoredValue(ITEM_wdmDuplexType, landscape ? kLeft : kTop))});
     return true;
+}
+
+std::string OptionWordsOfStoredValue(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR stored, short orientation)
+{
+    std::vector<std::pair<LONG_PTR, std::string>> fixed;
+    if (OptionWordsPublicChoices(ctx, d, orientation, &fixed)) {
+        for (const auto& f : fixed)
+            if (f.first == stored) return f.second;
+        return "";
+    }
+    const FeatureNode* node = DescFindFeatureNode((UINT16)d->id, ctx);
+    if (node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) return OptionWordsOnOff(ctx, stored != 0);
+    // Only a value the item's value names hold stands for a choice.
+    if (!DmValueNameOf((UINT16)d->id, (INT64)stored)) return "";
+    return OptionWordsChoice(ctx, d, (UINT16)ItemStoredToOptionValue(ctx, d, stored));
 }
 
 const char* OptionWordsUnit(const ItemDescriptor* d)
