@@ -878,7 +878,11 @@ int main(int argc, char** argv)
     std::string cmd = a.pos[0];
     std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
     size_t n = a.pos.size();
-    if (cmd == "devmode" && sub != "default") return DevmodeCommand(argc - 1, argv + 1);   // a file, no root
+    // A file needs no root; a root given by --root gives its printers' words to the values.
+    if (cmd == "devmode" && sub != "default") {
+        if (a.Get("root") && !ToolUseRoot(kTool, a.Get("root"), false)) return TOOL_EXIT_FAILED;
+        return DevmodeCommand(argc - 1, argv + 1);
+    }
     if (cmd != "devmode" && !CommandFits(a)) return CommandLineError(a);
     // Only the commands that change the machine may create its root.
     bool reads = (cmd == "config" && sub == "show") || sub == "list" || sub == "show" || sub == "get" || cmd == "devmode";
