@@ -98,7 +98,7 @@ TEST_F(VplxctlTest, PrintersAndConnections)
 // The printer list and a printer's page speak in words: a header line over the columns, the
 // status and attribute flags by the names Windows gives them ("PRINTER_STATUS_PAUSED: the
 // printer is paused"; no flag set: nothing to report, the queue is ready; the demo's queue is
-// PRINTER_ATTRIBUTE_LOCAL with PRINTER_ATTRIBUTE_ENABLE_BIDI), and a font table entry of the
+// PRINTER_ATTRIBUTE_LOCAL with PRINTER_ATTRIBUTE_ENABLE_BIDI), a job's status likewise, and a font table entry of the
 // printer data (a face name as UTF-16 in a 64-byte field) as its text.
 TEST_F(VplxctlTest, PrinterListAndShowInWords)
 {
@@ -125,9 +125,15 @@ TEST_F(VplxctlTest, PrinterListAndShowInWords)
     PRINTER_DEFAULTSW d = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"VPLX Sample"), &h, &d));
     ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
-    ClosePrinter(h);
-    EXPECT_TRUE(Has(Ctl("printer show 'VPLX Sample'"), "\nstatus          paused\n"));
+    // A job being written to the queue: JOB_STATUS_SPOOLING, "the job is spooling".
+    DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Spooled"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+    ShellRun paused = Ctl("printer show 'VPLX Sample'");
+    EXPECT_TRUE(Has(paused, "\nstatus          paused\n")) << paused.out;
+    EXPECT_TRUE(Has(paused, "\"Spooled\", 0 pages, spooling\n")) << paused.out;
     EXPECT_TRUE(Has(Ctl("printer list"), " paused ")) << list.out;
+    EndDocPrinter(h);
+    ClosePrinter(h);
 }
 
 TEST_F(VplxctlTest, PrinterDataAndRegistryValues)

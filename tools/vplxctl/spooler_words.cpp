@@ -63,6 +63,23 @@ const FlagWord kStatus[] = {
     {PRINTER_STATUS_POWER_SAVE, "power save"},
 };
 
+// JOB_STATUS_* by their Windows names.
+const FlagWord kJobStatus[] = {
+    {JOB_STATUS_PAUSED, "paused"},
+    {JOB_STATUS_ERROR, "error"},
+    {JOB_STATUS_DELETING, "deleting"},
+    {JOB_STATUS_SPOOLING, "spooling"},
+    {JOB_STATUS_PRINTING, "printing"},
+    {JOB_STATUS_OFFLINE, "offline"},
+    {JOB_STATUS_PAPEROUT, "paper out"},
+    {JOB_STATUS_PRINTED, "printed"},
+    {JOB_STATUS_DELETED, "deleted"},
+    {JOB_STATUS_BLOCKED_DEVQ, "blocked devq"},
+    {JOB_STATUS_USER_INTERVENTION, "user intervention"},
+    {JOB_STATUS_RESTART, "restart"},
+    {JOB_STATUS_COMPLETE, "complete"},
+};
+
 template <size_t N>
 std::string Words(DWORD flags, const FlagWord (&table)[N], const char* none)
 {
@@ -88,6 +105,8 @@ std::string Words(DWORD flags, const FlagWord (&table)[N], const char* none)
 std::string SpoolerAttributeWords(DWORD attributes) { return Words(attributes, kAttributes, "none"); }
 
 std::string SpoolerStatusWords(DWORD status) { return Words(status, kStatus, "ready"); }
+
+std::string SpoolerJobStatusWords(DWORD status) { return Words(status, kJobStatus, "queued"); }
 
 bool SpoolerBinaryText(const BYTE* data, DWORD size, std::u16string* text)
 {

@@ -538,8 +538,8 @@ static void ShowJobs(HANDLE h)
     printf("jobs            %s\n", count ? std::to_string(count).c_str() : "none in the queue");
     for (DWORD i = 0; i < count; i++) {
         JOB_INFO_1W* j = (JOB_INFO_1W*)buf.data() + i;
-        printf("  job %-6u    \"%s\", %u page%s, status 0x%X\n", (unsigned)j->JobId, ToolVisible(Utf8(j->pDocument)).c_str(),
-               (unsigned)j->TotalPages, j->TotalPages == 1 ? "" : "s", (unsigned)j->Status);
+        printf("  job %-6u    \"%s\", %u page%s, %s\n", (unsigned)j->JobId, ToolVisible(Utf8(j->pDocument)).c_str(),
+               (unsigned)j->TotalPages, j->TotalPages == 1 ? "" : "s", SpoolerJobStatusWords(j->Status).c_str());
     }
 }
 
