@@ -79,7 +79,9 @@ TEST_F(JobOptionsToolTest, ListShowsEachSettingInTheLanguageLibrarysWords)
 }
 
 // --set takes what the list shows: a choice by its code or by its words (any case), a switch by
-// "on" or "off", the duplex field by the binding it names; each reaches the job header by the
+// "on" or "off", the duplex field by the binding it names, a favourite by its name, which gives
+// the job the favourite's settings as choosing it in the printing preferences does; each reaches
+// the job header by the
 // model's commands ("@PJL SET BINDING = " with "LEFT" for IDB_E_DUP_L_P; the sort switch's
 // "True: @PJL SET COLLATE = SORT"; the paper's "LETTER").
 TEST_F(JobOptionsToolTest, SetTakesTheWordsTheListShows)
@@ -92,6 +94,13 @@ TEST_F(JobOptionsToolTest, SetTakesTheWordsTheListShows)
         {"--set dmDuplex=2", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = LEFT \r\n"}},
         {"--set dmCollate=on --set dmCopies=2", {"@PJL SET COLLATE = SORT \r\n", "@PJL SET COPIES = 2 \r\n"}},
         {"--set dmPaperSize=letter --set vdmFuncSelectDuplex=On", {"@PJL SET APLPAGESIZE = LETTER \r\n", "@PJL SET DUPLEX = ON \r\n"}},
+        // A favourite by its name gives the job its settings ("setname=Draft two-up" with
+        // "vdmFuncSelectNup=1": N-up on, the default order IDB_E_LAY_2A_P "2IN1P1"); a setting
+        // given after it rules ("Duplex booklet" holds "vdmFuncSelectDuplex=1", dmDuplex=1 is
+        // simplex).
+        {"--set 'vdmPresetNo=Draft two-up'", {"@PJL SET NUP = 2IN1P1 \r\n", "@PJL SET DUPLEX = OFF \r\n"}},
+        {"--set 'vdmPresetNo=duplex booklet' --set dmDuplex=1", {"@PJL SET DUPLEX = OFF \r\n", "@PJL SET NUP = OFF \r\n"}},
+        {"--set vdmPresetNo=IDS_PRESET_KEY3", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET NUP = OFF \r\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
@@ -156,6 +165,9 @@ TEST_F(JobOptionsToolTest, RefusedSettings)
         {"--set dmCopies=1000", 1, "vplxprint: \"dmCopies\" does not take 1000 (not a value the model allows now)\n"},
         {"--set dmCopies=two", 1, "vplxprint: \"dmCopies\" has no choice \"two\" on this model\n"},
         {"--set dmPaperSize=Folio", 1, "vplxprint: \"dmPaperSize\" has no choice \"Folio\" on this model\n"},
+        // The user's list holds three favourites (the shipped bundle's): the ninth key names none.
+        {"--set vdmPresetNo=IDS_PRESET_KEY9", 1,
+         "vplxprint: \"vdmPresetNo\" names no favourite of the user's list (vplxprint --list names them)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -24,6 +24,7 @@
 #include "settings/tables/table_types.h"
 #include "description/desc_parse.h"
 #include "storage/prn_store.h"
+#include "storage/preset_list.h"
 #include "storage/storage_lock_data.h"
 #include <stdlib.h>
 #include <string.h>
@@ -200,7 +201,20 @@ bool Settle(DriverContext* ctx, const ItemDescriptor* d, std::string* why)
 {
     DEVMODEW* dm = CtxGetDevmode(ctx);
     if (!dm) return *why = "the job's devmode could not be made", false;
-    if (d->id == ITEM_dmDuplex) DmApplyDuplexToItems(dm, ctx);
+    if (d->id == ITEM_vdmPresetNo) {
+        // A favourite is chosen as the printing preferences choose it: its settings become the
+        // job's, the favourite stays the one chosen.
+        UINT16 option = (UINT16)ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL);
+        WCHAR key[kTextChars] = {0};
+        ResLoadString(ctx, option, key, kTextChars, FALSE);
+        INT32 index = PresetKeyIndex(key);
+        if (index < 0 || index >= PresetGetCount(ctx))
+            return *why = "\"" + KeyOf(ctx, d) + "\" names no favourite of the user's list (vplxprint --list names them)", false;
+        PresetApplyByKey(ctx, key);
+        ItemSetOptionValue(ctx, (ItemDescriptor*)d, option);
+        dm = CtxGetDevmode(ctx);
+        if (!dm) return *why = "the job's devmode could not be made", false;
+    } else if (d->id == ITEM_dmDuplex) DmApplyDuplexToItems(dm, ctx);
     else if (d->id == ITEM_dmMediaType) ItemSetStoredValueById(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)dm->dmMediaType, NULL);
     else if (d->id == ITEM_dmPrintQuality) ItemSyncResolutionFromQuality(dm, ctx);
     DmRefreshAfterUserChoice(ctx);
