@@ -16,6 +16,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
+#include "features/summary.h"
 #include "storage/preset_list.h"
 #include "storage/quality_list.h"
 #include "storage/storage_quality.h"
@@ -103,11 +104,31 @@ bool OptionWordsUserSets(DriverContext* ctx, const ItemDescriptor* d)
 
 std::string OptionWordsLabel(DriverContext* ctx, const ItemDescriptor* d)
 {
-    const OptionLabelRow* row = OptionFindLabelRow((UINT16)d->id);
-    std::string heading = row ? Trimmed(Load(ctx, row->heading)) : "";
-    std::string label = row ? Trimmed(Load(ctx, row->label)) : "";
-    if (!heading.empty() && !label.empty()) return heading + " - " + label;
-    if (!heading.empty() || !label.empty()) return heading + label;
+    UINT16 item = (UINT16)d->id;
+    if (const OptionLabelRow* alias = OptionFindLabelRow(item)) item = alias->labelItem;
+    else if (const OptionPictureRow* picture = OptionFindPictureRow(item)) item = picture->textItem;
+    size_t lists = 0;
+    const OptionSummaryRow* rows = OptionSummaryRows(&lists);
+    for (size_t r = 0; r < lists; r++) {
+        const PgSummaryList* list = PgSummaryFindList(rows[r].pageId, rows[r].controlId);
+        for (INT16 e = 0; list && e < list->count; e++) {
+            const SummaryEntry* entry = &list->entries[e];
+            if (entry->valueItem != item && entry->switchItem != item) continue;
+            std::string own = Load(ctx, entry->label);
+            std::string label = Trimmed(own);
+            // An indented label belongs to the heading above it with less indent: "    Across: "
+            // under "  Binding margin" is "Binding margin - Across"; a blank label is its heading's.
+            size_t indent = label.empty() ? own.size() : own.find_first_not_of(' ');
+            std::string heading;
+            for (INT16 up = e - 1; indent && up >= 0 && heading.empty(); up--) {
+                std::string text = Load(ctx, list->entries[up].label);
+                size_t at = text.find_first_not_of(' ');
+                if (at != std::string::npos && at < indent) heading = Trimmed(text);
+            }
+            if (!heading.empty() && !label.empty()) return heading + " - " + label;
+            if (!heading.empty() || !label.empty()) return heading + label;
+        }
+    }
     LPCWSTR key = ItemGetKeyName(ctx, (UINT16)d->id);
     return key ? ToolUtf8(key) : std::string();
 }
