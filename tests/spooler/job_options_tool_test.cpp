@@ -37,7 +37,9 @@ protected:
 // - a switch of the model ("Boolean") as 1/On 0/Off;
 // - the binding margin across, a signed length in 1/1200 inch ("items 96-99 ... get bit 31": a
 //   length in 1/1200 inch shown in display units), the model's range "4 0 0 2362", under the
-//   summary's heading "  Binding margin" (1045) and its label "    Across: " (1047);
+//   summary's heading "  Binding margin" (1045) and its label "    Across: " (1047); the N-up
+//   kind, whose summary label is blank (1201 "  "), by its heading "N-up: " (254), the model's
+//   default "IDS_NUP_2IN1" (strings "2 in 1", "4 in 1");
 // - the 2-sided binding pictures by the texts that name the same types (226, 227, 225), the
 //   staples' by theirs (385 "1 staple, top left");
 // - the favourites by the names the shipped favourites give them (VX95D174.vsc "setname=").
@@ -56,6 +58,7 @@ TEST_F(JobOptionsToolTest, ListShowsEachSettingInTheLanguageLibrarysWords)
         "\ndmCollate/Collate: *0/Off 1/On\n",
         "\nvdmFuncSelectDuplex/2-sided: 1/On *0/Off\n",
         "\nvdmShiftMarginX/Binding margin - Across: 0 to 2362 (1/1200 inch) *0\n",
+        "\nvdmNUPPOSTKind/N-up: *IDS_NUP_2IN1/\"2 in 1\" IDS_NUP_4IN1/\"4 in 1\" ",
         ": *IDB_E_DUP_L_P/\"Bind on the left edge\" IDB_E_DUP_R_P/\"Bind on the right edge\" IDB_E_DUP_T_P/\"Bind on the top edge\"\n",
         ": *IDB_E_STP_1L_P/\"1 staple, top left\" ",
         ": *IDS_PRESET_KEY1/\"Default settings\" IDS_PRESET_KEY2/\"Draft two-up\" IDS_PRESET_KEY3/\"Duplex booklet\"\n",
