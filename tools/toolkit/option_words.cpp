@@ -1,5 +1,6 @@
-// The words of the settings as the tools list them (option_words.h): labels, choices and units from the
-// language library and the user's lists, by the tables of option_words_tables.cpp.
+// The words of the settings as the tools list them (option_words.h): labels, choices and units
+// from the language library, the settings summaries and the user's lists, by the tables of
+// option_words_tables.cpp.
 #include "option_words.h"
 #include "option_words_tables.h"
 #include "tool_text.h"

@@ -1,5 +1,6 @@
-// The words of the settings as the tools list them (vplxprint --list, vplxctl devmode): each setting a user can set, its label and the
-// text of each of its choices in the language library's words, the unit a number is stored in.
+// The words of the settings as the tools list them (vplxprint --list, vplxctl devmode): each
+// setting a user can set, its label and the text of each of its choices in the language
+// library's words, the unit a number is stored in.
 // The tables behind them are in option_words_tables.cpp.
 #pragma once
 #include "settings/context.h"

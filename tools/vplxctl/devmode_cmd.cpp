@@ -132,7 +132,8 @@ DriverContext* WordsPrinter(const BYTE* data, size_t size, HANDLE* printer)
         DriverContext* ctx = CtxCreate(*printer, *printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
         if (ctx && ctx->items) {
             if (i > 0 || !named)
-                printf("(the values' words in the language of the printer \"%s\")\n", ToolVisible(ToolUtf8(names[i].c_str())).c_str());
+                printf("(the values' words in the language of the printer \"%s\")\n",
+                       ToolVisible(ToolUtf8(names[i].c_str())).c_str());
             return ctx;
         }
         if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);

@@ -1,6 +1,7 @@
 // The spooler's codes of a printer in words, as Windows names them: the attribute flags of a
-// queue (PRINTER_ATTRIBUTE_*), its status flags (PRINTER_STATUS_*) and its jobs' (JOB_STATUS_*), and a printer-data binary
-// value that holds a UTF-16 text (a font table entry) as that text.
+// queue (PRINTER_ATTRIBUTE_*), its status flags (PRINTER_STATUS_*) and its jobs'
+// (JOB_STATUS_*), and a printer-data binary value that holds a UTF-16 text (a font table entry)
+// as that text.
 #pragma once
 #include <windows.h>
 #include <string>
