@@ -125,6 +125,19 @@ enum : unsigned { PLAT_DIR_MODE = 0700, PLAT_FILE_MODE = 0600 };
 std::string PlatTempNameFor(const std::string& path);
 // Syncs a folder (its entries); FALSE with errno set when it cannot.
 bool PlatSyncDir(const std::string& dir);
+// Syncs the data of an open file (`path` names it for the event hook); FALSE with errno set.
+bool PlatSyncHostFileData(int fd, const std::string& path);
+// The folder of a host path ("." for a bare name, "/" for a file at the top).
+std::string PlatHostDirOf(const std::string& path);
+// Whether the calling thread owns a machine-wide (named) mutex (kernel_sync.cpp).
+bool PlatThreadHoldsMachineMutex(void);
+// Writes into their files the profile writes held while a writer owned a machine-wide mutex
+// (profile.cpp); the start of a program and the last release of such a mutex call it first. Never called with the profile writers' lock held.
+void PlatPublishHeldProfileWrites(void);
+// The same for one file (`folder` false) or the files of one folder, by host path.
+void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// Tells the test's event hook (PlatSetFileEventHook) of a sync or a rename.
+void PlatNoteFileEvent(DWORD kind, const std::string& path);
 // Replaces `path` with `data` through a temporary file of this writer: written, synced,
 // renamed over `path` and the folder synced, so that the new contents are on disk when it
 // returns and a crash leaves the old file or the new one. The file gets `mode` (owner bits).

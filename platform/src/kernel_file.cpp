@@ -5,6 +5,7 @@
 // writing and deleting even to a host user who could), file times as FILETIME, copy, move,
 // delete, directories and the special folders.
 #include "kernel_internal.h"
+#include <vplxplat_test.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <map>
@@ -238,7 +239,10 @@ bool MapFile(LPCWSTR path, std::string& host, PlatPathStat* found = nullptr)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    return PlatMapPath(path, host, 0, found) != FALSE;
+    if (!PlatMapPath(path, host, 0, found)) return false;
+    // A file call sees the profile writes of the process.
+    PlatPublishHeldProfileWritesOf(host, false);
+    return true;
 }
 
 // stat of a mapped path: the lstat the mapping made when it names no link, else a new stat.
@@ -304,6 +308,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     // below decides.
     bool direct = disposition == OPEN_EXISTING && (access & kReadAccess) && !(access & (kWriteAccess | DELETE)) &&
                   lpFileName && *lpFileName && PlatMapPath(lpFileName, host, PLAT_MAP_AS_WRITTEN, nullptr);
+    if (direct) PlatPublishHeldProfileWritesOf(host, false);   // the open reads the profile writes of the process
     if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
 
     std::lock_guard<std::mutex> lock(g_fileLock);
@@ -876,7 +881,7 @@ PLAT_EXPORT BOOL WINAPI FlushFileBuffers(HANDLE hFile)
     if (!f) return FALSE;
     DWORD err = ERROR_SUCCESS;
     if (!(f->access & kWriteAccess)) err = ERROR_ACCESS_DENIED;
-    else if (fdatasync(f->fd) != 0) err = PlatErrnoToWin32(errno);
+    else if (!PlatSyncHostFileData(f->fd, f->host)) err = PlatErrnoToWin32(errno);
     PlatObjectRelease(f);
     if (err != ERROR_SUCCESS) return Fail(err);
     return TRUE;
@@ -1137,6 +1142,18 @@ PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
     return TRUE;
 }
 
+// Syncs the data of a host file by its name; FALSE with errno set.
+static bool SyncFileData(const std::string& host)
+{
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = PlatSyncHostFileData(fd, host);
+    int e = errno;
+    close(fd);
+    errno = e;
+    return ok;
+}
+
 PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
 {
     if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
@@ -1170,6 +1187,12 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
             }
         }
         if (sameFile && dstMapped == dstHost && srcHost == dstHost) return TRUE;
+        // Write-through: the moved file's data reaches the disk before the rename that puts it in
+        // place, and the rename before the call returns (the folders synced after it).
+        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && S_ISREG(ss.st_mode) && !SyncFileData(srcHost)) {
+            KSetErrnoError(errno, srcHost);
+            return FALSE;
+        }
         if (rename(srcHost.c_str(), dstHost.c_str()) != 0) {
             int e = errno;
             if (e == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(ss.st_mode)) {
@@ -1184,10 +1207,18 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
         } else {
             for (KFileObject* o : g_open)
                 if (o->dev == ss.st_dev && o->ino == ss.st_ino) o->host = dstHost;
+            if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+                PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, dstHost);
+                std::string to = PlatHostDirOf(dstHost), from = PlatHostDirOf(srcHost);
+                if (!PlatSyncDir(to) || (from != to && !PlatSyncDir(from))) return Fail(PlatErrnoToWin32(errno));
+            }
         }
     }
     if (copyInstead) {
         if (!CopyFileW(lpExistingFileName, lpNewFileName, !(dwFlags & MOVEFILE_REPLACE_EXISTING))) return FALSE;
+        // Write-through of a move between volumes: the copy is on disk before the original goes.
+        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && (!SyncFileData(dstHost) || !PlatSyncDir(PlatHostDirOf(dstHost))))
+            return Fail(PlatErrnoToWin32(errno));
         if (!DeleteFileW(lpExistingFileName)) return FALSE;
     }
     SetLastError(ERROR_SUCCESS);

@@ -122,6 +122,14 @@ void NoteOwned(MutexObject* mo)
     t_owned.list.push_back(mo);
 }
 
+// How many machine-wide mutexes (those of a name, shared through a lock file) the thread owns.
+size_t MachineMutexesOwned()
+{
+    size_t n = 0;
+    for (MutexObject* mo : t_owned.list) n += mo->lockFd >= 0 ? 1 : 0;
+    return n;
+}
+
 void NoteReleased(MutexObject* mo)
 {
     for (size_t i = 0; i < t_owned.list.size(); i++) {
@@ -541,10 +549,17 @@ PLAT_EXPORT HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle,
     return CreateMutexImpl(FALSE, lpName, false);
 }
 
+bool PlatThreadHoldsMachineMutex(void) { return MachineMutexesOwned() > 0; }
+
 PLAT_EXPORT BOOL WINAPI ReleaseMutex(HANDLE hMutex)
 {
     MutexObject* mo = static_cast<MutexObject*>(PlatHandleRef(hMutex, PLAT_H_MUTEX));
     if (!mo) return FALSE;
+    // The profile writes held while the thread owned a machine-wide mutex reach their files
+    // before the last one is let go, so that the process that takes it next reads them. Only the
+    // owner changes the owner and the count, so the owner reads them without the lock.
+    if (mo->lockFd >= 0 && mo->owner == CurrentTid() && mo->recursion == 1 && MachineMutexesOwned() == 1)
+        PlatPublishHeldProfileWrites();
     bool released = false, last = false;
     {
         std::lock_guard<std::mutex> lock(mo->m);

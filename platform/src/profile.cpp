@@ -10,17 +10,26 @@
 //
 // Files are ANSI (the machine's ANSI code page), UTF-16 with a byte-order mark (either byte
 // order) or UTF-8 with a byte-order mark; a write keeps the encoding and a new file is ANSI.
-// A write goes to a temporary file of its writer beside the file and is renamed over it
-// (PlatReplaceHostFileUnsynced), so a reader never sees a half-written file and every process
-// sees the write when the call returns; the all-NULL flush has nothing left to do. As on
-// Windows, a write does not wait for the disk: a burst of writes (an install writes hundreds
-// of keys, each followed by its flush) costs no sync per key. The process syncs the files it
-// wrote when it exits.
+// A write goes to a temporary file of its writer beside the file, synced, renamed over it and
+// the folder synced (PlatReplaceHostFile), so a reader never sees a half-written file and a
+// crash or a power loss leaves the old file or the new one.
+//
+// As Windows keeps a cached copy of the file it writes, so does this one while the writing
+// thread holds a machine-wide (named) mutex: the writes change the process's copy, which every
+// profile call of the process reads, and reach the file together, when the thread lets go of its
+// last such mutex (the other processes that take it then see them all), before any other file
+// call of the process touches a path (CreateFileW, CopyFileW, MoveFileExW and the others), before
+// a program is started, when the process exits, and at once for a writer that holds no such
+// mutex. A burst of writes under the mutex (an install writes hundreds of keys, each followed by
+// its flush) so costs one replacement of each file, not one per key. A file another process
+// changed meanwhile gets the held changes made again on what it holds now, so that nothing it
+// wrote is lost.
 // Writers are serialised by a lock in the process and by flock on the file's folder across
 // processes.
 #include "internal_text.h"
-#include "root_files_unsynced.h"
 #include <atomic>
+#include <functional>
+#include <map>
 #include <errno.h>
 #include <fcntl.h>
 #include <memory>
@@ -451,8 +460,30 @@ constexpr size_t kCacheEntries = 8;
 
 // The parsed file; `mapped` (may be NULL) is what the mapping of its path found: a file it found
 // missing is an empty file without another look, and the status it found is not taken again.
+// Changes held for a file (see the top of the file): the file as this process sees it, the bytes
+// they were made on and the changes themselves, in order, to make again on what another process
+// wrote meanwhile.
+struct HeldWrites {
+    std::shared_ptr<const IniDoc> doc;
+    std::string base;
+    bool baseExists = false;
+    std::vector<std::function<bool(IniDoc&)>> changes;
+};
+std::mutex g_heldLock;   // after g_writeLock when both are taken
+std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrites>;
+std::atomic<size_t> g_heldFiles{0};
+
+std::shared_ptr<const IniDoc> HeldDoc(const std::string& host)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    auto it = g_held.find(host);
+    return it == g_held.end() ? nullptr : it->second.doc;
+}
+
 std::shared_ptr<const IniDoc> LoadDoc(const std::string& host, const PlatPathStat* mapped = nullptr)
 {
+    if (std::shared_ptr<const IniDoc> held = HeldDoc(host)) return held;
     if (mapped && mapped->missing) {
         static const std::shared_ptr<const IniDoc> empty = [] {
             auto doc = std::make_shared<IniDoc>();
@@ -518,7 +549,7 @@ bool ReplaceFile(const std::string& host, const std::string& data)
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
-    DWORD err = PlatReplaceHostFileUnsynced(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
+    DWORD err = PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return false;
@@ -526,32 +557,140 @@ bool ReplaceFile(const std::string& host, const std::string& data)
     return true;
 }
 
+// Whether a file could be replaced now (it is missing, or a regular file its owner may write).
+bool Replaceable(const std::string& host)
+{
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return true;
+    return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR);
+}
+
+// Takes the folder's writer lock (flock); the descriptor, or -1 with the last error set.
+int LockFolder(const std::string& host)
+{
+    int dfd = open(PlatHostDirOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return -1;
+    }
+    while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {}
+    return dfd;
+}
+
+void UnlockFolder(int dfd)
+{
+    flock(dfd, LOCK_UN);
+    close(dfd);
+}
+
+// Writes the changes held for a file into it (the caller holds g_writeLock): as this process sees
+// the file when nobody else changed it since, else made again on what it holds now.
+bool PublishHeld(const std::string& host)
+{
+    HeldWrites held;
+    {
+        std::lock_guard<std::mutex> lock(g_heldLock);
+        auto it = g_held.find(host);
+        if (it == g_held.end()) return true;
+        held = std::move(it->second);
+        g_held.erase(it);
+        g_heldFiles.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    int dfd = LockFolder(host);
+    if (dfd < 0) return false;
+    std::string bytes;
+    bool missing = false;
+    bool read = ReadBytes(host, bytes, &missing);
+    bool ok;
+    if (!read && !missing) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        ok = false;
+    } else if (read ? held.baseExists && bytes == held.base : !held.baseExists) {
+        ok = ReplaceFile(host, Serialize(*held.doc));
+    } else {
+        IniDoc now;
+        ParseDoc(std::move(bytes), read, now);
+        bool changed = false;
+        for (auto& change : held.changes) {
+            now.indexed = false;
+            changed = change(now) || changed;
+        }
+        ok = !changed || ReplaceFile(host, Serialize(now));
+    }
+    UnlockFolder(dfd);
+    return ok;
+}
+
+void PublishAtExit();
+
 // Runs one change on a file under the writers' locks: the change edits the parsed file and
-// says whether anything changed; only then is the file rewritten.
+// says whether anything changed; only then is the file rewritten, or the change held (see the
+// top of the file).
 template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
 {
     std::string host;
     if (!ResolveFile(file, host)) return FALSE;
-    size_t slash = host.rfind('/');
-    std::string dir = slash == std::string::npos || slash == 0 ? std::string("/") : host.substr(0, slash);
     std::lock_guard<std::mutex> lock(g_writeLock);
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
+    bool hold = PlatThreadHoldsMachineMutex();
+    if (std::shared_ptr<const IniDoc> held = HeldDoc(host)) {
+        IniDoc doc = *held;
+        doc.indexed = false;
+        if (change(doc) && Serialize(doc) != Serialize(*held)) {
+            std::lock_guard<std::mutex> heldLock(g_heldLock);
+            HeldWrites& h = g_held[host];
+            h.doc = std::make_shared<const IniDoc>(std::move(doc));
+            h.changes.emplace_back(change);
+        }
+        return hold || PublishHeld(host) ? TRUE : FALSE;
     }
-    while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {}
-    IniDoc doc = *LoadDoc(host);
+    int dfd = LockFolder(host);
+    if (dfd < 0) return FALSE;
+    std::shared_ptr<const IniDoc> before = LoadDoc(host);
+    IniDoc doc = *before;
     doc.indexed = false;   // the change may add, move or remove sections
     BOOL ok = TRUE;
     if (doc.unreadable) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
-    } else if (change(doc)) ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
-    flock(dfd, LOCK_UN);
-    close(dfd);
+    } else if (change(doc) && (!before->exists || Serialize(doc) != before->text)) {
+        // A change that leaves the bytes as they were (a section written again as it is) does not
+        // replace the file, as a key written with its own value does not.
+        if (!hold) {
+            ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
+        } else if (!Replaceable(host)) {
+            SetLastError(ERROR_ACCESS_DENIED);   // a read-only file or a folder of that name
+            ok = FALSE;
+        } else {
+            std::lock_guard<std::mutex> heldLock(g_heldLock);
+            HeldWrites& h = g_held[host];
+            h.doc = std::make_shared<const IniDoc>(std::move(doc));
+            h.base = before->text;
+            h.baseExists = before->exists;
+            h.changes.emplace_back(change);
+            g_heldFiles.fetch_add(1, std::memory_order_acq_rel);
+            static bool atExit = (atexit(PublishAtExit), true);
+            (void)atExit;
+        }
+    }
+    UnlockFolder(dfd);
     return ok;
 }
+
+void PublishAllHeld()
+{
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    for (;;) {
+        std::string host;
+        {
+            std::lock_guard<std::mutex> heldLock(g_heldLock);
+            if (g_held.empty()) return;
+            host = g_held.begin()->first;
+        }
+        PublishHeld(host);
+    }
+}
+
+void PublishAtExit() { PlatPublishHeldProfileWrites(); }
 
 // Makes sure the last line ends before a line is added after it.
 void EndLastLine(IniDoc& doc)
@@ -853,28 +992,49 @@ BOOL WriteString(const std::u16string* app, const std::u16string* key, const std
 {
     if (!app) {
         if (!key && !value) {
-            // The flush: every write is already on disk. Windows answers 0 here.
+            // The flush: a write is in the file when its call returns, or (held under a
+            // machine-wide mutex) when the writer lets go of the mutex. Windows answers 0 here.
             return FALSE;
         }
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The changes capture their arguments by value: a held change may be made again later.
     std::u16string a = Trim(*app);
-    if (!key) return ModifyFile(file, [&](IniDoc& doc) { return DeleteSection(doc, a); });
+    if (!key) return ModifyFile(file, [a](IniDoc& doc) { return DeleteSection(doc, a); });
     std::u16string k = Trim(*key);
-    if (!value) return ModifyFile(file, [&](IniDoc& doc) { return DeleteKey(doc, a, k); });
-    return ModifyFile(file, [&](IniDoc& doc) { return SetValue(doc, a, k, *value); });
+    if (!value) return ModifyFile(file, [a, k](IniDoc& doc) { return DeleteKey(doc, a, k); });
+    return ModifyFile(file, [a, k, v = *value](IniDoc& doc) { return SetValue(doc, a, k, v); });
 }
 
 BOOL WriteSection(const std::u16string& app, const std::vector<std::u16string>* entries, LPCWSTR file)
 {
     std::u16string a = Trim(app);
-    if (!entries) return ModifyFile(file, [&](IniDoc& doc) { return DeleteSection(doc, a); });
-    return ModifyFile(file, [&](IniDoc& doc) { return ReplaceSection(doc, a, *entries); });
+    if (!entries) return ModifyFile(file, [a](IniDoc& doc) { return DeleteSection(doc, a); });
+    return ModifyFile(file, [a, e = *entries](IniDoc& doc) { return ReplaceSection(doc, a, e); });
 }
 }
 
 // --- Win32 entry points --------------------------------------------------------------------
+
+void PlatPublishHeldProfileWrites(void)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return;
+    PublishAllHeld();
+}
+
+void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    std::vector<std::string> hosts;
+    {
+        std::lock_guard<std::mutex> heldLock(g_heldLock);
+        for (auto& h : g_held)
+            if (h.first == host || (folder && PlatHostDirOf(h.first) == host)) hosts.push_back(h.first);
+    }
+    for (auto& h : hosts) PublishHeld(h);
+}
 
 PLAT_EXPORT DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                                   LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)
