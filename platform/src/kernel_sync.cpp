@@ -108,6 +108,7 @@ void AbandonMutex(MutexObject* mo, DWORD tid);
 struct OwnedMutexes {
     std::vector<MutexObject*> list;
     DWORD tid = 0;
+    pid_t pid = 0;   // the process that owns them (a forked child owns nothing of its parent's)
     ~OwnedMutexes()
     {
         for (MutexObject* mo : list) AbandonMutex(mo, tid);
@@ -119,12 +120,14 @@ void NoteOwned(MutexObject* mo)
 {
     mo->refs.fetch_add(1);
     t_owned.tid = CurrentTid();
+    t_owned.pid = getpid();
     t_owned.list.push_back(mo);
 }
 
 // How many machine-wide mutexes (those of a name, shared through a lock file) the thread owns.
 size_t MachineMutexesOwned()
 {
+    if (t_owned.pid != getpid()) return 0;   // a forked child owns nothing of its parent's
     size_t n = 0;
     for (MutexObject* mo : t_owned.list) n += mo->lockFd >= 0 ? 1 : 0;
     return n;

@@ -473,10 +473,23 @@ std::mutex g_heldLock;   // after g_writeLock when both are taken
 std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrites>;
 std::atomic<size_t> g_heldFiles{0};
 
+pid_t g_heldPid = 0;   // the process the held changes are of
+
+// Forgets the changes a forked child inherited from its parent: they are the parent's to write.
+// The caller holds g_heldLock.
+void ForgetInheritedHeld()
+{
+    if (g_heldPid == getpid()) return;
+    g_held.clear();
+    g_heldFiles.store(0, std::memory_order_release);
+    g_heldPid = getpid();
+}
+
 std::shared_ptr<const IniDoc> HeldDoc(const std::string& host)
 {
     if (g_heldFiles.load(std::memory_order_acquire) == 0) return nullptr;
     std::lock_guard<std::mutex> lock(g_heldLock);
+    ForgetInheritedHeld();
     auto it = g_held.find(host);
     return it == g_held.end() ? nullptr : it->second.doc;
 }
@@ -590,6 +603,7 @@ bool PublishHeld(const std::string& host)
     HeldWrites held;
     {
         std::lock_guard<std::mutex> lock(g_heldLock);
+        ForgetInheritedHeld();
         auto it = g_held.find(host);
         if (it == g_held.end()) return true;
         held = std::move(it->second);
@@ -662,6 +676,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
             ok = FALSE;
         } else {
             std::lock_guard<std::mutex> heldLock(g_heldLock);
+            ForgetInheritedHeld();
             HeldWrites& h = g_held[host];
             h.doc = std::make_shared<const IniDoc>(std::move(doc));
             h.base = before->text;
@@ -683,6 +698,7 @@ void PublishAllHeld()
         std::string host;
         {
             std::lock_guard<std::mutex> heldLock(g_heldLock);
+            ForgetInheritedHeld();
             if (g_held.empty()) return;
             host = g_held.begin()->first;
         }
@@ -1030,6 +1046,7 @@ void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
     std::vector<std::string> hosts;
     {
         std::lock_guard<std::mutex> heldLock(g_heldLock);
+        ForgetInheritedHeld();
         for (auto& h : g_held)
             if (h.first == host || (folder && PlatHostDirOf(h.first) == host)) hosts.push_back(h.first);
     }
