@@ -136,6 +136,12 @@ bool PlatThreadHoldsMachineMutex(void);
 void PlatPublishHeldProfileWrites(void);
 // The same for one file (`folder` false) or the files of one folder, by host path.
 void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// Whether profile writes are held for a file (by host path).
+bool PlatProfileWritesHeld(const std::string& host);
+// Moves a file whose profile writes are held to `target`: the file as the process sees it written
+// straight under the new name (data synced, renamed into place, folder synced) and the old name
+// removed, in place of a write under the old name and a rename. ERROR_SUCCESS or the Win32 error.
+DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string& target, mode_t mode);
 // Tells the test's event hook (PlatSetFileEventHook) of a sync or a rename.
 void PlatNoteFileEvent(DWORD kind, const std::string& path);
 // Replaces `path` with `data` through a temporary file of this writer: written, synced,

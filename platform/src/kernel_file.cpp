@@ -1159,8 +1159,32 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
     if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
     if (!lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
     std::string srcHost, dstMapped;
-    if (!MapFile(lpExistingFileName, srcHost) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
+    // A file whose profile writes the process holds is written straight under the new name.
+    if (!lpExistingFileName || !*lpExistingFileName) return MapFile(lpExistingFileName, srcHost);
+    if (!PlatMapPath(lpExistingFileName, srcHost, 0, nullptr) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
+    bool held = PlatProfileWritesHeld(srcHost);
     std::string dstHost = AsWrittenTarget(lpNewFileName, dstMapped);
+    struct stat early;
+    if (held && lstat(srcHost.c_str(), &early) != 0) {
+        // A file only the process has seen yet: written straight under the new name, when that
+        // is free or (replacing) a plain file nobody holds open.
+        std::lock_guard<std::mutex> lock(g_fileLock);
+        struct stat ds;
+        if (lstat(dstMapped.c_str(), &ds) == 0) {
+            if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+            if (!S_ISREG(ds.st_mode) || IsReadOnlyFile(ds) || IsOpen(ds.st_dev, ds.st_ino) ||
+                KMappedCount(ds.st_dev, ds.st_ino) > 0 || OtherProcessesRefuse(dstMapped, ds, true) != ERROR_SUCCESS)
+                return Fail(ERROR_ACCESS_DENIED);
+            if (dstMapped != dstHost && unlink(dstMapped.c_str()) != 0) {
+                KSetErrnoError(errno, dstMapped);
+                return FALSE;
+            }
+        }
+        DWORD e = PlatPublishHeldProfileWritesAs(srcHost, dstHost, PLAT_FILE_MODE);
+        if (e != ERROR_SUCCESS) return Fail(e);
+        SetLastError(ERROR_SUCCESS);
+        return TRUE;
+    }
     bool copyInstead = false;
     {
         std::lock_guard<std::mutex> lock(g_fileLock);
@@ -1189,6 +1213,13 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
         if (sameFile && dstMapped == dstHost && srcHost == dstHost) return TRUE;
         // Write-through: the moved file's data reaches the disk before the rename that puts it in
         // place, and the rename before the call returns (the folders synced after it).
+        if (held && S_ISREG(ss.st_mode)) {
+            DWORD e = PlatPublishHeldProfileWritesAs(srcHost, dstHost, ss.st_mode & 0700);
+            if (e != ERROR_SUCCESS) return Fail(e);
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+        if (held) PlatPublishHeldProfileWritesOf(srcHost, false);
         if ((dwFlags & MOVEFILE_WRITE_THROUGH) && S_ISREG(ss.st_mode) && !SyncFileData(srcHost)) {
             KSetErrnoError(errno, srcHost);
             return FALSE;

@@ -596,41 +596,60 @@ void UnlockFolder(int dfd)
     close(dfd);
 }
 
-// Writes the changes held for a file into it (the caller holds g_writeLock): as this process sees
-// the file when nobody else changed it since, else made again on what it holds now.
-bool PublishHeld(const std::string& host)
+// Takes the changes held for a file out of the list (the caller holds g_writeLock); FALSE when
+// none are held.
+bool TakeHeld(const std::string& host, HeldWrites* out)
 {
-    HeldWrites held;
-    {
-        std::lock_guard<std::mutex> lock(g_heldLock);
-        ForgetInheritedHeld();
-        auto it = g_held.find(host);
-        if (it == g_held.end()) return true;
-        held = std::move(it->second);
-        g_held.erase(it);
-        g_heldFiles.fetch_sub(1, std::memory_order_acq_rel);
-    }
-    int dfd = LockFolder(host);
-    if (dfd < 0) return false;
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    ForgetInheritedHeld();
+    auto it = g_held.find(host);
+    if (it == g_held.end()) return false;
+    *out = std::move(it->second);
+    g_held.erase(it);
+    g_heldFiles.fetch_sub(1, std::memory_order_acq_rel);
+    return true;
+}
+
+// The bytes the held changes give the file (whose folder lock the caller holds): the file as this
+// process sees it when nobody else changed it since, else the changes made again on what it holds
+// now. FALSE with the last error set when the file cannot be read; *changed is FALSE when the
+// file keeps its bytes.
+bool HeldBytes(const std::string& host, const HeldWrites& held, std::string* data, bool* changed)
+{
     std::string bytes;
     bool missing = false;
     bool read = ReadBytes(host, bytes, &missing);
-    bool ok;
+    *changed = true;
     if (!read && !missing) {
         SetLastError(ERROR_ACCESS_DENIED);
-        ok = false;
-    } else if (read ? held.baseExists && bytes == held.base : !held.baseExists) {
-        ok = ReplaceFile(host, Serialize(*held.doc));
-    } else {
-        IniDoc now;
-        ParseDoc(std::move(bytes), read, now);
-        bool changed = false;
-        for (auto& change : held.changes) {
-            now.indexed = false;
-            changed = change(now) || changed;
-        }
-        ok = !changed || ReplaceFile(host, Serialize(now));
+        return false;
     }
+    if (read ? held.baseExists && bytes == held.base : !held.baseExists) {
+        *data = Serialize(*held.doc);
+        return true;
+    }
+    IniDoc now;
+    ParseDoc(std::move(bytes), read, now);
+    bool any = false;
+    for (auto& change : held.changes) {
+        now.indexed = false;
+        any = change(now) || any;
+    }
+    *changed = any;
+    *data = Serialize(now);
+    return true;
+}
+
+// Writes the changes held for a file into it (the caller holds g_writeLock).
+bool PublishHeld(const std::string& host)
+{
+    HeldWrites held;
+    if (!TakeHeld(host, &held)) return true;
+    int dfd = LockFolder(host);
+    if (dfd < 0) return false;
+    std::string data;
+    bool changed = false;
+    bool ok = HeldBytes(host, held, &data, &changed) && (!changed || ReplaceFile(host, data));
     UnlockFolder(dfd);
     return ok;
 }
@@ -1037,6 +1056,34 @@ void PlatPublishHeldProfileWrites(void)
 {
     if (g_heldFiles.load(std::memory_order_acquire) == 0) return;
     PublishAllHeld();
+}
+
+bool PlatProfileWritesHeld(const std::string& host) { return HeldDoc(host) != nullptr; }
+
+DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string& target, mode_t mode)
+{
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    HeldWrites held;
+    if (!TakeHeld(host, &held)) return ERROR_FILE_NOT_FOUND;
+    // The folders' writer locks, in the order of their names (as every writer takes two).
+    std::string from = PlatHostDirOf(host), to = PlatHostDirOf(target);
+    int first = LockFolder(from < to ? host : target);
+    int second = from == to ? -1 : LockFolder(from < to ? target : host);
+    std::string data;
+    bool changed = false;
+    DWORD err = ERROR_SUCCESS;
+    if (first < 0 || (from != to && second < 0)) err = ERROR_PATH_NOT_FOUND;
+    else if (!HeldBytes(host, held, &data, &changed)) err = GetLastError();
+    else {
+        PlatNoteTempWriter(PlatGetRootDir());
+        err = PlatReplaceHostFile(target, data, mode);
+        // The old name goes (a file only the process had seen is not there to remove).
+        if (err == ERROR_SUCCESS && unlink(host.c_str()) != 0 && errno != ENOENT) err = PlatErrnoToWin32(errno);
+        if (err == ERROR_SUCCESS && from != to && !PlatSyncDir(from)) err = PlatErrnoToWin32(errno);
+    }
+    if (second >= 0) UnlockFolder(second);
+    if (first >= 0) UnlockFolder(first);
+    return err;
 }
 
 void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
