@@ -7,7 +7,8 @@
 // BM_FirstPrinterAdd: the first printer of a new root, added as `vplxctl printer add` adds it,
 // against the anchor `printer list` (EnumPrintersW) right after it.
 // Reported: the medians and their ratio (and the processor time, which a machine shared with
-// other work does not stretch), the fsync and fdatasync calls of one add and the files it
+// other work does not stretch), the fsync and fdatasync calls of one add (for the first add, with
+// the time spent waiting for them, which a busy disk stretches) and the files it
 // replaced or moved into place (rename: an INI file written, a setting file published),
 // counted by this program's own fsync, fdatasync and rename, which the libraries call in
 // place of the C library's.
@@ -29,20 +30,23 @@
 
 namespace {
 std::atomic<long> g_syncs{0};
+std::atomic<long> g_syncNs{0};
 std::atomic<long> g_renames{0};
+
+// Runs one sync call, counted, with the time the process waited for it.
+long Synced(long call, int fd)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    long r = syscall(call, fd);
+    g_syncNs += (long)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    g_syncs++;
+    return r;
+}
 }
 
-// Every sync of the process, counted; the calls go on to the kernel.
-extern "C" int fsync(int fd)
-{
-    g_syncs++;
-    return (int)syscall(SYS_fsync, fd);
-}
-extern "C" int fdatasync(int fd)
-{
-    g_syncs++;
-    return (int)syscall(SYS_fdatasync, fd);
-}
+// Every sync of the process, counted and timed; the calls go on to the kernel.
+extern "C" int fsync(int fd) { return (int)Synced(SYS_fsync, fd); }
+extern "C" int fdatasync(int fd) { return (int)Synced(SYS_fdatasync, fd); }
 // Every file replaced through a temporary file (each write of an INI file is one), counted.
 extern "C" int rename(const char* from, const char* to)
 {
@@ -228,7 +232,7 @@ bool ListPrinters(std::vector<std::u16string>* names, std::string* why)
 void BM_FirstPrinterAdd(benchmark::State& state)
 {
     const std::u16string name = u"VPLX First";
-    std::vector<double> adds, lists, cpu;
+    std::vector<double> adds, lists, cpu, syncWait;
     long syncs = 0, renames = 0, rounds = 0;
     std::string why;
     for (auto _ : state) {
@@ -239,7 +243,7 @@ void BM_FirstPrinterAdd(benchmark::State& state)
             state.SkipWithError("a new root with the model's driver could not be made");
             return;
         }
-        long s0 = g_syncs, r0 = g_renames;
+        long s0 = g_syncs, r0 = g_renames, w0 = g_syncNs;
         double c0 = CpuMs();
         auto t0 = std::chrono::steady_clock::now();
         HANDLE h = AddAsTool(name, kModelDriverName);
@@ -247,6 +251,7 @@ void BM_FirstPrinterAdd(benchmark::State& state)
         double c1 = CpuMs();
         syncs += g_syncs - s0;
         renames += g_renames - r0;
+        syncWait.push_back((double)(g_syncNs - w0) / 1e6);
         rounds++;
         bool ok = Check(h, kModelDriverName, true, &why);
         std::vector<std::u16string> names;
@@ -273,6 +278,8 @@ void BM_FirstPrinterAdd(benchmark::State& state)
     state.counters["subject_over_anchor"] = ma > 0 ? ms / ma : 0;
     state.counters["first_add_cpu_ms"] = benchpair::Median(cpu);
     state.counters["first_add_syncs"] = syncs / n;
+    // The part of the wall time spent waiting for the disk to take the syncs.
+    state.counters["first_add_sync_wait_ms"] = benchpair::Median(syncWait);
     state.counters["first_add_file_replacements"] = renames / n;
 }
 BENCHMARK(BM_FirstPrinterAdd)->Unit(benchmark::kMillisecond)->Iterations(12);

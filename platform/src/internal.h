@@ -147,8 +147,20 @@ void PlatNoteFileEvent(DWORD kind, const std::string& path);
 // Replaces `path` with `data` through a temporary file of this writer: written, synced,
 // renamed over `path` and the folder synced, so that the new contents are on disk when it
 // returns and a crash leaves the old file or the new one. The file gets `mode` (owner bits).
-// The caller serialises writers of one file. Returns ERROR_SUCCESS or the Win32 error.
-DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode);
+// The caller serialises writers of one file. Returns ERROR_SUCCESS or the Win32 error. Without
+// `syncDir` the folder is left for the caller to sync (the rename then reaches the disk later;
+// a power loss before leaves the old file).
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode, bool syncDir = true);
+// PlatReplaceHostFile for several files at once, in the same order for each (data synced before
+// its rename, the folders after the renames), each folder synced once: `result` of each gets
+// ERROR_SUCCESS or the Win32 error; the folders in `dirs` are synced with theirs. The caller
+// serialises the writers of each file.
+struct PlatHostReplacement {
+    std::string path, data;
+    mode_t mode;
+    DWORD result;
+};
+void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<std::string> dirs = {});
 // Notes that this process writes temporary files in `root` (once per process and root), so
 // that if it dies the next process to open the root looks for what it left.
 void PlatNoteTempWriter(const std::string& root);

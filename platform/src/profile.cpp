@@ -27,6 +27,7 @@
 // Writers are serialised by a lock in the process and by flock on the file's folder across
 // processes.
 #include "internal_text.h"
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -474,6 +475,16 @@ std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrite
 std::atomic<size_t> g_heldFiles{0};
 
 pid_t g_heldPid = 0;   // the process the held changes are of
+// Folders in which a held file was put in place for a file call of the process while the writer
+// still held its mutex: synced when the held writes are let go (guarded by g_writeLock).
+std::vector<std::string>& g_dirsToSync = *new std::vector<std::string>;
+std::atomic<bool> g_dirsPending{false};
+
+void NoteDirToSync(const std::string& dir)
+{
+    g_dirsPending.store(true, std::memory_order_release);
+    if (std::find(g_dirsToSync.begin(), g_dirsToSync.end(), dir) == g_dirsToSync.end()) g_dirsToSync.push_back(dir);
+}
 
 // Forgets the changes a forked child inherited from its parent: they are the parent's to write.
 // The caller holds g_heldLock.
@@ -481,6 +492,7 @@ void ForgetInheritedHeld()
 {
     if (g_heldPid == getpid()) return;
     g_held.clear();
+    g_dirsToSync.clear();
     g_heldFiles.store(0, std::memory_order_release);
     g_heldPid = getpid();
 }
@@ -553,7 +565,7 @@ std::mutex g_writeLock;
 
 // Replaces the file with new contents through a temporary file of this writer in the same
 // folder; a file that exists keeps its owner's permission bits.
-bool ReplaceFile(const std::string& host, const std::string& data)
+bool ReplaceFile(const std::string& host, const std::string& data, bool syncDir = true)
 {
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
@@ -562,11 +574,12 @@ bool ReplaceFile(const std::string& host, const std::string& data)
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
-    DWORD err = PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
+    DWORD err = PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE, syncDir);
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return false;
     }
+    if (!syncDir) NoteDirToSync(PlatHostDirOf(host));
     return true;
 }
 
@@ -640,7 +653,9 @@ bool HeldBytes(const std::string& host, const HeldWrites& held, std::string* dat
     return true;
 }
 
-// Writes the changes held for a file into it (the caller holds g_writeLock).
+// Writes the changes held for a file into it (the caller holds g_writeLock). While the thread
+// still holds its mutex the folder is synced when it lets go (the writes are not yet told to the
+// other processes).
 bool PublishHeld(const std::string& host)
 {
     HeldWrites held;
@@ -649,7 +664,8 @@ bool PublishHeld(const std::string& host)
     if (dfd < 0) return false;
     std::string data;
     bool changed = false;
-    bool ok = HeldBytes(host, held, &data, &changed) && (!changed || ReplaceFile(host, data));
+    bool ok = HeldBytes(host, held, &data, &changed) &&
+              (!changed || ReplaceFile(host, data, !PlatThreadHoldsMachineMutex()));
     UnlockFolder(dfd);
     return ok;
 }
@@ -710,19 +726,48 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
     return ok;
 }
 
+// Writes every held file into place at once (PlatReplaceHostFiles), under the writer locks of
+// their folders, taken in the order of the folders' names.
 void PublishAllHeld()
 {
     std::lock_guard<std::mutex> lock(g_writeLock);
-    for (;;) {
-        std::string host;
-        {
-            std::lock_guard<std::mutex> heldLock(g_heldLock);
-            ForgetInheritedHeld();
-            if (g_held.empty()) return;
-            host = g_held.begin()->first;
-        }
-        PublishHeld(host);
+    std::vector<std::pair<std::string, HeldWrites>> all;
+    {
+        std::lock_guard<std::mutex> heldLock(g_heldLock);
+        ForgetInheritedHeld();
+        for (auto& h : g_held) all.emplace_back(h.first, std::move(h.second));   // in the order of their names
+        g_held.clear();
+        g_heldFiles.store(0, std::memory_order_release);
     }
+    std::vector<std::string> pendingDirs;
+    pendingDirs.swap(g_dirsToSync);
+    g_dirsPending.store(false, std::memory_order_release);
+    if (all.empty()) {
+        for (auto& d : pendingDirs) PlatSyncDir(d);
+        return;
+    }
+    std::vector<std::string> dirs;
+    for (auto& h : all) {
+        std::string d = PlatHostDirOf(h.first);
+        if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
+    }
+    std::sort(dirs.begin(), dirs.end());
+    std::vector<int> locks;
+    for (auto& d : dirs) locks.push_back(LockFolder(d + "/"));
+    std::vector<PlatHostReplacement> batch;
+    for (auto& h : all) {
+        std::string data;
+        bool changed = false;
+        struct stat st;
+        bool exists = stat(h.first.c_str(), &st) == 0;
+        if (!Replaceable(h.first) || !HeldBytes(h.first, h.second, &data, &changed) || !changed) continue;
+        batch.push_back(PlatHostReplacement{h.first, std::move(data), exists ? (st.st_mode & 0700) : PLAT_FILE_MODE,
+                                            ERROR_SUCCESS});
+    }
+    if (!batch.empty()) PlatNoteTempWriter(PlatGetRootDir());
+    PlatReplaceHostFiles(batch, pendingDirs);
+    for (int fd : locks)
+        if (fd >= 0) UnlockFolder(fd);
 }
 
 void PublishAtExit() { PlatPublishHeldProfileWrites(); }
@@ -1054,7 +1099,7 @@ BOOL WriteSection(const std::u16string& app, const std::vector<std::u16string>* 
 
 void PlatPublishHeldProfileWrites(void)
 {
-    if (g_heldFiles.load(std::memory_order_acquire) == 0) return;
+    if (g_heldFiles.load(std::memory_order_acquire) == 0 && !g_dirsPending.load(std::memory_order_acquire)) return;
     PublishAllHeld();
 }
 
@@ -1076,10 +1121,16 @@ DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string&
     else if (!HeldBytes(host, held, &data, &changed)) err = GetLastError();
     else {
         PlatNoteTempWriter(PlatGetRootDir());
-        err = PlatReplaceHostFile(target, data, mode);
+        bool later = PlatThreadHoldsMachineMutex();
+        err = PlatReplaceHostFile(target, data, mode, !later);
         // The old name goes (a file only the process had seen is not there to remove).
         if (err == ERROR_SUCCESS && unlink(host.c_str()) != 0 && errno != ENOENT) err = PlatErrnoToWin32(errno);
-        if (err == ERROR_SUCCESS && from != to && !PlatSyncDir(from)) err = PlatErrnoToWin32(errno);
+        if (err == ERROR_SUCCESS && later) {
+            NoteDirToSync(to);
+            NoteDirToSync(from);
+        } else if (err == ERROR_SUCCESS && from != to && !PlatSyncDir(from)) {
+            err = PlatErrnoToWin32(errno);
+        }
     }
     if (second >= 0) UnlockFolder(second);
     if (first >= 0) UnlockFolder(first);

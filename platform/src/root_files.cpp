@@ -206,7 +206,7 @@ bool PlatSyncHostFileData(int fd, const std::string& path)
 namespace {
 // Writes `data` to a new temporary file beside `path`, syncs its data, renames it over `path`
 // and syncs the folder.
-DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_t mode)
+DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_t mode, bool syncDir)
 {
     std::string dir = PlatHostDirOf(path);
     std::string tmp = PlatTempNameFor(path);
@@ -230,14 +230,64 @@ DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_
         return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err);
     }
     PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, path);
-    if (!PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
+    if (syncDir && !PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
     return ERROR_SUCCESS;
 }
 }
 
-DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode)
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode, bool syncDir)
 {
-    return ReplaceThroughTemp(path, data, mode);
+    return ReplaceThroughTemp(path, data, mode, syncDir);
+}
+
+void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<std::string> dirs)
+{
+    // Every temporary file written first and then every one synced, so that the disk takes the
+    // data of all of them in as few commits as it can; then the renames; then each folder once.
+    std::vector<std::string> temps(files.size());
+    std::vector<int> fds(files.size(), -1);
+    for (size_t i = 0; i < files.size(); i++) {
+        PlatHostReplacement& f = files[i];
+        temps[i] = PlatTempNameFor(f.path);
+        fds[i] = open(temps[i].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, f.mode & 0700);
+        if (fds[i] < 0) {
+            f.result = errno == ENOENT ? ERROR_PATH_NOT_FOUND : PlatErrnoToWin32(errno);
+            continue;
+        }
+        int err = 0;
+        size_t done = 0;
+        while (done < f.data.size() && !err) {
+            ssize_t n = write(fds[i], f.data.data() + done, f.data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) err = n < 0 ? errno : ENOSPC;
+            else done += static_cast<size_t>(n);
+        }
+        if (!err && fchmod(fds[i], f.mode & 0700) != 0) err = errno;
+        f.result = err ? (err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err)) : ERROR_SUCCESS;
+    }
+    for (size_t i = 0; i < files.size(); i++) {
+        if (fds[i] < 0) continue;
+        if (files[i].result == ERROR_SUCCESS && !PlatSyncHostFileData(fds[i], temps[i])) files[i].result = PlatErrnoToWin32(errno);
+        if (close(fds[i]) != 0 && files[i].result == ERROR_SUCCESS) files[i].result = PlatErrnoToWin32(errno);
+    }
+    for (size_t i = 0; i < files.size(); i++) {
+        PlatHostReplacement& f = files[i];
+        if (fds[i] < 0) continue;
+        if (f.result == ERROR_SUCCESS && rename(temps[i].c_str(), f.path.c_str()) != 0) f.result = PlatErrnoToWin32(errno);
+        if (f.result != ERROR_SUCCESS) {
+            unlink(temps[i].c_str());
+            continue;
+        }
+        PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, f.path);
+        std::string dir = PlatHostDirOf(f.path);
+        bool seen = false;
+        for (auto& d : dirs) seen = seen || d == dir;
+        if (!seen) dirs.push_back(dir);
+    }
+    for (auto& d : dirs)
+        if (!PlatSyncDir(d))
+            for (auto& f : files)
+                if (f.result == ERROR_SUCCESS && PlatHostDirOf(f.path) == d) f.result = PlatErrnoToWin32(errno);
 }
 
 void PlatNoteTempWriter(const std::string& root)

@@ -197,7 +197,8 @@ TEST_F(DiskOrderTest, WritesUnderAMachineMutexReachTheFileOnceWhenItIsLetGo)
     CloseHandle(m);
 }
 
-// A file call of the process on a file with held writes (an open, a copy, a move) sees them.
+// A file call of the process on a file with held writes (an open, a copy, a move) sees them; the
+// file it saw is on the disk, data before the rename and folder after, when the mutex is let go.
 TEST_F(DiskOrderTest, FileCallsSeeTheHeldWrites)
 {
     HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
@@ -205,6 +206,7 @@ TEST_F(DiskOrderTest, FileCallsSeeTheHeldWrites)
     struct Case {
         const char* what;
         std::string (*read)(DiskOrderTest*);
+        const char16_t* placed;   // the name the held writes are put under
     } cases[] = {
         {"CreateFileW and ReadFile",
          [](DiskOrderTest*) {
@@ -215,25 +217,30 @@ TEST_F(DiskOrderTest, FileCallsSeeTheHeldWrites)
              ReadFile(h, buf, sizeof buf, &got, NULL);
              CloseHandle(h);
              return std::string(buf, got);
-         }},
+         },
+         kIni},
         {"CopyFileW",
          [](DiskOrderTest* t) {
              if (!CopyFileW(kIni, u"C:\\Data\\copy.ini", FALSE)) return std::string("<no copy>");
              return t->Bytes(u"C:\\Data\\copy.ini");
-         }},
+         },
+         kIni},
         {"MoveFileExW",
          [](DiskOrderTest* t) {
              if (!MoveFileExW(kIni, u"C:\\Data\\moved.ini", MOVEFILE_REPLACE_EXISTING)) return std::string("<no move>");
              return t->Bytes(u"C:\\Data\\moved.ini");
-         }},
+         },
+         u"C:\\Data\\moved.ini"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteHostFile(Host(kIni), "[S]\r\nKey=old\r\n");
         ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+        Take();
         ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"held", kIni));
         EXPECT_EQ(c.read(this), "[S]\r\nKey=held\r\n");
         ASSERT_TRUE(ReleaseMutex(m));
+        ExpectDurableRenames(Take(), Host(c.placed));
     }
     CloseHandle(m);
 }
