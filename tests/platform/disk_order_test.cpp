@@ -279,3 +279,27 @@ TEST_F(DiskOrderTest, HeldWritesKeepWhatAnotherProcessWroteMeanwhile)
     CloseHandle(m);
 }
 }  // namespace
+
+namespace {
+// The machine's writes reach the disk in the order they were made: a change of the registry (the
+// machine's database, as printer data) after held profile writes puts those writes in their file
+// first, so that a process killed after the change never leaves it without the writes before it.
+TEST_F(DiskOrderTest, ARegistryChangeAfterHeldWritesPutsThemInTheirFileFirst)
+{
+    WriteHostFile(Host(kIni), "[S]\r\nKey=old\r\n");
+    HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+    ASSERT_NE(m, (HANDLE)NULL);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"before the registry", kIni));
+    EXPECT_EQ(ReadHostFile(Host(kIni)), "[S]\r\nKey=old\r\n");
+    HKEY key = NULL;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VplxOrderTest", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL),
+              ERROR_SUCCESS);
+    DWORD one = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"After", 0, REG_DWORD, (const BYTE*)&one, sizeof one), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadHostFile(Host(kIni)), "[S]\r\nKey=before the registry\r\n");
+    ASSERT_TRUE(ReleaseMutex(m));
+    CloseHandle(m);
+}
+}  // namespace
