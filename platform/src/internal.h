@@ -134,8 +134,9 @@ bool PlatThreadHoldsMachineMutex(void);
 // Writes into their files the profile writes held while a writer owned a machine-wide mutex
 // (profile.cpp); the start of a program and the last release of such a mutex call it first. Never called with the profile writers' lock held.
 void PlatPublishHeldProfileWrites(void);
-// The same for one file (`folder` false) or the files of one folder, by host path.
-void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// The same for one file (`folder` false) or the files of one folder, by host path; TRUE when it
+// wrote any.
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
 // Whether profile writes are held for a file (by host path).
 bool PlatProfileWritesHeld(const std::string& host);
 // Moves a file whose profile writes are held to `target`: the file as the process sees it written

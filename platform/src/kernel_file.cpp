@@ -240,8 +240,9 @@ bool MapFile(LPCWSTR path, std::string& host, PlatPathStat* found = nullptr)
         return false;
     }
     if (!PlatMapPath(path, host, 0, found)) return false;
-    // A file call sees the profile writes of the process.
-    PlatPublishHeldProfileWritesOf(host, false);
+    // A file call sees the profile writes of the process (and what the mapping found is looked
+    // at again when they changed the file).
+    if (PlatPublishHeldProfileWritesOf(host, false) && found) return PlatMapPath(path, host, 0, found) != FALSE;
     return true;
 }
 

@@ -109,10 +109,7 @@ struct OwnedMutexes {
     std::vector<MutexObject*> list;
     DWORD tid = 0;
     pid_t pid = 0;   // the process that owns them (a forked child owns nothing of its parent's)
-    ~OwnedMutexes()
-    {
-        for (MutexObject* mo : list) AbandonMutex(mo, tid);
-    }
+    ~OwnedMutexes();
 };
 thread_local OwnedMutexes t_owned;
 
@@ -131,6 +128,16 @@ size_t MachineMutexesOwned()
     size_t n = 0;
     for (MutexObject* mo : t_owned.list) n += mo->lockFd >= 0 ? 1 : 0;
     return n;
+}
+
+// A thread that ends owning mutexes abandons them; the profile writes it held under a
+// machine-wide one reach their files first, as at a release.
+OwnedMutexes::~OwnedMutexes()
+{
+    bool machineWide = false;
+    for (MutexObject* mo : list) machineWide = machineWide || mo->lockFd >= 0;
+    if (machineWide && pid == getpid()) PlatPublishHeldProfileWrites();
+    for (MutexObject* mo : list) AbandonMutex(mo, tid);
 }
 
 void NoteReleased(MutexObject* mo)

@@ -1137,9 +1137,9 @@ DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string&
     return err;
 }
 
-void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
 {
-    if (g_heldFiles.load(std::memory_order_acquire) == 0) return;
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(g_writeLock);
     std::vector<std::string> hosts;
     {
@@ -1149,6 +1149,7 @@ void PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
             if (h.first == host || (folder && PlatHostDirOf(h.first) == host)) hosts.push_back(h.first);
     }
     for (auto& h : hosts) PublishHeld(h);
+    return !hosts.empty();
 }
 
 PLAT_EXPORT DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
