@@ -162,6 +162,9 @@ struct PlatHostReplacement {
     DWORD result;
 };
 void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<std::string> dirs = {});
+// The full disk of the tests (PlatSetTestDiskFull): true when the write about to be made is to
+// fail with ERROR_DISK_FULL; a write it lets through counts against what is left.
+bool PlatTestDiskFull();
 // Notes that this process writes temporary files in `root` (once per process and root), so
 // that if it dies the next process to open the root looks for what it left.
 void PlatNoteTempWriter(const std::string& root);

@@ -565,7 +565,7 @@ std::mutex g_writeLock;
 
 // Replaces the file with new contents through a temporary file of this writer in the same
 // folder; a file that exists keeps its owner's permission bits.
-bool ReplaceFile(const std::string& host, const std::string& data, bool syncDir = true)
+bool ReplaceFile(const std::string& host, const std::string& data, bool syncDir = true, bool countWrite = true)
 {
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
@@ -574,7 +574,11 @@ bool ReplaceFile(const std::string& host, const std::string& data, bool syncDir 
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
-    DWORD err = PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE, syncDir);
+    // The tests' full disk counts every write the caller asked for once: a held write was
+    // counted when it was held.
+    DWORD err = countWrite && PlatTestDiskFull()
+                    ? ERROR_DISK_FULL
+                    : PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE, syncDir);
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return false;
@@ -665,7 +669,7 @@ bool PublishHeld(const std::string& host)
     std::string data;
     bool changed = false;
     bool ok = HeldBytes(host, held, &data, &changed) &&
-              (!changed || ReplaceFile(host, data, !PlatThreadHoldsMachineMutex()));
+              (!changed || ReplaceFile(host, data, !PlatThreadHoldsMachineMutex(), false));
     UnlockFolder(dfd);
     return ok;
 }
@@ -685,6 +689,10 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
         IniDoc doc = *held;
         doc.indexed = false;
         if (change(doc) && Serialize(doc) != Serialize(*held)) {
+            if (PlatTestDiskFull()) {
+                SetLastError(ERROR_DISK_FULL);   // the write fails as it would have when made at once
+                return FALSE;
+            }
             std::lock_guard<std::mutex> heldLock(g_heldLock);
             HeldWrites& h = g_held[host];
             h.doc = std::make_shared<const IniDoc>(std::move(doc));
@@ -708,6 +716,9 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
             ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
         } else if (!Replaceable(host)) {
             SetLastError(ERROR_ACCESS_DENIED);   // a read-only file or a folder of that name
+            ok = FALSE;
+        } else if (PlatTestDiskFull()) {
+            SetLastError(ERROR_DISK_FULL);   // the write fails as it would have when made at once
             ok = FALSE;
         } else {
             std::lock_guard<std::mutex> heldLock(g_heldLock);
