@@ -179,6 +179,17 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     size_t at = file.find("\ndmCopies=");
     ASSERT_NE(at, std::string::npos);
     file.replace(at, file.find('\r', at) - at, "\ndmCopies=7");
+    // The saved file is sealed: a value changed since its save is damage, and nothing is read.
+    ToolWrite(dir_ / "b.vsu", file);
+    ToolRun damaged = Store("import --printer 'VPLX Other' b.vsu");
+    EXPECT_EQ(damaged.rc, 1);
+    EXPECT_EQ(damaged.err, "vplxstore: b.vsu was not loaded: its section [ZANDO NOVRA TQ K736 VPLX] is cut short or "
+                           "damaged (a line of it was lost or changed since it was saved: its seal \"VsuSealEnd\" does "
+                           "not match its lines)\n");
+    EXPECT_EQ(damaged.out, "");
+    // A file edited by hand without its seal's two lines is a file like any other.
+    ASSERT_NE(ToolWithoutSeal(file), file);
+    file = ToolWithoutSeal(file);
     ToolWrite(dir_ / "b.vsu", file);
     ToolRun in = Store("import --printer 'VPLX Other' b.vsu --diff");
     ASSERT_EQ(in.rc, 0) << in.err;
@@ -213,7 +224,8 @@ TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
 {
     ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
     ASSERT_EQ(out.rc, 0) << out.err;
-    std::string file = ToolSlurp(dir_ / "a.vsu");
+    // Edited by hand, without its seal.
+    std::string file = ToolWithoutSeal(ToolSlurp(dir_ / "a.vsu"));
     for (const char* key : {"\ndmDuplex=", "\nvdmFuncSelectDuplex="}) {
         size_t at = file.find(key);
         ASSERT_NE(at, std::string::npos) << key;
