@@ -51,13 +51,15 @@ static BOOL Refuse(LPWSTR reason, DWORD capacity, LPCWSTR format, ...)
     return FALSE;
 }
 
-// The key's value into out; FALSE when the section lacks the key.
-static BOOL Value(const WCHAR* section, LPCWSTR key, LPWSTR out, DWORD capacity)
+// The key's value into out; FALSE when the section lacks the key. Keys looked up in the order
+// they are written share a cursor (NULL: from the section's start), so a long list is read in
+// one pass.
+static BOOL Value(const WCHAR* section, LPCWSTR key, LPWSTR out, DWORD capacity, UINT32* cursor = NULL)
 {
-    UINT32 cursor = 0;
+    UINT32 start = 0;
     // A default no value can be tells a missing key from an empty one.
     static const WCHAR kMissing[] = {'\n', 0};
-    VsuGetKeyValue(key, kMissing, out, capacity, section, &cursor);
+    VsuGetKeyValue(key, kMissing, out, capacity, section, cursor ? cursor : &start);
     return !(out[0] == '\n' && !out[1]);
 }
 
@@ -149,10 +151,11 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
     }
     WCHAR(*seen)[MAX_PATH] = (WCHAR(*)[MAX_PATH])UtilAllocZero(DUPLICATE_SCAN_ENTRIES * MAX_PATH * sizeof(WCHAR));
     BOOL whole = seen != NULL || Refuse(reason, capacity, TEXT("out of memory"));
+    UINT32 cursor = 0;
     for (UINT n = 1; n <= count && whole; n++) {
         StringCchPrintfW(key, ARRAYSIZE(key), list->entryFormat, n);
         WCHAR member[MAX_PATH];
-        if (!Value(section, key, text, NAME_CHARS) || !text[0]) {
+        if (!Value(section, key, text, NAME_CHARS, &cursor) || !text[0]) {
             whole = Refuse(reason, capacity, TEXT("it lists %u %s entries, but %s is missing"), count, list->what, key);
             break;
         }
@@ -166,6 +169,10 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
             if (lstrcmpiW(seen[i - 1], base) == 0) whole = Refuse(reason, capacity, TEXT("it lists the %s %s twice"), list->what, base);
         if (!whole) break;
         if (n <= DUPLICATE_SCAN_ENTRIES) lstrcpynW(seen[n - 1], base, MAX_PATH);
+        // Where the members are is a shipped bundle's promise only: an exported bundle names
+        // them in the system directory, where an administrator may or may not have put them,
+        // and the installation skips those it does not find.
+        if (!shipped) continue;
         const WCHAR* memberSection = NULL;
         WCHAR* memberText = MemberText(member, container, language, ctx, &memberSection);
         WCHAR name[NAME_CHARS];

@@ -18,12 +18,13 @@ VPLX_BEGIN_DECLS
 // languages only is whole, there is simply nothing for this one); its language section is not
 // a damaged sealed section; each list present ("NumDeficonfiles"/"Deficonfiles%u",
 // "NumDefqualityfiles"/"Defqualityfiles%u") has a decimal count, every entry up to the count and
-// none beyond it, each naming a file the driver can place, once, whose contents are carried by
-// the container the list's entry 0 names (which must then be there, and the member's folder
-// too), are at its place or are shipped in the driver directory. A shipped bundle (the model's
-// default) is held to what the model ships: every member has its display name and the file ends
-// with [ScenarioInstallData] saying DriverType=VPLX. TRUE when whole; FALSE with the reason in
-// words into reason (`capacity` characters).
+// none beyond it, each naming a file the driver can place, once; the container the list's entry
+// 0 names must be there. A shipped bundle (the model's default) is held to what the model ships:
+// the contents of every member are carried by the container (and the member's folder exists),
+// are at the member's place or are shipped in the driver directory, every member has its display
+// name, and the file ends with [ScenarioInstallData] saying DriverType=VPLX. (An exported bundle
+// names its members in the system directory, where the installation skips those it does not
+// find.) TRUE when whole; FALSE with the reason in words into reason (`capacity` characters).
 BOOL BundleCheckFile(LPCWSTR bundle, LPCWSTR language, BOOL shipped, DriverContext* ctx, LPWSTR reason, DWORD capacity);
 // Records a refused bundle in the printer's data (BUNDLE_REFUSED_VALUE) and as a line of debug
 // output; TRUE when written.
