@@ -2,13 +2,22 @@
 // information file it names, as the application library and the settings read them: the
 // library version and function flags of its "VPLXAPI" section, and the function flags a printer's
 // section takes from the user information file ("UserInfomationFile", its "Common" section naming
-// the section kind). The input has two parts (fuzz/model_printer.h's separator): the model INI,
-// and the file C:\fuzz\userinfo.ini. Whatever they hold, nothing crashes, a queue that does not
-// exist reads as -1, and every text setting stays ended inside its size.
+// the section kind), the model's free-size and stamp counts and free-size defaults, and texts of
+// the model INI put in a record of the application library. The input has two parts
+// (fuzz/model_printer.h's separator): the model INI, and the file C:\fuzz\userinfo.ini.
+// Whatever they hold, nothing crashes, a queue that does not exist reads as -1, the free-size
+// count is 0 or the slot count, the stamp count at most the stamp limit, a record's text ends
+// inside its field, and every text setting stays ended inside its size.
 #include "model_printer.h"
 #include <string>
 #include "api_model.h"
 #include "storage/fn_flags.h"
+#include "api_status_int.h"
+#include "settings/freesize_slots.h"
+#include "settings/loc_names.h"
+#include "storage/stamp_list.h"
+#include "storage/storage_quality.h"
+#include <vector>
 
 namespace {
 using fuzzprinter::Check;
@@ -34,6 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(ApiReadModelIniInt("No Such Queue", TEXT("VPLXAPI"), TEXT("VPLXAPIVer")) == -1);
     ApiFuncBit2(printer);
     FnLoadFunctionFlags(ctx);
+    INT32 freeSizes = UsetGetModelFreeSizeCount(ctx);
+    Check(freeSizes == 0 || freeSizes == FREE_SIZE_SLOT_COUNT);
+    UsetLoadFreeSizeDefaults(ctx);
+    INT32 stamps = UsetGetModelStampCount(ctx);
+    Check(stamps >= 0 && stamps <= USET_STAMP_MAX);
+    // A text of the model INI in a record's field: it ends inside the field, the bytes around
+    // it stay as they were.
+    LPCWSTR language = UsetGetLanguageSection(ctx);
+    for (UINT32 field : {1u, 7u, 64u}) {
+        for (LPCWSTR section : {(LPCWSTR)u"VPLXAPI", language}) {
+            std::vector<BYTE> record(field + 8, 0xCC);
+            RecPutIniText(record.data(), 4, field, (LPCWSTR)modelIni.c_str(), section, u"Comment", field * 2);
+            Check(record[4 + field - 1] == 0);
+            for (UINT32 i : {0u, 1u, 2u, 3u}) Check(record[i] == 0xCC && record[4 + field + i] == 0xCC);
+        }
+    }
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }
