@@ -3,7 +3,8 @@
 // library version and function flags of its "VPLXAPI" section, and the function flags a printer's
 // section takes from the user information file ("UserInfomationFile", its "Common" section naming
 // the section kind), the model's free-size and stamp counts and free-size defaults, and texts of
-// the model INI put in a record of the application library. The input has two parts
+// the model INI put in a record of the application library, and the model the bidi query
+// expects of its printer. The input has two parts
 // (fuzz/model_printer.h's separator): the model INI, and the file C:\fuzz\userinfo.ini.
 // Whatever they hold, nothing crashes, a queue that does not exist reads as -1, the free-size
 // count is 0 or the slot count, the stamp count at most the stamp limit, a record's text ends
@@ -13,6 +14,7 @@
 #include "api_model.h"
 #include "storage/fn_flags.h"
 #include "api_status_int.h"
+#include "devcomm/bidi.h"
 #include "settings/freesize_slots.h"
 #include "settings/loc_names.h"
 #include "storage/stamp_list.h"
@@ -59,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (UINT32 i : {0u, 1u, 2u, 3u}) Check(record[i] == 0xCC && record[4 + field + i] == 0xCC);
         }
     }
+    // The model the driver expects of its printer ("Models"), checked against the bidi module's
+    // printer before its versions are read.
+    INT32 asked = BidiQueryModule(ctx, BIDI_MODE_PARTIAL);
+    Check(asked == 0 || asked == 1);
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

@@ -1,0 +1,76 @@
+// Fuzz target of the user settings file and of a setting file the user chose, as the printer
+// interface reads them: the folder and extension of a job-merge file, whether a chosen setting
+// file is one of the printer's presets or quality sets or has the printer's header, the first
+// free name of a new preset file, a flag of the file and an entry of the colour-profile list.
+// The input has three parts (fuzz/model_printer.h's separator):
+//   1. a byte of the profile entry to load (signed), then the job-merge file name (ANSI);
+//   2. the user settings file of the printer;
+//   3. the chosen setting file C:\fuzz\chosen.vsu.
+// Whatever they hold: a merge path is ended inside its buffer, the printer's header is found
+// exactly when the printer's section has "VsuVersion", a new preset name ends in ".vsu" inside
+// its buffer, and every text setting stays ended inside its size.
+#include "ui_printer.h"
+#include <string>
+#include "features/quality_profiles.h"
+#include "modules/mod_auth_dlg.h"
+#include "pages/dlg_file_dialogs.h"
+#include "settings/loc_files.h"
+#include "storage/preset_conditions.h"
+#include "storage/preset_files.h"
+#include "storage/uset_file.h"
+
+namespace {
+using fuzzprinter::Check;
+const WCHAR kChosen[] = u"C:\\fuzz\\chosen.vsu";
+
+bool Ended(const WCHAR* buf, size_t chars)
+{
+    for (size_t i = 0; i < chars; i++)
+        if (!buf[i]) return true;
+    return false;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzui::Printer();
+    DriverContext* ctx = fuzzprinter::UiContextWithDataDir();
+    static const fuzzprinter::SavedSettings defaults(ctx);
+    static const std::u16string ini = [&] {
+        LPCWSTR path = LocGetUserIniPath(ctx);
+        Check(path && path[0]);
+        return std::u16string((const char16_t*)path);
+    }();
+    if (!data) return 0;
+    defaults.Restore(ctx);
+    std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
+    fuzzprinter::WriteFileBytes((LPCWSTR)ini.c_str(), parts[1].data(), parts[1].size());
+    fuzzprinter::WriteFileBytes(kChosen, parts[2].data(), parts[2].size());
+    fuzzprinter::Bytes params(parts[0]);
+    INT32 entry = (INT8)params.Take(1);
+    std::string merge = params.Rest().substr(0, 64);
+    WCHAR name[72];
+    int n = MultiByteToWideChar(CP_ACP, 0, merge.data(), (int)merge.size(), name, 71);
+    name[n > 0 ? n : 0] = 0;
+
+    for (INT32 capacity : {1, 24, MAX_PATH}) {
+        std::vector<WCHAR> path(capacity, u'x');
+        PtCheckMergeTarget(ctx, name, path.data(), capacity);
+        Check(Ended(path.data(), path.size()));
+    }
+    WCHAR probe[64];
+    GetPrivateProfileStringW(u"VPLX Fuzz", u"VsuVersion", u"*", probe, 64, kChosen);
+    Check(VsuHasPrinterHeader(kChosen, ctx) == (lstrcmpW(probe, u"*") != 0 ? TRUE : FALSE));
+    INT32 registered = DlgIsSettingsFileRegistered(ctx, kChosen);
+    Check(registered == 0 || registered == 1);
+    std::vector<WCHAR> vsu(USET_VSU_NAME_CHARS, u'x');
+    if (UsetMakeNewVsuName(ctx, vsu.data())) {
+        Check(Ended(vsu.data(), vsu.size()));
+        INT32 length = lstrlenW(vsu.data());
+        Check(length > 4 && lstrcmpiW(vsu.data() + length - 4, u".vsu") == 0);
+    }
+    IniGetFlag((LPCWSTR)ini.c_str(), u"VPLX Fuzz", u"vdmFuncSelectWaterMark");
+    PgQualityLoadProfileEntry(ctx, entry);
+    fuzzprinter::CheckTextsEnded(ctx);
+    return 0;
+}
