@@ -120,7 +120,11 @@ void CheckPlugins(const char* category)
     for (UINT32 i = 0; i < list->count; i++) {
         const PluginEntry* e = list->entries[i];
         Check(e && e->id && e->id[0] && strlen(e->id) <= PLUGIN_TEXT_CHARS);
-        for (UINT32 j = 0; j < i; j++) Check(lstrcmpiA(list->entries[j]->id, e->id) != 0);
+        for (UINT32 j = 0; j < i; j++) {
+            if (lstrcmpiA(list->entries[j]->id, e->id) != 0) continue;
+            fprintf(stderr, "plug-in id listed twice: '%s' and '%s'\n", list->entries[j]->id, e->id);
+            abort();
+        }
         if (e->name) Check(strlen(e->name) <= PLUGIN_TEXT_CHARS);
         if (e->installPath) Check(strlen(e->installPath) <= PLUGIN_TEXT_CHARS);
     }
