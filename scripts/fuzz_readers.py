@@ -110,9 +110,13 @@ def param_names(params):
     return names
 
 
+CALLED = re.compile(r"(?<![\w.>:])(?:::)?([A-Za-z_]\w*)\s*\(")
+
+
 class Function:
     def __init__(self, name, path, line, params, body):
         self.name, self.path, self.line, self.params, self.body = name, path, line, params, body
+        self.called = set(CALLED.findall(body))
         self.reads = set()        # what it calls that reads
         self.sources = set()      # positions of its parameters that name what is read
 
@@ -142,7 +146,11 @@ def functions_of(path, rel):
         head = text[k + 1:i]
         stripped = head.rstrip()
         # Trailing qualifiers of a definition.
-        stripped = re.sub(r"(?:\s*\b(?:const|noexcept|override|final)\b)+$", "", stripped).rstrip()
+        while True:
+            word = re.search(r"\b(?:const|noexcept|override|final)$", stripped[-10:])
+            if not word:
+                break
+            stripped = stripped[:len(stripped) - len(word.group(0))].rstrip()
         if stripped.endswith(")"):
             # The opening bracket of the parameter list.
             depth, j = 0, len(stripped) - 1
@@ -185,8 +193,11 @@ def functions_of(path, rel):
     return found
 
 
-def calls_in(body, name):
-    """The argument lists of every call of name in body."""
+def calls_in(fn, name):
+    """The argument lists of every call of name in fn's body."""
+    if name not in fn.called:
+        return []
+    body = fn.body
     out = []
     for m in re.finditer(r"(?<![\w.>:])(?:::)?" + re.escape(name) + r"\s*\(", body):
         start = m.end() - 1
@@ -221,7 +232,7 @@ def find_readers():
     # The system's calls and the printer's answers.
     for fn in fns:
         for call, positions in SYSTEM_CALLS.items():
-            for args in calls_in(fn.body, call):
+            for args in calls_in(fn, call):
                 fn.reads.add(call)
                 fn.sources |= source_params(fn, args, positions)
         if fn.path.startswith(ANSWER_FOLDER):
@@ -245,7 +256,7 @@ def find_readers():
                 continue
             if w.path != fn.path and (w.local or w.name in local_names[fn.path]):
                 continue
-            if calls_in(fn.body, w.name):
+            if calls_in(fn, w.name):
                 fn.reads.add(w.name)
         if fn.reads:
             readers.setdefault(key(fn), fn)
