@@ -60,7 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     WCHAR probe[64];
     GetPrivateProfileStringW(u"VPLX Fuzz", u"VsuVersion", u"*", probe, 64, kChosen);
-    Check(VsuHasPrinterHeader(kChosen, ctx) == (lstrcmpW(probe, u"*") != 0 ? TRUE : FALSE));
+    BOOL header = VsuHasPrinterHeader(kChosen, ctx);
+    if (header != (lstrcmpW(probe, u"*") != 0 ? TRUE : FALSE)) {
+        char text[64];
+        WideCharToMultiByte(CP_UTF8, 0, probe, -1, text, sizeof text, NULL, NULL);
+        fprintf(stderr, "the printer's header: %s, its version read as '%s'\n", header ? "found" : "not found", text);
+        abort();
+    }
     INT32 registered = DlgIsSettingsFileRegistered(ctx, kChosen);
     Check(registered == 0 || registered == 1);
     std::vector<WCHAR> vsu(USET_VSU_NAME_CHARS, u'x');
