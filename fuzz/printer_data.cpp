@@ -8,7 +8,8 @@
 //      their other names, bit 4 the names and directories, bit 5 the secure mode of the job
 //      credentials, bit 6 the queue's other values: the server module's switches, the
 //      authentication mode, the bidirectional function and extended flag, the help file's
-//      language and the log file name a template gives out), a byte of the administrator's
+//      language and the log file name a template gives out; bit 7 the font lists a queue
+//      lacks, made from the description), a byte of the administrator's
 //      locks that are on (the seven lock switches of the lock data), then printer-data values: up to
 //      64 records of a 2-byte name index (into the names below; 0xFFFF for
 //      "DsSpooler"/"printerName", 0xFFFE for "AuthenticationSecureMode", 0xFFF0 on for the
@@ -35,6 +36,7 @@
 #include "settings/language.h"
 #include "devcomm/srv.h"
 #include "tpl_expand.h"
+#include "storage/prn_fonts.h"
 
 namespace {
 using fuzzprinter::Check;
@@ -42,8 +44,9 @@ using fuzzprinter::Check;
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); }
 
 // The names of the queue's other values (name indexes 0xFFF0 on).
-const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni", u"AuthenticationMode", u"BidiFunc",
-                                       u"BidiExFlag", u"HelpFileName", u"LogFileName"};
+const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",      u"AuthenticationMode", u"BidiFunc",
+                                       u"BidiExFlag",       u"HelpFileName",   u"LogFileName",        u"DefFontTableNum",
+                                       u"DeviceFontNum",    u"OptionFontNum"};
 const UINT32 kOtherFirst = 0xFFF0;
 
 // Every value name the driver reads from printer data.
@@ -84,6 +87,19 @@ void CheckEnded(const WCHAR* buf, size_t chars)
     bool ended = false;
     for (size_t i = 0; i < chars && !ended; i++) ended = buf[i] == 0;
     Check(ended);
+}
+
+// The names of the queue's printer-data values.
+std::set<std::u16string> ValueNames(HANDLE printer)
+{
+    std::set<std::u16string> out;
+    for (DWORD i = 0;; i++) {
+        WCHAR name[512];
+        DWORD nameBytes = 0, type = 0, dataBytes = 0;
+        if (EnumPrinterDataW(printer, i, name, sizeof name, &nameBytes, &type, NULL, 0, &dataBytes) != ERROR_SUCCESS) break;
+        out.insert(std::u16string(name));
+    }
+    return out;
 }
 
 // The bytes of a printer-data value as stored (false when there is none).
@@ -148,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::u16string>& names = Names(ctx);
     for (auto& n : written) DeletePrinterDataW(printer, (LPWSTR)n.c_str());
     written.clear();
+    // What the font lists wrote goes as well: every value the queue did not have at the start.
+    static const std::set<std::u16string> first = ValueNames(printer);
+    for (auto& n : ValueNames(printer))
+        if (!first.count(n)) DeletePrinterDataW(printer, (LPWSTR)n.c_str());
     DeletePrinterDataExW(printer, (LPWSTR)u"DsSpooler", (LPWSTR)u"printerName");
     if (!data) return 0;
     defaults.Restore(ctx);
@@ -210,6 +230,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     if (steps & 64) OtherValues(ctx, printer);
+    // The font lists a queue lacks are made from the description; those it has stay.
+    if (steps & 128) {
+        std::vector<BYTE> table, device, option;
+        bool hadTable = Stored(printer, u"DefFontTableNum", &table), hadDevice = Stored(printer, u"DeviceFontNum", &device),
+             hadOption = Stored(printer, u"OptionFontNum", &option);
+        PrnDataEnsureDefaultFontTable(printer, ctx);
+        PrnDataEnsureFontLists(printer, ctx);
+        std::vector<BYTE> now;
+        if (hadTable) Check(Stored(printer, u"DefFontTableNum", &now) && now == table);
+        if (hadDevice) Check(Stored(printer, u"DeviceFontNum", &now) && now == device);
+        if (hadOption) Check(Stored(printer, u"OptionFontNum", &now) && now == option);
+        fuzzprinter::CheckTextsEnded(ctx);
+    }
 
     if (!(steps & 16)) return 0;
     // The names and directories.
