@@ -230,11 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     if (steps & 64) OtherValues(ctx, printer);
-    // The font lists a queue lacks are made from the description; those it has stay.
+    // The font lists a queue lacks are made from the description; those whose count it has (a
+    // value of at most 2 bytes) stay.
     if (steps & 128) {
         std::vector<BYTE> table, device, option;
-        bool hadTable = Stored(printer, u"DefFontTableNum", &table), hadDevice = Stored(printer, u"DeviceFontNum", &device),
-             hadOption = Stored(printer, u"OptionFontNum", &option);
+        bool hadTable = Stored(printer, u"DefFontTableNum", &table) && table.size() <= 2,
+             hadDevice = Stored(printer, u"DeviceFontNum", &device) && device.size() <= 2,
+             hadOption = Stored(printer, u"OptionFontNum", &option) && option.size() <= 2;
         PrnDataEnsureDefaultFontTable(printer, ctx);
         PrnDataEnsureFontLists(printer, ctx);
         std::vector<BYTE> now;

@@ -9,11 +9,12 @@
 #
 # Builds the replay programs in build/coverage (clang, -fprofile-instr-generate
 # -fcoverage-mapping); build/coverage/reached.txt keeps what each target reaches ("TARGET FILE
-# FUNCTION"). With TARGET only the readers declared for those targets are checked. Exit 0 when
-# every reader is reached, 1 when one is not, 2 for a wrong command line.
+# FUNCTION"). With TARGET only the readers declared for those targets are checked. With
+# VPLX_COVERAGE_SEEDS_ONLY set only the seeds of fuzz/corpus are replayed (what a clean clone
+# has). Exit 0 when every reader is reached, 1 when one is not, 2 for a wrong command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-case "${1:-}" in -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+case "${1:-}" in -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then for f in fuzz/*.cmake; do targets+=("$(basename "$f" .cmake)"); done; fi
 for t in "${targets[@]}"; do [ -f "fuzz/$t.cmake" ] || { echo "fuzz-coverage.sh: no fuzz target named '$t'" >&2; exit 2; }; done
@@ -39,7 +40,9 @@ for l in "$build"/bin/*.dll "$build"/bin/*.so "$build"/driverfiles/*.DLL "$build
 done
 for t in "${targets[@]}"; do
   dirs=("fuzz/corpus/$t")
-  for d in build/fuzz/runs/*/"$t"/corpus; do [ -d "$d" ] && dirs+=("$d"); done
+  if [ -z "${VPLX_COVERAGE_SEEDS_ONLY:-}" ]; then
+    for d in build/fuzz/runs/*/"$t"/corpus; do [ -d "$d" ] && dirs+=("$d"); done
+  fi
   LLVM_PROFILE_FILE="$profiles/$t-%p.profraw" "$build/bin/fuzz_$t" "${dirs[@]}" >/dev/null 2>&1 || \
     echo "fuzz-coverage.sh: the replay of $t failed (a seed crashes it)" >&2
   llvm-profdata merge -sparse "$profiles/$t"-*.profraw -o "$profiles/$t.profdata"
