@@ -4,12 +4,16 @@
 // separator): the user settings file of the printer and a member file C:\fuzz\member.vsu that
 // its lists may name. Whatever they hold: an export that fails leaves no folder once the caller
 // deleted it, and an export that succeeds leaves a list file beside the saved file whose
-// removal takes the bundle folder with it.
+// removal takes the bundle folder with it. The administrator's locks are then taken out of the
+// bundle's members, and the preset list's names are searched: an entry found lies in the list.
 #include "model_printer.h"
 #include <filesystem>
 #include <string>
 #include "settings/loc_files.h"
+#include "features/limit_locks.h"
+#include "features/preset_module.h"
 #include "storage/bundle_export.h"
+#include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 
 namespace {
@@ -50,12 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(!Exists(bundle));
         } else {
             Check(Exists(bundle));
+            // The administrator's locks come out of the bundle's members.
+            PgLimitStripBundlePresetLocks(ctx, bundle);
+            PgLimitStripBundleQualityLocks(ctx, bundle);
             Check(BundleListFilePath(kSaved, list) && Exists(list));
             Check(BundleDeleteByList(kSaved) == 1);
             Check(!Exists(list) && !Exists(bundle));
         }
     }
     EnvUnlockGlobalMutex(ctx);
+    // The preset list's names: a found entry lies inside the list.
+    INT32 count = PresetGetCount(ctx);
+    for (LPCWSTR name : {(LPCWSTR)u"Draft two-up", (LPCWSTR)u""}) {
+        INT32 found = PgPresetFindByName(ctx, name, 1);
+        Check(found == -1 || (found >= 0 && found < count));
+    }
+    INT32 twice = PgPresetFindDuplicateName(ctx, -1, NULL);
+    Check(twice == -1 || (twice > 0 && twice < count));
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

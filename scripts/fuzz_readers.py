@@ -2,7 +2,8 @@
 """Finds, in the driver's sources, every function that reads outside input and checks that a fuzz
 target reaches it.
 
-    scripts/fuzz_readers.py [--list] [--reached FILE [--targets TARGET...]] [--help]
+    scripts/fuzz_readers.py [--list] [--strict] [--reached FILE [--targets TARGET...]]
+                            [--declare FILE] [--help]
 
 A reader is a function of common/, ui64/, gr64/, exclude/ or statusdata/ that calls
   - a reading call of the system: ReadFile, GetPrivateProfile*, RegQueryValueEx*, RegGetValue*,
@@ -14,13 +15,17 @@ A reader is a function of common/, ui64/, gr64/, exclude/ or statusdata/ that ca
 or is an entry through which the status library takes a printer's answer (PatSetCentroDataTo,
 PatPMInfoToPrnInfoEx).
 
-fuzz/readers.txt declares, for each reader ("NAME FILE TARGET..."), the fuzz targets whose corpora reach it. The check
+fuzz/readers.txt declares, for each reader ("NAME FILE TARGET..."), the fuzz targets whose
+corpora reach it, or "-" for a reader no target reaches yet (the check names each of them and
+fails for them only with --strict or --reached). The check
 fails, one line each with the reader's name and file, for a reader the file does not name, for a
 target there that does not exist (fuzz/NAME.cmake) and for a name there that is no reader any
 more. --list prints every reader with its file and what it reads. --reached FILE takes the
 coverage run's answer (scripts/fuzz-coverage.sh: one line "TARGET FILE FUNCTION" for every function a
 target's corpus reaches) and fails as well for a declared target that does not reach its reader
-(with --targets, only for the targets named).
+(with --targets, only for the targets named). --declare FILE writes fuzz/readers.txt anew from
+such an answer: for each reader the (at most two) targets reaching it that reach the fewest
+readers, "-" for one none reaches.
 Exit 0 when all is well, 1 when the check fails, 2 for a wrong command line."""
 import os, re, sys
 
@@ -281,8 +286,31 @@ def read_mapping():
     return mapping, lines
 
 
+HEADER = """# The fuzz targets whose corpora reach each reader of outside input that the driver's sources
+# hold (scripts/fuzz_readers.py finds them): "NAME FILE TARGET...", "-" for a reader no target
+# reaches yet. scripts/fuzz-coverage.sh checks every line against the corpora;
+# scripts/fuzz_readers.py --declare build/coverage/reached.txt writes the file anew from them.
+"""
+
+
+def write_mapping(readers, reached_file):
+    by_reader, per_target = {}, {}
+    with open(reached_file, encoding="utf-8") as fh:
+        for line in fh:
+            w = line.split()
+            if len(w) == 3 and (w[1], w[2]) in readers:
+                by_reader.setdefault((w[1], w[2]), set()).add(w[0])
+                per_target[w[0]] = per_target.get(w[0], 0) + 1
+    with open(os.path.join(TOP, MAPPING), "w", encoding="utf-8") as out:
+        out.write(HEADER)
+        for k in sorted(readers, key=lambda k: (k[0], k[1])):
+            targets = sorted(by_reader.get(k, ()), key=lambda t: (per_target[t], t))[:2]
+            out.write("%s %s %s\n" % (k[1], k[0], " ".join(targets) if targets else "-"))
+    return 0
+
+
 def main(argv):
-    listing, reached_file, only = False, None, None
+    listing, reached_file, only, strict, declare = False, None, None, False, None
     i = 0
     while i < len(argv):
         a = argv[i]
@@ -291,6 +319,11 @@ def main(argv):
             return 0
         if a == "--list":
             listing = True
+        elif a == "--strict":
+            strict = True
+        elif a == "--declare" and i + 1 < len(argv):
+            i += 1
+            declare = argv[i]
         elif a == "--reached" and i + 1 < len(argv):
             i += 1
             reached_file = argv[i]
@@ -307,6 +340,8 @@ def main(argv):
             f = readers[k]
             print("%s %s:%d reads %s" % (f.name, f.path, f.line, ", ".join(sorted(f.reads))))
         return 0
+    if declare:
+        return write_mapping(readers, declare)
     try:
         mapping, lines = read_mapping()
     except OSError as e:
@@ -325,9 +360,15 @@ def main(argv):
             print("fuzz_readers.py: cannot read %s: %s" % (reached_file, e.strerror), file=sys.stderr)
             return 1
     targets = {f[:-6] for f in os.listdir(os.path.join(TOP, "fuzz")) if f.endswith(".cmake")}
-    faults = 0
+    faults, pending = 0, 0
+    strict = strict or reached is not None
     for k in sorted(readers, key=lambda k: (k[1], k[0])):
         f = readers[k]
+        if mapping.get(k) == ["-"]:
+            print("%s:%d: %s reads %s and no fuzz target reaches it yet" % (f.path, f.line, f.name, ", ".join(sorted(f.reads))))
+            pending += 1
+            faults += strict
+            continue
         if not mapping.get(k):
             print("%s:%d: %s reads %s and no fuzz target in %s is declared to reach it" %
                   (f.path, f.line, f.name, ", ".join(sorted(f.reads)), MAPPING))
@@ -344,7 +385,8 @@ def main(argv):
     for k in sorted(set(mapping) - set(readers)):
         print("%s:%d: %s (%s) is no reader of the driver's sources" % (MAPPING, lines[k], k[1], k[0] or "no file"))
         faults += 1
-    print("%d readers, %d faults%s" % (len(readers), faults, " (by coverage)" if reached is not None else ""))
+    print("%d readers, %d not reached yet, %d faults%s" % (len(readers), pending, faults,
+                                                       " (by coverage)" if reached is not None else ""))
     return 1 if faults else 0
 
 
