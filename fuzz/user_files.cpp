@@ -2,13 +2,17 @@
 // interface reads them: the folder and extension of a job-merge file, whether a chosen setting
 // file is one of the printer's presets or quality sets or has the printer's header, the first
 // free name of a new preset file, a flag of the file and an entry of the colour-profile list.
-// The input has three parts (fuzz/model_printer.h's separator):
+// The document defaults are then synchronised with the file (read, or made from the locked
+// defaults, and written back), and the install-state file is asked for the printer's batch
+// section. The input has four parts (fuzz/model_printer.h's separator):
 //   1. a byte of the profile entry to load (signed), then the job-merge file name (ANSI);
 //   2. the user settings file of the printer;
-//   3. the chosen setting file C:\fuzz\chosen.vsu.
+//   3. the chosen setting file C:\fuzz\chosen.vsu;
+//   4. the install-state file.
 // Whatever they hold: a merge path is ended inside its buffer, the printer's header is found
 // exactly when the printer's section has "VsuVersion", a new preset name ends in ".vsu" inside
-// its buffer, and every text setting stays ended inside its size.
+// its buffer, the synchronisation leaves the settings as they were, a batch section is found
+// only when it has entries, and every text setting stays ended inside its size.
 #include "ui_printer.h"
 #include <string>
 #include "features/quality_profiles.h"
@@ -17,6 +21,7 @@
 #include "settings/loc_files.h"
 #include "storage/preset_conditions.h"
 #include "storage/preset_files.h"
+#include "storage/inst_directives.h"
 #include "storage/uset_file.h"
 
 namespace {
@@ -43,7 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (!data) return 0;
     defaults.Restore(ctx);
-    std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);
+    std::vector<std::string> parts = fuzzprinter::Split(data, size, 4);
+    static const std::u16string state = [] {
+        WCHAR path[MAX_PATH];
+        Check(LocGetVplxIniPathToBuffer(path, MAX_PATH) && path[0]);
+        return std::u16string((const char16_t*)path);
+    }();
+    fuzzprinter::WriteFileBytes((LPCWSTR)state.c_str(), parts[3].data(), parts[3].size());
+    // The locked defaults the synchronisation may write go back to the queue's own.
+    static const std::vector<BYTE> lockDefaults = [] {
+        std::vector<BYTE> v(65536);
+        DWORD type = 0, needed = 0;
+        if (GetPrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData", &type, v.data(), (DWORD)v.size(),
+                            &needed) != ERROR_SUCCESS)
+            needed = 0;
+        v.resize(needed);
+        return v;
+    }();
+    if (lockDefaults.empty()) DeletePrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData");
+    else SetPrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData", REG_BINARY, (LPBYTE)lockDefaults.data(),
+                         (DWORD)lockDefaults.size());
     fuzzprinter::WriteFileBytes((LPCWSTR)ini.c_str(), parts[1].data(), parts[1].size());
     fuzzprinter::WriteFileBytes(kChosen, parts[2].data(), parts[2].size());
     fuzzprinter::Bytes params(parts[0]);
@@ -78,5 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IniGetFlag((LPCWSTR)ini.c_str(), u"VPLX Fuzz", u"vdmFuncSelectWaterMark");
     PgQualityLoadProfileEntry(ctx, entry);
     fuzzprinter::CheckTextsEnded(ctx);
+    const fuzzprinter::SavedSettings before(ctx);
+    UsetSyncDefaultSection(ctx);
+    Check(fuzzprinter::SavedSettings(ctx) == before);
+    if (InstBatchSectionPresent(ctx->printer)) {
+        WCHAR entries[4];
+        Check(GetPrivateProfileSectionW(u"VPLX Fuzz", entries, 4, (LPCWSTR)state.c_str()) > 0);
+    }
     return 0;
 }
