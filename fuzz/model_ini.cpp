@@ -4,7 +4,7 @@
 // section takes from the user information file ("UserInfomationFile", its "Common" section naming
 // the section kind), the model's free-size and stamp counts and free-size defaults, and texts of
 // the model INI put in a record of the application library, and the model the bidi query
-// expects of its printer. The input has two parts
+// expects of its printer, and the names of the driver's files published to the queue. The input has two parts
 // (fuzz/model_printer.h's separator): the model INI, and the file C:\fuzz\userinfo.ini.
 // Whatever they hold, nothing crashes, a queue that does not exist reads as -1, the free-size
 // count is 0 or the slot count, the stamp count at most the stamp limit, a record's text ends
@@ -15,6 +15,7 @@
 #include "storage/fn_flags.h"
 #include "api_status_int.h"
 #include "devcomm/bidi.h"
+#include "settings/reg_values.h"
 #include "settings/freesize_slots.h"
 #include "settings/loc_names.h"
 #include "storage/stamp_list.h"
@@ -65,6 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // printer before its versions are read.
     INT32 asked = BidiQueryModule(ctx, BIDI_MODE_PARTIAL);
     Check(asked == 0 || asked == 1);
+    // The names of the driver's files published to the queue: the model INI's name of the
+    // library of its text extension is at most 25 characters, ended.
+    RegPublishDriverFiles(printer, ctx);
+    WCHAR published[64];
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, (LPWSTR)u"DriverEDFileName", &type, (LPBYTE)published, sizeof published, &needed) ==
+        ERROR_SUCCESS) {
+        Check(needed >= sizeof(WCHAR) && needed % sizeof(WCHAR) == 0 && needed / sizeof(WCHAR) <= 26);
+        Check(published[needed / sizeof(WCHAR) - 1] == 0);
+    }
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }
