@@ -4,7 +4,8 @@
 // free name of a new preset file, a flag of the file and an entry of the colour-profile list.
 // The document defaults are then synchronised with the file (read, or made from the locked
 // defaults, and written back), and the install-state file is asked for the printer's batch
-// section. The input has four parts (fuzz/model_printer.h's separator):
+// section; last the printer is taken as renamed from "Old Fuzz", its sections carried to its
+// name. The input has four parts (fuzz/model_printer.h's separator):
 //   1. a byte of the profile entry to load (signed), then the job-merge file name (ANSI);
 //   2. the user settings file of the printer;
 //   3. the chosen setting file C:\fuzz\chosen.vsu;
@@ -12,7 +13,8 @@
 // Whatever they hold: a merge path is ended inside its buffer, the printer's header is found
 // exactly when the printer's section has "VsuVersion", a new preset name ends in ".vsu" inside
 // its buffer, the synchronisation leaves the settings as they were, a batch section is found
-// only when it has entries, and every text setting stays ended inside its size.
+// only when it has entries, a carried printer records its new name, and every text setting
+// stays ended inside its size.
 #include "ui_printer.h"
 #include <string>
 #include "features/quality_profiles.h"
@@ -21,6 +23,7 @@
 #include "settings/loc_files.h"
 #include "storage/preset_conditions.h"
 #include "storage/preset_files.h"
+#include "install/inst_corrections.h"
 #include "storage/inst_directives.h"
 #include "storage/uset_file.h"
 
@@ -109,5 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WCHAR entries[4];
         Check(GetPrivateProfileSectionW(u"VPLX Fuzz", entries, 4, (LPCWSTR)state.c_str()) > 0);
     }
+    // The printer was "Old Fuzz" when its files were written: its sections are carried to its
+    // new name, which the queue then records.
+    static const char16_t kOld[] = u"Old Fuzz";
+    SetPrinterDataW(ctx->printer, (LPWSTR)u"VPLXPrinterName", REG_SZ, (LPBYTE)kOld, sizeof kOld);
+    if (InstMigrateRenamedPrinter(ctx)) {
+        WCHAR now[64];
+        DWORD type = 0, needed = 0;
+        Check(GetPrinterDataW(ctx->printer, (LPWSTR)u"VPLXPrinterName", &type, (LPBYTE)now, sizeof now, &needed) ==
+                  ERROR_SUCCESS &&
+              lstrcmpiW(now, u"VPLX Fuzz") == 0);
+    }
+    fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }
