@@ -6,7 +6,9 @@
 // defaults, and written back), and the install-state file is asked for the printer's batch
 // section; last the printer is taken as renamed from "Old Fuzz", its sections carried to its
 // name. The input has four parts (fuzz/model_printer.h's separator):
-//   1. a byte of the profile entry to load (signed), then the job-merge file name (ANSI);
+//   1. a byte: bits 0-5 the profile entry to load (signed), bit 6 the synchronisation of the
+//      document defaults, bit 7 the renamed printer (both are slow: they rewrite the files key
+//      by key); then the job-merge file name (ANSI);
 //   2. the user settings file of the printer;
 //   3. the chosen setting file C:\fuzz\chosen.vsu;
 //   4. the install-state file.
@@ -74,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::WriteFileBytes((LPCWSTR)ini.c_str(), parts[1].data(), parts[1].size());
     fuzzprinter::WriteFileBytes(kChosen, parts[2].data(), parts[2].size());
     fuzzprinter::Bytes params(parts[0]);
-    INT32 entry = (INT8)params.Take(1);
+    UINT32 steps = params.Take(1);
+    INT32 entry = (INT32)(steps & 0x3F) - ((steps & 0x20) ? 0x40 : 0);
     std::string merge = params.Rest().substr(0, 64);
     WCHAR name[72];
     int n = MultiByteToWideChar(CP_ACP, 0, merge.data(), (int)merge.size(), name, 71);
@@ -105,9 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IniGetFlag((LPCWSTR)ini.c_str(), u"VPLX Fuzz", u"vdmFuncSelectWaterMark");
     PgQualityLoadProfileEntry(ctx, entry);
     fuzzprinter::CheckTextsEnded(ctx);
-    const fuzzprinter::SavedSettings before(ctx);
-    UsetSyncDefaultSection(ctx);
-    Check(fuzzprinter::SavedSettings(ctx) == before);
+    if (steps & 0x40) {
+        const fuzzprinter::SavedSettings before(ctx);
+        UsetSyncDefaultSection(ctx);
+        Check(fuzzprinter::SavedSettings(ctx) == before);
+    }
     if (InstBatchSectionPresent(ctx->printer)) {
         WCHAR entries[4];
         Check(GetPrivateProfileSectionW(u"VPLX Fuzz", entries, 4, (LPCWSTR)state.c_str()) > 0);
@@ -116,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // new name, which the queue then records.
     static const char16_t kOld[] = u"Old Fuzz";
     SetPrinterDataW(ctx->printer, (LPWSTR)u"VPLXPrinterName", REG_SZ, (LPBYTE)kOld, sizeof kOld);
-    if (InstMigrateRenamedPrinter(ctx)) {
+    if ((steps & 0x80) && InstMigrateRenamedPrinter(ctx)) {
         WCHAR now[64];
         DWORD type = 0, needed = 0;
         Check(GetPrinterDataW(ctx->printer, (LPWSTR)u"VPLXPrinterName", &type, (LPBYTE)now, sizeof now, &needed) ==
