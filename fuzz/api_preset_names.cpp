@@ -8,6 +8,8 @@
 #include "model_printer.h"
 #include "api_caps.h"
 #include "api_devmode.h"
+#include "api_entry.h"
+#include "api_model.h"
 #include "exc_session.h"
 #include "settings/loc_files.h"
 
@@ -19,6 +21,17 @@ ApiHandle Enabled()
     static ApiHandle h = [] {
         fuzzprinter::Printer();
         ExcLibraryAttach();
+        // An application of the newest interface, which has the list: the model offers it.
+        WCHAR model[MAX_PATH];
+        ApiGetModelIniPath(fuzzprinter::Printer(), model, MAX_PATH);
+        Check(model[0] && WritePrivateProfileStringW(u"VPLXAPI", u"VPLXAPIVer", u"16", model));
+        Check(ApiCheckVersion("VPLX Fuzz") == 16);
+        struct {
+            UINT32 size;
+            INT32 version;
+            UINT32 more[4];
+        } caller = {sizeof caller, 16, {0, 0, 0, 0}};
+        ApiInit(1, &caller);
         ApiHandle e = ApiEnable("VPLX Fuzz");
         Check(e != 0);
         return e;
@@ -39,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::WriteFileBytes((LPCWSTR)ini.c_str(), data, size);
     INT32 count = ApiCapsGet(h, 86, NULL);
     Check(count == ApiCapsGet(h, 85, NULL));
+    Check(ApiIsIdEnabled(h, 0, 86) != 0);
     if (count <= 0) return 0;
     Check(count <= 4096);
     const size_t bytes = (size_t)count * API_CAPS_NAME;
