@@ -1,7 +1,8 @@
 // Fuzz target of the user settings file and of a setting file the user chose, as the printer
 // interface reads them: the folder and extension of a job-merge file, whether a chosen setting
 // file is one of the printer's presets or quality sets or has the printer's header, the first
-// free name of a new preset file, a flag of the file and an entry of the colour-profile list.
+// free name of a new preset file, a flag of the file, an entry of the colour-profile list and
+// the name and comment of the preset list's entries.
 // The document defaults are then synchronised with the file (read, or made from the locked
 // defaults, and written back), and the install-state file is asked for the printer's batch
 // section; last the printer is taken as renamed from "Old Fuzz", its sections carried to its
@@ -21,6 +22,9 @@
 #include <string>
 #include "features/quality_profiles.h"
 #include "modules/mod_auth_dlg.h"
+#include "modules/mod_common.h"
+#include "modules/mod_preset_dlg.h"
+#include "features/preset_module.h"
 #include "pages/dlg_file_dialogs.h"
 #include "settings/loc_files.h"
 #include "storage/preset_conditions.h"
@@ -106,6 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(length > 4 && lstrcmpiW(vsu.data() + length - 4, u".vsu") == 0);
     }
     IniGetFlag((LPCWSTR)ini.c_str(), u"VPLX Fuzz", u"vdmFuncSelectWaterMark");
+    // The name and comment of a preset list's entries, as the preset dialog reads them: each
+    // ends inside its buffer and its length is the answer.
+    static HWND list = [] {
+        HWND w = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+        Check(w != NULL);
+        ModAddEntry(w, u"PresetList1", 0, -1);
+        ModAddEntry(w, u"Draft", PG_PRESET_OPTION_FIRST + 2, -1);
+        ModAddEntry(w, u"", PG_PRESET_OPTION_FIRST + 100, -1);
+        return w;
+    }();
+    for (INT32 position = 0; position < 4; position++)
+        for (INT32 field : {1, 2})
+            for (INT32 capacity : {1, 8, 300}) {
+                std::vector<WCHAR> out(capacity, u'x');
+                INT32 n = PgPresetReadListField(ctx, list, position, field, out.data(), capacity);
+                Check(Ended(out.data(), out.size()) && n == lstrlenW(out.data()) && n < capacity);
+            }
     PgQualityLoadProfileEntry(ctx, entry);
     fuzzprinter::CheckTextsEnded(ctx);
     if (steps & 0x40) {
