@@ -9,6 +9,10 @@ checked. settings/tables counts as a folder of its own, as in the include and li
 common/win (the Windows build's own headers) is not read. A header is compiled with the flags of
 every variant only when its text tests a build variant flag, else once.
 
+BUILD_DIR must be a build configured with clang (the asan preset's); on a build of another
+compiler the script says so and exits 2. The headers are compiled side by side, as many at once
+as the cores the script may run on.
+
     scripts/header_homes.py BUILD_DIR          check (exit 1 when a header declares another
                                                folder's function, or cannot be compiled alone)
     scripts/header_homes.py BUILD_DIR --list   print each header's declarations and their homes
@@ -78,6 +82,23 @@ def definitions(build):
     return homes
 
 
+def compiler_is_clang(compiler):
+    """True when the build's compiler is clang: the declarations come from clang's AST."""
+    try:
+        out = subprocess.run([compiler, "--version"], capture_output=True, text=True)
+    except OSError:
+        return False
+    return out.returncode == 0 and "clang" in out.stdout.lower()
+
+
+def workers():
+    """As many compiles side by side as the cores this process may run on."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except AttributeError:
+        return max(1, os.cpu_count() or 1)
+
+
 def declarations(compiler, header):
     """(name, linkage name, line) of each function the header itself declares without a body
     and with external linkage; or an error text when the header does not compile alone."""
@@ -131,6 +152,12 @@ def main(argv):
     flags = variant_flags(build)
     if not flags:
         usage(f"no compile commands of the settings library in {build}")
+    compiler = next(iter(flags.values()))[0]
+    if not compiler_is_clang(compiler):
+        print(f"header_homes.py: the build in {build} compiles with {compiler}, which is not clang: the "
+              f"check reads clang's syntax tree of each header, so it needs a build configured with clang",
+              file=sys.stderr)
+        return 2
     homes = definitions(build)
     headers = []
     for d, _, files in os.walk(COMMON):
@@ -138,7 +165,9 @@ def main(argv):
             headers += [os.path.join(d, f) for f in files if f.endswith(".h")]
     headers.sort()
     jobs = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+    # Each compile's syntax tree is read in the process that made it, so that the compiles and
+    # the reading of their trees run side by side on every core.
+    with concurrent.futures.ProcessPoolExecutor(max_workers=workers()) as pool:
         for h in headers:
             with open(h, encoding="utf-8", errors="replace") as fh:
                 variants = list(flags) if "VPLX_BUILD_" in fh.read() else list(flags)[:1]

@@ -17,7 +17,18 @@ Reported are
   ResLoadStringMemo, ResLoadLibraryString), of the message boxes, of the progress window or of
   ModWarn, or a MessageRequest's messageId or captionId, that is a number or holds a number, or
   names a constant other than the header's; and a number in a string column of the code's tables
-  of string ids (STRING_TABLES), which name the header's ids.
+  of string ids (STRING_TABLES), which name the header's ids;
+- a string with a placeholder (a "format" of the libraries) shown through a call that fills
+  nothing in: passed to a message box that takes no argument (DlgShowWarning, DlgAskWarningOkCancel,
+  DlgShowMessageStyled, DlgShowWarningBox, ModWarn) or to the progress window; loaded by the string
+  loader in a function that formats nothing (no wsprintfW, StringCchPrintfW, FormatMessageW ...);
+  or given to a message request whose function sets no argument kind;
+- the status library (statusdata/): a string id its tables name (the state and message texts of
+  each message row, the names of the trays and options, the separator) that its English strings
+  (statusdata/res/strings_en.txt, the complete set) lack, and an id of another language's strings
+  that the English ones lack;
+- the text library beside the help file (modules/VX95H1*/strings.txt): a string id of the
+  document-start texts (HELP_TABLES) that a text library lacks or holds empty.
 --list prints instead every use of a header name in the driver's sources, one "file<TAB>id<TAB>name"
 a line in the order of the files and of the uses, and exits 0.
 Takes no other arguments (--help prints this). Prints one line for each problem; exits 1 when it
@@ -56,6 +67,11 @@ STRING_TABLES = [
 ]
 # Names of that form that are no string ids: name -> what they are.
 NOT_STRING_IDS = {"MSG_FOCUS_ALERT_CONTROL": "a window message of the print-type dialog"}
+# The calls that show their string as it is, with nothing filled in.
+UNFILLED_CALLS = ("DlgShowWarning", "DlgAskWarningOkCancel", "DlgShowMessageStyled", "DlgShowWarningBox", "DlgOpenProgress", "ModWarn")
+LOADERS = ("ResLoadString", "ResLoadStringMemo", "ResLoadLibraryString")
+FORMATTING = re.compile(r"\b(?:wsprintfW|wvsprintfW|StringCchPrintfW|StringCbPrintfW|StringCchVPrintfW|swprintf|_snwprintf|FormatMessageW|ResFormatText)\s*\(")
+ARGUMENT_KIND = re.compile(r"\.argumentKind\s*=(?!=)\s*(?!0\s*;|DLG_ARG_NONE)")
 # Comments become blanks of the same length, so that offsets keep their lines.
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
@@ -198,6 +214,126 @@ def check_code(texts, names, problems):
                     problems.append("%s: %s holds %s where a string id of %s belongs" % (path, table, cells[k], HEADER))
 
 
+def function_around(text, offset):
+    """The text of the function whose body holds offset: from the last line that opens a body at
+    the left margin ("{" first on its line, or a line ending in "{" that starts without blanks)
+    before it to the next "}" at the left margin."""
+    start = 0
+    for m in re.finditer(r"(?m)^(?:\{|[A-Za-z_][^\n;]*\)\s*(?:const\s*)?\{)\s*$", text[:offset]):
+        start = m.start()
+    end = text.find("\n}", offset)
+    return text[start:end if end >= 0 else len(text)]
+
+
+def check_placeholders(texts, names, english, problems):
+    """Strings with a placeholder, each shown only through a call that fills it."""
+    formats = {name: sid for name, sid in names.items() if sid in english and english[sid][0] == "format"}
+    for path, text in sorted(texts.items()):
+        calls = [(c, i, "a message box that takes no argument") for c in UNFILLED_CALLS for i in [ID_ARGUMENT[c]]]
+        calls += [(c, ID_ARGUMENT[c], "the string loader") for c in LOADERS]
+        for call, index, what in calls:
+            for m in re.finditer(r"\b%s\s*\(" % call, text):
+                parts = arguments(text, m.end())
+                if len(parts) <= index:
+                    continue
+                for name in HEADER_NAME.findall(parts[index]):
+                    if name not in formats:
+                        continue
+                    if call in LOADERS and FORMATTING.search(function_around(text, m.start())):
+                        continue
+                    problems.append("%s:%d: string %d, %s, has a placeholder that %s (%s) leaves unfilled" %
+                                    (path, line_of(text, m.start()), formats[name], name, call, what))
+        for m in ASSIGNED.finditer(text):
+            if not m.group(0).startswith(".messageId"):
+                continue
+            for name in HEADER_NAME.findall(m.group(1)):
+                if name in formats and not ARGUMENT_KIND.search(function_around(text, m.start())):
+                    problems.append("%s:%d: string %d, %s, has a placeholder but its message request fills nothing in" %
+                                    (path, line_of(text, m.start()), formats[name], name))
+
+
+STATUS_TABLES = os.path.join("statusdata", "pat_status_tables.cpp")
+STATUS_HEADER = os.path.join("statusdata", "pat_internal.h")
+STATUS_STRINGS = os.path.join("statusdata", "res")
+# Rows of the status messages that have no text on purpose: id -> reason.
+STATUS_WITHOUT_TEXT = {1500: "row 0 of the second family (code 10001) has no state text",
+                       2500: "row 0 of the second family (code 10001) has no message"}
+
+
+def check_status_library(problems):
+    """The status library's tables against its English strings, and each language against English."""
+    tables = blank_comments(read(STATUS_TABLES))
+    named = {}
+    for m in re.finditer(r"\{\s*(k\w+Messages)\s*,[^,]*,\s*(\d+)\s*,\s*(\d+)\s*\}", tables):
+        body = re.search(r"\b%s\s*\[\s*\]\s*=\s*\{([^}]*)\}" % m.group(1), tables)
+        if not body:
+            problems.append("%s: the message rows %s are not there" % (STATUS_TABLES, m.group(1)))
+            continue
+        rows = len(re.findall(r"\b(?:0[xX][0-9a-fA-F]+|\d+)[uUlL]*\b", body.group(1)))
+        for base in (int(m.group(2)), int(m.group(3))):
+            for row in range(rows):
+                named.setdefault(base + row, "row %d of %s" % (row, m.group(1)))
+    for table in ("kPatNames", "kPatOptionNames"):
+        body = re.search(r"\b%s\s*\[\s*\]\s*=\s*\{(.*?)\};" % table, tables, re.S)
+        if not body:
+            problems.append("%s: the table %s is not there" % (STATUS_TABLES, table))
+            continue
+        for key, sid in re.findall(r"\{\s*(\d+)\s*,\s*(\d+)\s*\}", body.group(1)):
+            named.setdefault(int(sid), "%s row %s" % (table, key))
+    for name, sid in re.findall(r"#define\s+(PAT_STRING_\w+)\s+(\d+)", read(STATUS_HEADER)):
+        named.setdefault(int(sid), name)
+    if not named:
+        problems.append("%s: names no string" % STATUS_TABLES)
+    languages = {}
+    for name in sorted(os.listdir(os.path.join(TOP, STATUS_STRINGS))):
+        if re.match(r"^strings_\w+\.txt$", name):
+            ids = set(int(i) for i in re.findall(r'(?m)^string\s+(\d+)\s+"', read(os.path.join(STATUS_STRINGS, name))))
+            languages[name] = ids
+    english = languages.get("strings_en.txt")
+    if english is None:
+        problems.append("%s: no English strings (strings_en.txt)" % STATUS_STRINGS)
+        return
+    for sid in sorted(named):
+        if sid not in english and sid not in STATUS_WITHOUT_TEXT:
+            problems.append("status string %d, %s of %s, is missing in %s" % (sid, named[sid], STATUS_TABLES,
+                                                                             os.path.join(STATUS_STRINGS, "strings_en.txt")))
+    for sid in sorted(STATUS_WITHOUT_TEXT):
+        if sid in english:
+            problems.append("status string %d has a text now: take it off STATUS_WITHOUT_TEXT" % sid)
+    for name, ids in sorted(languages.items()):
+        for sid in sorted(ids - english):
+            problems.append("status string %d is in %s only: the English strings lack it" % (sid, os.path.join(STATUS_STRINGS, name)))
+
+
+# The tables of the text library beside the help file: file, table, the column (from 0) of its ids.
+HELP_TABLES = [(os.path.join("ui64", "ui_tables.cpp"), "kDocStartTexts", 1)]
+
+
+def check_help_libraries(problems):
+    """The document-start texts against every text library beside a help file."""
+    libraries = sorted(os.path.join("modules", d, "strings.txt") for d in os.listdir(os.path.join(TOP, "modules"))
+                       if re.match(r"^VX95H1\w\w$", d) and os.path.isfile(os.path.join(TOP, "modules", d, "strings.txt")))
+    if not libraries:
+        problems.append("modules: no text library beside the help file (VX95H1*/strings.txt)")
+        return
+    texts = {path: library(path, problems) for path in libraries}
+    for path, table, column in HELP_TABLES:
+        text = blank_comments(read(path))
+        m = re.search(r"\b%s\s*\[[^\]]*\]\s*=\s*\{" % table, text)
+        if not m:
+            problems.append("%s: the table %s of text-library ids is not there" % (path, table))
+            continue
+        body = text[m.end():text.index("};", m.end())]
+        for row in re.findall(r"\{([^{}]*)\{?", body):
+            cells = [c.strip() for c in row.split(",")]
+            if len(cells) <= column or not cells[column].isdigit() or cells[column] == "0":
+                continue
+            sid = int(cells[column])
+            for lib, strings in texts.items():
+                if sid not in strings or strings[sid][2] == "":
+                    problems.append("%s: %s names string %d, which %s lacks or holds empty" % (path, table, sid, lib))
+
+
 def main(argv):
     if argv[1:] in (["-h"], ["--help"]):
         print(__doc__.strip())
@@ -242,6 +378,19 @@ def main(argv):
             if sid not in lib or lib[sid][2] == "":
                 problems.append("string %d, %s of %s, is missing or empty in %s" % (sid, name, HEADER, path))
     check_code(texts, names, problems)
+    check_placeholders(texts, names, english, problems)
+    if os.path.isdir(os.path.join(TOP, "modules")) and os.path.isfile(os.path.join(TOP, HELP_TABLES[0][0])):
+        try:
+            check_help_libraries(problems)
+        except OSError as e:
+            print("lang_strings: cannot read %s: %s" % (e.filename, e.strerror))
+            return 2
+    if os.path.isdir(os.path.join(TOP, STATUS_STRINGS)):
+        try:
+            check_status_library(problems)
+        except OSError as e:
+            print("lang_strings: cannot read %s: %s" % (e.filename, e.strerror))
+            return 2
     for p in problems:
         print(p)
     return 1 if problems else 0

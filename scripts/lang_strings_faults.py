@@ -47,6 +47,27 @@ def table_text(table, columns, cell):
 # The script's tables of string ids, each in a file of its own: (path, table, columns).
 TABLES = [(p.replace(os.sep, "/"), t, c) for p, t, c in load_script().STRING_TABLES]
 
+# A status library whose tables name state and message texts (1000 + row, 2000 + row), a tray
+# name, an option name and the separator, all of which its English strings hold.
+STATUS_EN = ('language 0x409\nstring 1000 "Ready"\nstring 1001 "Paper jam"\nstring 2000 "The printer is ready."\n'
+             'string 2001 "Paper jam in the tray."\nstring 3000 "Tray 1"\nstring 4000 "Finisher"\nstring 3500 ", "\n')
+STATUS = {
+    "statusdata/pat_status_tables.cpp": "const DWORD kFirstFamilyMessages[] = {\n    10001, 0xFFFFFF02u,\n};\n"
+                                        "const PatMessageTable kMessageTables[1] = {\n    {kFirstFamilyMessages, 2, 1000, 2000},\n};\n"
+                                        "const PatNameRow kPatNames[] = {\n    {1, 3000},\n};\n"
+                                        "const PatOptionRow kPatOptionNames[] = {\n    {626, 4000},\n};\n",
+    "statusdata/pat_internal.h": "#define PAT_STRING_SEPARATOR 3500\n",
+    "statusdata/res/strings_en.txt": STATUS_EN,
+    "statusdata/res/strings_de.txt": 'language 0x407\nstring 1000 "Bereit"\n',
+}
+
+# The document-start texts and the text library beside the help file that holds them.
+HELP = {
+    "ui64/ui_tables.cpp": "static const DocStartTextRow kDocStartTexts[3] = {\n    {731, 15000, {0}},\n    {733, 15001, {0}},\n"
+                          "    {0, 0, {0}},\n};\n",
+    "modules/VX95H1us/strings.txt": 'string 15000 "a, b, c"\nstring 15001 "a., b., c."\n',
+}
+
 # name, files to write over the good tree (path -> text; None removes), exit code, expected text.
 CASES = [
     ("a good tree", {}, 0, None),
@@ -76,6 +97,33 @@ CASES = [
     ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": LIBRARY.replace('"inch"', '""'),
                                            "modules/VX95R1gm/strings.txt": LIBRARY.replace('"inch"', '""')}, 1,
      "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
+    ("a placeholder shown by a box that fills nothing",
+     {"common/a.cpp": GOOD.replace("DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file)", "DlgShowWarning(ctx, NULL, STR_MSG_FOREIGN)")}, 1,
+     "common/a.cpp:7: string 10023, STR_MSG_FOREIGN, has a placeholder that DlgShowWarning"),
+    ("a placeholder loaded and shown as it is",
+     {"ui64/g.cpp": "void F()\n{\n    ResLoadString(ctx, STR_MSG_FOREIGN, text, 99, TRUE);\n    DlgShowTextWarning(NULL, text, NULL);\n}\n"}, 1,
+     "ui64/g.cpp:3: string 10023, STR_MSG_FOREIGN, has a placeholder that ResLoadString"),
+    ("a placeholder loaded and filled in", {"ui64/g.cpp": "void F()\n{\n    ResLoadString(ctx, STR_MSG_FOREIGN, form, 99, TRUE);\n"
+                                                           "    wsprintfW(text, form, file);\n}\n"}, 0, None),
+    ("a placeholder in a request without argument",
+     {"ui64/h.cpp": "void F()\n{\n    r.messageId = STR_MSG_FOREIGN;\n    DlgShowMessage(ctx, &r, NULL);\n}\n"}, 1,
+     "ui64/h.cpp:3: string 10023, STR_MSG_FOREIGN, has a placeholder but its message request fills nothing in"),
+    ("a placeholder in a request with its text",
+     {"ui64/h.cpp": "void F()\n{\n    r.messageId = STR_MSG_FOREIGN;\n    r.argumentKind = DLG_ARG_TEXT;\n}\n"}, 0, None),
+    ("a status tree without faults", STATUS, 0, None),
+    ("a status text the English strings lack",
+     dict(STATUS, **{"statusdata/res/strings_en.txt": STATUS_EN.replace('string 2001 "Paper jam in the tray."\n', "")}), 1,
+     "status string 2001, row 1 of kFirstFamilyMessages of statusdata/pat_status_tables.cpp, is missing"),
+    ("a status tray name the English strings lack",
+     dict(STATUS, **{"statusdata/res/strings_en.txt": STATUS_EN.replace('string 3000 "Tray 1"\n', "")}), 1,
+     "status string 3000, kPatNames row 1 of"),
+    ("a status string of another language only",
+     dict(STATUS, **{"statusdata/res/strings_de.txt": 'language 0x407\nstring 1000 "Bereit"\nstring 1999 "Nur hier"\n'}), 1,
+     "status string 1999 is in statusdata/res/strings_de.txt only"),
+    ("a document-start text library without faults", HELP, 0, None),
+    ("a document-start text the text library lacks",
+     dict(HELP, **{"modules/VX95H1us/strings.txt": 'string 15000 "a, b, c"\n'}), 1,
+     "ui64/ui_tables.cpp: kDocStartTexts names string 15001, which modules/VX95H1us/strings.txt lacks or holds empty"),
     ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
 ]
 

@@ -9,6 +9,7 @@
 #include "desc_rules_dump.h"
 #include "desc_services.h"
 #include <stdio.h>
+#include <stdlib.h>
 
 static void PutProgram(DescText* t, const ConditionOp* program)
 {
@@ -16,15 +17,9 @@ static void PutProgram(DescText* t, const ConditionOp* program)
         DescTextPutS(t, "-");
         return;
     }
-    char* text = DescFormatProgramPostfix(program);
-    if (!text) {
-        t->failed = TRUE;
-        return;
-    }
     DescTextPut(t, "[", 1);
-    DescTextPutS(t, text);
+    DescPutProgramPostfix(t, program);
     DescTextPut(t, "]", 1);
-    DescFreeBlock(text);
 }
 
 // " disable [..] grey [..] lock [..]" and the line's end.
@@ -51,35 +46,101 @@ static void DumpValue(DescText* t, const FeatureNode* node)
     DescDumpValueRecord(t, node, &style);
 }
 
-static INT64 RuleSetIndex(const DescriptionImage* image, const RuleSet* r)
+// A record's address and the index of the first node (or the rule set) that holds it.
+typedef struct {
+    const void* record;
+    SIZE_T index;
+} HeldRecord;
+
+static int CompareHeld(const void* a, const void* b)
 {
-    INT64 i = 0;
-    for (const RuleSet* p = DescImageFirstRuleSet(image); p; p = p->next, i++)
-        if (p == r) return i;
-    return -1;
+    const HeldRecord* x = (const HeldRecord*)a;
+    const HeldRecord* y = (const HeldRecord*)b;
+    if (x->record != y->record) return (UINT_PTR)x->record < (UINT_PTR)y->record ? -1 : 1;
+    return x->index < y->index ? -1 : x->index > y->index ? 1 : 0;
+}
+
+// The records in address order, each with the lowest index that holds it.
+static void SortHeld(HeldRecord* held, SIZE_T count)
+{
+    if (count) qsort(held, count, sizeof *held, CompareHeld);
+}
+
+// The lowest index that holds `record`, or -1.
+static INT64 FindHeld(const HeldRecord* held, SIZE_T count, const void* record)
+{
+    SIZE_T lo = 0, hi = count;
+    while (lo < hi) {
+        SIZE_T mid = lo + (hi - lo) / 2;
+        if ((UINT_PTR)held[mid].record < (UINT_PTR)record)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < count && held[lo].record == record ? (INT64)held[lo].index : -1;
 }
 
 static void DumpNodes(DescText* t, const DescriptionImage* image)
 {
     const DescImageHeader* h = &image->header;
     // Each node's value record, taken once: a node whose record an earlier node holds names
-    // that node instead of dumping the record again.
-    SIZE_T count = 0;
+    // that node instead of dumping the record again. The records and the rule sets are looked
+    // up in address order, so that a dump of many nodes and rule sets stays quick.
+    SIZE_T count = 0, sets = 0;
     for (const FeatureNode* node = h->firstNode; node; node = node->next) count++;
-    void** values = count ? (void**)DescAllocBlock(count * sizeof(void*)) : NULL;
-    if (count && !values) {
+    for (const RuleSet* r = DescImageFirstRuleSet(image); r; r = r->next) sets++;
+    const FeatureNode** nodes = count ? (const FeatureNode**)DescAllocBlock(count * sizeof(FeatureNode*)) : NULL;
+    HeldRecord* values = count ? (HeldRecord*)DescAllocBlock(count * sizeof(HeldRecord)) : NULL;
+    HeldRecord* ruleSets = sets ? (HeldRecord*)DescAllocBlock(sets * sizeof(HeldRecord)) : NULL;
+    if ((count && (!nodes || !values)) || (sets && !ruleSets)) {
+        DescFreeBlock(nodes);
+        DescFreeBlock(values);
+        DescFreeBlock(ruleSets);
         t->failed = TRUE;
         return;
     }
     SIZE_T index = 0;
-    for (const FeatureNode* node = h->firstNode; node; node = node->next) values[index++] = DescNodeValue(node);
+    for (const FeatureNode* node = h->firstNode; node; node = node->next, index++) {
+        nodes[index] = node;
+        values[index].record = DescNodeValue(node);
+        values[index].index = index;
+    }
+    index = 0;
+    for (const RuleSet* r = DescImageFirstRuleSet(image); r; r = r->next, index++) {
+        ruleSets[index].record = r;
+        ruleSets[index].index = index;
+    }
+    // The value of each node in the image's order, before the records are sorted.
+    const void** own = count ? (const void**)DescAllocBlock(count * sizeof(void*)) : NULL;
+    if (count && !own) {
+        DescFreeBlock(nodes);
+        DescFreeBlock(values);
+        DescFreeBlock(ruleSets);
+        t->failed = TRUE;
+        return;
+    }
+    for (index = 0; index < count; index++) own[index] = values[index].record;
+    SortHeld(values, count);
+    SortHeld(ruleSets, sets);
     index = 0;
     for (const FeatureNode* node = h->firstNode; node; node = node->next, index++) {
         DescTextPutS(t, "feature ");
         DescTextPutSymbol(t, node->key);
-        DescTextPrintf(t, " item %u sub-key %u type 0x%04X default %u", (unsigned)node->itemId, (unsigned)node->subKey,
-               (unsigned)node->type, (unsigned)node->defaultValue);
-        if (node->ruleSet) DescTextPrintf(t, " rule-set %lld", (long long)RuleSetIndex(image, DescImageNodeRules(image, node)));
+        // " item %u sub-key %u type 0x%04X default %u", put piece by piece: this line is most of
+        // a dump's numbers.
+        static const char kHex[] = "0123456789ABCDEF";
+        const char type[4] = {kHex[node->type >> 12 & 15], kHex[node->type >> 8 & 15], kHex[node->type >> 4 & 15],
+                              kHex[node->type & 15]};
+        DescTextPutS(t, " item ");
+        DescTextPutUnsigned(t, node->itemId);
+        DescTextPutS(t, " sub-key ");
+        DescTextPutUnsigned(t, node->subKey);
+        DescTextPutS(t, " type 0x");
+        DescTextPut(t, type, sizeof type);
+        DescTextPutS(t, " default ");
+        DescTextPutUnsigned(t, node->defaultValue);
+        if (node->ruleSet)
+            DescTextPrintf(t, " rule-set %lld", (long long)FindHeld(ruleSets, sets, DescImageNodeRules(image, node)));
         DescTextPut(t, "\n", 1);
         if (node->commands) {
             DescTextPutS(t, "  commands ");
@@ -88,16 +149,11 @@ static void DumpNodes(DescText* t, const DescriptionImage* image)
             DescTextPutCommand(t, node->commands->second);
             DescTextPut(t, "\n", 1);
         }
-        void* value = values[index];
+        const void* value = own[index];
         if (!value) continue;
-        const FeatureNode* holder = NULL;
-        SIZE_T k = 0;
-        for (const FeatureNode* n = h->firstNode; n != node; n = n->next, k++)
-            if (values[k] == value) {
-                holder = n;
-                break;
-            }
-        if (holder) {
+        INT64 first = FindHeld(values, count, value);
+        if (first >= 0 && (SIZE_T)first < index) {
+            const FeatureNode* holder = nodes[first];
             DescTextPutS(t, "  value shared with ");
             DescTextPutSymbol(t, holder->key);
             DescTextPrintf(t, " sub-key %u\n", (unsigned)holder->subKey);
@@ -105,7 +161,10 @@ static void DumpNodes(DescText* t, const DescriptionImage* image)
             DumpValue(t, node);
         }
     }
+    DescFreeBlock(own);
+    DescFreeBlock(nodes);
     DescFreeBlock(values);
+    DescFreeBlock(ruleSets);
 }
 
 

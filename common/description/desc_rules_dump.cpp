@@ -31,25 +31,31 @@ static void PutReference(DescText* t, const char* kindName, UINT64 ref)
 
 static BOOL IsEnd(const ConditionOp* op) { return op->kind == DESC_OP_APPLY && op->argument == DESC_OPR_END; }
 
+void DescPutProgramPostfix(DescText* t, const ConditionProgram* program)
+{
+    if (!program) return;
+    for (UINT32 i = 0; i < DESC_PROGRAM_MAX_OPS && !IsEnd(&program[i]); i++) {
+        const ConditionOp* op = &program[i];
+        char buf[DESC_RULE_TOKEN_MAX + 16];
+        if (i) DescTextPut(t, " ", 1);
+        if (op->kind == DESC_OP_ITEM) {
+            FormatItem(buf, sizeof buf, op->argument);
+            DescTextPutS(t, buf);
+        } else if (op->kind == DESC_OP_CONST) {
+            DescTextPrintf(t, "%u", (unsigned)op->argument);
+        } else if (op->kind == DESC_OP_APPLY) {
+            DescTextPutS(t, DescOperatorText(op->argument));
+        } else {
+            DescTextPrintf(t, "?%d:%u", op->kind, (unsigned)op->argument);
+        }
+    }
+}
+
 char* DescFormatProgramPostfix(const ConditionProgram* program)
 {
     DescText t = {NULL, 0, 0, FALSE};
     if (!program) return NULL;
-    for (UINT32 i = 0; i < DESC_PROGRAM_MAX_OPS && !IsEnd(&program[i]); i++) {
-        const ConditionOp* op = &program[i];
-        char buf[DESC_RULE_TOKEN_MAX + 16];
-        if (i) DescTextPut(&t, " ", 1);
-        if (op->kind == DESC_OP_ITEM) {
-            FormatItem(buf, sizeof buf, op->argument);
-            DescTextPutS(&t, buf);
-        } else if (op->kind == DESC_OP_CONST) {
-            DescTextPrintf(&t, "%u", (unsigned)op->argument);
-        } else if (op->kind == DESC_OP_APPLY) {
-            DescTextPutS(&t, DescOperatorText(op->argument));
-        } else {
-            DescTextPrintf(&t, "?%d:%u", op->kind, (unsigned)op->argument);
-        }
-    }
+    DescPutProgramPostfix(&t, program);
     if (t.failed) {
         DescFreeBlock(t.data);
         return NULL;

@@ -3,6 +3,7 @@
 // NULL when memory runs out.
 #pragma once
 #include "desc_rules.h"
+#include "desc_text.h"
 
 VPLX_BEGIN_DECLS
 // Command strings, Judges (postfix and as read), rule lists, rule sets and template trees.
@@ -15,3 +16,7 @@ char* DescFormatProgramPostfix(const ConditionProgram* program);
 // program is not valid.
 char* DescFormatProgramInfix(const ConditionProgram* program);
 VPLX_END_DECLS
+
+// The postfix text of DescFormatProgramPostfix appended to t (nothing for no program), for a
+// dump that holds many programs: no text of its own is made for each.
+void DescPutProgramPostfix(DescText* t, const ConditionProgram* program);

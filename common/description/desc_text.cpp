@@ -47,22 +47,37 @@ void DescTextIndent(DescText* t, UINT32 level)
     for (UINT32 i = 0; i < level; i++) DescTextPut(t, "  ", 2);
 }
 
+void DescTextPutUnsigned(DescText* t, UINT64 value)
+{
+    char digits[20];
+    size_t n = 0;
+    do {
+        digits[sizeof digits - 1 - n++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value);
+    DescTextPut(t, digits + sizeof digits - n, n);
+}
+
 void DescTextPutBytes(DescText* t, const char* s, size_t n)
 {
     DescTextPut(t, "\"", 1);
+    // The bytes that need no escape are put a run at a time.
+    size_t run = 0;
     for (size_t i = 0; i < n; i++) {
         BYTE c = (BYTE)s[i];
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
+        DescTextPut(t, s + run, i - run);
+        run = i + 1;
         if (c == '"' || c == '\\')
             DescTextPrintf(t, "\\%c", c);
         else if (c == '\r')
             DescTextPutS(t, "\\r");
         else if (c == '\n')
             DescTextPutS(t, "\\n");
-        else if (c < 0x20 || c >= 0x7F)
-            DescTextPrintf(t, "\\x%02X", c);
         else
-            DescTextPut(t, (const char*)&c, 1);
+            DescTextPrintf(t, "\\x%02X", c);
     }
+    DescTextPut(t, s + run, n - run);
     DescTextPut(t, "\"", 1);
 }
 
@@ -87,8 +102,13 @@ void DescTextPutWide(DescText* t, LPCWSTR s)
 void DescTextPutSymbol(DescText* t, UINT16 symbolId)
 {
     const SymbolRow* row = DescGetNameLookup()->findSymbolByCode(symbolId);
-    if (row && row->name)
-        DescTextPrintf(t, "%s (%u)", row->name, (unsigned)symbolId);
-    else
-        DescTextPrintf(t, "#%u", (unsigned)symbolId);
+    if (row && row->name) {
+        DescTextPutS(t, row->name);
+        DescTextPut(t, " (", 2);
+        DescTextPutUnsigned(t, symbolId);
+        DescTextPut(t, ")", 1);
+    } else {
+        DescTextPut(t, "#", 1);
+        DescTextPutUnsigned(t, symbolId);
+    }
 }

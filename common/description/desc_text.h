@@ -15,6 +15,8 @@ typedef struct _DescText {
 void DescTextPut(DescText* t, const char* s, size_t n);
 void DescTextPutS(DescText* t, const char* s);
 void DescTextPrintf(DescText* t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A number in decimal, as "%llu" prints it.
+void DescTextPutUnsigned(DescText* t, UINT64 value);
 // Two blanks per level.
 void DescTextIndent(DescText* t, UINT32 level);
 // The bytes in double quotes with C escapes (\r, \n, \", \\, \xNN for other control and

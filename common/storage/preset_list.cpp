@@ -34,7 +34,6 @@ enum {
     NAME_CHARS = 36,
     COMMENT_CHARS = 512,
     SNAPSHOT_STATE_BITS = 0xCC,
-    MESSAGE_CHARS = 1024,
 };
 
 static BOOL IsBitType(UINT type) { return type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31; }
@@ -168,8 +167,8 @@ static void WriteEntry(DriverContext* ctx, LPCWSTR key, LPCWSTR value)
 }
 
 // Steps after the entry's file was loaded: its name and comment, the watermark check, the
-// snapshot, the warning and the reload event.
-static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
+// snapshot, the warning naming the file that failed (NULL: none) and the reload event.
+static void FinishApply(DriverContext* ctx, LPCWSTR key, LPCWSTR failed)
 {
     if (!BuildAppliesPresetsSilently()) {
         WCHAR text[COMMENT_CHARS + 1];
@@ -190,11 +189,8 @@ static void FinishApply(DriverContext* ctx, LPCWSTR key, BOOL warn)
         ItemSetStoredValueById(ctx, ITEM_vdmWmID, 0, NULL);
     }
     PresetSnapshot(ctx, key, 2);
-    if (warn) {
-        WCHAR message[MESSAGE_CHARS];
-        if (ResLoadString(ctx, STR_MSG_SETTINGS_FILE_FOREIGN, message, MESSAGE_CHARS, TRUE) > 0)
-            DlgShowTextWarning(NULL, message, LocGetPlainPrinterName(ctx));
-    }
+    // The message says which settings file could not be loaded.
+    if (failed) DlgShowWarningWithText(ctx, NULL, STR_MSG_SETTINGS_FILE_FOREIGN, failed);
     CtxNotifySettingsReloaded(ctx);
 }
 
@@ -212,6 +208,8 @@ INT32 PresetApplyByKey(DriverContext* ctx, LPCWSTR key)
     // Without a window nobody is told of a file that failed: the entry keeps its file and the
     // load error stays for the caller.
     BOOL warn = !silent && status != VSU_STATUS_OK;
+    WCHAR failed[PATH_CHARS + 1];
+    StringCchCopyW(failed, PATH_CHARS + 1, path);
     if (warn) {
         // Only a file that is gone or cannot be read costs the entry its link: a header this
         // printer or display language refuses, or a locked item, leaves the entry as it was.
@@ -220,7 +218,7 @@ INT32 PresetApplyByKey(DriverContext* ctx, LPCWSTR key)
         ReadEntry(ctx, PresetFormatListKey(first, 0, 0), TEXT(""), path, PATH_CHARS + 1);
         VsuLoadFile(ctx->printer, path, VSU_PRESET, ctx);
     }
-    FinishApply(ctx, key, warn);
+    FinishApply(ctx, key, warn ? failed : NULL);
     return 1;
 }
 
@@ -279,7 +277,7 @@ INT32 PresetReloadFromDataDir(DriverContext* ctx, INT32 index)
     lstrcpynW(field, UsetGetLanguageSection(ctx), ENV_NAME_CHARS);
     VsuLoadFile(ctx->printer, copy, VSU_SILENT | VSU_PRESET, ctx);
     lstrcpynW(field, saved, ENV_NAME_CHARS);
-    FinishApply(ctx, key, FALSE);
+    FinishApply(ctx, key, NULL);
     return 1;
 }
 

@@ -12,6 +12,7 @@
 // - Records: message boxes, beeps and help calls, in order.
 #pragma once
 #include "windows.h"
+#include "compstui.h"
 
 #define PLAT_UI_MAX_BOX_TEXT 1024
 #define PLAT_UI_MAX_BOX_CAPTION 256
@@ -150,4 +151,21 @@ BOOL PlatUiGetThemeDraw(UINT index, PLAT_UI_THEME_DRAW* draw);
 
 // --- services -------------------------------------------------------------------------------
 void PlatUiSetPaintServices(const PLAT_UI_PAINT_SERVICES* services);
+
+// --- the print UI's sheets ----------------------------------------------------------------------
+// A driver's sheet as the system's print UI opens it: the common property-sheet service runs a
+// function of the print UI at the top, which adds the driver's function (with its argument, the
+// document or device property header) as its child and gives the frame its title and buttons:
+// "<printer> Printing Preferences" (the printers folder's Printing Preferences),
+// "<printer> Document Properties" (an application's document properties) or
+// "<printer> Properties" (the printer's own properties), with OK, Cancel and Apply. The answer
+// and *result are CommonPropertySheetUIW's; the result is what the driver's function set last
+// through CPSFUNC_SET_RESULT (0 when it set none). opener: a PLAT_UI_SHEET_* kind; another fails.
+typedef enum {
+    PLAT_UI_SHEET_PREFERENCES = 1,
+    PLAT_UI_SHEET_DOCUMENT = 2,
+    PLAT_UI_SHEET_PRINTER = 3,
+} PLAT_UI_SHEET_OPENER;
+LONG PlatUiOpenDriverSheet(HWND owner, UINT opener, LPCWSTR printerName, PFNPROPSHEETUI driverSheets,
+                           LPARAM header, LPDWORD result);
 VPLX_END_DECLS

@@ -714,6 +714,10 @@ PLAT_EXPORT INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header)
         UserDlgTemplate t;
         if (PageTemplate((SheetPage*)h, &t)) pageCx = std::max<int>(pageCx, t.cx), pageCy = std::max<int>(pageCy, t.cy);
     }
+    // The Help button is there when one of the first pages asks for it, and not otherwise.
+    s->flags &= ~(DWORD)PSH_HASHELP;
+    for (SheetPage* p : s->pages)
+        if (p->Psp()->dwFlags & PSP_HASHELP) s->flags |= PSH_HASHELP;
     if (!ok) {
         // The sheet owns every page it was given, also when it cannot be shown.
         for (SheetPage* p : s->pages) FreePage(p, true);

@@ -142,6 +142,23 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE h, UINT function, LPARAM lParam1, LPARAM l
     }
     return ERR_CPSUI_INVALID_LPARAM;
 }
+// The sheet's title from the header: the title (a text, or a string id of hInst when its high
+// word is 0) as it is with PSUIHDRF_EXACT_PTITLE; else followed by " Default" with
+// PSUIHDRF_DEFTITLE and then by " Properties" with PSUIHDRF_PROPTITLE.
+std::u16string SheetTitle(const PROPSHEETUI_INFO_HEADER& header)
+{
+    std::u16string title;
+    if (header.pTitle && IS_INTRESOURCE(header.pTitle)) {
+        WCHAR text[256] = {0};
+        if (LoadStringW(header.hInst, (UINT)(ULONG_PTR)header.pTitle, text, 256) > 0) title = (const char16_t*)text;
+    } else if (header.pTitle) {
+        title = (const char16_t*)header.pTitle;
+    }
+    if (header.Flags & PSUIHDRF_EXACT_PTITLE) return title;
+    if (header.Flags & PSUIHDRF_DEFTITLE) title += u" Default";
+    if (header.Flags & PSUIHDRF_PROPTITLE) title += u" Properties";
+    return title;
+}
 } // namespace
 
 PLAT_EXPORT LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI fn, LPARAM lParam, LPDWORD pResult)
@@ -161,6 +178,8 @@ PLAT_EXPORT LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI fn, LP
     PROPSHEETUI_INFO_HEADER header = {};
     header.cbSize = sizeof header;
     header.hWndParent = owner;
+    // The service asks for " Properties" after the title unless the function says otherwise.
+    header.Flags = PSUIHDRF_PROPTITLE;
     if (Call(top, PROPSHEETUI_REASON_GET_INFO_HEADER, (LPARAM)&header) < 1) return fail(ERR_CPSUI_GETLASTERROR);
     Collect(top, pages);
     if (pages.empty()) {
@@ -175,10 +194,10 @@ PLAT_EXPORT LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI fn, LP
     psh.dwSize = sizeof psh;
     psh.dwFlags = PSH_NOCONTEXTHELP;
     if (header.Flags & PSUIHDRF_NOAPPLYNOW) psh.dwFlags |= PSH_NOAPPLYNOW;
-    if (header.Flags & PSUIHDRF_PROPTITLE) psh.dwFlags |= PSH_PROPTITLE;
+    std::u16string title = SheetTitle(header);
     psh.hwndParent = header.hWndParent ? header.hWndParent : owner;
     psh.hInstance = header.hInst;
-    psh.pszCaption = header.pTitle ? header.pTitle : TEXT("");
+    psh.pszCaption = title.c_str();
     psh.nPages = (UINT)pages.size();
     psh.phpage = pages.data();
     // The sheet owns the pages from here on.

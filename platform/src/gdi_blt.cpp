@@ -11,7 +11,7 @@ namespace {
 struct Source {
     std::vector<UINT32> px;  // a copy of the source rectangle, so that a DC may blt onto itself
     LONG w = 0, h = 0;
-    std::vector<bool> present;  // false where the rectangle lies outside the source surface
+    std::vector<BYTE> present;  // 0 where the rectangle lies outside the source surface
     bool mono = false;
     COLORREF bk = 0;            // the source DC's background colour
 };
@@ -21,17 +21,17 @@ void CopySource(const GdiSurface& s, LONG x, LONG y, LONG w, LONG h, Source* out
     out->w = w;
     out->h = h;
     out->px.assign((size_t)w * (size_t)h, 0);
-    out->present.assign((size_t)w * (size_t)h, false);
+    out->present.assign((size_t)w * (size_t)h, 0);
     out->mono = s.mono;
+    // The columns of the rectangle that lie on the surface, copied a row at a time.
+    LONG i0 = std::max<LONG>(0, -x), i1 = std::min<LONG>(w, s.width - x);
+    if (i0 >= i1) return;
     for (LONG j = 0; j < h; j++) {
         LONG sy = y + j;
         if (sy < 0 || sy >= s.height) continue;
-        for (LONG i = 0; i < w; i++) {
-            LONG sx = x + i;
-            if (sx < 0 || sx >= s.width) continue;
-            out->px[(size_t)j * (size_t)w + (size_t)i] = s.Get(sx, sy);
-            out->present[(size_t)j * (size_t)w + (size_t)i] = true;
-        }
+        size_t at = (size_t)j * (size_t)w + (size_t)i0;
+        std::copy(s.Row(sy) + x + i0, s.Row(sy) + x + i1, out->px.begin() + at);
+        std::fill(out->present.begin() + at, out->present.begin() + at + (i1 - i0), (BYTE)1);
     }
 }
 }
@@ -51,14 +51,20 @@ bool GdiStretch(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const Source* 
     bool dstMono = t.s->mono;
     if (code == 0xCC && src && !mirrorX && !mirrorY && aw == src->w && ah == src->h && !src->mono && !dstMono &&
         (!t.mapPalette || t.palette.empty())) {
-        // A colour copy of the same size: each pixel of the source as it is.
+        // A colour copy of the same size: each pixel of the source as it is. A pixel inside the
+        // clip lies in one of its rectangles: each rectangle's part of a row is copied, and where
+        // rectangles overlap a pixel is written twice with the same value.
         for (LONG j = 0; j < ah; j++) {
             LONG sy = top + j + t.oy;
             const UINT32* row = src->px.data() + (size_t)j * (size_t)src->w;
-            for (LONG i = 0; i < aw; i++) {
-                LONG sx = left + i + t.ox;
-                if (!src->present[(size_t)j * (size_t)src->w + (size_t)i] || !GdiInClip(t, sx, sy)) continue;
-                t.s->Row(sy)[sx] = row[i] & 0xFFFFFF;
+            const BYTE* present = src->present.data() + (size_t)j * (size_t)src->w;
+            for (const RECT& r : t.clip) {
+                if (sy < r.top || sy >= r.bottom) continue;
+                LONG i0 = std::max<LONG>(0, r.left - left - t.ox), i1 = std::min<LONG>(aw, r.right - left - t.ox);
+                if (i0 >= i1) continue;
+                UINT32* d = t.s->Row(sy) + left + t.ox;
+                for (LONG i = i0; i < i1; i++)
+                    if (present[i]) d[i] = row[i] & 0xFFFFFF;
             }
         }
         return true;

@@ -8,6 +8,7 @@
 // its drivers' libraries: the caches of the driver inside stay warm between calls. A driver
 // whose library cannot be loaded, or lacks an entry point, is called for nothing.
 #include "internal.h"
+#include <vplxui.h>
 #include "spooler_internal.h"
 #include <winddiui.h>
 #include <compstui.h>
@@ -47,19 +48,10 @@ struct ConfigLib {
 std::vector<ConfigLib>& g_configs = *new std::vector<ConfigLib>;
 enum { DRIVER_INFO_GUESS = 2048 };
 
-// The configuration library of a printer's driver, loaded on first use; NULL when the driver
-// names none or it does not load.
-HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
+// The configuration library a driver names, loaded on first use; NULL when it names none or it
+// does not load.
+HMODULE ConfigOfFile(const DRIVER_INFO_2W* d, BOOL besidePrograms)
 {
-    // One call in the common case: the record and its strings fit a small buffer.
-    std::vector<BYTE> buf(DRIVER_INFO_GUESS);
-    DWORD need = 0;
-    if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), (DWORD)buf.size(), &need)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_2W)) return NULL;
-        buf.assign(need, 0);
-        if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), need, &need)) return NULL;
-    }
-    const DRIVER_INFO_2W* d = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
     if (!d->pConfigFile || !*d->pConfigFile) return NULL;
     if (!besidePrograms && GetFileAttributesW(d->pConfigFile) == INVALID_FILE_ATTRIBUTES) return NULL;
     DWORD generation = PlatGetRootGeneration();
@@ -79,6 +71,21 @@ HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
     if (!m) return NULL;
     g_configs.push_back({host, d->pConfigFile, generation, m});
     return m;
+}
+
+// The configuration library of a printer's driver, loaded on first use; NULL when the driver
+// names none or it does not load.
+HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
+{
+    // One call in the common case: the record and its strings fit a small buffer.
+    std::vector<BYTE> buf(DRIVER_INFO_GUESS);
+    DWORD need = 0;
+    if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), (DWORD)buf.size(), &need)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_2W)) return NULL;
+        buf.assign(need, 0);
+        if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), need, &need)) return NULL;
+    }
+    return ConfigOfFile(reinterpret_cast<const DRIVER_INFO_2W*>(buf.data()), besidePrograms);
 }
 
 }
@@ -109,6 +116,19 @@ HANDLE OpenForCall(LPCWSTR name, ACCESS_MASK access)
     HANDLE h = NULL;
     return OpenPrinterW(const_cast<LPWSTR>(name), &h, &d) ? h : NULL;
 }
+}
+
+bool SplDriverHearsPrinterEvents(const std::u16string& driverName)
+{
+    std::u16string config = SplDriverConfigFile(driverName);
+    if (config.empty()) return false;
+    DRIVER_INFO_2W d = {};
+    d.pConfigFile = &config[0];
+    DWORD keep = GetLastError();
+    HMODULE m = ConfigOfFile(&d, FALSE);
+    bool hears = m && GetProcAddress(m, "DrvPrinterEvent");
+    SetLastError(keep);
+    return hears;
 }
 
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event)
@@ -196,11 +216,13 @@ PLAT_EXPORT LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR p
         return r > 0 ? static_cast<LONG>(h.cbOut) : -1;
     }
     if (fMode & DM_IN_PROMPT) {
-        // The user sees the driver's document sheet, run by the common property-sheet service
-        // with the driver's callback as its top function; the sheet's result decides.
+        // The user sees the driver's document sheet in the frame an application's document
+        // properties have ("<printer> Document Properties", OK, Cancel, Apply); the result the
+        // driver passes up decides.
         t_sheetFn = fn;
         DWORD result = 0;
-        LONG r = CommonPropertySheetUIW(hWnd, DocumentSheetTrampoline, reinterpret_cast<LPARAM>(&h), &result);
+        LONG r = PlatUiOpenDriverSheet(hWnd, PLAT_UI_SHEET_DOCUMENT, pDeviceName, DocumentSheetTrampoline, reinterpret_cast<LPARAM>(&h),
+                                       &result);
         t_sheetFn = nullptr;
         if (r < 0) return -1;
         return result > 0 ? 1 : 2;  // IDOK, IDCANCEL

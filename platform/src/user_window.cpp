@@ -8,9 +8,13 @@
 
 namespace {
 std::mutex g_tableLock;
-std::map<UINT_PTR, UserWnd*>& Table()
+// The window table: handles are given out in steps of kHandleStep from kFirstHandle and never
+// again, so a handle's window sits at its place in the order of creation (null once destroyed).
+// Finding a window is the most frequent call of the window manager.
+const UINT_PTR kFirstHandle = 0x10000, kHandleStep = 4;
+std::vector<UserWnd*>& Table()
 {
-    static auto* t = new std::map<UINT_PTR, UserWnd*>;
+    static auto* t = new std::vector<UserWnd*>;
     return *t;
 }
 std::vector<HWND>& CreationOrder()
@@ -23,7 +27,7 @@ std::vector<UserClass*>& Classes()
     static auto* v = new std::vector<UserClass*>;
     return *v;
 }
-UINT_PTR g_nextHandle = 0x10000;
+UINT_PTR g_nextHandle = kFirstHandle;
 ATOM g_nextAtom = 0xC000;
 
 const int kScreenWidth = 1920, kScreenHeight = 1080;
@@ -54,9 +58,12 @@ UserWnd* TopLevelOf(UserWnd* w)
 
 UserWnd* UserFind(HWND h)
 {
+    UINT_PTR v = (UINT_PTR)h;
+    if (v < kFirstHandle || (v - kFirstHandle) % kHandleStep) return nullptr;
+    size_t i = (size_t)((v - kFirstHandle) / kHandleStep);
     std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = Table().find((UINT_PTR)h);
-    return it == Table().end() ? nullptr : it->second;
+    const std::vector<UserWnd*>& t = Table();
+    return i < t.size() ? t.data()[i] : nullptr;
 }
 
 UserWnd* UserCheck(HWND h)
@@ -316,8 +323,10 @@ PLAT_EXPORT HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWST
     {
         std::lock_guard<std::mutex> lock(g_tableLock);
         w->handle = (HWND)g_nextHandle;
-        g_nextHandle += 4;
-        Table()[(UINT_PTR)w->handle] = w;
+        size_t slot = (size_t)((g_nextHandle - kFirstHandle) / kHandleStep);
+        g_nextHandle += kHandleStep;
+        if (Table().size() <= slot) Table().resize(slot + 1, nullptr);
+        Table()[slot] = w;
         CreationOrder().push_back(w->handle);
     }
     HWND h = w->handle;
@@ -399,7 +408,7 @@ void FreeTree(HWND h)
     Unlink(w);
     {
         std::lock_guard<std::mutex> lock(g_tableLock);
-        Table().erase((UINT_PTR)h);
+        Table()[(size_t)(((UINT_PTR)h - kFirstHandle) / kHandleStep)] = nullptr;
         auto& order = CreationOrder();
         order.erase(std::remove(order.begin(), order.end(), h), order.end());
     }

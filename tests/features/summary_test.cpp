@@ -413,6 +413,32 @@ TEST_F(ShippedSummary, EveryLineShowsTheNameOfItsValue)
     }
 }
 
+// The status page's summary under the defaults, in the English library's words, as its list
+// and display conditions give it: the list opens 1136 output side, 240 resolution, 241 edge
+// smoothing, then "1101/vdmCharBlack/-, 1102/vdmAutoCorrectPhoto/-, 13182/vdmQualityFuncEnhanceBOLD/-"
+// (13182 shown for the environment 1 or 2), each switch's on/off text ("Off": the model gives none
+// of the three a node, and each holds its default 0); "1106/vdmColorProcess/-, 1107/-/-" writes the
+// colour processing switch and then the label "Colour planes" alone ("An entry with neither symbol
+// writes its label alone"); with colour matching off the four 243 lines (Matching) are shown and
+// 1113 and 1125 hidden; the model's dithering default is IDS_DITHERING_AUTO_DOC (string 405,
+// "Auto (documents)"); the blocks of the text, graphics and image settings open with the labels
+// 1121 "Text", 1123 "Graphics" and 1124 "Images" alone on their lines.
+TEST_F(ShippedSummary, StatusPageUnderTheDefaults)
+{
+    Set(ITEM_vdmOSKind, 2);
+    Set(ITEM_vdmColorMatching, 0);
+    std::string text = Text(1020, 2248);
+    for (const char* lines : {"\r\nBlack text: Off\r\nPhoto correction: Off\r\nBold text: Off\r\n",
+                              "\r\nColour processing: Off\r\nColour planes\r\n", "\r\nText as bitmaps: Off\r\n",
+                              "\r\nDither: Auto (documents)\r\n", "\r\nText\r\n", "\r\nGraphics\r\n", "\r\nImages\r\n"})
+        EXPECT_NE(text.find(lines), std::string::npos) << "\"" << lines << "\" in:\n" << text;
+    size_t matching = 0;
+    for (size_t at = text.find("\r\nMatching: "); at != std::string::npos; at = text.find("\r\nMatching: ", at + 1)) matching++;
+    EXPECT_EQ(matching, 4u) << text;
+    EXPECT_EQ(text.find("Black text: 0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("is not string-ID"), std::string::npos) << text;
+}
+
 // A few lines as the model and the strings compose them: the dithering default of the model
 // ("IDS_DITHERING_AUTO_DOC", string 405), the interface mode's option 2515 shown through string
 // 13468 and load sharing's 2669 through string 92, the text's colour matching 0 as option 96.

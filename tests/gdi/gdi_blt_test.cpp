@@ -142,6 +142,35 @@ TEST_F(BltTest, SourceOutsideItsBitmapAndOverlapOnOneDc)
     EXPECT_EQ(d.px[1], 7u);  // past the source's right edge: left alone
 }
 
+// A copy is clipped to every rectangle of the clip region and to nothing else: through a ring
+// (a square less its middle, several rectangles) the middle keeps its pixels. A source that
+// starts before its bitmap copies only the part inside it, where it lands.
+TEST_F(BltTest, CopyThroughARingAndFromBeforeTheBitmap)
+{
+    Canvas src(4, 4);
+    for (int i = 0; i < 16; i++) src.px[i] = (UINT32)(i + 1);
+    Canvas dst(4, 4, 7);
+    HRGN ring = CreateRectRgn(0, 0, 4, 4), middle = CreateRectRgn(1, 1, 3, 3);
+    ASSERT_EQ(CombineRgn(ring, ring, middle, RGN_DIFF), COMPLEXREGION);
+    ASSERT_NE(SelectClipRgn(dst.dc, ring), ERROR);
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, SRCCOPY));
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) {
+            bool inMiddle = x >= 1 && x < 3 && y >= 1 && y < 3;
+            EXPECT_EQ(dst.At(x, y), inMiddle ? 7u : (UINT32)(y * 4 + x + 1)) << x << "," << y;
+        }
+    DeleteObject(ring);
+    DeleteObject(middle);
+    Canvas line(3, 1);
+    line.px[0] = 1;
+    line.px[1] = 2;
+    line.px[2] = 3;
+    Canvas to(3, 2, 7);
+    ASSERT_TRUE(BitBlt(to.dc, 0, 0, 3, 2, line.dc, -1, -1, SRCCOPY));
+    const UINT32 want[6] = {7, 7, 7, 7, 1, 2};  // the row and the column before the bitmap left alone
+    for (int i = 0; i < 6; i++) EXPECT_EQ(to.px[i], want[i]) << i;
+}
+
 TEST_F(BltTest, OperationLogNamesTheRasterOperation)
 {
     Canvas src(2, 2), dst(2, 2);

@@ -69,7 +69,8 @@ TEST_F(MessagesUiTest, RequestsBuildTheirTexts)
         {"prefix and suffix", {7002, 0, MB_ICONWARNING, MB_OK, u"A", DLG_ARG_NONE, 0, NULL, u"B"}, TRUE,
          u"A\r\n\r\n" + Str(7002) + u"\r\n\r\nB\r\n\r\n"},
         {"a text", {10023, 0, MB_ICONWARNING, MB_OK, NULL, DLG_ARG_TEXT, 0, u"C:\\a.vsu", NULL}, TRUE,
-         u"The settings file C:\\a.vsu was saved for another printer model, another driver version or another display language and cannot be used."},
+         u"The settings file C:\\a.vsu cannot be loaded: it does not exist or cannot be read, it was saved for another printer "
+         u"model, driver version or display language, or it holds settings that the administrator has locked."},
         {"three numbers, the template takes two", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 3, numbers, NULL}, TRUE, u"1 / 2"},
         // "a count outside 1-8 passes only the first number"
         {"nine numbers: only the first is passed", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 9, numbers, NULL}, TRUE, u"1 / 0"},

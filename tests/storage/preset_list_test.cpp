@@ -5,6 +5,8 @@
 #include <filesystem>
 #include "settings/static_tables.h"
 #include "settings/build_variant.h"
+#include "settings/res_strings.h"
+#include "settings/ui_services.h"
 #include <vplxui.h>
 
 namespace {
@@ -95,6 +97,35 @@ TEST_F(PresetListTest, ApplyReadsTheFileOnceAndKeepsNameAndComment)
     EXPECT_EQ(PresetSelectIndex(ctx_, 16), 1);
     EXPECT_EQ(Text(925), "");
     EXPECT_EQ(Text(926), "");
+}
+
+// "When a warning was remembered, show string 10023 ... in a message box with the warning icon,
+// owned by the active window, with the printer name as caption", in the English library's words:
+// the message names the settings file of the favourite that could not be loaded.
+TEST_F(PresetListTest, TheWarningNamesTheFileThatCouldNotBeLoaded)
+{
+    if (BuildAppliesPresetsSilently()) GTEST_SKIP() << "the application library warns nobody";
+    static HMODULE english;
+    english = LoadLibraryW(u"VX95R1us.DLL");
+    ASSERT_TRUE(english);
+    ResStringProvider saved = ResSetStringProvider([](DriverContext*, UINT id, LPWSTR buf, INT32 capacity) {
+        return ResReadStringTable(english, id, buf, capacity);
+    });
+    UINT boxes = PlatUiGetMessageBoxCount();
+    Entry(0, PresetFile("zero.vsu", 11), u"Zero");
+    Entry(2, u"C:\\presets\\gone.vsu", u"Gone");
+    EXPECT_EQ(PresetSelectIndex(ctx_, 2), 1);
+    ResSetStringProvider(saved);
+    FreeLibrary(english);
+    ASSERT_EQ(PlatUiGetMessageBoxCount(), boxes + 1);
+    PLAT_UI_MSGBOX box;
+    ASSERT_TRUE(PlatUiGetMessageBox(boxes, &box));
+    std::string text = U8(box.text);
+    EXPECT_EQ(text.find("The settings file C:\\presets\\gone.vsu cannot be loaded: it does not exist or cannot be read"), 0u) << text;
+    EXPECT_EQ(text.find('%'), std::string::npos) << text;
+    EXPECT_EQ(box.flags & MB_ICONMASK, (UINT)MB_ICONWARNING);
+    EXPECT_EQ(U8(box.caption), U8(LocGetPrinterName(ctx_)));
+    EXPECT_EQ(Value(), 11);
 }
 
 // The application library's apply: every apply reads the file (no snapshot is restored), a

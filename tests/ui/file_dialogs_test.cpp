@@ -188,10 +188,16 @@ TEST_F(FileDialogsTest, RefusedChoicesSwallowOkAndKeepTheDialogOpen)
     std::string os2 = "BM" + std::string(12, '\0') + std::string("\x0c\0\0\0\x02\0\x02\0\x01\0\x18\0", 12) + std::string(16, '\0');
     WriteFile(u"C:\\Sets\\old.bmp", os2);
     WriteFile(u"C:\\Sets\\over.txt", "x");
+    // Each refusal says, in the English library's words, what is wrong with the choice: a picture
+    // of a kind the stamp cannot take, a file that is not there, an overlay of another type.
     struct Case {
         UINT16 page;
         const char16_t* typed;
-    } cases[] = {{4003, u"old.bmp"}, {4003, u"none.bmp"}, {4008, u"none.vpo"}, {4008, u"over.txt"}};
+        const char* says;
+    } cases[] = {{4003, u"old.bmp", "is not of the right kind"},
+                 {4003, u"none.bmp", "does not exist"},
+                 {4008, u"none.vpo", "does not exist"},
+                 {4008, u"over.txt", "names a file of another type"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         PlatUiClearRecords();
@@ -210,7 +216,11 @@ TEST_F(FileDialogsTest, RefusedChoicesSwallowOkAndKeepTheDialogOpen)
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(g_next, 2u);
         EXPECT_EQ(DlgGetState(ctx_)->accepted, 0);
-        EXPECT_EQ(PlatUiGetMessageBoxCount(), 1u);
+        ASSERT_EQ(PlatUiGetMessageBoxCount(), 1u);
+        PLAT_UI_MSGBOX box;
+        ASSERT_TRUE(PlatUiGetMessageBox(0, &box));
+        std::string text = U8(box.text);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
 }
 

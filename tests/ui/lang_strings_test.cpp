@@ -2,7 +2,10 @@
 // string the driver asks for on the shipped model: the strings the sheet loads while each of its
 // pages and dialogs opens, the texts and captions of the message table, the decorated strings,
 // the tip, message and lock texts of the control rows, the labels the driver draws on buttons, the
-// names of the options whose value names a string, and the suffixes of the numeric settings. Ids the driver asks for whose emptiness is
+// names of the options whose value names a string, the strings options are shown through by the
+// option-text table, the settings summary's labels, the names the printer's capabilities give
+// applications, and the suffixes of the numeric settings; and the options the model draws as
+// pictures have their pictures, in both libraries where the string library holds them. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
 // and dialog, and every caption and control text of a template fits its control; every entry of
 // every list (drop-down or list box) shows whole in both languages, and a German entry of a list
@@ -21,6 +24,9 @@
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"
+#include "features/summary.h"
+#include "settings/res_bitmaps.h"
+#include "ui_entry.h"
 #include "controls/ctl_lists.h"
 #include "controls/ctl_type_ids.h"
 #include "controls/tbl_swatches.h"
@@ -149,6 +155,39 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
         }
     }
     EXPECT_GT(options, 50) << "the model's options were not found";
+    // The strings a list or a summary shows for an option code through the option-text table.
+    for (INT16 i = 0; i < ctx_->items->count; i++) {
+        const FeatureNode* n = DescFindFeatureNode((UINT16)ctx_->items->rows[i].id, ctx_);
+        if (!n || (n->type & 0xFF) != DESC_TYPE_PICKONE) continue;
+        for (const OptionRecord* o = (const OptionRecord*)n->valueRecord; o; o = o->next) {
+            UINT16 shown = ItemOptionTextStringId((UINT32)o->value);
+            if (shown && shown != (UINT16)o->value)
+                Note(shown, "option " + std::to_string((UINT16)o->value) + " of item " + std::to_string(n->itemId) + " as shown");
+        }
+    }
+    // The settings summary's labels, on every page that has one (the paper-region label has a
+    // Letter form).
+    for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+        for (INT16 k = 0; k < l->count; k++)
+            Note(l->entries[k].label, "summary label of page " + std::to_string(l->pageId));
+    Note(13628, "summary label in the Letter paper region");
+    // The names the printer's capabilities give applications (papers, trays, media types, the
+    // media loaded), each asked of the library while the capability is answered.
+    {
+        std::set<UINT> named;
+        for (WORD capability : {DC_PAPERNAMES, DC_BINNAMES, DC_MEDIATYPENAMES, DC_MEDIAREADY}) {
+            DWORD count = UiDeviceCapabilities(printer_, u"VPLX Sample", capability, NULL, NULL);
+            if (count == (DWORD)-1 || count == 0) continue;
+            std::vector<WCHAR> names((size_t)count * 64 + 64);
+            g_Asked = &named;
+            saved_ = ResSetStringProvider(Recording);
+            UiDeviceCapabilities(printer_, u"VPLX Sample", capability, names.data(), NULL);
+            ResSetStringProvider(saved_);
+            g_Asked = nullptr;
+        }
+        EXPECT_GT(named.size(), 5u) << "the capabilities asked for few names";
+        for (UINT id : named) Note(id, "name of a capability list");
+    }
 
     HMODULE english = LoadLibraryW(u"VX95R1us.DLL");
     HMODULE german = LoadLibraryW(u"VX95R1gm.DLL");
@@ -166,6 +205,30 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
         if (!inEnglish) missing += std::to_string(s.first) + " English (" + s.second + ")\n";
         if (!inGerman) missing += std::to_string(s.first) + " German (" + s.second + ")\n";
     }
+    // The options the model names by a picture (IDB_): the picture is there, and a picture of
+    // the string library is in both languages' libraries.
+    std::string pictures;
+    int drawn = 0;
+    for (INT16 i = 0; i < ctx_->items->count; i++) {
+        const FeatureNode* n = DescFindFeatureNode((UINT16)ctx_->items->rows[i].id, ctx_);
+        if (!n || (n->type & 0xFF) != DESC_TYPE_PICKONE) continue;
+        for (const OptionRecord* o = (const OptionRecord*)n->valueRecord; o; o = o->next) {
+            const ValueNameRow* v = CtxFindValueSymbol(n->itemId, (UINT16)o->value);
+            if (!v || !v->name || std::string(v->name).compare(0, 4, "IDB_") != 0) continue;
+            UINT16 code = (UINT16)o->value;
+            std::string where = std::to_string(code) + " " + v->name + " (option of item " + std::to_string(n->itemId) + ")";
+            HBITMAP b = ResLoadBitmap(ctx_, code);
+            if (!b) pictures += where + ": no picture\n";
+            else DeleteObject(b);
+            HBITMAP inEnglish = LoadBitmapW(english, MAKEINTRESOURCEW(code)), inGerman = LoadBitmapW(german, MAKEINTRESOURCEW(code));
+            if (inEnglish && !inGerman) pictures += where + ": not in the German library\n";
+            if (inEnglish) DeleteObject(inEnglish);
+            if (inGerman) DeleteObject(inGerman);
+            drawn++;
+        }
+    }
+    EXPECT_GT(drawn, 5) << "the model's pictured options were not found";
+    EXPECT_EQ(pictures, "") << "options drawn as pictures whose picture is missing";
     EXPECT_EQ(missing, "") << "strings the driver asks for that a library lacks";
     EXPECT_EQ(stale, "") << "ids listed as empty on purpose that have a text now: take them off the list";
     FreeLibrary(german);

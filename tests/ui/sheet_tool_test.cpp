@@ -49,6 +49,30 @@ TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
     EXPECT_TRUE(Has(r.out, "  PrinterDriverData\\Duplex: [01 00 00 00] -> [00 00 00 00]\n")) << r.out;
 }
 
+// The frame the printers folder draws around the driver's sheets: "<printer> Printing
+// Preferences" for the document sheet and "<printer> Properties" for the printer's own, each with
+// OK, Cancel, Apply and Help (the pages ask for it), Apply greyed until a page reports a change;
+// Apply then applies and the sheet stays open for the next step.
+TEST_F(SheetToolTest, SheetsOpenInTheFrameOfThePrintersFolder)
+{
+    const struct {
+        const char* kind;
+        const char* frame;
+    } cases[] = {
+        {"--doc", "frame: \"VPLX Sample Printing Preferences\", buttons OK Cancel (Apply) Help\n"},
+        {"--device", "frame: \"VPLX Sample Properties\", buttons OK Cancel (Apply) Help\n"},
+    };
+    for (const auto& c : cases) {
+        ToolRun r = PlaySheet(c.kind, "cancel\n");
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_TRUE(Has(r.out, c.frame)) << r.out;
+    }
+    // A change on the Basic tab lights Apply; Apply keeps the sheet for the OK after it.
+    ToolRun r = PlaySheet("--doc", "click 2034\napply\nok\n");
+    ASSERT_EQ(r.rc, 0) << r.err << r.out;
+    EXPECT_TRUE(Has(r.out, "sheet: document, result IDOK")) << r.out;
+}
+
 TEST_F(SheetToolTest, BadScriptsAreRefusedWithTheirLine)
 {
     struct Case {

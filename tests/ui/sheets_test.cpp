@@ -430,11 +430,23 @@ TEST_F(SheetsTest, PrinterPropertiesAndThePromptingRequestRunTheSheets)
     g_next = 0;
     g_steps = {[](HWND sheet) { Click(sheet, IDCANCEL); }};
     EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)out.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER), IDCANCEL);
-    // Through the spooler's DocumentPropertiesW, which loads the installed library.
+    // Through the spooler's DocumentPropertiesW, which loads the installed library: an
+    // application's document properties, in the frame Windows draws for them ("<printer> Document
+    // Properties", with Apply although the driver's own header asks for none).
     g_next = 0;
-    g_steps = {[](HWND sheet) { Click(sheet, IDOK); }};
+    std::u16string caption;
+    bool apply = false;
+    g_steps = {[&](HWND sheet) {
+        WCHAR text[128] = {0};
+        GetWindowTextW(sheet, text, 128);
+        caption = (const char16_t*)text;
+        apply = GetDlgItem(sheet, 12321) != NULL;
+        Click(sheet, IDOK);
+    }};
     std::vector<BYTE> spooled(UI_EXCHANGE_SIZE, 0);
     EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)spooled.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(caption, std::u16string((const char16_t*)name_) + u" Document Properties");
+    EXPECT_TRUE(apply);
     EXPECT_EQ(((DEVMODEW*)spooled.data())->dmSize + ((DEVMODEW*)spooled.data())->dmDriverExtra, UI_EXCHANGE_SIZE);
     EXPECT_EQ(PlatUiGetLoopFailures(), 0u) << PlatUiGetLastLoopFailure();
 }

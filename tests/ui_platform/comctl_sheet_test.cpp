@@ -518,4 +518,155 @@ TEST_F(SheetTest, ServiceReportsTheResultSetWhenTheTopFunctionIsDestroyed)
     EXPECT_EQ(g_reasons, want);
     EXPECT_EQ(result, 5u);
 }
+
+// The title the service makes of the header: "CPSUI should append "Properties" to the title bar
+// string (By default, CPSUI sets this flag before calling the application)"; "Default" comes after
+// the title and before "Properties"; with PSUIHDRF_EXACT_PTITLE the title stays as it is.
+WORD g_titleFlags;
+bool g_keepFlags;
+LONG CALLBACK TitleFunction(PROPSHEETUI_INFO* info, LPARAM lParam)
+{
+    if (info->Reason == PROPSHEETUI_REASON_GET_INFO_HEADER) {
+        PROPSHEETUI_INFO_HEADER* h = (PROPSHEETUI_INFO_HEADER*)lParam;
+        if (g_keepFlags) EXPECT_EQ(h->Flags, PSUIHDRF_PROPTITLE);
+        else h->Flags = g_titleFlags;
+        h->pTitle = (LPWSTR)u"Printer";
+        return 1;
+    }
+    return SheetFunction(info, lParam);
+}
+
+TEST_F(SheetTest, ServiceTitlesTheSheetByTheHeadersFlags)
+{
+    g_serviceTemplate = page_;
+    const struct {
+        bool keep;
+        WORD flags;
+        const char* title;
+    } cases[] = {
+        {true, 0, "Printer Properties"},
+        {false, 0, "Printer"},
+        {false, PSUIHDRF_PROPTITLE, "Printer Properties"},
+        {false, PSUIHDRF_DEFTITLE, "Printer Default"},
+        {false, PSUIHDRF_DEFTITLE | PSUIHDRF_PROPTITLE, "Printer Default Properties"},
+        {false, PSUIHDRF_EXACT_PTITLE | PSUIHDRF_DEFTITLE | PSUIHDRF_PROPTITLE, "Printer"},
+    };
+    for (const auto& c : cases) {
+        g_keepFlags = c.keep;
+        g_titleFlags = c.flags;
+        std::string caption;
+        g_steps = {[&](HWND s) {
+            WCHAR buf[64] = {0};
+            GetWindowTextW(s, buf, 64);
+            caption = U8(buf);
+            PlatUiClickItem(s, IDCANCEL);
+        }};
+        EXPECT_EQ(CommonPropertySheetUIW(NULL, TitleFunction, 4242, NULL), CPSUI_CANCEL) << c.title;
+        EXPECT_EQ(caption, c.title);
+    }
+}
+
+// The print UI's frame around a driver's sheet: titled by how it was opened, with OK, Cancel and
+// Apply whatever the driver's own header asks (SheetFunction asks for no Apply); Apply greyed
+// until a page reports a change (PSM_CHANGED), then applying without closing; the driver's result
+// is the sheet's.
+TEST_F(SheetTest, PrintUiFrameTitlesTheSheetAndOffersApply)
+{
+    g_serviceTemplate = page_;
+    const struct {
+        PLAT_UI_SHEET_OPENER opener;
+        const char* title;
+    } cases[] = {
+        {PLAT_UI_SHEET_PREFERENCES, "VPLX Sample Printing Preferences"},
+        {PLAT_UI_SHEET_DOCUMENT, "VPLX Sample Document Properties"},
+        {PLAT_UI_SHEET_PRINTER, "VPLX Sample Properties"},
+    };
+    for (const auto& c : cases) {
+        g_reasons.clear();
+        std::string caption;
+        bool ok = false, cancel = false, apply = false, greyed = false, lit = false, openAfterApply = false, help = true;
+        g_steps = {[&](HWND s) {
+                       WCHAR buf[64] = {0};
+                       GetWindowTextW(s, buf, 64);
+                       caption = U8(buf);
+                       ok = GetDlgItem(s, IDOK) != NULL;
+                       cancel = GetDlgItem(s, IDCANCEL) != NULL;
+                       apply = GetDlgItem(s, ID_APPLY_NOW) != NULL;
+                       help = GetDlgItem(s, IDHELP) != NULL;
+                       greyed = apply && !IsWindowEnabled(GetDlgItem(s, ID_APPLY_NOW));
+                       SendMessageW(s, PSM_CHANGED, (WPARAM)Page(s), 0);
+                       lit = apply && IsWindowEnabled(GetDlgItem(s, ID_APPLY_NOW));
+                       PlatUiClickItem(s, ID_APPLY_NOW);
+                   },
+                   [&](HWND s) {
+                       openAfterApply = IsWindow(s) && Page(s) != NULL;
+                       PlatUiClickItem(s, IDCANCEL);
+                   }};
+        DWORD result = 77;
+        // A sheet that applied changes answers as accepted, also when it is closed with Cancel.
+        EXPECT_EQ(PlatUiOpenDriverSheet(NULL, c.opener, u"VPLX Sample", SheetFunction, 4242, &result), CPSUI_OK) << c.title;
+        EXPECT_EQ(caption, c.title);
+        EXPECT_TRUE(ok && cancel && apply) << c.title;
+        EXPECT_FALSE(help) << "no page asked for Help";
+        EXPECT_TRUE(greyed) << "Apply is greyed until a page reports a change";
+        EXPECT_TRUE(lit) << "a change lights Apply";
+        EXPECT_TRUE(openAfterApply) << "Apply does not close the sheet";
+        // The page's PSN_APPLY set the result, which climbed through the driver's function to the
+        // frame's: the sheet's result although it was closed with Cancel afterwards.
+        EXPECT_EQ(result, (DWORD)CPSUI_OK) << c.title;
+        std::vector<std::string> want = {"INIT", "SET_RESULT", "DESTROY closed"};
+        EXPECT_EQ(g_reasons, want) << "the driver's function is a child: no header is asked of it";
+    }
+    EXPECT_EQ(PlatUiOpenDriverSheet(NULL, 9, u"VPLX Sample", SheetFunction, 4242, NULL), ERR_CPSUI_GETLASTERROR);
+}
+
+// "If any of the initial property sheet pages enable a Help button, PSH_HASHELP will be set
+// automatically": the sheet has a Help button when a page asks for one (PSP_HASHELP), enabled
+// while such a page is shown, and none when no page asks, whatever the header says.
+TEST_F(SheetTest, HelpButtonFollowsThePagesThatAskForIt)
+{
+    const struct {
+        DWORD headerFlags;
+        bool pageHelp[2];
+        bool shown, enabledFirst, enabledSecond;
+    } cases[] = {
+        {0, {false, true}, true, false, true},
+        {PSH_HASHELP, {false, false}, false, false, false},
+        {0, {true, true}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        HPROPSHEETPAGE pages[2];
+        for (int i = 0; i < 2; i++) {
+            PROPSHEETPAGEW psp = {};
+            psp.dwSize = sizeof psp;
+            psp.dwFlags = PSP_DLGINDIRECT | (c.pageHelp[i] ? PSP_HASHELP : 0);
+            psp.pResource = page_.Get();
+            psp.pfnDlgProc = PageProc;
+            psp.lParam = i;
+            pages[i] = CreatePropertySheetPageW(&psp);
+        }
+        bool shown = false, first = false, second = false;
+        g_steps = {[&](HWND s) {
+                       HWND help = GetDlgItem(s, IDHELP);
+                       shown = help != NULL;
+                       first = help && IsWindowEnabled(help);
+                       PlatUiSelect((HWND)SendMessageW(s, PSM_GETTABCONTROL, 0, 0), 1);
+                   },
+                   [&](HWND s) {
+                       HWND help = GetDlgItem(s, IDHELP);
+                       second = help && IsWindowEnabled(help);
+                       PlatUiClickItem(s, IDCANCEL);
+                   }};
+        PROPSHEETHEADERW h = {};
+        h.dwSize = sizeof h;
+        h.dwFlags = c.headerFlags;
+        h.pszCaption = u"Printer";
+        h.nPages = 2;
+        h.phpage = pages;
+        PropertySheetW(&h);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(first, c.enabledFirst);
+        EXPECT_EQ(second, c.enabledSecond);
+    }
+}
 } // namespace

@@ -33,6 +33,7 @@
 #include "session/ctx_open.h"
 #include "settings/devmode_decode.h"
 #include "settings/items.h"
+#include "settings/reg_values.h"
 #include "settings/item_validate.h"
 #include "settings/static_tables.h"
 #include "settings/tables/name_tables.h"
@@ -224,6 +225,10 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
 }
 
 // The printer's default devmode as a silent document-properties request gives it.
+// The driver's sheet functions, as the print UI calls them.
+LONG CALLBACK DocumentSheets(PPROPSHEETUI_INFO info, LPARAM lParam) { return (LONG)UiDocumentPropertySheets(info, lParam); }
+LONG CALLBACK DeviceSheets(PPROPSHEETUI_INFO info, LPARAM lParam) { return (LONG)UiDevicePropertySheets(info, lParam); }
+
 bool DefaultDevmode(HANDLE printer, std::u16string& name, std::vector<BYTE>* out)
 {
     out->assign(UI_EXCHANGE_SIZE, 0);
@@ -241,7 +246,24 @@ struct Play {
     std::vector<std::string> boxes;
     std::vector<int> answers;  // queued for the next message boxes
     bool optionsConfirmed = false;  // the one-time installed-options dialog was confirmed
+    bool framed = false;            // the sheet's frame was told
 };
+
+// The sheet's frame as the user sees it first: its title and its buttons, those greyed in
+// brackets.
+void TellFrame(HWND sheet)
+{
+    WCHAR title[300] = {0};
+    GetWindowTextW(sheet, title, 300);
+    std::string buttons;
+    static const struct { int id; const char* name; } kButtons[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {12321, "Apply"}, {IDHELP, "Help"}};
+    for (const auto& b : kButtons) {
+        HWND w = GetDlgItem(sheet, b.id);
+        if (!w) continue;
+        buttons += std::string(buttons.empty() ? "" : " ") + (IsWindowEnabled(w) ? b.name : "(" + std::string(b.name) + ")");
+    }
+    printf("frame: \"%s\", buttons %s\n", ToolVisible(ToolUtf8(title)).c_str(), buttons.c_str());
+}
 
 ItemDescriptor* FindSetting(DriverContext* ctx, const std::string& name)
 {
@@ -371,6 +393,10 @@ BOOL OnModal(void* context, HWND modal, UINT)
         p->error = "a dialog the script does not answer is open over the sheet";
         return FALSE;
     }
+    if (!p->framed) {
+        p->framed = true;
+        TellFrame(modal);
+    }
     // Answers wait for the boxes the next steps bring up.
     while (p->next < p->steps->size() && (*p->steps)[p->next].kind == PROPS_STEP_ANSWER)
         p->answers.push_back((int)(*p->steps)[p->next++].number);
@@ -466,10 +492,19 @@ int SheetRunVerb(int argc, char** argv)
         if (doc) {
             // The printing preferences start from the printer's default devmode, as the shell
             // opens them, and keep what the user accepted as that default.
+            // The sheet's frame is the one the printers folder draws around them.
             DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (preferences ? DM_IN_BUFFER | DM_USER_DEFAULT : 0);
             std::vector<BYTE> in = before;
-            LONG r = UiDocumentProperties(NULL, printer, &name[0], (DEVMODEW*)after.data(), preferences ? (DEVMODEW*)in.data() : NULL,
-                                          mode);
+            DOCUMENTPROPERTYHEADER h = {};
+            h.cbSize = sizeof h;
+            h.hPrinter = printer;
+            h.pszPrinterName = &name[0];
+            h.pdmIn = preferences ? (DEVMODEW*)in.data() : NULL;
+            h.pdmOut = (DEVMODEW*)after.data();
+            h.fMode = mode;
+            DWORD accepted = 0;
+            LONG answer = PlatUiOpenDriverSheet(NULL, PLAT_UI_SHEET_PREFERENCES, name.c_str(), DocumentSheets, (LPARAM)&h, &accepted);
+            LONG r = answer < 0 ? answer : accepted > 0 ? IDOK : IDCANCEL;
             result = r == IDOK ? "IDOK" : r == IDCANCEL ? "IDCANCEL" : std::to_string((long)r);
             written = r == IDOK;
             if (written && preferences) {
@@ -481,7 +516,17 @@ int SheetRunVerb(int argc, char** argv)
             if (written && outArg && !ToolWriteFile(outArg, after.data(), after.size(), &why))
                 rc = Fail(std::string("the devmode could not be written to ") + outArg + ": " + why);
         } else {
-            result = UiPrinterProperties(NULL, printer) ? "TRUE" : "FALSE";
+            // The printer's own sheet in the frame of the printers folder's Properties; a user
+            // who may not change the printer's settings sees them unchangeable.
+            DEVICEPROPERTYHEADER h = {};
+            h.cbSize = sizeof h;
+            h.hPrinter = printer;
+            h.pszPrinterName = &name[0];
+            DWORD one = 1;
+            if (!RegSetPermission(printer, &one, sizeof one)) h.Flags |= DPS_NOPERMISSION;
+            DWORD accepted = 0;
+            LONG answer = PlatUiOpenDriverSheet(NULL, PLAT_UI_SHEET_PRINTER, name.c_str(), DeviceSheets, (LPARAM)&h, &accepted);
+            result = answer >= 0 && (LONG)accepted > 0 ? "TRUE" : "FALSE";
         }
         PlatUiSetScript(NULL);
         for (const std::string& b : play.boxes) printf("message box: %s\n", b.c_str());
