@@ -31,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The provider stand-in at C:\Provider\ZANUCODE.DLL, for a registry value that names it.
         std::error_code ec;
         std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-        std::filesystem::copy_file(exe / "ZANUCODE.DLL", fuzzprinter::HostPath(u"C:\\Provider\\ZANUCODE.DLL"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::string provider = fuzzprinter::HostPath(u"C:\\Provider\\ZANUCODE.DLL");
+        std::filesystem::copy_file(exe / "ZANUCODE.DLL", provider, std::filesystem::copy_options::overwrite_existing, ec);
+        // Kept loaded, as the other modules are, so that its counters outlive the driver's free.
+        fuzzprinter::PinModules(std::filesystem::path(provider).parent_path());
     }
     if (!data) return 0;
     defaults.Restore(ctx);

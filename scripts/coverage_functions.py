@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Reads the JSON of `llvm-cov export` on standard input and prints one line "TARGET FILE NAME"
-for every function of the driver's folders that ran at least once: FILE relative to TOP, NAME
-the function's plain identifier (demangled, without its arguments and scopes).
+for every function of the driver's folders and of platform/ that ran at least once: FILE
+relative to TOP, NAME the function's plain identifier (demangled, without its arguments and
+scopes).
 
     llvm-cov export ... | scripts/coverage_functions.py TARGET TOP"""
 import json, os, subprocess, sys
 
-FOLDERS = ("common", "ui64", "gr64", "exclude", "statusdata")
+FOLDERS = ("common", "ui64", "gr64", "exclude", "statusdata", "platform")
 
 
 def plain_name(text):
@@ -35,9 +36,12 @@ def plain_name(text):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[0] in ("-h", "--help"):
-        print(__doc__.split("\n\n")[1].strip(), file=sys.stderr if len(argv) != 2 else sys.stdout)
-        return 0 if argv[:1] in (["-h"], ["--help"]) else 2
+    if argv[:1] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
+    if len(argv) != 2:
+        print("coverage_functions.py: wrong command line: TARGET and TOP are needed (see --help)", file=sys.stderr)
+        return 2
     target, top = argv[0], os.path.abspath(argv[1])
     data = json.load(sys.stdin)
     ran = set()

@@ -17,7 +17,8 @@ PatPMInfoToPrnInfoEx).
 
 fuzz/readers.txt declares, for each reader ("NAME FILE TARGET..."), the fuzz targets whose
 corpora reach it, or "-" for a reader no target reaches yet (the check names each of them and
-fails for them only with --strict or --reached). The check
+fails for them only with --strict or --reached), and the parsers of what readers read
+("parser NAME FILE TARGET...", checked to be defined there and reached by their targets). The check
 fails, one line each with the reader's name and file, for a reader the file does not name, for a
 target there that does not exist (fuzz/NAME.cmake) and for a name there that is no reader any
 more. --list prints every reader with its file and what it reads. --reached FILE takes the
@@ -273,23 +274,31 @@ def key(fn):
 
 
 def read_mapping():
-    """{(file, reader): [targets]} and the line of each, from fuzz/readers.txt."""
-    mapping, lines = {}, {}
+    """{(file, reader): [targets]}, the line of each, and the parsers declared beside the readers
+    ({(file, function): [targets]}), from fuzz/readers.txt."""
+    mapping, lines, parsers = {}, {}, {}
     with open(os.path.join(TOP, MAPPING), encoding="utf-8") as fh:
         for n, line in enumerate(fh, 1):
             words = line.split("#")[0].split()
             if not words:
                 continue
-            k = (words[1] if len(words) > 1 else "", words[0])
-            mapping.setdefault(k, []).extend(words[2:])
+            if words[0] == "parser":
+                k = (words[2] if len(words) > 2 else "", words[1] if len(words) > 1 else "")
+                parsers.setdefault(k, []).extend(words[3:])
+            else:
+                k = (words[1] if len(words) > 1 else "", words[0])
+                mapping.setdefault(k, []).extend(words[2:])
             lines[k] = n
-    return mapping, lines
+    return mapping, lines, parsers
 
 
 HEADER = """# The fuzz targets whose corpora reach each reader of outside input that the driver's sources
 # hold (scripts/fuzz_readers.py finds them): "NAME FILE TARGET...", "-" for a reader no target
-# reaches yet. scripts/fuzz-coverage.sh checks every line against the corpora;
-# scripts/fuzz_readers.py --declare build/coverage/reached.txt writes the file anew from them.
+# reaches yet; and "parser NAME FILE TARGET..." for a function that parses what a reader read
+# (a text, a section, a setting file's seals), which the search does not find by its calls.
+# scripts/fuzz-coverage.sh checks every line against the corpora; scripts/fuzz_readers.py
+# --declare build/coverage/reached.txt writes the reader lines anew from them (the parser lines
+# stay).
 """
 
 
@@ -301,8 +310,13 @@ def write_mapping(readers, reached_file):
             if len(w) == 3 and (w[1], w[2]) in readers:
                 by_reader.setdefault((w[1], w[2]), set()).add(w[0])
                 per_target[w[0]] = per_target.get(w[0], 0) + 1
+    kept = []
+    if os.path.exists(os.path.join(TOP, MAPPING)):
+        with open(os.path.join(TOP, MAPPING), encoding="utf-8") as fh:
+            kept = [l for l in fh if l.split()[:1] == ["parser"]]
     with open(os.path.join(TOP, MAPPING), "w", encoding="utf-8") as out:
         out.write(HEADER)
+        out.writelines(kept)
         for k in sorted(readers, key=lambda k: (k[0], k[1])):
             targets = sorted(by_reader.get(k, ()), key=lambda t: (per_target[t], t))[:2]
             out.write("%s %s %s\n" % (k[1], k[0], " ".join(targets) if targets else "-"))
@@ -343,7 +357,7 @@ def main(argv):
     if declare:
         return write_mapping(readers, declare)
     try:
-        mapping, lines = read_mapping()
+        mapping, lines, parsers = read_mapping()
     except OSError as e:
         print("fuzz_readers.py: cannot read %s: %s" % (MAPPING, e.strerror), file=sys.stderr)
         return 1
@@ -381,6 +395,24 @@ def main(argv):
                 faults += 1
             elif reached is not None and (only is None or t in only) and t not in reached.get(k, set()):
                 print("%s:%d: %s (%s) is not reached by the corpus of %s" % (MAPPING, lines[k], f.name, f.path, t))
+                faults += 1
+    # The parsers of what a reader read: each is defined in its file and reached by its targets.
+    for k in sorted(parsers):
+        path, name = k
+        defined = os.path.isfile(os.path.join(TOP, path)) and \
+            any(f.name == name for f in functions_of(os.path.join(TOP, path), path))
+        if not defined or not parsers[k]:
+            print("%s:%d: parser %s is %s" % (MAPPING, lines[k], name,
+                                             "given no target" if defined else "not defined in " + (path or "no file")))
+            faults += 1
+            continue
+        for t in parsers[k]:
+            if t not in targets:
+                print("%s:%d: parser %s (%s) is declared reached by '%s', which is no fuzz target" %
+                      (MAPPING, lines[k], name, path, t))
+                faults += 1
+            elif reached is not None and (only is None or t in only) and t not in reached.get(k, set()):
+                print("%s:%d: parser %s (%s) is not reached by the corpus of %s" % (MAPPING, lines[k], name, path, t))
                 faults += 1
     for k in sorted(set(mapping) - set(readers)):
         print("%s:%d: %s (%s) is no reader of the driver's sources" % (MAPPING, lines[k], k[1], k[0] or "no file"))
