@@ -2,7 +2,7 @@
 """Finds, in the driver's sources, every function that reads outside input and checks that a fuzz
 target reaches it.
 
-    scripts/fuzz_readers.py [--list] [--strict] [--reached FILE [--targets TARGET...]]
+    scripts/fuzz_readers.py [--top DIR] [--list] [--strict] [--reached FILE [--targets TARGET...]]
                             [--declare FILE] [--help]
 
 A reader is a function of common/, ui64/, gr64/, exclude/ or statusdata/ that calls
@@ -27,7 +27,8 @@ target's corpus reaches) and fails as well for a declared target that does not r
 (with --targets, only for the targets named). --declare FILE writes fuzz/readers.txt anew from
 such an answer: for each reader the (at most two) targets reaching it that reach the fewest
 readers, "-" for one none reaches.
-Exit 0 when all is well, 1 when the check fails, 2 for a wrong command line."""
+--top DIR checks another tree than this one (a test's fixture). Exit 0 when all is well, 1 when
+the check fails, 2 for a wrong command line."""
 import os, re, sys
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -335,6 +336,11 @@ def main(argv):
             listing = True
         elif a == "--strict":
             strict = True
+        elif a == "--top" and i + 1 < len(argv):
+            # Another tree to check (a test's fixture): its driver folders, fuzz/ and mapping.
+            global TOP
+            i += 1
+            TOP = os.path.abspath(argv[i])
         elif a == "--declare" and i + 1 < len(argv):
             i += 1
             declare = argv[i]
