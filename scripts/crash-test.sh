@@ -105,7 +105,7 @@ kill_point() {
 leftovers() {
   {
     find "$VPLX_ROOT" "$out" \( -name '*.~vs*' -o -name '~export.tmp' -o -name '.*.tmp' -o -name 'vplxstore-*.vsu' \
-      -o -name '*.vplx-copy-*' -o -name 'machine.key.new.*' -o -name '*.SPL' -o -name '*.PRN' \) 2>/dev/null
+      -o -name '*.vplx-copy-*' -o -name 'machine.key.new.*' -o -name '*.SPL' \) 2>/dev/null
     local m
     for m in "$VPLX_ROOT"/.locks/writer.*; do
       [ -e "$m" ] && [ ! -e "/proc/${m##*.}" ] && echo "$m (its writer is gone)"
@@ -119,9 +119,25 @@ leftovers() {
       done
     fi
     if [ "$path" = print ]; then
-      "$bin/vplxctl" printer show "$P" 2>/dev/null | grep -i 'job [0-9]' | sed 's/^/queued: /'
+      # Read from the database itself: a client of the spooler would drop the jobs it looks for.
+      spooling_jobs | sed 's/^/queued as spooling: job /'
+      local id
+      for id in $(cat "$out/cut.txt" 2>/dev/null); do
+        f=$VPLX_ROOT/C/Windows/System32/spool/PRINTERS/$(printf '%05u' "$id").PRN
+        [ -e "$f" ] && echo "$f (the output of a job cut short)"
+      done
     fi
   } | head -5
+}
+
+# The ids of the jobs queued as spooling, read from machine.db without the spooler.
+spooling_jobs() {
+  python3 - "$VPLX_ROOT/machine.db" <<'PY' 2>/dev/null
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+for (i,) in db.execute("SELECT id FROM jobs WHERE status & 8"):
+    print(i)
+PY
 }
 
 # ---- the checks of each path ----
@@ -211,7 +227,9 @@ check_state() {
       return 0 ;;
     print)
       # A job the kill cut short may be queued until the spooler is next used; the leftover
-      # check after the next run holds the spooler to dropping it with its files.
+      # check after the next run holds the spooler to dropping it with its files. A job whose
+      # end was committed printed whole: its output is the printer's.
+      spooling_jobs >"$out/cut.txt"
       "$bin/vplxctl" printer list 2>/dev/null | grep -q "^$P " || { note "after a kill of print: the printer is gone"; return 1; }
       return 0 ;;
     bundle)
@@ -374,7 +392,7 @@ one_path() {
       old_list=$(fingerprint "$path")
       new_list=$(expected_after "$path" "$old_list" "$i")
       if [ "$path" = import ]; then if [ "$old_list" = "$FP_A" ]; then import_from=b.vsu; else import_from=a.vsu; fi; fi
-      [ "$path" = print ] && rm -f "$VPLX_ROOT"/C/Windows/System32/spool/PRINTERS/*.PRN
+      [ "$path" = print ] && rm -f "$VPLX_ROOT"/C/Windows/System32/spool/PRINTERS/*.PRN "$out/cut.txt"
       if kill_run "$at" run_write "$path" "$i"; then
         done_kills=$((done_kills + 1))
         [ -n "$pmin" ] && [ "$at" -ge "$pmin" ] || pmin=$at
