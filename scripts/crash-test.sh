@@ -347,6 +347,7 @@ one_path() {
   mkdir -p "$VPLX_ROOT/C/Users"
   store export "$out/reference.vsu" >/dev/null 2>&1
   case "$path" in
+    print) [ -x "$bin/vplxprint" ] || { note "print: $bin/vplxprint is missing: build it first"; return 1; } ;;
     import)
       # Two setting files that differ in one setting; the printer's settings after each import.
       cp "$out/reference.vsu" "$out/a.vsu"
