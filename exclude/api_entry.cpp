@@ -16,6 +16,7 @@
 #include "settings/util.h"
 #include "settings/devmode_doc_state.h"
 #include "session/ctx_open.h"
+#include "install/inst_worker.h"
 
 #define API_NAME_CHARS 261
 
@@ -300,6 +301,9 @@ static void TearDown(DriverContext* ctx)
 static DriverContext* EnableOnQueue(HANDLE printer, LPWSTR name)
 {
     if (!g_Prime.primeQueue(printer, name)) return NULL;
+    // A printer whose set-up was cut short is set up whole first, or not enabled (the reason in
+    // the last error): the application would read and change half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer)) return NULL;
     DriverContext* ctx = CtxOpen(printer, printer, NULL, CTX_KIND_EXC_DRIVER);
     if (!ctx) return NULL;
     ApiApplyShiftDefaults(ctx);

@@ -12,6 +12,7 @@
 #include "settings/util.h"
 #include "settings/tables/pjl_rows.h"
 #include "session/ctx_open.h"
+#include "install/inst_worker.h"
 
 #define EXC_PATH_CHARS 260
 // Public fields of a devmode around the form name.
@@ -140,6 +141,13 @@ INT32 ExcReadDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, BYTE* bu
     if (flags != 1) return EXC_ERROR;
     HANDLE printer = OpenByAnsiName(printerName);
     if (!printer) return EXC_ERROR;
+    // No devmode from half a set-up: the set-up is completed first, or the call fails.
+    if (!InstCompleteHalfMadePrinter(printer)) {
+        DWORD err = GetLastError();
+        ClosePrinter(printer);
+        SetLastError(err);
+        return EXC_ERROR;
+    }
     INT32 result = EXC_ERROR;
     DriverContext* ctx = CtxOpen(printer, printer, NULL, CTX_KIND_EXC_PJL);
     if (ctx && ctx->values) {

@@ -16,6 +16,7 @@
 #include "pages/page_tables.h"
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
+#include "install/inst_worker.h"
 
 #define EXC_NAME_CHARS 260
 #define EXC_USER_CODE_BYTES 9
@@ -178,6 +179,14 @@ ExcSession* ExcSessionOpen(LPCSTR printerName)
     ExcSession* s = (ExcSession*)UtilAllocZero(sizeof(ExcSession));
     if (!s) return NULL;
     if (!OpenPrinterW(name, &s->printer, NULL)) s->printer = NULL;
+    // A printer whose set-up was cut short is set up whole first, or gets no session (the reason
+    // in the last error): its commands would be checked against half a set-up.
+    if (s->printer && !InstCompleteHalfMadePrinter(s->printer)) {
+        DWORD err = GetLastError();
+        Destroy(s);
+        SetLastError(err);
+        return NULL;
+    }
     s->itemCount = EXC_SESSION_ITEMS;
     s->recorded = (BYTE*)UtilAllocZero(EXC_SESSION_ITEMS);
     s->values = (INT32*)UtilAllocZero(EXC_SESSION_ITEMS * sizeof(INT32));

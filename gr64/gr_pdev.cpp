@@ -9,6 +9,7 @@
 #include <string.h>
 #include "settings/context.h"
 #include "session/ctx_open.h"
+#include "install/inst_worker.h"
 #include "session/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/value_block.h"
@@ -86,6 +87,9 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, 
             SetLastError(ERROR_DLL_INIT_FAILED);
             break;
         }
+        // A printer whose set-up was cut short is set up whole first, or refused with the reason
+        // in the last error: a job would go out from half a set-up (without its fonts).
+        if (!InstCompleteHalfMadePrinter(hDriver)) break;
         device->context = CtxOpen(hDriver, hDriver, NULL, CTX_KIND_GRAPHICS_REQUEST);
         if (!device->context) break;
         if (!DmMerge(device->context, pdm, PDEV_MERGE_FLAGS_CREATE)) break;

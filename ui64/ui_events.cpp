@@ -126,18 +126,27 @@ void CleanMirrorEntries(UiQueue* q, INT32 mode)
     InstReleaseMutex();
 }
 
-// The initialisation worker of an event under the named mutex, with the install mark set.
+// The initialisation worker of an event under the named mutex, with the install mark set. A
+// run that could not finish (its mark is still there: a full disk) fails the event with the
+// reason in the last error, so that the spooler does not report a printer set up by halves.
 BOOL InitializeUnderMutex(UiQueue* q, INT32 type, BOOL takeMutex)
 {
     CtxEnterPrinterInit();
     BOOL ok = FALSE;
+    DWORD err = ERROR_SUCCESS;
     if (!takeMutex) {
         ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
+        err = GetLastError();
     } else if (InstTakeMutex()) {
         ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
+        err = GetLastError();
         InstReleaseMutex();
+    } else {
+        err = GetLastError();
     }
     CtxLeavePrinterInit();
+    if (ok && InstGetInitPending(q->printer, NULL)) ok = FALSE;
+    if (!ok) SetLastError(err != ERROR_SUCCESS ? err : ERROR_CAN_NOT_COMPLETE);
     return ok;
 }
 
@@ -193,14 +202,21 @@ BOOL OnInitializePrinter(LPWSTR name)
     HANDLE token = UiRevertToSelf();
     // A printer the administrator's batch install set up, or one whose directives are still to
     // be applied, is not set up here.
+    DWORD err = ERROR_SUCCESS;
     if (result && !InstIsBatchInstallDone(h) && (!EnvIsNt5OrLater() || !InstBatchSectionPresent(h))) {
         result = InitializeUnderMutex(&q, INST_TYPE_INITIALIZE, EnvIsNt5OrLater() != 0);
+        if (!result) err = GetLastError();
         if (!InstWriteInstallStamps(h, 1, INST_FILE_COMMON, q.pi2, q.di3)) result = FALSE;
+    } else if (result) {
+        // The set-up is done or left to the batch install: the mark the spooler left with the new
+        // printer (its event still to run) has no run to wait for.
+        InstClearInitPending(h);
     }
     if (q.pi2) CleanMirrorEntries(&q, INST_CSR_PRINTER_INIT);
     UiImpersonateClient(token);
     UiQueueEnd(&q);
     ClosePrinter(h);
+    if (!result) SetLastError(err != ERROR_SUCCESS ? err : ERROR_CAN_NOT_COMPLETE);
     return result;
 }
 

@@ -103,30 +103,39 @@ BOOL InstGetInitPending(HANDLE printer, INT32* type)
     return TRUE;
 }
 
-static void MarkPending(HANDLE printer, INT32 type)
+// The spooler's answer to the write of the mark (ERROR_SUCCESS when it is stored).
+static DWORD MarkPending(HANDLE printer, INT32 type)
 {
     UINT32 v = (UINT32)type;
-    PrnDataSetBinary(printer, &v, sizeof v, INST_INIT_PENDING_VALUE);
+    WCHAR name[] = INST_INIT_PENDING_VALUE;
+    return SetPrinterDataW(printer, name, REG_BINARY, (LPBYTE)&v, sizeof v);
 }
 
-static void ClearPending(HANDLE printer)
+// The spooler's answer to the removal of the mark; a mark that is not there is removed.
+static DWORD ClearPending(HANDLE printer)
 {
     WCHAR name[] = INST_INIT_PENDING_VALUE;
-    DeletePrinterDataW(printer, name);
+    DWORD err = DeletePrinterDataW(printer, name);
+    return err == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : err;
 }
 
+BOOL InstClearInitPending(HANDLE printer) { return ClearPending(printer) == ERROR_SUCCESS; }
+
 // The last step of a whole run: the marks that tell the entry points the printer is set up.
-static void WriteDoneMarks(WorkerRun* r)
+// FALSE when one of them could not be written (a full disk): the printer is not set up whole.
+static BOOL WriteDoneMarks(WorkerRun* r)
 {
     DriverContext* ctx = r->ctx;
-    InstWriteHeldDoneMarks(ctx);
+    BOOL written = InstWriteHeldDoneMarks(ctx);
     LPCWSTR userIni = LocGetUserIniPath(ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
     if (userIni && userIni[0] && section) {
-        if (r->writePackMark) IniWriteString(section, TEXT("PackInstallDone"), TEXT("1"), userIni);
+        if (r->writePackMark && !IniWriteString(section, TEXT("PackInstallDone"), TEXT("1"), userIni)) written = FALSE;
         LPCWSTR version = MiGetText(ctx, MI_DRIVER_VERSION_TEXT);
-        if (r->writeVersionMark && version) IniWriteString(section, TEXT("DrvInstVersion"), version, userIni);
+        if (r->writeVersionMark && version && !IniWriteString(section, TEXT("DrvInstVersion"), version, userIni))
+            written = FALSE;
     }
+    return written;
 }
 
 static BOOL IsConnectionType(const WorkerRun* r) { return r->type == INST_TYPE_CONNECTION; }
@@ -340,17 +349,36 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
     UINT16 flags = (UINT16)((type == INST_TYPE_INITIALIZE ? 3 : 1) | WORKER_CTX_FLAGS);
     if (type == INST_TYPE_STORED_DEVMODE) flags |= CTX_FLAG_LOAD_STORED;
 
+    // A run cut short leaves this mark, and the next entry point that finds it runs the whole
+    // initialisation again (InstResumeInitialization); the marks that tell the printer is set up
+    // are written only at the end. It is written before anything else, the working context's own
+    // writes included, so that no kill leaves a part of a set-up unmarked; a mark that cannot be
+    // written (a full disk) stops the run before it writes anything. A caller that may not write
+    // the queue's data (a connection's user) writes none of the set-up's printer data either and
+    // runs without it. A user's own re-run is redone by the per-user migration.
+    BOOL marked = !run.rerun, markedBefore = FALSE;
+    if (marked) {
+        markedBefore = InstGetInitPending(printer, NULL);
+        DWORD err = MarkPending(printer, askedType);
+        if (err == ERROR_ACCESS_DENIED) {
+            marked = FALSE;
+        } else if (err != ERROR_SUCCESS) {
+            SetLastError(err);
+            return 0;
+        }
+    }
     // The callers mark the process as initialising a printer (PrinterInitInProgress) around the
     // run where their event asks for it; the run itself leaves the mark as it found it.
     DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, flags, CTX_KIND_UI, printerInfo, driverInfo);
-    if (!ctx) return 0;
+    if (!ctx) {
+        // Nothing was set up: the queue is as it was.
+        if (marked && !markedBefore) ClearPending(printer);
+        return 0;
+    }
     InterlockedIncrement(&g_runs);
     run.ctx = ctx;
     INT32 passed = 0;
-    // A run cut short leaves this mark, and the next entry point that finds it runs the whole
-    // initialisation again (InstResumeInitialization); the marks that tell the printer is set up
-    // are written only at the end. A user's own re-run is redone by the per-user migration.
-    if (!run.rerun) MarkPending(printer, askedType);
+    DWORD unfinished = ERROR_SUCCESS;
     InstHoldDoneMarks(ctx);
     if (type == INST_TYPE_STORED_DEVMODE) type = INST_TYPE_DEFAULT_DEVMODE;
     run.type = type;
@@ -414,13 +442,21 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
         if (!run.rerun) ServerSync(&run);
         if (TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && connection && !run.rerun && run.connectionQueue) ServerLocks(&run);
         if (CutHere(&passed)) goto stopped;
-        WriteDoneMarks(&run);
+        BOOL whole = WriteDoneMarks(&run);
         if (CutHere(&passed)) goto stopped;
-        if (!run.rerun) ClearPending(printer);
+        // The mark goes only with a set-up whose marks were all written; else it stays, and the
+        // spooler's answer to writing it again tells why the set-up could not be finished.
+        if (marked) {
+            DWORD err = whole ? ClearPending(printer) : MarkPending(printer, askedType);
+            if (!whole) unfinished = err != ERROR_SUCCESS ? err : ERROR_WRITE_FAULT;
+            else if (err != ERROR_SUCCESS) unfinished = err;
+        }
     }
 stopped:
     // A run cut at a checkpoint stops here, as a process killed there would: nothing more written.
     CtxCloseMode(ctx, WORKER_CLOSE_DESTROY);
     InterlockedDecrement(&g_runs);
+    // A run that could not finish leaves its mark and says why in the last error.
+    if (unfinished != ERROR_SUCCESS) SetLastError(unfinished);
     return 1;
 }

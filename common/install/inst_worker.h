@@ -26,22 +26,38 @@ VPLX_BEGIN_DECLS
 // defaults, the model's unpacking programs, the user settings file's printer sections, published
 // names, the model registry entry, and for connections the server's lock words. 1 when the
 // working context could be opened (every later step is best effort), 0 when it could not (then
-// nothing is written). For types 0 and 5 with devmodeOut, the buffer receives DmGetExchangeSize
-// bytes of the resulting devmode. The caller holds the machine-wide mutex where its event needs it.
+// nothing is written; also when the mark of a run under way cannot be written, with the spooler's
+// reason in the last error). For types 0 and 5 with devmodeOut, the buffer receives
+// DmGetExchangeSize bytes of the resulting devmode. A run whose last marks could not be written
+// (a full disk) keeps the mark of a run under way and sets the last error to the reason. The
+// caller holds the machine-wide mutex where its event needs it.
 INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, struct _PRINTER_INFO_2W* printerInfo,
                             struct _DRIVER_INFO_3W* driverInfo);
 // The printer data value that marks an initialisation under way (REG_BINARY, 4 bytes: the
 // install type asked for). The worker writes it first and deletes it last, after the marks that
-// tell the printer is set up; a user's own re-run (type 6) does not use it.
+// tell the printer is set up; a user's own re-run (type 6) does not use it. The spooler stand-in
+// writes it too, with the printer it adds, for a driver whose printer event is still to run
+// (platform/src/spooler.cpp; docs/design.md).
 #define INST_INIT_PENDING_VALUE TEXT("VPLXInitPending")
 // TRUE when the queue carries the mark, with the install type in *type.
 BOOL InstGetInitPending(HANDLE printer, INT32* type);
+// Takes the mark away without a run, for a printer event that leaves the set-up to another road
+// (a batch install); TRUE when the queue carries no mark afterwards.
+BOOL InstClearInitPending(HANDLE printer);
 // Completes an initialisation that was cut short (the mark is there): under the machine-wide
 // mutex, unless this process is itself inside an initialisation, runs the worker again for the
 // type the mark names, with the process marked as initialising, then writes the machine's
 // install stamps as the printer events do. 1 when nothing was pending or it was completed, 0
 // when the run could not be made (the next entry point tries again).
 INT32 InstResumeInitialization(HANDLE printer, struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
+// For the libraries and tools that meet a queue without the printer interface (a print job, an
+// application's enable, a tool that opens a context): a set-up cut short is completed as the
+// printer interface completes it, through a handle of its own with the rights the set-up needs
+// (the caller's handle when none can be had). 1 when the queue is set up whole (nothing was
+// pending, or it is completed now); 0 when it is still half made, with the last error set to the
+// reason (ERROR_ACCESS_DENIED when the caller may not set the printer up): the caller refuses to
+// work on it.
+INT32 InstCompleteHalfMadePrinter(HANDLE printer);
 // TRUE while a run of the worker is under way in this process.
 BOOL InstWorkerRunning(void);
 // Test seam: the worker's runs stop after their n-th checkpoint (0: never), as a process killed

@@ -224,15 +224,20 @@ void InstHoldDoneMarks(DriverContext* ctx)
     ctx->work->storage->heldPrinterDone = -1;
 }
 
-void InstWriteHeldDoneMarks(DriverContext* ctx)
+BOOL InstWriteHeldDoneMarks(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->storage->holdDoneMarks) return;
+    if (!ctx || !ctx->work || !ctx->work->storage->holdDoneMarks) return TRUE;
     StorageState* st = ctx->work->storage;
     st->holdDoneMarks = FALSE;
-    if (st->heldUserDone >= 0) InstBatchMarkDone(LocGetUserIniPath(ctx), LocGetPrinterName(ctx), st->heldUserDone);
-    if (st->heldPrinterDone >= 0) InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone);
+    BOOL written = TRUE;
+    LPCWSTR ini = LocGetUserIniPath(ctx), section = LocGetPrinterName(ctx);
+    if (st->heldUserDone >= 0 && ini && section && !IniWriteIntKey(ini, section, st->heldUserDone, IniGetBatchInstallDoneKey()))
+        written = FALSE;
+    if (st->heldPrinterDone >= 0 && !InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone))
+        written = FALSE;
     st->heldUserDone = -1;
     st->heldPrinterDone = -1;
+    return written;
 }
 
 LPWSTR InstCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx, DRIVER_INFO_3W* driverInfo)

@@ -50,8 +50,8 @@ BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value);
 // Starts holding the context's done marks (nothing waits yet).
 void InstHoldDoneMarks(DriverContext* ctx);
 // Writes the done marks the context holds (user settings file, then printer data) and stops
-// holding them.
-void InstWriteHeldDoneMarks(DriverContext* ctx);
+// holding them. FALSE when one of the writes failed (a full disk).
+BOOL InstWriteHeldDoneMarks(DriverContext* ctx);
 // Printer data "BatchInstallDone" (REG_BINARY, 4 bytes).
 BOOL InstIsBatchInstallDone(HANDLE printer);
 BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value);

@@ -352,20 +352,43 @@ INT32 PrnDataLoadDefaultFontTables(HANDLE printer, DriverContext* ctx)
     return LoadSubstTable(printer, ctx, TEXT("DefFontTableNum"), PRNDATA_FONTS_DEFAULT_TABLE, FALSE);
 }
 
-INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx)
+// A stored table or list is one whose count and every row it counts can be read: one whose
+// write a full disk or a kill cut short after its count is stored again.
+static BOOL DefaultTableStored(HANDLE printer)
 {
     UINT32 count = 0;
-    if (ReadCount(printer, TEXT("DefFontTableNum"), &count)) return 1;
+    if (!ReadCount(printer, TEXT("DefFontTableNum"), &count)) return FALSE;
+    if (!count) return TRUE;
+    BYTE* rows = (BYTE*)UtilAllocZero(count * SUBST_ROW_BYTES);
+    // Without the memory to look, the table is taken as it stands.
+    if (!rows) return TRUE;
+    BOOL whole = PrnDataReadFontTableRows(printer, rows, count, PRNDATA_FONTS_DEFAULT_TABLE) == ERROR_SUCCESS;
+    UtilFreeGlobal(rows);
+    return whole;
+}
+
+static BOOL FontListStored(HANDLE printer, const FontListKind* k)
+{
+    UINT32 count = 0;
+    if (!ReadCount(printer, k->countName, &count)) return FALSE;
+    if (!count) return TRUE;
+    BYTE probe = 0;
+    DWORD type = 0, needed = 0;
+    DWORD r = GetPrinterDataW(printer, (LPWSTR)k->listName, &type, &probe, sizeof probe, &needed);
+    return (r == ERROR_SUCCESS || r == ERROR_MORE_DATA) && needed >= count * FONT_RECORD_BYTES;
+}
+
+INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx)
+{
+    if (DefaultTableStored(printer)) return 1;
     return PrnDataSaveFontSubstTable(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION | PRNDATA_FONTS_DEFAULT_TABLE);
 }
 
 INT32 PrnDataEnsureFontLists(HANDLE printer, DriverContext* ctx)
 {
     const FontListKind* kinds[] = {&s_DeviceFonts, &s_OptionFonts};
-    for (const FontListKind* k : kinds) {
-        UINT32 count = 0;
-        if (!ReadCount(printer, k->countName, &count)) SaveFontList(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION, k);
-    }
+    for (const FontListKind* k : kinds)
+        if (!FontListStored(printer, k)) SaveFontList(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION, k);
     return 1;
 }
 

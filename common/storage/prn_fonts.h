@@ -67,11 +67,13 @@ INT32 PrnDataSaveFontSubstTable(HANDLE printer, DriverContext* ctx, UINT32 flags
 // emptied.
 DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 flags);
 
-// Without "DefFontTableNum" the description's table becomes the default table; else 1.
+// Without "DefFontTableNum", or with rows it counts that cannot be read (a write cut short), the
+// description's table becomes the default table; else 1.
 INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx);
 
 // The device and the option fonts of a queue that has none yet ("DeviceFontNum", "OptionFontNum"
-// cannot be read): the description's lists are written, as the first load would seed them.
+// cannot be read, or the list they count is shorter: a write cut short): the description's lists
+// are written, as the first load would seed them.
 // Lists the queue holds are left as they are; 1.
 INT32 PrnDataEnsureFontLists(HANDLE printer, DriverContext* ctx);
 

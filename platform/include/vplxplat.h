@@ -105,6 +105,16 @@ void PlatResetSpoolerCallCounts(void);
 // Test hook: after `writes` more changing statements inside write transactions of
 // machine.db the process kills itself (SIGKILL) before the transaction commits; 0 disarms.
 void PlatSetTestCrashPoint(DWORD writes);
+// Test hook: while set, AddPrinterW ends right after it has stored the new printer, as a spooler
+// killed there would: the printer is there (with the mark its driver reads as a set-up still to
+// run, for a driver that hears printer events), its driver has heard no event, and the call fails
+// with ERROR_OPERATION_ABORTED.
+void PlatSetTestStopAddAfterCommit(BOOL stop);
+// Test hook: a full disk. After `writes` more writes of the machine root (write transactions of
+// machine.db that change it, INI file replacements, WriteFile calls with bytes), every
+// further one fails with ERROR_DISK_FULL; 0 fills the disk at once, 0xFFFFFFFF disarms. A process
+// whose environment holds VPLX_TEST_DISK_FULL=n starts armed with n.
+void PlatSetTestDiskFull(DWORD writes);
 // Test hook: the memory allocations of the calling thread (GlobalAlloc, LocalAlloc, HeapAlloc
 // and their reallocations) fail with ERROR_NOT_ENOUGH_MEMORY once `after` more of them have
 // succeeded, for `count` calls (0xFFFFFFFF: until disarmed); count 0 disarms.

@@ -554,6 +554,15 @@ void PlatTxn::Fail(int rc)
     }
 }
 
+bool PlatTxn::NoRoom()
+{
+    if (!roomAsked_) {
+        roomAsked_ = true;
+        noRoom_ = PlatTestDiskFull();
+    }
+    return noRoom_;
+}
+
 bool PlatTxn::Commit()
 {
     if (!ok_) return false;
@@ -616,6 +625,10 @@ PlatStmt& PlatStmt::Null(int i)
 int PlatStmt::Step()
 {
     if (!st_ || !txn_.Ok()) return SQLITE_MISUSE;
+    if (txn_.Writing() && !sqlite3_stmt_readonly(st_) && txn_.NoRoom()) {
+        txn_.Fail(SQLITE_FULL);
+        return SQLITE_FULL;
+    }
     int rc = sqlite3_step(st_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         txn_.Fail(rc);

@@ -27,8 +27,13 @@ public:
     void Fail(int rc);
     bool Writing() const { return write_; }
     sqlite3* Db() const { return db_; }
+    // The full disk of the tests (PlatSetTestDiskFull): asked at the transaction's first change,
+    // whose answer holds for all of its changes (a transaction is one write).
+    bool NoRoom();
 
 private:
+    bool roomAsked_ = false;
+    bool noRoom_ = false;
     sqlite3* db_ = nullptr;
     bool write_ = false;
     bool outer_ = false;

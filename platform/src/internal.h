@@ -130,6 +130,9 @@ bool PlatSyncDir(const std::string& dir);
 // returns and a crash leaves the old file or the new one. The file gets `mode` (owner bits).
 // The caller serialises writers of one file. Returns ERROR_SUCCESS or the Win32 error.
 DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode);
+// The full disk of the tests (PlatSetTestDiskFull): true when the write about to be made is to
+// fail with ERROR_DISK_FULL; a write it lets through counts against what is left.
+bool PlatTestDiskFull();
 // Notes that this process writes temporary files in `root` (once per process and root), so
 // that if it dies the next process to open the root looks for what it left.
 void PlatNoteTempWriter(const std::string& root);

@@ -47,6 +47,8 @@ const PlatErrorText kPlatErrorTexts[] = {
     {234, "More data is available."},
     {259, "No more data is available."},
     {267, "The directory name is invalid."},
+    {995, "The I/O operation has been aborted because of either a thread exit or an application request."},
+    {1003, "Cannot complete this function."},
     {1004, "Invalid flags."},
     {1009, "The configuration registry database is corrupt."},
     {1010, "The configuration registry key is invalid."},

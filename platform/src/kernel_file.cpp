@@ -761,6 +761,7 @@ PLAT_EXPORT BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberO
     if (!(f->access & kWriteAccess)) err = ERROR_ACCESS_DENIED;
     else if (f->isDir) err = ERROR_INVALID_FUNCTION;
     else if (!lpBuffer && nNumberOfBytesToWrite) err = ERROR_NOACCESS;
+    else if (nNumberOfBytesToWrite && PlatTestDiskFull()) err = ERROR_DISK_FULL;
     else {
         off_t off = -1;
         bool append = !(f->access & FILE_WRITE_DATA);   // append-only access writes at the end

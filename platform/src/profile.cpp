@@ -518,7 +518,8 @@ bool ReplaceFile(const std::string& host, const std::string& data)
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
-    DWORD err = PlatReplaceHostFileUnsynced(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
+    DWORD err = PlatTestDiskFull() ? ERROR_DISK_FULL
+                                   : PlatReplaceHostFileUnsynced(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return false;

@@ -12,6 +12,7 @@
 #include "spooler_internal.h"
 #include <vplxplat_test.h>
 #include <winddiui.h>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -28,6 +29,17 @@ std::unordered_map<const char*, DWORD>& g_counts = *new std::unordered_map<const
 
 const char16_t kDriverDataKey[] = u"PrinterDriverData";
 const size_t kMaxPrinterName = 220;
+
+// What a local printer added for a driver that hears printer events carries until the driver has
+// set it up: the driver's own mark of a set-up under way (common/install/inst_worker.h,
+// INST_INIT_PENDING_VALUE: REG_BINARY, 4 bytes, the install type of a new local printer, 1). It
+// is stored with the printer, so that no kill between the commit and the event leaves a printer
+// its driver cannot tell from a set-up one; the driver's event takes it away.
+const char16_t kDriverSetUpPendingValue[] = u"VPLXInitPending";
+const DWORD kDriverSetUpLocalPrinter = 1;
+
+// The test hook that stops AddPrinterW right after its commit (PlatSetTestStopAddAfterCommit).
+std::atomic<bool> g_stopAddAfterCommit{false};
 
 BOOL Fail(DWORD err)
 {
@@ -1278,38 +1290,52 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
                                                                 GROUP_SECURITY_INFORMATION);
     }
 
-    PlatTxn t(true);
-    if (!t.Ok()) {
-        SetLastError(TxnErr(t));
-        return NULL;
+    // Asked before the transaction: finding out loads the driver's library.
+    bool marked = !conn && SplDriverHearsPrinterEvents(p.driver.s);
+    // The transaction ends before the driver hears of the printer: the event's own calls are
+    // transactions of their own, not parts of this one.
+    {
+        PlatTxn t(true);
+        if (!t.Ok()) {
+            SetLastError(TxnErr(t));
+            return NULL;
+        }
+        if (FindPrinter(t, name)) {
+            SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
+            return NULL;
+        }
+        if (!DriverInstalled(t, p.driver.s)) {
+            SetLastError(t.Ok() ? ERROR_UNKNOWN_PRINTER_DRIVER : TxnErr(t));
+            return NULL;
+        }
+        PlatStmt ins(t, "INSERT INTO printers(name, fold) VALUES(?1, ?2)");
+        ins.Text(1, SplU8(name)).Text(2, PlatFoldName(name.c_str()));
+        if (!ins.Run()) {
+            SetLastError(TxnErr(t));
+            return NULL;
+        }
+        p.id = PlatDbLastId(t);
+        bool created;
+        p.dataKey = PlatKeyCreate(t, PLAT_KEY_SPOOLER, {SplW(std::to_string(p.id))}, nullptr, false, &created);
+        int64_t driverData = p.dataKey ? PlatKeyCreate(t, p.dataKey, {kDriverDataKey}, nullptr, false, &created) : 0;
+        PlatStmt key(t, "UPDATE printers SET data_key = ?2 WHERE id = ?1");
+        key.Int(1, p.id).Int(2, p.dataKey);
+        if (!p.dataKey || !driverData || !key.Run() || !SavePrinter(t, p) ||
+            (marked && !PlatValueSet(t, driverData, kDriverSetUpPendingValue, REG_BINARY, &kDriverSetUpLocalPrinter,
+                                     sizeof kDriverSetUpLocalPrinter))) {
+            SetLastError(TxnErr(t));
+            return NULL;
+        }
+        WriteDsSpooler(t, p);
+        if (!t.Commit()) {
+            SetLastError(TxnErr(t));
+            return NULL;
+        }
     }
-    if (FindPrinter(t, name)) {
-        SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
-        return NULL;
-    }
-    if (!DriverInstalled(t, p.driver.s)) {
-        SetLastError(t.Ok() ? ERROR_UNKNOWN_PRINTER_DRIVER : TxnErr(t));
-        return NULL;
-    }
-    PlatStmt ins(t, "INSERT INTO printers(name, fold) VALUES(?1, ?2)");
-    ins.Text(1, SplU8(name)).Text(2, PlatFoldName(name.c_str()));
-    if (!ins.Run()) {
-        SetLastError(TxnErr(t));
-        return NULL;
-    }
-    p.id = PlatDbLastId(t);
-    bool created;
-    p.dataKey = PlatKeyCreate(t, PLAT_KEY_SPOOLER, {SplW(std::to_string(p.id))}, nullptr, false, &created);
-    if (p.dataKey) PlatKeyCreate(t, p.dataKey, {kDriverDataKey}, nullptr, false, &created);
-    PlatStmt key(t, "UPDATE printers SET data_key = ?2 WHERE id = ?1");
-    key.Int(1, p.id).Int(2, p.dataKey);
-    if (!p.dataKey || !key.Run() || !SavePrinter(t, p)) {
-        SetLastError(TxnErr(t));
-        return NULL;
-    }
-    WriteDsSpooler(t, p);
-    if (!t.Commit()) {
-        SetLastError(TxnErr(t));
+    // The test hook: the call ends here as a spooler killed after the commit would, before the
+    // driver hears of the printer.
+    if (g_stopAddAfterCommit.load()) {
+        SetLastError(ERROR_OPERATION_ABORTED);
         return NULL;
     }
     SplHandle hs;
@@ -1345,6 +1371,8 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
     SetLastError(keep);
     return h;
 }
+
+PLAT_EXPORT void PlatSetTestStopAddAfterCommit(BOOL stop) { g_stopAddAfterCommit.store(stop != FALSE); }
 
 PLAT_EXPORT BOOL WINAPI DeletePrinter(HANDLE hPrinter)
 {

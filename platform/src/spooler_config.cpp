@@ -47,19 +47,10 @@ struct ConfigLib {
 std::vector<ConfigLib>& g_configs = *new std::vector<ConfigLib>;
 enum { DRIVER_INFO_GUESS = 2048 };
 
-// The configuration library of a printer's driver, loaded on first use; NULL when the driver
-// names none or it does not load.
-HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
+// The configuration library a driver names, loaded on first use; NULL when it names none or it
+// does not load.
+HMODULE ConfigOfFile(const DRIVER_INFO_2W* d, BOOL besidePrograms)
 {
-    // One call in the common case: the record and its strings fit a small buffer.
-    std::vector<BYTE> buf(DRIVER_INFO_GUESS);
-    DWORD need = 0;
-    if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), (DWORD)buf.size(), &need)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_2W)) return NULL;
-        buf.assign(need, 0);
-        if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), need, &need)) return NULL;
-    }
-    const DRIVER_INFO_2W* d = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
     if (!d->pConfigFile || !*d->pConfigFile) return NULL;
     if (!besidePrograms && GetFileAttributesW(d->pConfigFile) == INVALID_FILE_ATTRIBUTES) return NULL;
     DWORD generation = PlatGetRootGeneration();
@@ -79,6 +70,21 @@ HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
     if (!m) return NULL;
     g_configs.push_back({host, d->pConfigFile, generation, m});
     return m;
+}
+
+// The configuration library of a printer's driver, loaded on first use; NULL when the driver
+// names none or it does not load.
+HMODULE ConfigOf(HANDLE printer, BOOL besidePrograms)
+{
+    // One call in the common case: the record and its strings fit a small buffer.
+    std::vector<BYTE> buf(DRIVER_INFO_GUESS);
+    DWORD need = 0;
+    if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), (DWORD)buf.size(), &need)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need < sizeof(DRIVER_INFO_2W)) return NULL;
+        buf.assign(need, 0);
+        if (!GetPrinterDriverW(printer, NULL, 2, buf.data(), need, &need)) return NULL;
+    }
+    return ConfigOfFile(reinterpret_cast<const DRIVER_INFO_2W*>(buf.data()), besidePrograms);
 }
 
 }
@@ -109,6 +115,19 @@ HANDLE OpenForCall(LPCWSTR name, ACCESS_MASK access)
     HANDLE h = NULL;
     return OpenPrinterW(const_cast<LPWSTR>(name), &h, &d) ? h : NULL;
 }
+}
+
+bool SplDriverHearsPrinterEvents(const std::u16string& driverName)
+{
+    std::u16string config = SplDriverConfigFile(driverName);
+    if (config.empty()) return false;
+    DRIVER_INFO_2W d = {};
+    d.pConfigFile = &config[0];
+    DWORD keep = GetLastError();
+    HMODULE m = ConfigOfFile(&d, FALSE);
+    bool hears = m && GetProcAddress(m, "DrvPrinterEvent");
+    SetLastError(keep);
+    return hears;
 }
 
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event)

@@ -220,6 +220,14 @@ std::vector<std::u16string> DriverFiles(const SplDriver& d)
 }
 }
 
+std::u16string SplDriverConfigFile(const std::u16string& name)
+{
+    PlatTxn t(false);
+    SplDriver d;
+    if (!t.Ok() || !LoadDriver(t, name, u"Windows x64", &d)) return std::u16string();
+    return d.configFile.s;
+}
+
 PLAT_EXPORT BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
                                                    LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded)
 {

@@ -161,6 +161,12 @@ void SplCount(const char* function);
 // exists. The printer events and the driver upgrade never look beside the programs. NULL when
 // nothing loads.
 HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path, BOOL besidePrograms);
+// The configuration library (its Windows path) of the installed driver of that name for this
+// machine's environment; empty when there is no such driver or it names none.
+std::u16string SplDriverConfigFile(const std::u16string& driverName);
+// Whether the driver of that name will hear the printer events of its printers: its configuration
+// library is in the driver folder, loads, and has DrvPrinterEvent.
+bool SplDriverHearsPrinterEvents(const std::u16string& driverName);
 // Runs DrvPrinterEvent of the printer's configuration library for the printer of that name;
 // true when the library answers TRUE, or has no such entry point, or does not load.
 bool SplRunPrinterEvent(HANDLE printer, const std::u16string& name, int event);

@@ -426,3 +426,49 @@ TEST_F(EntryInstallTest, AddConnectionSetsTheConnectionUp)
     EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1);
     EXPECT_EQ(ReadHostFile(Host(path)), before);
 }
+
+// The mark of a set-up under way is written before anything else the set-up writes: on a disk
+// that is full from the start the initialise event writes nothing at all (the printer's data and
+// its user settings are as before) and fails with the disk's error, so that the spooler does not
+// keep a printer set up by halves. With room again the same event sets the printer up and takes
+// the mark away.
+TEST_F(EntryInstallTest, ASetUpWhoseMarkCannotBeWrittenWritesNothingAndFails)
+{
+    const std::u16string name = u"VPLX Sample";
+    printer_ = Add(name);
+    ASSERT_NE(printer_, nullptr);
+    std::map<std::string, std::string> before = StoredState(printer_, name);
+    PlatSetTestDiskFull(0);
+    SetLastError(0);
+    BOOL ok = Event(name, PRINTER_EVENT_INITIALIZE);
+    DWORD err = GetLastError();
+    PlatSetTestDiskFull(0xFFFFFFFFu);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err, (DWORD)ERROR_DISK_FULL);
+    std::map<std::string, std::string> after = StoredState(printer_, name);
+    EXPECT_TRUE(after == before) << Differences(before, after);
+    EXPECT_FALSE(InstGetInitPending(printer_, nullptr));
+    EXPECT_EQ(CtxGetPrinterInitDepth(), 0);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+    EXPECT_FALSE(InstGetInitPending(printer_, nullptr));
+    EXPECT_TRUE(InstIsBatchInstallDone(printer_));
+}
+
+// A printer the spooler stored with the mark of a set-up still to run, whose initialise event
+// leaves the set-up to the administrator's batch install ("A printer the administrator's batch
+// install set up ... is not set up here"): the event takes the mark away, so that no later call
+// runs a set-up the batch install is to make.
+TEST_F(EntryInstallTest, AnInitialiseEventThatLeavesTheSetUpToTheBatchInstallTakesTheMarkAway)
+{
+    const std::u16string name = u"VPLX Sample";
+    printer_ = Add(name);
+    ASSERT_NE(printer_, nullptr);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+    ASSERT_TRUE(InstIsBatchInstallDone(printer_));
+    UINT32 type = INST_TYPE_INITIALIZE;
+    std::u16string mark = INST_INIT_PENDING_VALUE;
+    ASSERT_EQ(SetPrinterDataW(printer_, &mark[0], REG_BINARY, (LPBYTE)&type, sizeof type), (DWORD)ERROR_SUCCESS);
+    ASSERT_TRUE(InstGetInitPending(printer_, nullptr));
+    EXPECT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+    EXPECT_FALSE(InstGetInitPending(printer_, nullptr));
+}

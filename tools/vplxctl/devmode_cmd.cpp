@@ -31,6 +31,7 @@
 #include "settings/devmode_decode.h"
 #include "settings/devmode_desc.h"
 #include "settings/env.h"
+#include "install/inst_worker.h"
 
 namespace {
 
@@ -104,6 +105,14 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)printerName, &printer, &defaults)) {
         return ToolFail(kTool, "opening the printer", GetLastError());
+    }
+    // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
+    // or changed from half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer)) {
+        int rc = ToolFail(kTool, "completing the printer's interrupted set-up", GetLastError());
+        ClosePrinter(printer);
+        EnvTermLocks();
+        return rc;
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx) {

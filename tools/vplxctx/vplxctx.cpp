@@ -25,6 +25,7 @@
 #include "tool_root.h"
 #include "tool_text.h"
 #include "module_verbs.h"
+#include "install/inst_worker.h"
 
 static const char kTool[] = "vplxctx";
 
@@ -128,6 +129,13 @@ int main(int argc, char** argv)
                 Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str(), need ? "" : "; ",
                 need ? "" : ToolNoPrintersText().c_str());
         return TOOL_EXIT_FAILED;
+    }
+    // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
+    // or changed from half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer)) {
+        int rc = ToolFail(kTool, "completing the printer's interrupted set-up", GetLastError());
+        ClosePrinter(printer);
+        return rc;
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, (UINT16)mode, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && mode < CTX_MODE_BARE) {

@@ -27,6 +27,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
+#include "install/inst_worker.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ struct Context {
 
 bool Open(HANDLE printer, const DEVMODEW* devmode, Context* c, std::string* why)
 {
+    // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
+    // or changed from half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer))
+        return *why = "the printer's interrupted set-up could not be completed: " + ToolErrorText(GetLastError()), false;
     c->ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!c->ctx || !c->ctx->items) return *why = "the printer's model could not be read (no driver context)", false;
     if (devmode && !DmMerge(c->ctx, devmode, 0)) return *why = "the printer's devmode could not be taken (no memory)", false;

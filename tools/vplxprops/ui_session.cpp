@@ -4,6 +4,7 @@
 #include "tool_text.h"
 #include "ui_entry.h"
 #include "session/ctx_open.h"
+#include "install/inst_worker.h"
 
 UiSession::~UiSession()
 {
@@ -22,6 +23,10 @@ std::string UiSession::Open(const char* name)
     }
     UiDllMain(NULL, DLL_PROCESS_ATTACH);
     attached = true;
+    // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
+    // or changed from half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer))
+        return std::string("the interrupted set-up of \"") + name + "\" could not be completed: " + ToolErrorText(GetLastError());
     ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx || !ctx->work) return std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError());
     return std::string();

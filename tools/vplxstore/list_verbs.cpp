@@ -40,6 +40,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+#include "install/inst_worker.h"
 
 static const char kTool[] = "vplxstore";
 
@@ -532,6 +533,13 @@ int StoreListMain(int argc, char** argv)
         fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s\n", kTool,
                 ToolUtf8(a.printer.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str());
         return TOOL_EXIT_FAILED;
+    }
+    // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
+    // or changed from half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer)) {
+        int failed = ToolFail(kTool, "completing the printer's interrupted set-up", GetLastError());
+        ClosePrinter(printer);
+        return failed;
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     int rc;

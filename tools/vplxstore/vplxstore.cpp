@@ -38,6 +38,7 @@
 #include "install_verbs.h"
 #include "list_verbs.h"
 #include "init_verbs.h"
+#include "install/inst_worker.h"
 
 static const char kTool[] = "vplxstore";
 
@@ -392,6 +393,13 @@ int main(int argc, char** argv)
     // do; the printer-communication verbs compare against the queue's stored device state, which
     // only a full creation loads.
     BOOL store = verb == "items" || verb == "locks" || verb == "fonts" || verb == "offer";
+    // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
+    // or changed from half a set-up.
+    if (!InstCompleteHalfMadePrinter(printer)) {
+        int failed = ToolFail(kTool, "completing the printer's interrupted set-up", GetLastError());
+        ClosePrinter(printer);
+        return failed;
+    }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, store || devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && store) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
