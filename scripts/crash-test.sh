@@ -399,7 +399,7 @@ one_path() {
         [ -n "$pmin" ] && [ "$at" -ge "$pmin" ] || pmin=$at
         [ "$at" -le "$pmax" ] || pmax=$at
         reached="$reached $at"
-        check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
+        check_state "$path" "$before" "$old_list" "$new_list" || { torn=$((torn + 1)); note "  (kill $i, before file operation $at)"; }
         break
       fi
       [ "$path" = bundle ] && note_named
@@ -418,7 +418,7 @@ one_path() {
       [ -n "$printed" ] && rm -f "$VPLX_ROOT/C/Windows/System32/spool/PRINTERS/$printed"
     fi
     left=$(leftovers)
-    if [ -n "$left" ]; then leftover=$((leftover + 1)); note "after the run that followed a kill of $path: $left"; fi
+    if [ -n "$left" ]; then leftover=$((leftover + 1)); note "after the run that followed a kill of $path (kill $i, before file operation $at): $left"; fi
     case "$path" in
       preset-*|quality-*)
         if check_lists "$path"; then before=$checked
