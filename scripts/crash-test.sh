@@ -235,7 +235,9 @@ check_state() {
     bundle)
       # The saved file and the list file are whole; a bundle the list names exists whole.
       local saved=$VPLX_ROOT/C/Users/saved.vsu list=$VPLX_ROOT/C/Users/saved.lst
-      if [ -e "$saved" ] && ! store import "$saved" >/dev/null 2>&1; then note "after a kill of bundle: the saved file does not import"; return 1; fi
+      if [ -e "$saved" ] && ! store import "$saved" >"$out/import.txt" 2>&1; then
+        note "after a kill of bundle: the saved file does not import: $(tail -1 "$out/import.txt")"; return 1
+      fi
       if [ -e "$list" ]; then
         local named
         named=$(sed -n 's/^DefaultVsu=//p' "$list" | tr -d '\r' | sed 's|^C:|C|; s|\\|/|g')
