@@ -3,8 +3,11 @@
 //   vplxctl devmode default --printer NAME [--out FILE] [--all]
 //       builds the printer's default devmode the way the driver does for a new context (from
 //       the model description, or the queue's stored devmode when it is of this model), writes
-//       its 1,236 bytes to FILE (default: NAME.devmode; through a temporary file and a rename)
-//       and shows its main fields, or with --all every item
+//       its 1,236 bytes to FILE (through a temporary file and a rename) when --out names one,
+//       and shows its main fields, or with --all every item. Without --out nothing is written:
+//       a command writes only the files it is given (a file of the printer's name in the
+//       working folder might be anybody's), and the bytes themselves are no text for a
+//       terminal, so the decoded view is what it prints
 //   vplxctl devmode show FILE|- [--all]
 //       decodes any devmode file ("-": standard input): what it is, or why it is not a devmode
 //       of this driver, then its main fields or, with --all, its public fields and, for one of
@@ -275,9 +278,9 @@ int DevmodeCommand(int argc, char** argv)
     if (verb == "default") {
         if (!printer) return ToolUsageError(kTool, "devmode default needs --printer NAME");
         if (pos.size() > 2) return ToolUsageError(kTool, "unexpected argument \"%s\"", pos[2]);
-        std::string file = out ? out : std::string(printer) + ".devmode";
-        if (!ToolCheckOutputFile(kTool, "the devmode file", file.c_str())) return TOOL_EXIT_FAILED;
-        return DevmodeWriteDefault(ToolWide(printer).c_str(), file.c_str(), TRUE, all);
+        if (out && !ToolCheckOutputFile(kTool, "the devmode file", out)) return TOOL_EXIT_FAILED;
+        if (!out) printf("the printer's default devmode (not saved: --out FILE writes its bytes)\n");
+        return DevmodeWriteDefault(ToolWide(printer).c_str(), out, TRUE, all);
     }
     if (verb.empty()) return ToolUsageError(kTool, "devmode needs a subcommand: default or show");
     return ToolUsageError(kTool, "unknown devmode subcommand \"%s\": default or show", verb.c_str());

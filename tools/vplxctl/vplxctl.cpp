@@ -572,6 +572,16 @@ static int CmdPrinterShow(const WStr& name)
 }
 
 // --- printer data -------------------------------------------------------------------------------------
+// A value the printer does not have: named with its key and the command that lists the others;
+// any other failure as the system words it.
+static int DataFail(const char* what, DWORD err, const WStr& key, const char* name, const char* printer)
+{
+    if (err != ERROR_FILE_NOT_FOUND) return FailCode(what, err);
+    fprintf(stderr, "%s: the printer \"%s\" has no value %s under %s (vplxctl data list '%s' %s lists its values)\n",
+            kTool, printer, name, Utf8(key.c_str()).c_str(), printer, Utf8(key.c_str()).c_str());
+    return TOOL_EXIT_FAILED;
+}
+
 static int CmdData(const Args& a)
 {
     if (a.pos.size() < 3) return UsageError("data list|get|set|delete PRINTER ...");
@@ -591,7 +601,7 @@ static int CmdData(const Args& a)
         std::vector<BYTE> buf(need + 2);
         if (err == ERROR_MORE_DATA || err == ERROR_SUCCESS)
             err = GetPrinterDataExW(h, key.c_str(), name.c_str(), &type, buf.data(), need, &need);
-        if (err != ERROR_SUCCESS) rc = FailCode("GetPrinterDataExW", err);
+        if (err != ERROR_SUCCESS) rc = DataFail("GetPrinterDataExW", err, key, a.pos[3], a.pos[2]);
         else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), need).c_str());
     } else if (verb == "set" && a.pos.size() > 4) {
         WStr name = Wide(a.pos[3]);
@@ -608,7 +618,7 @@ static int CmdData(const Args& a)
         }
     } else if (verb == "delete" && a.pos.size() > 3) {
         DWORD err = DeletePrinterDataExW(h, key.c_str(), Wide(a.pos[3]).c_str());
-        if (err != ERROR_SUCCESS) rc = FailCode("DeletePrinterDataExW", err);
+        if (err != ERROR_SUCCESS) rc = DataFail("DeletePrinterDataExW", err, key, a.pos[3], a.pos[2]);
         else printf("%s\\%s of \"%s\" deleted\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2]);
     } else {
         rc = UsageError("data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
@@ -681,6 +691,10 @@ static int CmdReg(const Args& a)
     LONG rc;
     if (verb == "set") rc = RegCreateKeyExW(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
     else rc = RegOpenKeyExW(root, sub.c_str(), 0, verb == "delete" ? KEY_ALL_ACCESS : KEY_READ, &k);
+    if (rc == ERROR_FILE_NOT_FOUND && verb != "set") {
+        fprintf(stderr, "%s: there is no registry key %s\n", kTool, a.pos[2]);
+        return TOOL_EXIT_FAILED;
+    }
     if (rc != ERROR_SUCCESS) return FailCode(verb == "set" ? "RegCreateKeyExW" : "RegOpenKeyExW", (DWORD)rc);
     int result = 0;
     if (verb == "list") {
@@ -691,7 +705,11 @@ static int CmdReg(const Args& a)
         rc = RegQueryValueExW(k, name.c_str(), nullptr, &type, nullptr, &cb);
         std::vector<BYTE> buf(cb + 2);
         if (rc == ERROR_SUCCESS) rc = RegQueryValueExW(k, name.c_str(), nullptr, &type, buf.data(), &cb);
-        if (rc != ERROR_SUCCESS) result = FailCode("RegQueryValueExW", (DWORD)rc);
+        if (rc == ERROR_FILE_NOT_FOUND) {
+            fprintf(stderr, "%s: the registry key %s has no value %s\n", kTool, a.pos[2],
+                    a.pos.size() > 3 ? a.pos[3] : "(default)");
+            result = TOOL_EXIT_FAILED;
+        } else if (rc != ERROR_SUCCESS) result = FailCode("RegQueryValueExW", (DWORD)rc);
         else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), cb).c_str());
     } else if (verb == "set" && a.pos.size() > 4) {
         DWORD type = REG_NONE;
@@ -707,7 +725,10 @@ static int CmdReg(const Args& a)
         }
     } else if (verb == "delete") {
         rc = a.pos.size() > 3 ? RegDeleteValueW(k, Wide(a.pos[3]).c_str()) : RegDeleteTreeW(root, sub.c_str());
-        if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
+        if (rc == ERROR_FILE_NOT_FOUND && a.pos.size() > 3) {
+            fprintf(stderr, "%s: the registry key %s has no value %s\n", kTool, a.pos[2], a.pos[3]);
+            result = TOOL_EXIT_FAILED;
+        } else if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
         else if (a.pos.size() > 3) printf("%s %s deleted\n", a.pos[2], a.pos[3]);
         else printf("%s deleted with its subkeys\n", a.pos[2]);
     } else {
@@ -858,7 +879,8 @@ static void Usage()
          "  reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]\n"
          "                                    KEY is HKLM\\..., HKCU\\..., HKU\\... or HKCR\\...\n"
          "  devmode default --printer NAME [--out FILE] [--all]\n"
-         "                                    write the printer's default devmode to FILE and show its main fields\n"
+         "                                    show the printer's default devmode's main fields (with --all\n"
+         "                                    every item) and, with --out, write its bytes to FILE\n"
          "  devmode show FILE|- [--all]       decode a devmode file: its main fields, with --all every item\n"
          "                                    (a value as NUMBER WORDS (CODE): the words in the language of\n"
          "                                    the printer the devmode names, else of the root's first\n"

@@ -123,11 +123,10 @@ int main(int argc, char** argv)
     HANDLE printer = NULL;
     if (!OpenPrinterW(printerName.data(), &printer, NULL)) {
         DWORD err = GetLastError();
-        DWORD need = 0, count = 0;
-        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count);
+        bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
         fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s%s%s\n", kTool,
-                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str(), need ? "" : "; ",
-                need ? "" : ToolNoPrintersText().c_str());
+                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str(), none ? "; " : "",
+                none ? ToolNoPrintersText().c_str() : "");
         return TOOL_EXIT_FAILED;
     }
     // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown

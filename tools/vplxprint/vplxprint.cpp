@@ -15,6 +15,7 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_root.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
     }
     // A job goes to a printer of an existing machine root: the root is never created here.
     if (!ToolUseRoot(kTool, root, false)) return TOOL_EXIT_FAILED;
+    // The pictures' folder is made ready before the job: a wrong one never costs a printed job.
+    if (referenceDir && !ToolPrepareOutputDir(kTool, "the reference folder", referenceDir)) return TOOL_EXIT_FAILED;
     ScriptProgram program;
     if (scriptFile) {
         std::string text, why;
@@ -254,10 +257,9 @@ int main(int argc, char** argv)
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(&printer[0], &h, &defaults)) {
         DWORD err = GetLastError();
-        DWORD need = 0, count = 0;
-        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count);
+        bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
         fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, printerName, ToolErrorText(err).c_str(),
-                need ? "" : "; ", need ? "" : ToolNoPrintersText().c_str());
+                none ? "; " : "", none ? ToolNoPrintersText().c_str() : "");
         return TOOL_EXIT_FAILED;
     }
     InstallOutputLibrary(h);
