@@ -19,6 +19,7 @@
 // functions.
 #include "devmode_cmd.h"
 #include "tool_args.h"
+#include "tool_description.h"
 #include "tool_files.h"
 #include "tool_targets.h"
 #include "tool_text.h"
@@ -200,7 +201,9 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx) {
-        fprintf(stderr, "vplxctl: no driver context for the printer: its description cannot be read or parsed\n");
+        std::string problem = ToolDescriptionProblem(printer);
+        fprintf(stderr, "vplxctl: no driver context for the printer: %s\n",
+                problem.empty() ? "its description cannot be read or parsed" : problem.c_str());
         ClosePrinter(printer);
         EnvTermLocks();
         return 1;

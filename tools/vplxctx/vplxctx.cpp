@@ -23,6 +23,7 @@
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_root.h"
+#include "tool_description.h"
 #include "tool_text.h"
 #include "module_verbs.h"
 #include "install/inst_worker.h"
@@ -138,6 +139,14 @@ int main(int argc, char** argv)
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, (UINT16)mode, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && mode < CTX_MODE_BARE) {
+        // A printer whose description is damaged has no values to show: the file is named.
+        std::string problem = ToolDescriptionProblem(printer);
+        if (!problem.empty()) {
+            fprintf(stderr, "vplxctx: no model description could be bound for \"%s\": %s\n",
+                    Narrow(printerName.c_str()).c_str(), problem.c_str());
+            ClosePrinter(printer);
+            return TOOL_EXIT_FAILED;
+        }
         fprintf(stderr, "vplxctx: no model description could be bound for \"%s\"; showing a bare context "
                         "(mode 4) without values\n", Narrow(printerName.c_str()).c_str());
         ctx = CtxCreate(printer, printer, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);

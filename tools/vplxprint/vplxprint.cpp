@@ -13,6 +13,7 @@
 #include "job_options.h"
 #include "page_script.h"
 #include "tool_args.h"
+#include "tool_description.h"
 #include "tool_files.h"
 #include "tool_root.h"
 #include "tool_targets.h"
@@ -120,12 +121,23 @@ static int WriteReference(const ScriptProgram& program, int page, SIZEL size, co
     return rc;
 }
 
-static int FailCall(void*, const char* what) { return Fail(what); }
-
 struct ReferencePages {
     const ScriptProgram* program;
     const char* dir;
+    HANDLE printer;
 };
+
+// A driver call that failed: the driver gives only its error code, so a damaged description of
+// the printer is named with it when the tool finds one.
+static int FailCall(void* context, const char* what)
+{
+    DWORD err = GetLastError();
+    std::string problem = ToolDescriptionProblem(((const ReferencePages*)context)->printer);
+    if (problem.empty()) return ToolFail(kTool, what, err);
+    fprintf(stderr, "%s: %s failed: %s; %s\n", kTool, what,
+            err ? ToolErrorText(err).c_str() : "no error code was reported", problem.c_str());
+    return TOOL_EXIT_FAILED;
+}
 
 static int ReferencePage(void* context, int page, SIZEL pageSize)
 {
@@ -139,7 +151,7 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
 {
     HMODULE module = LoadLibraryW(u"vplxgr.dll");
     if (!module) return Fail("LoadLibraryW(vplxgr.dll)");
-    ReferencePages reference = {program, referenceDir};
+    ReferencePages reference = {program, referenceDir, h};
     GdiJob run = {};
     run.module = module;
     run.printer = h;

@@ -13,6 +13,7 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_targets.h"
+#include "tool_description.h"
 #include "tool_text.h"
 
 namespace {
@@ -251,6 +252,16 @@ int CapsVerb(int argc, char** argv)
     for (int i : {DC_PAPERNAMES, DC_PAPERSIZE, DC_BINNAMES})
         printf("%2d %-22s %s (shown with %s)\n", i, kCapNames[i], Meaning(i, answers[i]).c_str(),
                i == DC_BINNAMES ? "DC_BINS" : "DC_PAPERS");
+    // Every printer's driver knows its devmode's fields and its papers: a driver that answers
+    // neither is broken, and its description is the first suspect.
+    for (int i : {DC_FIELDS, DC_PAPERS}) {
+        if (answers[i] != -1) continue;
+        std::string problem = ToolDescriptionProblemOf(printer.c_str());
+        fprintf(stderr, "%s: the driver of \"%s\" does not answer %s: %s\n", kTool, o.Get("--printer"), kCapNames[i],
+                problem.empty() ? "its driver is broken; install the driver again: vplxctl driver install --force"
+                                : problem.c_str());
+        return TOOL_EXIT_FAILED;
+    }
     return failures ? TOOL_EXIT_FAILED : TOOL_EXIT_OK;
 }
 
