@@ -12,12 +12,17 @@ namespace {
 
 const char kWhatToDo[] = "; install the driver again: vplxctl driver install --force";
 
-// The first line the reader could not read, or NULL.
+// The line the end of the file cut short, else the first line the reader could not read; NULL
+// when every line was read.
 const DescNote* FirstMalformed(const DescParseState* state)
 {
-    for (UINT32 i = 0; i < state->noteCount; i++)
-        if (state->notes[i].kind == DESC_NOTE_MALFORMED) return &state->notes[i];
-    return NULL;
+    const DescNote* first = NULL;
+    for (UINT32 i = 0; i < state->noteCount; i++) {
+        if (state->notes[i].kind != DESC_NOTE_MALFORMED) continue;
+        if (strstr(state->notes[i].text, "the file ends")) return &state->notes[i];
+        if (!first) first = &state->notes[i];
+    }
+    return first;
 }
 
 // What is wrong with the data file at `path`, in words after its name; empty when nothing is.
