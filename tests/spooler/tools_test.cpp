@@ -425,6 +425,15 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
         {"vplxprint --script " + scratch_ + "/pen.vps", 1, "line 1: the pen's width must be a whole number from 0 to 1000, not \"1001\""},
         {"vplxprint --script " + scratch_ + "/font.vps", 1, "line 1: the font's angle must be a whole number from 0 to 359, not \"360\""},
         {"vplxprint --script " + scratch_ + "/word.vps", 1, "line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"1e3\""},
+        // A printer's name: an empty one is a wrong command line, a wrong one is named.
+        {"vplxprint --printer ''", 2, "vplxprint: --printer needs a printer's name, not an empty one"},
+        {"vplxprops caps --printer ''", 2, "vplxprops: --printer needs a printer's name, not an empty one"},
+        {"vplxctx --printer '' dmCopies", 2, "vplxctx: --printer needs a printer's name, not an empty one"},
+        {"vplxstore paths --printer ''", 2, "vplxstore: --printer needs a printer's name, not an empty one"},
+        {"vplxctl printer show ''", 1,
+         "vplxctl: cannot open the printer \"\": error 1801 (the printer name is invalid); vplxctl printer list names the printers"},
+        {"vplxctl data get Nope X", 1, "vplxctl: cannot open the printer \"Nope\": error 1801 (the printer name is invalid)"},
+        {"vplxctl devmode default --printer Nope", 1, "vplxctl: cannot open the printer \"Nope\": error 1801"},
     });
     // The reference pictures' folder is checked before the job: nothing is printed for it.
     File("page.vps", "rect 10 10 200 200\n");

@@ -90,9 +90,12 @@ std::string ToolSecretText(size_t characters)
 bool ToolRootHasNoPrinters()
 {
     DWORD need = 0, count = 0;
-    // Without a buffer the call succeeds only when there is nothing to return; a root whose
-    // database cannot be read is not a root without printers.
-    return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count) && need == 0;
+    // Asked without a buffer, the spooler tells the size the list needs; a root whose database
+    // cannot be read is not a root without printers.
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count) &&
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    return need == 0;
 }
 
 std::string ToolNoPrintersText()

@@ -189,7 +189,10 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)printerName, &printer, &defaults)) {
-        return ToolFail(kTool, "opening the printer", GetLastError());
+        DWORD err = GetLastError();
+        fprintf(stderr, "%s: cannot open the printer \"%s\": %s\n", kTool, ToolVisible(ToolUtf8(printerName)).c_str(),
+                ToolErrorText(err).c_str());
+        return TOOL_EXIT_FAILED;
     }
     // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
     // or changed from half a set-up.
@@ -216,6 +219,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     }
     std::vector<BYTE> dm((const BYTE*)ctx->values, (const BYTE*)ctx->values + VDM_SIZE);
     int rc = 0;
+    if (!outPath) printf("the printer's default devmode (not saved: --out FILE writes its bytes)\n");
     if (outPath) {
         std::string why;
         if (ToolWriteFile(outPath, dm.data(), dm.size(), &why)) {
@@ -282,7 +286,6 @@ int DevmodeCommand(int argc, char** argv)
         if (!printer) return ToolUsageError(kTool, "devmode default needs --printer NAME");
         if (pos.size() > 2) return ToolUsageError(kTool, "unexpected argument \"%s\"", pos[2]);
         if (out && !ToolCheckOutputFile(kTool, "the devmode file", out)) return TOOL_EXIT_FAILED;
-        if (!out) printf("the printer's default devmode (not saved: --out FILE writes its bytes)\n");
         return DevmodeWriteDefault(ToolWide(printer).c_str(), out, TRUE, all);
     }
     if (verb.empty()) return ToolUsageError(kTool, "devmode needs a subcommand: default or show");

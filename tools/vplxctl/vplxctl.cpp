@@ -428,10 +428,26 @@ static int CmdDriverList()
 // --- printers -------------------------------------------------------------------------------------
 static HANDLE OpenByName(const WStr& name, ACCESS_MASK access)
 {
+    // An empty name is no printer's (the system would take it for the print server).
+    if (name.empty()) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return nullptr;
+    }
     PRINTER_DEFAULTSW d = {nullptr, nullptr, access};
     HANDLE h = nullptr;
     if (!OpenPrinterW(W(name), &h, &d)) return nullptr;
     return h;
+}
+
+// A printer that could not be opened, by its name, with the reason and where the names are.
+static int NoPrinter(const WStr& name)
+{
+    DWORD err = GetLastError();
+    bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
+    fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, ToolVisible(Utf8(name.c_str())).c_str(),
+            ToolErrorText(err).c_str(), none ? "; " : err == ERROR_INVALID_PRINTER_NAME ? "; vplxctl printer list names the printers" : "",
+            none ? ToolNoPrintersText().c_str() : "");
+    return TOOL_EXIT_FAILED;
 }
 
 static int CmdPrinterAdd(const Args& a)
@@ -479,7 +495,7 @@ static int CmdPrinterDelete(const Args& a)
         ClosePrinter(h);
         if (!ok) return Fail("DeletePrinter");
     } else if (!DeletePrinterConnectionW(W(name))) {
-        return Fail("OpenPrinterW");
+        return NoPrinter(name);
     }
     printf("printer \"%s\" deleted\n", a.pos[2]);
     return 0;
@@ -546,7 +562,7 @@ static void ShowJobs(HANDLE h)
 static int CmdPrinterShow(const WStr& name)
 {
     HANDLE h = OpenByName(name, PRINTER_READ);
-    if (!h) return Fail("OpenPrinterW");
+    if (!h) return NoPrinter(name);
     std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
     if (buf.empty()) {
         ClosePrinter(h);
@@ -590,7 +606,7 @@ static int CmdData(const Args& a)
     WStr key = a.Get("key") ? Wide(a.Get("key")) : WStr(u"PrinterDriverData");
     bool change = verb == "set" || verb == "delete";
     HANDLE h = OpenByName(printer, change ? PRINTER_ALL_ACCESS : PRINTER_READ);
-    if (!h) return Fail("OpenPrinterW");
+    if (!h) return NoPrinter(printer);
     int rc = 0;
     if (verb == "list") {
         ListData(h, a.pos.size() > 3 ? Wide(a.pos[3]) : WStr(), 0);
@@ -742,7 +758,7 @@ static int CmdReg(const Args& a)
 static int CmdPrinterBrief(const WStr& name)
 {
     HANDLE h = OpenByName(name, PRINTER_READ);
-    if (!h) return Fail("OpenPrinterW");
+    if (!h) return NoPrinter(name);
     std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
     std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
     ClosePrinter(h);

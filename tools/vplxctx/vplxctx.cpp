@@ -85,6 +85,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     std::u16string printerName;
     int mode = 0;

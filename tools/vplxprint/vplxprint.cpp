@@ -215,6 +215,7 @@ int main(int argc, char** argv)
             return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (scriptFile && pagesGiven) {
         fprintf(stderr, "%s: --pages and --script exclude each other: a script has its own pages\n", kTool);
         return TOOL_EXIT_USAGE;

@@ -303,6 +303,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
