@@ -152,22 +152,23 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
         fprintf(stderr, "%s: %s is empty: it is not a setting file (vplxstore export writes one)\n", kTool, hostFile);
         return TOOL_EXIT_FAILED;
     }
-    // A sealed section cut short or changed: refused before anything is read, with its name.
+    // A sealed section cut short or changed anywhere: refused before anything is read, with its
+    // name.
     WCHAR* text = VsuParseText((const BYTE*)bytes.data(), (DWORD)bytes.size());
     WCHAR broken[128];
     INT32 seal = text ? VsuCheckFileSeals(text, broken, 128) : VSU_SEAL_NONE;
-    bool settings = text && HasVersionLine(text);
+    bool parsed = text != NULL, settings = parsed && HasVersionLine(text);
     VsuFreeFileText(text);
-    if (text && !settings) {
+    if (seal == VSU_SEAL_BROKEN) {
+        fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (a line of it was lost "
+                        "or changed since it was saved: its seal \"VsuSealEnd\" does not match its lines)\n",
+                kTool, hostFile, ToolUtf8(broken).c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    if (parsed && !settings) {
         fprintf(stderr, "%s: %s is not a setting file: no section of it has the VsuVersion line a saved printer's "
                         "settings start with (vplxstore export writes one)\n",
                 kTool, hostFile);
-        return TOOL_EXIT_FAILED;
-    }
-    if (seal == VSU_SEAL_BROKEN) {
-        fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (its closing check "
-                        "\"VsuSealEnd\" is missing or does not match its lines)\n",
-                kTool, hostFile, ToolUtf8(broken).c_str());
         return TOOL_EXIT_FAILED;
     }
     if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;
