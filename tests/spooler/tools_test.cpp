@@ -432,6 +432,7 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
     File("pen.vps", "pen 000000 1001\n");
     File("font.vps", "font sans 12 360\n");
     File("word.vps", "line 0 0 1e3 10\n");
+    File("in.devmode", "mine");
     Table({
         {"vplxstore import --printer 'VPLX Sample' " + empty, 1, empty + " is empty: it is not a setting file (vplxstore export writes one)"},
         {"vplxstore import --printer 'VPLX Sample' " + text, 1, text + " is not a setting file: no section of it has the VsuVersion line"},
@@ -441,6 +442,9 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
         {"vplxprint --script " + scratch_ + "/pen.vps", 1, "line 1: the pen's width must be a whole number from 0 to 1000, not \"1001\""},
         {"vplxprint --script " + scratch_ + "/font.vps", 1, "line 1: the font's angle must be a whole number from 0 to 359, not \"360\""},
         {"vplxprint --script " + scratch_ + "/word.vps", 1, "line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"1e3\""},
+        // No tool writes over its input, by whatever name it is given.
+        {"vplxprops convert --printer 'VPLX Sample' --in in.devmode --out ./in.devmode", 1,
+         "convert writes its answer to ./in.devmode, which is its input: name another file to write"},
         // A printer's name: an empty one is a wrong command line, a wrong one is named.
         {"vplxprint --printer ''", 2, "vplxprint: --printer needs a printer's name, not an empty one"},
         {"vplxprops caps --printer ''", 2, "vplxprops: --printer needs a printer's name, not an empty one"},
@@ -451,6 +455,7 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
         {"vplxctl data get Nope X", 1, "vplxctl: cannot open the printer \"Nope\": error 1801 (the printer name is invalid)"},
         {"vplxctl devmode default --printer Nope", 1, "vplxctl: cannot open the printer \"Nope\": error 1801"},
     });
+    EXPECT_EQ(ReadHostFile(scratch_ + "/in.devmode"), "mine");
     // The reference pictures' folder is checked before the job: nothing is printed for it.
     File("page.vps", "rect 10 10 200 200\n");
     DWORD jobs = Jobs();

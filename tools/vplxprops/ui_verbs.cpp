@@ -15,6 +15,7 @@
 #include "tool_targets.h"
 #include "tool_description.h"
 #include "tool_text.h"
+#include <filesystem>
 
 namespace {
 const char kTool[] = "vplxprops";
@@ -278,6 +279,13 @@ int ConvertVerb(int argc, char** argv)
         return Usage(why, "convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
     }
     if (!ToolCheckOutputFile(kTool, "the devmode file", o.Get("--out"))) return TOOL_EXIT_FAILED;
+    // The input stays as it was: the answer never goes over it.
+    std::error_code same;
+    if (o.Get("--in") && (!strcmp(o.Get("--in"), o.Get("--out")) || std::filesystem::equivalent(o.Get("--in"), o.Get("--out"), same))) {
+        fprintf(stderr, "%s: convert writes its answer to %s, which is its input: name another file to write\n", kTool,
+                o.Get("--out"));
+        return TOOL_EXIT_FAILED;
+    }
     std::u16string printer = ToolWide(o.Get("--printer"));
     HANDLE h;
     if (!OpenPrinterByName(printer, PRINTER_READ, &h)) return NoPrinter(o.Get("--printer"));
