@@ -2,7 +2,8 @@
 // user turns through their pages: the user settings file of the printer and the locale file of
 // the data directory (whose pending display language an opening sheet takes) come from the input;
 // the document or the device sheet is then run through the common property-sheet service by a
-// scripted user who turns to each of its first pages and closes it. The input has three parts
+// scripted user who turns to each of its first pages, passes the pointer over its controls and
+// closes it. The input has three parts
 // (fuzz/model_printer.h's separator):
 //   1. a byte: bit 0 the device sheet, bit 1 OK instead of Cancel, bits 2-5 the pages turned to;
 //      then a byte: the default settings' lock bits (printer data "vdmLock000InfoBit" when bit 6
@@ -29,8 +30,20 @@ struct User {
     bool ok;
 } g_user;
 
+// The pointer over each control of the page, near its top left corner (where an icon list's
+// first item lies): what the page shows as a tip is asked for each.
+BOOL CALLBACK HoverChild(HWND child, LPARAM)
+{
+    RECT r;
+    if (!GetWindowRect(child, &r)) return TRUE;
+    LPARAM at = MAKELPARAM((WORD)(SHORT)(r.left + 4), (WORD)(SHORT)(r.top + 4));
+    SendMessageW(child, WM_NCHITTEST, 0, at);
+    return TRUE;
+}
+
 // One act per turn of a modal loop: a dialog that is not the sheet (a question, the installed
-// options) is left with Cancel; the sheet is turned to its next page, then closed.
+// options) is left with Cancel; the sheet is turned to its next page, whose controls the
+// pointer passes over, then closed.
 BOOL OnModal(void*, HWND modal, UINT)
 {
     if (++g_user.actions > 64) return FALSE;
@@ -40,6 +53,8 @@ BOOL OnModal(void*, HWND modal, UINT)
     }
     if (g_user.turned < g_user.pages) {
         PropSheet_SetCurSel(modal, NULL, g_user.turned++);
+        HWND page = PropSheet_GetCurrentPageHwnd(modal);
+        if (page) EnumChildWindows(page, HoverChild, 0);
         return TRUE;
     }
     PlatUiClickItem(modal, g_user.ok ? IDOK : IDCANCEL);
