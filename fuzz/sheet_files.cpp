@@ -5,7 +5,8 @@
 // scripted user who turns to each of its first pages, passes the pointer over its controls and
 // closes it. The input has three parts
 // (fuzz/model_printer.h's separator):
-//   1. a byte: bit 0 the device sheet, bit 1 OK instead of Cancel, bits 2-5 the pages turned to;
+//   1. a byte: bit 0 the device sheet, bit 1 OK instead of Cancel, bits 2-5 the pages turned to,
+//      bit 7 each push button of those pages pressed (what it opens is left with Cancel);
 //      then a byte: the default settings' lock bits (printer data "vdmLock000InfoBit" when bit 6
 //      is set);
 //   2. the user settings file of the printer;
@@ -27,7 +28,8 @@ using fuzzprinter::Check;
 
 struct User {
     UINT pages, turned, actions;
-    bool ok;
+    bool ok, press;
+    HWND sheet;
 } g_user;
 
 // The pointer over each control of the page, near its top left corner (where an icon list's
@@ -41,20 +43,35 @@ BOOL CALLBACK HoverChild(HWND child, LPARAM)
     return TRUE;
 }
 
+// Each push button of the page pressed once; what it opens is left again (OnModal).
+BOOL CALLBACK PressChild(HWND child, LPARAM page)
+{
+    WCHAR cls[16];
+    if (!GetClassNameW(child, cls, 16) || lstrcmpiW(cls, u"Button") != 0) return TRUE;
+    LONG style = GetWindowLongW(child, GWL_STYLE);
+    if ((style & 0xF) != BS_PUSHBUTTON && (style & 0xF) != BS_DEFPUSHBUTTON) return TRUE;
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) return TRUE;
+    PlatUiClickItem((HWND)page, GetDlgCtrlID(child));
+    return TRUE;
+}
+
 // One act per turn of a modal loop: a dialog that is not the sheet (a question, the installed
-// options) is left with Cancel; the sheet is turned to its next page, whose controls the
-// pointer passes over, then closed.
+// options, what a pressed button opened) is left with Cancel; the sheet is turned to its next
+// page, whose controls the pointer passes over (and whose push buttons are pressed when the
+// input asks), then closed.
 BOOL OnModal(void*, HWND modal, UINT)
 {
-    if (++g_user.actions > 64) return FALSE;
-    if (!PropSheet_GetTabControl(modal)) {
+    if (!g_user.sheet && PropSheet_GetTabControl(modal)) g_user.sheet = modal;
+    if (modal != g_user.sheet) {
         SendMessageW(modal, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }
+    if (++g_user.actions > 64) return FALSE;
     if (g_user.turned < g_user.pages) {
         PropSheet_SetCurSel(modal, NULL, g_user.turned++);
         HWND page = PropSheet_GetCurrentPageHwnd(modal);
         if (page) EnumChildWindows(page, HoverChild, 0);
+        if (page && g_user.press) EnumChildWindows(page, PressChild, (LPARAM)page);
         return TRUE;
     }
     PlatUiClickItem(modal, g_user.ok ? IDOK : IDCANCEL);
@@ -95,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::WriteFileBytes((LPCWSTR)userIni.c_str(), parts[1].data(), parts[1].size());
     fuzzprinter::WriteFileBytes((LPCWSTR)localeIni.c_str(), parts[2].data(), parts[2].size());
 
-    g_user = {(how >> 2) & 15, 0, 0, (how & 2) != 0};
+    g_user = {(how >> 2) & 15, 0, 0, (how & 2) != 0, (how & 0x80) != 0, NULL};
     PLAT_UI_SCRIPT script = {};
     script.onModal = OnModal;
     PlatUiSetScript(&script);
