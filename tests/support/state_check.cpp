@@ -87,6 +87,11 @@ bool Install()
     StateCheckAdd("the open mutex handles (the driver's named mutex among them)",
                   [] { return Count(PlatGetOpenHandleCount(PLAT_OPEN_MUTEXES)); });
     StateCheckAdd("the impersonation of the thread that runs the tests", ThreadToken);
+    StateCheckAdd("the stand-in's test hooks armed (bits PLAT_TEST_HOOK_*)", [] {
+        char bits[16];
+        snprintf(bits, sizeof bits, "0x%04lx", static_cast<unsigned long>(PlatGetArmedTestHooks()));
+        return std::string(bits);
+    });
     StateCheckAdd("where the engine's fonts take their glyphs (0 the faces, 1 recorded, 2 a glyph book)",
                   [] { return Count(PlatEngGlyphSource()); });
     return true;
