@@ -28,6 +28,8 @@ const BYTE kTrayCheck = 0x97, kOptionCheck = 0x96;
 BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
     if (fdwReason == DLL_PROCESS_ATTACH) g_module = (HMODULE)hinstDLL;
+    // Detached, the handle is gone: a host that also linked the code finds its module again.
+    else if (fdwReason == DLL_PROCESS_DETACH && g_module == (HMODULE)hinstDLL) g_module = NULL;
     return TRUE;
 }
 

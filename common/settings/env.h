@@ -76,5 +76,8 @@ int EnvCheckAdminAccess(void);
 // Forgets the answers cached for the process (NT 5, Terminal Server), as a fresh load of
 // the library has them; for tests that change the machine between cases.
 void EnvResetCachedAnswers(void);  // Test seam.
+// The answers cached now, as 0x10 * NT 5 + Terminal Server (each 0 not asked yet, 1 yes, 2 no),
+// for the check that a test leaves them as it found them.
+int EnvGetCachedAnswers(void);  // Test seam.
 
 VPLX_END_DECLS

@@ -15,6 +15,11 @@ void EnvResetCachedAnswers(void)
     InterlockedExchange(&g_terminalServerAnswer, 0);
 }
 
+int EnvGetCachedAnswers(void)
+{
+    return (int)(0x10 * g_nt5Answer + g_terminalServerAnswer);
+}
+
 BOOL EnvGetVersionInfo(OSVERSIONINFOW* info)
 {
     if (!info) return FALSE;

@@ -60,7 +60,8 @@ BOOL PlatHostProcessEnded(DWORD pid);
 // and thread in sixteen hexadecimal digits).
 void PlatNoteTempFileWriter(void);
 
-// The machine configuration (machine.ini in the root); defaults apply where it is absent.
+// The machine configuration (machine.ini in the root) as it is now, read again from the file
+// (and applied to this process); defaults apply where it is absent.
 BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg);
 // Stores the configuration in machine.ini (on disk when it returns) and applies it to this
 // process. Only the fields that differ from the configuration this process last read or

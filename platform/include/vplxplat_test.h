@@ -31,4 +31,18 @@ void PlatSetFileEventHook(PLAT_FILE_EVENT_HOOK hook);
 // hook. The hook runs on the caller's thread.
 typedef void (*PLAT_PROCESS_START_HOOK)(LPCWSTR application, LPCWSTR commandLine, LPCWSTR folder);
 void PlatSetProcessStartHook(PLAT_PROCESS_START_HOOK hook);
+// The test hooks armed in this process now, one bit each, for the check that each test disarms
+// what it armed: the full disk, the crash point, the stopped add, the test clock, the test local
+// time, the injected allocation failures (of the calling thread), a process image path of its
+// own, the file event hook and the program start hook.
+#define PLAT_TEST_HOOK_DISK_FULL 0x0001
+#define PLAT_TEST_HOOK_CRASH_POINT 0x0002
+#define PLAT_TEST_HOOK_STOP_ADD 0x0004
+#define PLAT_TEST_HOOK_CLOCK 0x0008
+#define PLAT_TEST_HOOK_LOCAL_TIME 0x0010
+#define PLAT_TEST_HOOK_ALLOC_FAILURE 0x0020
+#define PLAT_TEST_HOOK_IMAGE_PATH 0x0040
+#define PLAT_TEST_HOOK_FILE_EVENTS 0x0080
+#define PLAT_TEST_HOOK_PROCESS_START 0x0100
+DWORD PlatGetArmedTestHooks(void);
 VPLX_END_DECLS

@@ -786,3 +786,5 @@ PLAT_EXPORT BOOL PlatCheckRoot(PLAT_ROOT_REPORT* r)
 }
 
 PLAT_EXPORT void PlatSetTestCrashPoint(DWORD writes) { g_crashAfter.store(static_cast<long>(writes)); }
+
+bool PlatTestCrashPointArmed() { return g_crashAfter.load() > 0; }

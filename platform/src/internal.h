@@ -169,6 +169,18 @@ void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<s
 // The full disk of the tests (PlatSetTestDiskFull): true when the write about to be made is to
 // fail with ERROR_DISK_FULL; a write it lets through counts against what is left.
 bool PlatTestDiskFull();
+
+// --- test hooks armed now (each beside its hook), for PlatGetArmedTestHooks -----------------
+bool PlatTestDiskFullArmed();
+bool PlatTestCrashPointArmed();
+bool PlatTestStopAddArmed();
+bool PlatTestClockArmed();
+bool PlatTestLocalTimeArmed();
+bool PlatTestAllocFailureArmed();      // of the calling thread
+bool PlatProcessImagePathSet();
+bool PlatFileEventHookSet();
+// Whether the program start hook of the tests is set (kernel_process.cpp).
+bool PlatProcessStartHookSet();
 // Notes that this process writes temporary files in `root` (once per process and root), so
 // that if it dies the next process to open the root looks for what it left.
 void PlatNoteTempWriter(const std::string& root);

@@ -360,6 +360,8 @@ PLAT_EXPORT void PlatSetTestAllocFailure(DWORD after, DWORD count)
     t_failCount = count;
 }
 
+bool PlatTestAllocFailureArmed() { return t_failCount != 0; }
+
 PLAT_EXPORT LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 {
     if (InjectedFailure()) return NULL;

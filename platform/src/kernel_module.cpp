@@ -562,6 +562,12 @@ void* PlatModuleSymbol(HMODULE hModule, const char* name)
     return m && name ? OwnSymbol(m, name) : NULL;
 }
 
+bool PlatProcessImagePathSet()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_loaderLock);
+    return !g_processImage.empty();
+}
+
 PLAT_EXPORT void PlatSetProcessImagePath(LPCWSTR winPath)
 {
     std::lock_guard<std::recursive_mutex> lock(g_loaderLock);

@@ -169,6 +169,7 @@ std::atomic<PLAT_PROCESS_START_HOOK> g_startHook{nullptr};
 }
 
 PLAT_EXPORT void PlatSetProcessStartHook(PLAT_PROCESS_START_HOOK hook) { g_startHook.store(hook, std::memory_order_release); }
+bool PlatProcessStartHookSet() { return g_startHook.load(std::memory_order_acquire) != nullptr; }
 
 PLAT_EXPORT BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                                        LPSECURITY_ATTRIBUTES lpProcessAttributes,

@@ -102,6 +102,10 @@ PLAT_EXPORT void PlatSetTestClock(BOOL enable, DWORD ticks)
 
 PLAT_EXPORT void PlatAdvanceTestClock(DWORD ms) { g_testTicks.fetch_add(ms); }
 
+bool PlatTestClockArmed() { return g_testClock.load(); }
+
+bool PlatTestLocalTimeArmed() { return g_testLocal.load(); }
+
 PLAT_EXPORT ULONGLONG WINAPI GetTickCount64(void)
 {
     if (g_testClock.load()) return g_testTicks.load();

@@ -354,7 +354,11 @@ PLAT_EXPORT BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg)
 {
     if (!cfg) return FALSE;
     PlatTidyRootOnce(false);
-    *cfg = PlatConfig();
+    // Read now: what another process wrote since is what this process last read, so that a
+    // field it then sets back to what it was before counts as changed.
+    std::lock_guard<std::mutex> lock(g_machineLock);
+    LoadConfigLocked();
+    *cfg = g_config;
     return TRUE;
 }
 

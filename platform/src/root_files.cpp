@@ -193,6 +193,8 @@ void PlatNoteFileEvent(DWORD kind, const std::string& path)
 
 PLAT_EXPORT void PlatSetFileEventHook(PLAT_FILE_EVENT_HOOK hook) { g_fileEventHook.store(hook, std::memory_order_release); }
 
+bool PlatFileEventHookSet() { return g_fileEventHook.load(std::memory_order_acquire) != nullptr; }
+
 bool PlatSyncDir(const std::string& dir)
 {
     int fd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

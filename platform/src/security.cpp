@@ -6,7 +6,7 @@
 // configuration says the user is an administrator, BUILTIN\Administrators. A thread that
 // impersonates (ImpersonateSelf, ImpersonatePrinterClient) runs as its impersonation token;
 // between RevertToPrinterSelf and ImpersonatePrinterClient it runs as the spooler (the local
-// system, an administrator).
+// system, an administrator), and after them as it ran before (its impersonation, or its process).
 #include "db.h"
 #include "security_internal.h"
 #include <errno.h>
@@ -49,6 +49,9 @@ struct TokenObj {
     SECURITY_IMPERSONATION_LEVEL level;
     PlatIdentity id;
     ACCESS_MASK access;     // rights of the handle that opened it
+    // A client token of RevertToPrinterSelf taken from a thread that ran as its process (no
+    // impersonation of its own): impersonating it again returns the thread to the process.
+    bool asProcess = false;
 };
 const int kTokenKind = PLAT_H_TOKEN;
 
@@ -1047,6 +1050,7 @@ PLAT_EXPORT HANDLE WINAPI RevertToPrinterSelf(void)
     PlatEffectiveIdentity(&client);
     SECURITY_IMPERSONATION_LEVEL level = t_impersonation ? t_impersonation->level : SecurityImpersonation;
     TokenObj* t = NewToken(client, TokenImpersonation, level, TOKEN_ALL_ACCESS);
+    t->asProcess = t_impersonation == nullptr;
     HANDLE h = PlatHandleAlloc(&t->base);
     if (!h) {
         PlatObjectRelease(&t->base);
@@ -1066,7 +1070,14 @@ PLAT_EXPORT BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken)
         PlatObjectRelease(&tok->base);
         return Fail(ERROR_BAD_IMPERSONATION_LEVEL);
     }
-    SetThreadToken(tok);          // takes over the reference
+    if (tok->asProcess) {
+        // The thread ran as its process before RevertToPrinterSelf: it does so again (as the
+        // process is now), and keeps no impersonation behind it.
+        PlatObjectRelease(&tok->base);
+        SetThreadToken(nullptr);
+    } else {
+        SetThreadToken(tok);      // takes over the reference
+    }
     PlatHandleClose(hToken, kTokenKind);
     return TRUE;
 }

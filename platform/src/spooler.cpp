@@ -1374,6 +1374,8 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
 
 PLAT_EXPORT void PlatSetTestStopAddAfterCommit(BOOL stop) { g_stopAddAfterCommit.store(stop != FALSE); }
 
+bool PlatTestStopAddArmed() { return g_stopAddAfterCommit.load(); }
+
 PLAT_EXPORT BOOL WINAPI DeletePrinter(HANDLE hPrinter)
 {
     SplCount("DeletePrinter");

@@ -33,4 +33,6 @@ bool PlatTestDiskFull()
     return n == 0;
 }
 
+bool PlatTestDiskFullArmed() { return Budget().load() >= 0; }
+
 PLAT_EXPORT void PlatSetTestDiskFull(DWORD writes) { Budget().store(writes == 0xFFFFFFFFu ? -1 : static_cast<long>(writes)); }

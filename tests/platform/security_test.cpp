@@ -335,6 +335,43 @@ TEST_F(SecurityTest, SpoolerImpersonationSwitchesIdentity)
     EXPECT_FALSE(canWriteMachine());
 }
 
+// The spooler's own work between RevertToPrinterSelf and ImpersonatePrinterClient gives the
+// thread back as it ran before: a thread that impersonated gets its impersonation back, a thread
+// that ran as its process runs as its process again, with no token of its own left behind, so
+// that what the process's user may do later follows the machine's configuration as it is then.
+TEST_F(SecurityTest, SpoolerWorkGivesTheThreadBackAsItRanBefore)
+{
+    struct Case {
+        bool impersonating;     // the thread impersonates (ImpersonateSelf) before the spooler's work
+        DWORD openError;        // OpenThreadToken afterwards: 0 opened, else its error
+    } cases[] = {{false, ERROR_NO_TOKEN}, {true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.impersonating ? "impersonating" : "as the process");
+        SetAdmin(true);
+        if (c.impersonating) ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+        HANDLE client = RevertToPrinterSelf();
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(ImpersonatePrinterClient(client));
+        HANDLE token = nullptr;
+        BOOL opened = OpenThreadToken(kThisThread, TOKEN_QUERY, TRUE, &token);
+        EXPECT_EQ(opened ? 0u : GetLastError(), c.openError);
+        if (opened) CloseHandle(token);
+        RevertToSelf();
+    }
+    // The process's user stops being an administrator: a thread that ran as its process and went
+    // through the spooler's work is no administrator any more either.
+    SetAdmin(true);
+    HANDLE client = RevertToPrinterSelf();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(ImpersonatePrinterClient(client));
+    SetAdmin(false);
+    Sid admins(5, {32, 544});
+    BOOL member = 2;
+    ASSERT_TRUE(CheckTokenMembership(nullptr, admins.p, &member));
+    EXPECT_FALSE(member);
+    RevertToSelf();
+}
+
 TEST_F(SecurityTest, FileSecurityIsKeptForReadingBack)
 {
     WriteHostFile(root_ + "/C/ProgramData/_vplx/a.ini", "x");

@@ -17,11 +17,17 @@ protected:
         HANDLE token = nullptr;
         BOOL opened = thread ? OpenThreadToken(kThisThread, access, TRUE, &token) : OpenProcessToken(kThisProcess, access, &token);
         if (!opened) return "<no token>";
+        std::string profile = ProfileOfToken(token, error);
+        CloseHandle(token);
+        return profile;
+    }
+    // The profile directory of a token handle (left open).
+    static std::string ProfileOfToken(HANDLE token, DWORD* error = nullptr)
+    {
         WCHAR buf[MAX_PATH];
         DWORD n = MAX_PATH;
         BOOL ok = GetUserProfileDirectoryW(token, buf, &n);
         if (error) *error = ok ? 0 : GetLastError();
-        CloseHandle(token);
         if (!ok) return "<failed>";
         EXPECT_EQ(n, std::u16string(buf).size() + 1);
         return U8(buf);
@@ -49,8 +55,11 @@ TEST_F(ShellFoldersTest, ProfileDirectoryFollowsTheTokensUser)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(ProfileOf(true), "C:\\Windows\\System32\\config\\systemprofile");
     EXPECT_EQ(Known(FOLDERID_Profile, KF_FLAG_DONT_VERIFY), "C:\\Windows\\System32\\config\\systemprofile");
+    EXPECT_EQ(ProfileOfToken(client), "C:\\Users\\vplxuser");
+    // Given back, the thread runs as its process again, in the user's profile.
     ASSERT_TRUE(ImpersonatePrinterClient(client));
-    EXPECT_EQ(ProfileOf(true), "C:\\Users\\vplxuser");
+    EXPECT_EQ(ProfileOf(true), "<no token>");
+    EXPECT_EQ(Known(FOLDERID_Profile, KF_FLAG_DONT_VERIFY), "C:\\Users\\vplxuser");
     RevertToSelf();
     // A token of a user who is no longer the machine's has no profile here.
     HANDLE token = nullptr;

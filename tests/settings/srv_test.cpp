@@ -82,6 +82,12 @@ protected:
         ClearServerJournal();
         Reopen();
     }
+    // The Terminal Server answer the cases' own contexts cached goes with this machine.
+    void TearDown() override
+    {
+        BidiTest::TearDown();
+        EnvResetCachedAnswers();
+    }
     void InstallServerModule(bool install)
     {
         std::string target = Host((sysDir_ + u"ZOZERARI.dll").c_str());

@@ -121,6 +121,27 @@ TEST_F(MachineRootTest, ConcurrentConfigWritersAllSucceed)
     EXPECT_EQ(TempFilesBelow(r), 0u) << Join(FilesBelow(r));
 }
 
+// What another process set in machine.ini is what this process reads next, and a field this
+// process then sets back is set, not lost as a field left as it was read.
+TEST_F(MachineRootTest, AConfigReadAfterAnotherWriterSeesItsFieldsAndSetsThemBack)
+{
+    std::string r = SubRoot("seen");
+    ASSERT_EQ(ShellRunCommand(Ctl() + " --root '" + r + "' init").status, 0);
+    ASSERT_TRUE(PlatSetRootDir(r.c_str()));
+    PLAT_MACHINE_CONFIG c;
+    ASSERT_TRUE(PlatGetMachineConfig(&c));
+    ASSERT_TRUE(c.administrator);
+    ASSERT_EQ(ShellRunCommand(Ctl() + " --root '" + r + "' config set admin=no").status, 0);
+    ASSERT_TRUE(PlatGetMachineConfig(&c));
+    EXPECT_FALSE(c.administrator);
+    c.administrator = TRUE;
+    ASSERT_TRUE(PlatSetMachineConfig(&c));
+    ASSERT_TRUE(PlatGetMachineConfig(&c));
+    EXPECT_TRUE(c.administrator);
+    ShellRun shown = ShellRunCommand(Ctl() + " --root '" + r + "' config show");
+    EXPECT_NE(shown.out.find("(administrator)"), std::string::npos) << shown.out;
+}
+
 // A writer of machine.ini killed at any moment leaves the old file or the new one, never
 // less than what it acknowledged; the next process to open the root removes its temporary
 // copies.

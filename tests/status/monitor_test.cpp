@@ -144,3 +144,13 @@ TEST_F(MonitorTest, LoadedAsDataItsResourcesAreReadable)
     FreeLibrary(data);
 }
 }
+
+// A host that both links the library and loads it as the monitor does: once the loaded copy is
+// freed, the library's own calls still find its pictures.
+TEST_F(StatusTest, AfterTheLoadedLibraryIsFreedItsLinkedCallsStillFindTheirResources)
+{
+    HMODULE module = LoadLibraryW(u"kolstat64.dll");
+    ASSERT_NE(module, nullptr) << GetLastError();
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_NE(PatLoadDIBitmap("BM_BASE"), nullptr) << GetLastError();
+}

@@ -51,6 +51,32 @@ class StateCheck : public ::testing::EmptyTestEventListener {
 
 std::string Count(DWORD n) { return std::to_string(n); }
 
+// Who the checking thread runs as when it impersonates: "none" when it runs as the process.
+std::string ThreadToken()
+{
+    DWORD saved = GetLastError();
+    HANDLE token = NULL;
+    std::string what;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+        DWORD err = GetLastError();
+        what = err == ERROR_NO_TOKEN ? "none" : "a token that cannot be opened (error " + Count(err) + ")";
+    } else {
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        PSID admins = NULL, system = NULL;
+        BOOL admin = FALSE, local = FALSE;
+        if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins))
+            CheckTokenMembership(token, admins, &admin);
+        if (AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system))
+            CheckTokenMembership(token, system, &local);
+        if (admins) FreeSid(admins);
+        if (system) FreeSid(system);
+        what = std::string("an impersonation token of ") + (local ? "the local system" : admin ? "an administrator" : "a user");
+        CloseHandle(token);
+    }
+    SetLastError(saved);
+    return what;
+}
+
 bool Install()
 {
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
@@ -60,6 +86,12 @@ bool Install()
     StateCheckAdd("the open printer handles", [] { return Count(PlatGetOpenPrinterCount()); });
     StateCheckAdd("the open mutex handles (the driver's named mutex among them)",
                   [] { return Count(PlatGetOpenHandleCount(PLAT_OPEN_MUTEXES)); });
+    StateCheckAdd("the impersonation of the thread that runs the tests", ThreadToken);
+    StateCheckAdd("the stand-in's test hooks armed (bits PLAT_TEST_HOOK_*)", [] {
+        char bits[16];
+        snprintf(bits, sizeof bits, "0x%04lx", static_cast<unsigned long>(PlatGetArmedTestHooks()));
+        return std::string(bits);
+    });
     StateCheckAdd("where the engine's fonts take their glyphs (0 the faces, 1 recorded, 2 a glyph book)",
                   [] { return Count(PlatEngGlyphSource()); });
     return true;

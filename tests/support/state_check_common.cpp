@@ -5,6 +5,7 @@
 #include <string>
 #include "description/desc_image.h"
 #include "settings/context.h"
+#include "settings/env.h"
 #include "settings/ui_services.h"
 
 namespace {
@@ -14,6 +15,15 @@ bool Register()
                   [] { return "depth " + std::to_string(CtxGetPrinterInitDepth()); });
     StateCheckAdd("the context caches", [] {
         return std::to_string(CtxCacheCount(1)) + " + " + std::to_string(CtxCacheCount(2)) + " contexts";
+    });
+    // Answers a machine of the default configuration gives (NT 5 or later, no Terminal Server)
+    // may stay cached from one test to the next; any other answer is a machine a test set up.
+    StateCheckAdd("the cached operating-system answers (EnvResetCachedAnswers)", [] {
+        int answers = EnvGetCachedAnswers(), nt5 = answers >> 4, terminal = answers & 0xF;
+        std::string text;
+        if (nt5 == 2) text += "NT 5 or later: no; ";
+        if (terminal == 1) text += "Terminal Server: yes; ";
+        return text.empty() ? std::string("none but a default machine's") : text;
     });
     StateCheckAdd("the cache of loaded description images",
                   [] { return std::to_string(DescImageCacheCount()) + " images"; });

@@ -301,6 +301,8 @@ TEST_F(ButtonFaceTest, TwoPartLabelStacksItsLabelsBesideThePicture)
 
 TEST_F(CtlButtonTest, ButtonProcedureAnswersOnlyForABoundWindow)
 {
+    // The message boxes of the tests before this one stay recorded: only this test's count.
+    UINT boxesBefore = PlatUiGetMessageBoxCount();
     HWND w = Child(u"Button", u"", BS_OWNERDRAW, 2010, 5, 5, 100, 14);
     EXPECT_EQ(CtlButtonWndProc(w, WM_GETDLGCODE, 0, 0), 0);
     EXPECT_EQ(CtlButtonWndProc(NULL, WM_GETDLGCODE, 0, 0), 0);
@@ -309,7 +311,7 @@ TEST_F(CtlButtonTest, ButtonProcedureAnswersOnlyForABoundWindow)
     EXPECT_EQ(CtlButtonCommand(ctx_, &page_, Row(2010, 21, 0, ListNode(DESC_TYPE_PICKONE, {1})),
                                MAKEWPARAM(2010, BN_CLICKED), 0),
               1);
-    EXPECT_EQ(PlatUiGetMessageBoxCount(), 0u);
+    EXPECT_EQ(PlatUiGetMessageBoxCount(), boxesBefore);
 }
 
 }  // namespace
