@@ -4,10 +4,12 @@
 #   scripts/format.sh --check    change nothing; list each file that is not formatted, exit 1 if any
 #   scripts/format.sh --help     this text
 # The files: the ones git knows (*.c, *.cc, *.cpp, *.h, *.hpp) under common/ ui64/ gr64/ exclude/
-# statusdata/ platform/ tools/ tests/ bench/ fuzz/. CLANG_FORMAT names the program (default
-# clang-format); its major version must be the one the configuration was measured with (14), as
-# other versions break some lines otherwise. Exit codes: 0 done (--check: all formatted), 1 a file
-# is not formatted (--check) or clang-format failed or is missing, 2 a wrong command line.
+# statusdata/ platform/ tools/ tests/ bench/ fuzz/, but not test inputs in a fixtures/ folder; the
+# data tables (common/settings/tables/) have a .clang-format that turns formatting off. CLANG_FORMAT
+# names the program (default clang-format); its major version must be the one the configuration
+# was measured with (14), as other versions break some lines otherwise. Exit codes: 0 done
+# (--check: all formatted), 1 a file is not formatted (--check), clang-format failed or is
+# missing, 2 a wrong command line.
 set -euo pipefail
 readonly folders=(common ui64 gr64 exclude statusdata platform tools tests bench fuzz)
 readonly major=14
@@ -16,7 +18,7 @@ check=0
 case "${1:-}" in
   "") ;;
   --check) check=1 ;;
-  -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "format.sh: unknown argument \"$1\" (format.sh --help says what it takes)" >&2; exit 2 ;;
 esac
 if [ $# -gt 1 ]; then
@@ -36,7 +38,8 @@ if [ "$found" != "$major" ]; then
   exit 1
 fi
 
-mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$')
+# Test fixtures are inputs laid out as their tests read them (line numbers, spacing): left alone.
+mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(c|cc|cpp|h|hpp)$' | grep -v '/fixtures/')
 if [ "$check" = 1 ]; then
   bad=0
   for f in "${files[@]}"; do
@@ -53,4 +56,20 @@ if [ "$check" = 1 ]; then
   exit 0
 fi
 printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc 2>/dev/null || echo 2)" "$cf" --style=file -i
+# A few declarations (a function pointer whose parameters do not fit the line) reach their final
+# form in the second pass: format again what a pass still changes, until nothing changes.
+for pass in 2 3; do
+  again=()
+  for f in "${files[@]}"; do
+    "$cf" --style=file "$f" | cmp -s - "$f" || again+=("$f")
+  done
+  [ ${#again[@]} -eq 0 ] && break
+  "$cf" --style=file -i "${again[@]}"
+done
+for f in "${files[@]}"; do
+  if ! "$cf" --style=file "$f" | cmp -s - "$f"; then
+    echo "format.sh: $f changes at every pass of $cf" >&2
+    exit 1
+  fi
+done
 echo "format.sh: ${#files[@]} files formatted"
