@@ -9,6 +9,8 @@
 #include "tool_args.h"
 #include "tool_root.h"
 #include "tool_text.h"
+#include "settings/reg_values.h"
+#include "storage/bundle_check.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -464,8 +466,17 @@ static int CmdPrinterAdd(const Args& a)
     pi.Priority = 1;
     HANDLE h = AddPrinterW(nullptr, 2, (LPBYTE)&pi);
     if (!h) return Fail("AddPrinterW");
+    // The driver's set-up of the new printer went on without a settings bundle it refused: the
+    // printer stays, but not as its model ships it.
+    WCHAR refused[MAX_PATH + BUNDLE_CHECK_REASON_CHARS + 4];
+    BOOL bundleRefused = PrnDataGetText(h, BUNDLE_REFUSED_VALUE, refused, ARRAYSIZE(refused));
     ClosePrinter(h);
     printf("printer \"%s\" added\n", a.pos[2]);
+    if (bundleRefused) {
+        fprintf(stderr, "%s: the printer \"%s\" was added without its settings bundle, which was refused: %s\n", kTool,
+                a.pos[2], ToolUtf8(refused).c_str());
+        return TOOL_EXIT_FAILED;
+    }
     return 0;
 }
 

@@ -131,6 +131,83 @@ TEST_F(InstallToolTest, TheModelsDefaultFiles)
     EXPECT_NE(quality.find("qualityname=Fine text"), std::string::npos) << quality;
 }
 
+// A printer of the German display language (its help file's name ends in "gm") starts with the
+// default bundle's and the model's lists in German: the favourites the container's "gm" sections
+// name (VX95D174.vsc "setname=Standardeinstellungen" ...), the quality set ("Feiner Text"), and the
+// model's five watermarks of its "Stamp0gm" ... sections ("Vertraulich" the first), the first of
+// them chosen with Delete greyed ("the first five entries of a user's list cannot be deleted").
+class GermanInstallToolTest : public InstallToolTest {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("install-tool-test-" + std::to_string(getpid()) + "-german");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "r/C/Users/me");
+        fs::copy(VPLX_SOURCE_DIR "/models", dir_ / "m");
+        fs::rename(dir_ / "m/VX95H1us.chm", dir_ / "m/VX95H1gm.chm");
+        Result demo = Run("vplxctl --root ./r demo --from m");
+        ASSERT_EQ(demo.rc, 0) << demo.err;
+    }
+};
+
+TEST_F(GermanInstallToolTest, TheDefaultFavouritesAndWatermarksAreGerman)
+{
+    Result r = Run("vplxprint --list");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find(": *IDS_PRESET_KEY1/Standardeinstellungen IDS_PRESET_KEY2/\"Entwurf zwei auf eins\" "
+                         "IDS_PRESET_KEY3/\"Beidseitiges Heft\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(": *IDS_QUALITY_KEY1/\"Feiner Text\"\n"), std::string::npos) << r.out;
+    r = Run("vplxprops page --printer 'VPLX Sample' --page 1003 --script 'check 2088;state 2089;state 2406'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("control 2089 \"Vertraulich\" option 0, enabled"), std::string::npos) << r.out;
+    size_t del = r.out.find("control 2406 ");
+    ASSERT_NE(del, std::string::npos) << r.out;
+    std::string line = r.out.substr(del, r.out.find('\n', del) - del);
+    EXPECT_NE(line.find(", greyed"), std::string::npos) << line;
+    EXPECT_NE(r.out.find("wdmWmChar: \"\" -> \"VERTRAULICH\""), std::string::npos) << r.out;
+}
+
+// The model's default bundle damaged where the driver finds it: a new printer is added without
+// it and an existing one initialised again keeps what it stored; each tool says so, on one line
+// naming the file and the reason, and fails. Whole again, the bundle installs its presets and
+// the record of the refusal goes.
+TEST_F(InstallToolTest, ADamagedDefaultBundleIsRefusedAndWhatIsStoredStays)
+{
+    fs::path shipped = dir_ / "r/C/Windows/System32/spool/drivers/x64/3/VX95D173.vsb";
+    const std::string whole = Slurp(shipped);
+    ASSERT_FALSE(whole.empty());
+    auto Presets = [&](const char* printer) {
+        Result r = Run(std::string("vplxstore preset list --printer '") + printer + "'");
+        return r.out.substr(0, r.out.find(" (user settings file"));
+    };
+    ASSERT_EQ(Presets("VPLX Sample"), "presets of \"VPLX Sample\": 3");
+    std::ofstream(shipped, std::ios::binary | std::ios::trunc) << whole.substr(0, 100);
+    const std::string why = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D173.vsb: it holds no section of "
+                            "presets and quality sets (none for \"us\"): it is cut short or damaged\n";
+
+    Result init = Run("vplxstore init --printer 'VPLX Sample' --type 1");
+    EXPECT_EQ(init.rc, 1);
+    EXPECT_EQ(init.err, "vplxstore: the printer \"VPLX Sample\" was initialised without its settings bundle, which was "
+                        "refused: " + why);
+    EXPECT_EQ(Presets("VPLX Sample"), "presets of \"VPLX Sample\": 3") << "the stored presets stay";
+
+    Result add = Run("vplxctl --root ./r printer add 'VPLX New'");
+    EXPECT_EQ(add.rc, 1);
+    EXPECT_EQ(add.out, "printer \"VPLX New\" added\n");
+    EXPECT_EQ(add.err, "vplxctl: the printer \"VPLX New\" was added without its settings bundle, which was refused: " + why);
+    EXPECT_NE(Run("vplxctl --root ./r printer list").out.find("VPLX New"), std::string::npos) << "the printer stays";
+    EXPECT_EQ(Presets("VPLX New"), "presets of \"VPLX New\": 0");
+
+    std::ofstream(shipped, std::ios::binary | std::ios::trunc) << whole;
+    init = Run("vplxstore init --printer 'VPLX New' --type 1");
+    EXPECT_EQ(init.rc, 0) << init.err;
+    EXPECT_EQ(init.err, "");
+    EXPECT_NE(init.out.find("  - PrinterDriverData\\RefusedBundle\n"), std::string::npos) << init.out;
+    EXPECT_EQ(Presets("VPLX New"), "presets of \"VPLX New\": 3");
+}
+
 TEST_F(InstallToolTest, Refusals)
 {
     struct {
