@@ -239,6 +239,8 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
         // The notes: the mistake's own, then one for every use of a rule name that was lost.
         std::vector<std::pair<UINT32, UINT32>> want;
         for (const Note& n : m.notes) want.push_back({LineOf(text, n.line), (UINT32)n.kind});
+        // The notes come in line order (checked below), wherever the model puts the lines they name.
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         size_t own = want.size();
         int lostUses = m.lostName ? WordCount(text, m.lostName) - 1 : 0;
         ASSERT_EQ(p->noteCount, own + (size_t)lostUses);
