@@ -407,13 +407,17 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
         {"vplxctx --printer 'VPLX Sample' dmCopies", 1, "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
         {"vplxstore items --printer 'VPLX Sample'", 1, "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
     });
-    // Cut short inside a value: the driver binds what it read and fails at the first page; the
-    // line the file ends in is named.
+    // Cut short inside a value: "the end of the file inside a quoted or bracketed value ends the
+    // parse successfully; the unfinished line is not dispatched", so the driver binds what it read
+    // and the job prints with the features before the cut; the description's check names the
+    // line the file ends in.
     const size_t cut = shipped.find("*OpenUI ", 100000);
     ASSERT_NE(cut, std::string::npos);
     const int line = 1 + (int)std::count(shipped.begin(), shipped.begin() + cut, '\n');
     WriteHostFile(desc, shipped.substr(0, cut + 12));
-    Table({{"vplxprint", 1, named + " is cut short: line " + std::to_string(line) + ": the file ends"}});
+    Table({{"vplxprint", 0, "1 page printed"},
+           {"vplxdesc check '" + desc + "'", 1,
+            desc + ":" + std::to_string(line) + ": malformed: the file ends before this line's line end"}});
     // Not a description at all: the driver has no papers to give.
     WriteHostFile(desc, std::string(4000, '\x01'));
     Table({{"vplxprops caps --printer 'VPLX Sample'", 1,
