@@ -417,6 +417,10 @@ INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PR
             RegSetPrinterNameValue(printer, printerInfo);
             RegSetDriverNameValue(printer, printerInfo);
             PrnDataEnsureDefaultFontTable(printer, ctx);
+            // The current table as well: every run stores it again (step 19), and a run cut
+            // short in its rows leaves a count without them, which the next run's load would
+            // read as no table and store as a choice of no substitution.
+            PrnDataEnsureFontSubstTable(printer, ctx);
             // The device and option fonts too: a job printed before anyone with the right to
             // write the queue's printer data opened a context would otherwise go without them.
             PrnDataEnsureFontLists(printer, ctx);

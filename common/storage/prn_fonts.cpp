@@ -367,6 +367,22 @@ static BOOL DefaultTableStored(HANDLE printer)
     return whole;
 }
 
+// The current table likewise: "FontTableNum" and every row it counts. A rewrite of the table
+// (the worker stores it again in every run) cut short between its count and its last row leaves a
+// count whose rows are partly gone; a load then reads no table at all, and the next save would
+// store that as a table of no rows.
+static BOOL CurrentTableStored(HANDLE printer)
+{
+    UINT32 count = 0;
+    if (!ReadCount(printer, TEXT("FontTableNum"), &count)) return FALSE;
+    if (!count) return TRUE;
+    BYTE* rows = (BYTE*)UtilAllocZero(count * SUBST_ROW_BYTES);
+    if (!rows) return TRUE;
+    BOOL whole = PrnDataReadFontTableRows(printer, rows, count, 0) == ERROR_SUCCESS;
+    UtilFreeGlobal(rows);
+    return whole;
+}
+
 static BOOL FontListStored(HANDLE printer, const FontListKind* k)
 {
     UINT32 count = 0;
@@ -382,6 +398,12 @@ INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx)
 {
     if (DefaultTableStored(printer)) return 1;
     return PrnDataSaveFontSubstTable(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION | PRNDATA_FONTS_DEFAULT_TABLE);
+}
+
+INT32 PrnDataEnsureFontSubstTable(HANDLE printer, DriverContext* ctx)
+{
+    if (CurrentTableStored(printer)) return 1;
+    return PrnDataSaveFontSubstTable(printer, ctx, PRNDATA_FONTS_FROM_DESCRIPTION);
 }
 
 INT32 PrnDataEnsureFontLists(HANDLE printer, DriverContext* ctx)

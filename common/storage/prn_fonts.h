@@ -71,6 +71,11 @@ DWORD PrnDataReadFontTableRows(HANDLE printer, BYTE* rows, UINT32 count, UINT32 
 // description's table becomes the default table; else 1.
 INT32 PrnDataEnsureDefaultFontTable(HANDLE printer, DriverContext* ctx);
 
+// Without "FontTableNum", or with rows it counts that cannot be read (a rewrite cut short), the
+// description's table becomes the current table, as the first load would seed it; a table the
+// queue holds whole is left as it is. 1, or 0 when a write fails.
+INT32 PrnDataEnsureFontSubstTable(HANDLE printer, DriverContext* ctx);
+
 // The device and the option fonts of a queue that has none yet ("DeviceFontNum", "OptionFontNum"
 // cannot be read, or the list they count is shorter: a write cut short): the description's lists
 // are written, as the first load would seed them.

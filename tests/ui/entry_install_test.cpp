@@ -472,3 +472,69 @@ TEST_F(EntryInstallTest, AnInitialiseEventThatLeavesTheSetUpToTheBatchInstallTak
     EXPECT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
     EXPECT_FALSE(InstGetInitPending(printer_, nullptr));
 }
+
+// "a printer is, as a user sees it, either set up whole or not yet": every run of the set-up
+// stores the queue's substitution table again, its count first and its rows after it, and a run
+// cut short among the rows leaves a count whose rows are partly or wholly gone, under the run's
+// mark. The next call that completes the set-up (the default devmode the spooler asks for, or
+// the completion a print job and the tools run) leaves the table as a whole set-up stores it,
+// never a count of no rows.
+TEST_F(EntryInstallTest, ASubstitutionTableCutShortInItsRowsIsWholeAfterTheNextCall)
+{
+    auto fontTables = [](HANDLE h, const std::u16string& n) {
+        std::map<std::string, std::string> tables;
+        for (const auto& [k, v] : StoredState(h, n))
+            if (k.find("FontTable") != std::string::npos || k.find("FontDefTable") != std::string::npos) tables[k] = v;
+        return tables;
+    };
+    const std::u16string refName = u"Ref 00";
+    HANDLE ref = Add(refName);
+    ASSERT_NE(ref, nullptr);
+    ASSERT_TRUE(Event(refName, PRINTER_EVENT_INITIALIZE));
+    ASSERT_TRUE(DefaultDevmode(refName));
+    std::map<std::string, std::string> whole = fontTables(ref, refName);
+    ASSERT_TRUE(whole.count("data FontTableNum"));
+    ASSERT_EQ(whole["data FontTableNum"].size(), 2u);
+    const UINT32 rows = (BYTE)whole["data FontTableNum"][0] | ((BYTE)whole["data FontTableNum"][1] << 8);
+    ASSERT_GE(rows, 2u);
+    ASSERT_TRUE(whole.count("data TTFontTable" + std::to_string(rows)));
+
+    enum Completion { DEFAULT_DEVMODE, COMPLETE_HALF_MADE };
+    struct Cut {
+        const char* what;
+        UINT32 markType;      // the run that was cut: the default devmode's or the initialise event's
+        UINT32 firstGone;     // rows from this one on are gone
+        BOOL bothHalves;      // both values of each gone row, or only the device font's
+        Completion by;
+    } cuts[] = {
+        {"the default devmode's run cut after half its rows", INST_TYPE_DEFAULT_DEVMODE, rows / 2 + 1, TRUE, DEFAULT_DEVMODE},
+        {"the initialise run cut after the count", INST_TYPE_INITIALIZE, 1, TRUE, COMPLETE_HALF_MADE},
+        {"the default devmode's run cut inside its last row", INST_TYPE_DEFAULT_DEVMODE, rows, FALSE, COMPLETE_HALF_MADE},
+        {"the initialise run cut after its first row", INST_TYPE_INITIALIZE, 2, TRUE, DEFAULT_DEVMODE},
+    };
+    int i = 0;
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        std::u16string name = u"Cut 0";
+        name.back() = (char16_t)(u'0' + i++);
+        HANDLE h = Add(name);
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+        ASSERT_TRUE(fontTables(h, name) == whole);
+        // What the kill left: the run's mark, the count, and the rows before the cut.
+        std::u16string mark = INST_INIT_PENDING_VALUE;
+        UINT32 type = c.markType;
+        ASSERT_EQ(SetPrinterDataW(h, &mark[0], REG_BINARY, (LPBYTE)&type, sizeof type), (DWORD)ERROR_SUCCESS);
+        for (UINT32 n = c.firstGone; n <= rows; n++) {
+            std::u16string dev = U16(("DevFontTable" + std::to_string(n)).c_str()), tt = U16(("TTFontTable" + std::to_string(n)).c_str());
+            ASSERT_EQ(DeletePrinterDataW(h, &dev[0]), (DWORD)ERROR_SUCCESS);
+            if (c.bothHalves) ASSERT_EQ(DeletePrinterDataW(h, &tt[0]), (DWORD)ERROR_SUCCESS);
+        }
+        InstForgetIdleChecks();
+        if (c.by == DEFAULT_DEVMODE) EXPECT_TRUE(DefaultDevmode(name));
+        else EXPECT_EQ(InstCompleteHalfMadePrinter(h), 1);
+        EXPECT_FALSE(InstGetInitPending(h, nullptr));
+        std::map<std::string, std::string> now = fontTables(h, name);
+        EXPECT_TRUE(now == whole) << Differences(whole, now);
+    }
+}
