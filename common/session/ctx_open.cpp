@@ -230,10 +230,16 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
 }
 #endif
 
+// Once per process, at load: the seam tables are filled before any code of the library runs
+// (this file is linked in by every library and tool that makes contexts), and nothing fills them
+// again.
+static const struct SeamsAtLoad {
+    SeamsAtLoad() { SessionInstallSeams(); }
+} g_SeamsAtLoad;
+
 DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
                          INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
-    SessionInstallSeams();
     if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
     PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);
     PRINTER_INFO_2W* info = printerInfo ? printerInfo : fetched;

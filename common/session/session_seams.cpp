@@ -22,20 +22,42 @@
 #include "session/devmode_merge.h"
 
 static const CtxRuleHooks kRules = {
-    DescGetNodeForItem,   DescFindNodeByNameIndex, RuleIsOptionDisabled,      RuleIsOptionGreyed,
-    RuleOptionCondition3, RuleRunNodeActions,      DescGetOutputPaperSize,    RuleIsPrintPaperLandscape,
-    RuleListSelectableValues,
+    .nodeForItem = DescGetNodeForItem,
+    .findNodeByNameIndex = DescFindNodeByNameIndex,
+    .isOptionDisabled = RuleIsOptionDisabled,
+    .isOptionGreyed = RuleIsOptionGreyed,
+    .isOptionLocked = RuleOptionCondition3,  // the lock test on the node's rule set
+    .runNodeActions = RuleRunNodeActions,
+    .outputPaperSize = DescGetOutputPaperSize,
+    .isPrintPaperLandscape = RuleIsPrintPaperLandscape,
+    .listSelectableValues = RuleListSelectableValues,
 };
-static const CtxStoreHooks kStore = {PresetSnapshot, UsetStageRedirect, PrnDataLoadItems};
-static const CtxDevcommHooks kDevcomm = {InstIsServerConnectionType17, BidiQueryDeviceInfoSilent};
-static const CtxModuleHooks kModules = {TblGetFeatureModuleTable, PgQualityComputedValue, PgPrintTypeComputedValue,
-                                         PgSizeControlLimits};
+static const CtxStoreHooks kStore = {
+    .presetSnapshot = PresetSnapshot,
+    .stageRedirect = UsetStageRedirect,
+    .loadPrinterDataItems = PrnDataLoadItems,
+};
+static const CtxDevcommHooks kDevcomm = {
+    .isServerConnectionType17 = InstIsServerConnectionType17,
+    .queryDeviceInfoSilent = BidiQueryDeviceInfoSilent,
+};
+static const CtxModuleHooks kModules = {
+    .moduleTable = TblGetFeatureModuleTable,
+    .qualityComputedValue = PgQualityComputedValue,
+    .printTypeComputedValue = PgPrintTypeComputedValue,
+    .sizeControlLimits = PgSizeControlLimits,
+};
 static const StoreDevcommHooks kStoreDevcomm = {
-    JobCredOpen, JobCredClose, JobCredGetFields, JobCredPutFields, JobCredSaveFieldsToPrinterData, JobCredNotify,
-    SrvPullPrinterData,
+    .jobCredOpen = JobCredOpen,
+    .jobCredClose = JobCredClose,
+    .jobCredGetFields = JobCredGetFields,
+    .jobCredPutFields = JobCredPutFields,
+    .jobCredSaveFieldsToPrinterData = JobCredSaveFieldsToPrinterData,
+    .jobCredNotify = JobCredNotify,
+    .pullPrinterData = SrvPullPrinterData,
 };
 // A plain setting-file load ends with the devmode merge.
-static const VsuSessionHooks kVsuSession = {DmMerge};
+static const VsuSessionHooks kVsuSession = {.merge = DmMerge};
 
 void SessionInstallSeams(void)
 {
@@ -46,9 +68,3 @@ void SessionInstallSeams(void)
     StoreSetDevcommHooks(&kStoreDevcomm);
     VsuSetSessionHooks(&kVsuSession);
 }
-
-// At load: the tables are filled before any code of the library runs (this file is linked in
-// with CtxCreate, which every library and tool that makes contexts has).
-static const struct SeamsAtLoad {
-    SeamsAtLoad() { SessionInstallSeams(); }
-} g_SeamsAtLoad;

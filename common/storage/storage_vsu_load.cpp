@@ -11,6 +11,7 @@
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
+#include "settings/seam_guard.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/uset_file.h"
@@ -78,7 +79,10 @@ static void MergeLoaded(DriverContext* ctx)
 {
     const VsuSessionHooks* hooks =
         (const VsuSessionHooks*)InterlockedCompareExchangePointer((PVOID volatile*)&s_SessionHooks, NULL, NULL);
-    if (hooks && hooks->merge) hooks->merge(ctx, NULL, kMergeAfterLoad);
+    if (hooks && hooks->merge)
+        hooks->merge(ctx, NULL, kMergeAfterLoad);
+    else
+        SeamReportEmpty("VsuSessionHooks.merge");
 }
 
 // ---- the printer-name field --------------------------------------------------------------------------

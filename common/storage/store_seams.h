@@ -1,7 +1,9 @@
 // What the storage layer asks of the layers above it, as tables of functions those layers fill
-// in at start-up (session/session_seams.cpp installs them when the library is loaded and again
-// before a context is made). Until a table is installed its entries answer as a driver without
-// job credentials, print server or install memo: nothing done, 0.
+// in at start-up: session/session_seams.cpp installs the printer communication's once, when the
+// library is loaded; install/inst_upgrade.cpp the install memo's where it is linked in. An entry
+// of printer communication called before that is a wiring fault (a debug build stops with its
+// name: settings/seam_guard.h); a release build, like the install memo's empty entry, answers
+// as a driver without job credentials, print server or install memo: nothing done, 0.
 #pragma once
 #include "settings/context.h"
 
