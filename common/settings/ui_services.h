@@ -75,8 +75,8 @@ INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOO
 void ResFreeModules(DriverContext* ctx);
 LPWSTR ResUseDecimalComma(LPWSTR text);
 
-// Window services of the dialog engine, until the driver has windows of its own: the text of
-// a control's window. The engine installs its setter; without it no window can be changed.
+// The text of a control's window: the printer interface library installs its setter when it is
+// loaded (ui64/ui_entry.cpp); the libraries without windows have none, and change no window.
 typedef BOOL (*UiWindowTextSetter)(HWND window, LPCWSTR text);
 UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);  // Test seam.
 // Sets a window's text; FALSE for no window or without the engine's setter.
