@@ -20,6 +20,8 @@
 #include "storage/uset_stage.h"
 #include "storage/storage_vsu_load.h"
 #include "session/devmode_merge.h"
+#include "features/size_limits.h"
+#include "settings/res_strings.h"
 
 static const CtxRuleHooks kRules = {
     .nodeForItem = DescGetNodeForItem,
@@ -67,4 +69,5 @@ void SessionInstallSeams(void)
     CtxSetModuleHooks(&kModules);
     StoreSetDevcommHooks(&kStoreDevcomm);
     VsuSetSessionHooks(&kVsuSession);
+    ResSetSizeLimits(PgSizeFreeSizeLimits);  // the custom sizes' limits that their texts are clamped into
 }

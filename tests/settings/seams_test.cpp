@@ -12,6 +12,8 @@
 #include "session/ctx_open.h"
 #include "session/session_seams.h"
 #include "features/module_table.h"
+#include "features/size_limits.h"
+#include "settings/res_strings.h"
 
 #include <cstring>
 #include <vector>
@@ -82,6 +84,11 @@ TEST_F(SeamsTest, TheLoadedLibraryFillsEveryEntryOfEveryTable)
     ExpectEveryEntryFilled("StoreDevcomm()", StoreDevcomm, StoreSetDevcommHooks);
     // The lock test is the rules' lock test on the node's rule set.
     EXPECT_EQ(CtxRules()->isOptionLocked, &RuleOptionCondition3);
+    // The texts of custom sizes are clamped into the size module's limits.
+    ResSizeLimitsFn limits = ResSetSizeLimits(NULL);
+    SessionInstallSeams();
+    EXPECT_EQ(limits, &PgSizeFreeSizeLimits);
+    EXPECT_EQ(ResSetSizeLimits(limits), &PgSizeFreeSizeLimits);
 }
 
 #ifndef NDEBUG
