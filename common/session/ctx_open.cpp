@@ -184,31 +184,33 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     w->sheet = &block->sheet;
     w->document = &block->document;
     w->docPropertiesMode = docPropertiesMode;
-    // a: the job-credential binding and the printer facts start cleared (the records are zero).
+    // The job-credential binding and the printer facts start cleared (the records are zero);
+    // the rules' and printer communication's states are made.
     if (RuleCreateState(ctx) != 0 || DevcommCreateState(ctx) != 0) return FALSE;
-    // b: the printer identity.
+    // The printer identity, from the printer information.
     EnvCachePrinterInfo((PRINTER_INFO_2W*)info, ctx);
-    // c, d: the caller's records, copied.
+    // The caller's records, copied (a fetched printer information is not kept).
     if (callerDi && !(w->identity.driverInfo = CopyDriverInfo(callerDi))) return FALSE;
     if (callerPi && !(w->identity.printerInfo = CopyPrinterInfo(callerPi))) return FALSE;
-    // e: the history ring.
+    // The history ring.
     for (int i = 0; i < CTX_HISTORY_DEPTH; i++)
         if (!(w->historyBlocks[i] = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
-    // g: mutex, administrator test, mode, kind.
+    // The mutex, the administrator test, the creation mode and the kind.
     w->useGlobalMutex = (flags & CTX_FLAG_HOLDS_MUTEX) ? 0 : 1;
     w->checkAdmin = (flags & CTX_FLAG_NO_ADMIN_CHECK) ? 0 : 1;
     w->mode = (INT16)(flags & CTX_FLAG_MODE_MASK);
     w->kind = kind;
-    // h, i: the driver name and the model's variant bits.
-    if (w->mode == 0 || w->mode == 1 || w->mode == 3) LocGetDriverName(ctx);
+    // The driver name (not in a bare record nor without the driver name) and the model's
+    // variant bits.
+    if (w->mode < CTX_MODE_BARE && w->mode != CTX_MODE_NO_DRIVER_NAME) LocGetDriverName(ctx);
     const ModelTableRow* row = (const ModelTableRow*)CtxFindDriverName(ctx, w->identity.driverName);
     w->modelVariantBits = row ? row->variantBits : 0;
-    // j: the display language.
+    // The display language.
     LocInitLanguageCode(ctx);
-    // l, m: the applied copy and the lock-default copy.
+    // The applied copy and the lock-default copy.
     if (!(w->savedBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
     if (!(w->defaultBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
-    // n: the feature modules.
+    // The feature modules.
     CtxAttachFeatureModules(ctx);
     return TRUE;
 }
@@ -290,21 +292,21 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
         ctx->values = DescCreateDefaultBlock(ctx, mode);
         ok = ctx->values != NULL;
 #if VPLX_BUILD_GR
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceStateForPrinting(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceStateForPrinting(ctx);
 #else
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceState(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceState(ctx);
 #endif
 #if VPLX_BUILD_UI
-        if (ok && mode == 0) ApplyPendingInstallSettings(ctx);
+        if (ok && mode == CTX_MODE_FULL) ApplyPendingInstallSettings(ctx);
 #endif
         // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
         // "Every context that loads its printer data reads these values [the lock values] into
         // the locked settings": a page, a status read or a settings summary of a context that no
         // devmode was merged into yet shows what every job of the queue prints, not the unlocked
         // defaults (the colour lock's "Black and White" rather than "Colour").
-        if (ok && mode == 0) DmHoldQueueLocks(ctx);
+        if (ok && mode == CTX_MODE_FULL) DmHoldQueueLocks(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
     }
     UtilFreeGlobal(fetched);
