@@ -223,10 +223,10 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
     LPCWSTR name = CtxGetPrinterName(ctx);
     if (!ini || !ini[0] || !name || !name[0]) return;
     if (InstBatchInstSetPending(ini, name)) {
-        JobCredStoreMaskedFields(ctx, JOBCRED_INSTALL_MASK);
-        JobCredPushFields(ctx, JOBCRED_INSTALL_MASK);
+        JobCredStoreMaskedFields(ctx, JOBCRED_MASK_JOB_AND_AUTH);
+        JobCredPushFields(ctx, JOBCRED_MASK_JOB_AND_AUTH);
         ItemDescriptor* userCode = ItemFindById(ctx, ITEM_vdmUserCode);
-        if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_USER_CODE);
+        if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_MASK_USER_CODE);
         InstBatchMarkInstSet(ini, name, 0);
     }
 }

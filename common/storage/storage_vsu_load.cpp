@@ -49,8 +49,6 @@ enum {
     RANGE_LAST = 10434,
     AUTH_MODE = 10354,
     AUTH_SECURE_MODE = 10355,
-    JOBCRED_GET_MASK = 0x1,
-    JOBCRED_PUT_MASK = 0x389E,
 };
 
 // ---- the list operations of the user settings file ------------------------------------------------
@@ -214,8 +212,8 @@ static void FinishPlainLoad(DriverContext* ctx, LPCWSTR realName, LPCWSTR driver
     // The job-credential library gives the user code and takes the job fields; the close ends
     // the binding whether the open succeeded or not.
     StoreDevcomm()->jobCredOpen(ctx);
-    StoreDevcomm()->jobCredGetFields(ctx, JOBCRED_GET_MASK);
-    StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_PUT_MASK);
+    StoreDevcomm()->jobCredGetFields(ctx, JOBCRED_MASK_USER_CODE);
+    StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_MASK_JOB_AND_AUTH);
     StoreDevcomm()->jobCredClose(ctx);
     PutName(ctx, driverSection);
     MergeLoaded(ctx);

@@ -9,14 +9,15 @@
 
 struct _ServerModuleState;
 
-// Field masks of the job-credential requests storage makes through its table
-// (devcomm/jobcred.h has every bit): the fields handed over at install, and single fields.
-#define JOBCRED_INSTALL_MASK 0x389Eu
-#define JOBCRED_USER_CODE 0x1u
-#define JOBCRED_OWNER_NAME 0x2u
-#define JOBCRED_USER_ID 0x8u
-#define JOBCRED_AUTH_USER_NAME 0x800u
-#define JOBCRED_AUTH_NETWORK_KEY 0x2000u
+// Field masks of the job-credential requests storage makes through its table (devcomm/jobcred.h
+// names the other bits and masks): single fields, and the job and authentication fields that
+// are handed over at install and after a setting-file load.
+#define JOBCRED_MASK_USER_CODE 0x1u
+#define JOBCRED_MASK_OWNER_NAME 0x2u
+#define JOBCRED_MASK_USER_ID 0x8u
+#define JOBCRED_MASK_AUTH_USER_NAME 0x800u
+#define JOBCRED_MASK_AUTH_NETWORK_KEY 0x2000u
+#define JOBCRED_MASK_JOB_AND_AUTH 0x389Eu   // owner, job password, user id, document, stored password, authentication
 
 // Printer communication (common/devcomm): the job-credential requests the setting-file load, the
 // install directives and the identity write make, and the pull of one printer-data value from

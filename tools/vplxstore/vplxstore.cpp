@@ -400,7 +400,8 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return failed;
     }
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, store || devcomm ? CTX_MODE_FULL : CTX_MODE_DRIVER_LANGUAGE, CTX_KIND_UI, 0, NULL, NULL);
+    UINT16 mode = store || devcomm ? CTX_MODE_FULL : CTX_MODE_DRIVER_LANGUAGE;
+    DriverContext* ctx = CtxCreate(printer, printer, NULL, mode, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && store) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
                 ToolUtf8(printerName.c_str()).c_str());
