@@ -239,9 +239,14 @@ static const struct SeamsAtLoad {
     SeamsAtLoad() { SessionInstallSeams(); }
 } g_SeamsAtLoad;
 
-DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
-                         INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+DriverContext* CtxCreate(CtxOpenRequest request)
 {
+    HANDLE printer = request.printer, secondPrinter = request.secondPrinter;
+    UINT16 flags = request.flags;
+    UINT32 kind = request.kind;
+    INT32 docPropertiesMode = request.docPropertiesMode;
+    PRINTER_INFO_2W* printerInfo = request.printerInfo;
+    DRIVER_INFO_3W* driverInfo = request.driverInfo;
     if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
     PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);
     PRINTER_INFO_2W* info = printerInfo ? printerInfo : fetched;
@@ -317,33 +322,47 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
     return ctx;
 }
 
-DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind)
+DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, NULL, NULL);
+    return CtxCreate({.printer = printer, .secondPrinter = secondPrinter, .kind = kind});
 }
 
-DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind,
                                       PRINTER_INFO_2W* printerInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, printerInfo, NULL);
+    return CtxCreate({.printer = printer, .secondPrinter = secondPrinter, .kind = kind, .printerInfo = printerInfo});
 }
 
-DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind, PRINTER_INFO_2W* printerInfo,
+                               DRIVER_INFO_3W* driverInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, printerInfo, driverInfo);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = secondPrinter,
+                      .kind = kind,
+                      .printerInfo = printerInfo,
+                      .driverInfo = driverInfo});
 }
 
-DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
+DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void*, UINT16 flags, UINT32 kind,
                                 PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, flags, kind, 0, printerInfo, driverInfo);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = secondPrinter,
+                      .flags = flags,
+                      .kind = kind,
+                      .printerInfo = printerInfo,
+                      .driverInfo = driverInfo});
 }
 
-DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind, INT32 docPropertiesMode,
+                               PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, docPropertiesMode, printerInfo, driverInfo);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = secondPrinter,
+                      .kind = kind,
+                      .docPropertiesMode = docPropertiesMode,
+                      .printerInfo = printerInfo,
+                      .driverInfo = driverInfo});
 }
 
 // ---- destruction --------------------------------------------------------------------------------------------

@@ -277,7 +277,7 @@ TEST_F(DevmodeTest, EnvironmentBytesFollowMachineQueueAndLogon)
         r.setup(this, &h);
         ASSERT_NE(h, nullptr);
         EnvResetCachedAnswers();
-        DriverContext* ctx = CtxCreate(h, h, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = h, .secondPrinter = h, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx, nullptr);
         const BYTE* env = (const BYTE*)ctx->values + VDM_OFS_ENVIRONMENT;
         EXPECT_EQ(Hex(env, VDM_ENVIRONMENT_COUNT), Hex(r.expected, VDM_ENVIRONMENT_COUNT));

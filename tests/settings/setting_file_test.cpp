@@ -46,7 +46,7 @@ protected:
     {
         HANDLE h = AddPrinter(u"VPLX Second");
         EXPECT_NE(h, nullptr);
-        b_ = CtxCreate(h, h, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        b_ = CtxCreate({.printer = h, .secondPrinter = h, .kind = CTX_KIND_UI});
         EXPECT_NE(b_, nullptr);
         return b_;
     }

@@ -114,7 +114,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
         EnvTermLocks();
         return rc;
     }
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     if (!ctx) {
         fprintf(stderr, "vplxctl: no driver context for the printer: its description cannot be read or parsed\n");
         ClosePrinter(printer);

@@ -50,7 +50,7 @@ bool Open(HANDLE printer, const DEVMODEW* devmode, Context* c, std::string* why)
     // or changed from half a set-up.
     if (!InstCompleteHalfMadePrinter(printer))
         return *why = "the printer's interrupted set-up could not be completed: " + ToolErrorText(GetLastError()), false;
-    c->ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    c->ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     if (!c->ctx || !c->ctx->items) return *why = "the printer's model could not be read (no driver context)", false;
     if (devmode && !DmMerge(c->ctx, devmode, 0)) return *why = "the printer's devmode could not be taken (no memory)", false;
     // The administrator's locks as the job's start applies them, so that a setting is judged

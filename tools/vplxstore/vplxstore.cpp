@@ -401,7 +401,10 @@ int main(int argc, char** argv)
         return failed;
     }
     UINT16 mode = store || devcomm ? CTX_MODE_FULL : CTX_MODE_DRIVER_LANGUAGE;
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, mode, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer,
+                                    .secondPrinter = printer,
+                                    .flags = mode,
+                                    .kind = CTX_KIND_UI});
     if (!ctx && store) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
                 ToolUtf8(printerName.c_str()).c_str());
@@ -411,7 +414,7 @@ int main(int argc, char** argv)
     if (!ctx) {
         fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n",
                 kTool, ToolUtf8(printerName.c_str()).c_str());
-        ctx = CtxCreate(printer, printer, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+        ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     }
     if (!ctx) {
         fprintf(stderr, "%s: cannot create a driver context for \"%s\" (out of memory)\n", kTool,
