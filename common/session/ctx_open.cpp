@@ -424,7 +424,7 @@ static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
 
 // The cache destroys what it evicts or purges as CtxDestroy does; installed before a context
 // is offered to it.
-static const CtxCacheHooks kCacheHooks = {CtxDestroyNow};
+static const CtxCacheHooks kCacheHooks = {.destroyNow = CtxDestroyNow};
 
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
 {

@@ -53,9 +53,15 @@ enum {
 
 // ---- the list operations of the user settings file ------------------------------------------------
 
-static const VsuListOps s_DefaultListOps = {UsetSaveFreeSizeIndex, UsetLoadSrcFreeSizeIndex, UsetGetStampCount,
-                                            UsetSaveStampIndex,    UsetSaveQualityIndex,     UsetRestoreQualityFile,
-                                            NULL};
+static const VsuListOps s_DefaultListOps = {
+    .saveFreeSizeIndex = UsetSaveFreeSizeIndex,
+    .loadSrcFreeSizeIndex = UsetLoadSrcFreeSizeIndex,
+    .getStampCount = UsetGetStampCount,
+    .saveStampIndex = UsetSaveStampIndex,
+    .saveQualityIndex = UsetSaveQualityIndex,
+    .restoreQualityFile = UsetRestoreQualityFile,
+    .applyCountryDefaults = NULL,
+};
 static VsuListOps s_ListOps = s_DefaultListOps;
 
 const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }

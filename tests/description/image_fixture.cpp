@@ -102,7 +102,7 @@ void ModelPrinterTest::SetUp()
 {
     ImageTest::SetUp();
     CtxCachePurge(TRUE);
-    CtxBuildHooks hooks = {NULL, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     PLAT_MACHINE_CONFIG cfg;
     PlatGetMachineConfig(&cfg);

@@ -338,7 +338,7 @@ static SettingsValueBlock* FailingDefault(DriverContext*, int) { return NULL; }
 
 TEST_F(ContextTest, AFailedDescriptionBindFreesEverything)
 {
-    CtxBuildHooks hooks = {FailingLoadImage, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = FailingLoadImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     for (UINT16 mode : {0, 1, 2, 3}) {
         g_ModuleLog = ModuleLog();
@@ -353,7 +353,7 @@ TEST_F(ContextTest, AFailedDescriptionBindFreesEverything)
     ASSERT_NE(bare, nullptr);
     CtxDestroy(bare, CTX_RELEASE_DESTROY);
 
-    CtxBuildHooks noDefault = {FakeLoadImage, FailingDefault, NULL};
+    CtxBuildHooks noDefault = {.loadImage = FakeLoadImage, .createDefault = FailingDefault};
     CtxSetBuildHooks(&noDefault);
     EXPECT_EQ(OpenUi(), nullptr);
     // LeakSanitizer reports any block these failed creations left behind.

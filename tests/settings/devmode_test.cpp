@@ -692,7 +692,7 @@ void RecordRefresh(DEVMODEW*, DriverContext*, int kind) { g_Hooks.refreshes++; g
 TEST_F(DevmodeTest, DefaultBuildRunsTheFinishingSteps)
 {
     std::vector<BYTE> stored = DefaultDevmode();
-    DmDefaultHooks hooks = {RecordWalk, RecordRefresh};
+    DmDefaultHooks hooks = {.fallbackWalk = RecordWalk, .refreshDerivedFields = RecordRefresh};
     DmSetDefaultHooks(&hooks);
     struct Row { bool store; int mode; int walks, refreshes; };
     const Row rows[] = {{false, 0, 1, 1}, {false, 3, 1, 1}, {true, 0, 0, 0}, {true, 1, 0, 1}, {true, 2, 0, 0}, {true, 3, 1, 1}};

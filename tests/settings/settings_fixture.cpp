@@ -35,7 +35,7 @@ void SettingsTest::SetUp()
     g_ModuleLog = ModuleLog();
     PlatSetTestClock(TRUE, kStartTicks);
     CtxCachePurge(TRUE);
-    CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = FakeLoadImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     PgRegisterFeatureModule(FM_PRINT_TYPE, NULL, NULL, RecordingEvent);
     printer_ = AddTestPrinter(printerName_.c_str());

@@ -39,7 +39,7 @@ protected:
         library_ = dir + u"ZANJC64.DLL";
         journal_ = dir + u"ZANJC64.log";
         std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZANJC64.DLL", Host(library_.c_str()));
-        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
+        CtxBuildHooks hooks = {.loadImage = LoadImage, .createDefault = CtxCreateBareBlock};
         CtxSetBuildHooks(&hooks);
     }
     void TearDown() override

@@ -21,7 +21,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(InstallStandInDriver());
         printer_ = AddModelPrinter(u"VPLX Test");
         ASSERT_NE(printer_, nullptr);
-        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
+        CtxBuildHooks hooks = {.loadImage = LoadImage, .createDefault = CtxCreateBareBlock};
         CtxSetBuildHooks(&hooks);
         ctx_ = CtxCreate({.printer = printer_,
                           .secondPrinter = printer_,

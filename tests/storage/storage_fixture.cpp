@@ -13,7 +13,7 @@ DescriptionImage* EmptyImage(DriverContext*) { return (DescriptionImage*)g_Empty
 void StorageTest::SetUp()
 {
     SpoolTest::SetUp();
-    CtxBuildHooks hooks = {EmptyImage, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = EmptyImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     ctx_ = CtxCreate({.printer = local_,
                       .secondPrinter = local_,
