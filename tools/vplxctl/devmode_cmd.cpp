@@ -130,7 +130,7 @@ DriverContext* WordsPrinter(const BYTE* data, size_t size, HANDLE* printer)
     for (size_t i = 0; i < names.size(); i++) {
         PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
         if (!OpenPrinterW((LPWSTR)names[i].c_str(), printer, &defaults)) continue;
-        DriverContext* ctx = CtxCreate(*printer, *printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = *printer, .secondPrinter = *printer, .kind = CTX_KIND_UI});
         if (ctx && ctx->items) {
             if (i > 0 || !named)
                 printf("(the values' words in the language of the printer \"%s\")\n",
