@@ -32,6 +32,7 @@
 #include "devcomm_verbs.h"
 #include "tool_args.h"
 #include "tool_root.h"
+#include "tool_description.h"
 #include "tool_text.h"
 #include "file_verbs.h"
 #include "upgrade_verbs.h"
@@ -302,6 +303,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
@@ -401,13 +403,12 @@ int main(int argc, char** argv)
         return failed;
     }
     UINT16 mode = store || devcomm ? CTX_MODE_FULL : CTX_MODE_DRIVER_LANGUAGE;
-    DriverContext* ctx = CtxCreate({.printer = printer,
-                                    .secondPrinter = printer,
-                                    .flags = mode,
-                                    .kind = CTX_KIND_UI});
-    if (!ctx && store) {
-        fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
-                ToolUtf8(printerName.c_str()).c_str());
+    DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .flags = mode, .kind = CTX_KIND_UI});
+    std::string problem = ctx ? std::string() : ToolDescriptionProblem(printer);
+    if (!ctx && (store || !problem.empty())) {
+        fprintf(stderr, "%s: no model description could be bound for \"%s\": %s\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str(),
+                problem.empty() ? "its stored items cannot be read" : problem.c_str());
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
