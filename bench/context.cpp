@@ -58,7 +58,10 @@ void BM_CreateDestroy(benchmark::State& state)
 {
     HANDLE p = Printer();
     for (auto _ : state) {
-        DriverContext* c = CtxCreate(p, p, NULL, (UINT16)state.range(0), CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* c = CtxCreate({.printer = p,
+                                      .secondPrinter = p,
+                                      .flags = (UINT16)state.range(0),
+                                      .kind = CTX_KIND_UI});
         benchmark::DoNotOptimize(c);
         CtxDestroy(c, CTX_RELEASE_DESTROY);
     }
@@ -79,7 +82,10 @@ std::vector<UINT16> NumericIds(DriverContext* c)
 void BM_ItemRead(benchmark::State& state)
 {
     HANDLE p = Printer();
-    DriverContext* c = CtxCreate(p, p, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = p,
+                                  .secondPrinter = p,
+                                  .flags = CTX_FLAG_HOLDS_MUTEX,
+                                  .kind = CTX_KIND_UI});
     std::vector<UINT16> ids = NumericIds(c);
     size_t i = 0;
     for (auto _ : state) {
@@ -94,7 +100,10 @@ BENCHMARK(BM_ItemRead);
 void BM_ItemWrite(benchmark::State& state)
 {
     HANDLE p = Printer();
-    DriverContext* c = CtxCreate(p, p, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = p,
+                                  .secondPrinter = p,
+                                  .flags = CTX_FLAG_HOLDS_MUTEX,
+                                  .kind = CTX_KIND_UI});
     std::vector<UINT16> ids = NumericIds(c);
     size_t i = 0;
     LONG_PTR v = 0;
@@ -110,7 +119,10 @@ BENCHMARK(BM_ItemWrite);
 void BM_OptionValueRead(benchmark::State& state)
 {
     HANDLE p = Printer();
-    DriverContext* c = CtxCreate(p, p, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = p,
+                                  .secondPrinter = p,
+                                  .flags = CTX_FLAG_HOLDS_MUTEX,
+                                  .kind = CTX_KIND_UI});
     ItemSetStoredValueById(c, 8, 9, NULL);
     for (auto _ : state) benchmark::DoNotOptimize(ItemGetOptionValueById(c, 8, NULL));
     CtxDestroy(c, CTX_RELEASE_DESTROY);

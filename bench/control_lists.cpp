@@ -60,7 +60,7 @@ Fixture& Page()
     static bool made = [] {
         HANDLE p = fuzzprinter::Printer();
         UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        f.ctx = CtxCreate(p, p, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        f.ctx = CtxCreate({.printer = p, .secondPrinter = p, .kind = CTX_KIND_UI});
         f.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
         f.page = DlgCreatePageWindow(f.ctx, PAGE, f.host);
         f.row = CtxFindPageById(f.ctx, PAGE);

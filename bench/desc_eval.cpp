@@ -90,7 +90,10 @@ DriverContext* Context()
     static DriverContext* ctx = [] {
         LinkedModel();
         HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, CtxCreateBareBlock, NULL});
-        DriverContext* c = CtxCreate(printer, printer, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* c = CtxCreate({.printer = printer,
+                                      .secondPrinter = printer,
+                                      .flags = CTX_FLAG_HOLDS_MUTEX,
+                                      .kind = CTX_KIND_UI});
         if (!c) abort();
         // A job that touches many conditions: finisher installed, stapled, duplex on labels.
         const char* ones[] = {"VPD_OptionDuplex", "VPD_OptionMultiTray", "VPD_OptionFin500", "VPD_OptionHDD",

@@ -24,7 +24,7 @@ inline Fixture& Pages()
         Fixture x;
         HANDLE p = fuzzprinter::Printer();
         UiDllMain(NULL, DLL_PROCESS_ATTACH);
-        x.ctx = CtxCreate(p, p, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        x.ctx = CtxCreate({.printer = p, .secondPrinter = p, .kind = CTX_KIND_UI});
         x.host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1200, 1200, NULL, NULL, NULL, NULL);
         return x;
     }();

@@ -21,7 +21,7 @@ inline DriverContext* Context()
     static DriverContext* ctx = [] {
         CtxBuildHooks hooks = {EmptyImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
-        return CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+        return CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_EXC_PJL});
     }();
     return ctx;
 }

@@ -37,7 +37,7 @@ static DriverContext* Context()
         if (!g_Model) __builtin_trap();
         CtxBuildHooks hooks = {LoadModel, NULL, NULL};
         CtxSetBuildHooks(&hooks);
-        DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* c = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
         if (!c || !c->values) __builtin_trap();
         return c;
     }();

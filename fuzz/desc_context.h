@@ -41,7 +41,7 @@ inline DriverContext* Open(const std::string& text, UINT32 kind)
     Current() = DescImageFromParseState(state);
     DescFreeParseState(state);
     if (!Current()) return NULL;
-    DriverContext* ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, kind, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX, .kind = kind});
     if (!ctx || !ctx->values || !ctx->items) {
         if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
         DescFreeImage(Current());

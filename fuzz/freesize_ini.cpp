@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!RootUseForProcess()) abort();
         CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
         CtxSetBuildHooks(&hooks);
-        ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+        ctx = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_EXC_PJL});
         if (!ctx) abort();
         // The seeds are written for the sections of the "us" language.
         ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(u"us"), NULL);

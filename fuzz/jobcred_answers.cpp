@@ -68,7 +68,7 @@ DriverContext* Context()
 {
     static DriverContext* ctx = [] {
         Check(RootUseForProcess() != NULL);
-        DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, CTX_KIND_EXC_DRIVER, 0, NULL, NULL);
+        DriverContext* c = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, .kind = CTX_KIND_EXC_DRIVER});
         Check(c != NULL);
         c->values = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
         Check(c->values != NULL);

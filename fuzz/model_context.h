@@ -35,7 +35,7 @@ inline DriverContext* CreateContext(UINT32 kind)
         CtxBuildHooks hooks = {LoadImage, DmCreateDefault, NULL};
         CtxSetBuildHooks(&hooks);
     }
-    DriverContext* c = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX, kind, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX, .kind = kind});
     Check(c != NULL && c->values != NULL && c->work != NULL);
     return c;
 }

@@ -95,7 +95,7 @@ inline HANDLE TerminalServerPrinter()
 inline DriverContext* CreateContext(UINT32 kind, UINT16 flags = 0)
 {
     HANDLE p = Printer();
-    return CtxCreate(p, p, NULL, flags, kind, 0, NULL, NULL);
+    return CtxCreate({.printer = p, .secondPrinter = p, .flags = flags, .kind = kind});
 }
 
 // The one context of the kind (and flags) on the printer for the whole run, with its settings

@@ -10,6 +10,8 @@
 #include "controls/ctl_common.h"
 #include "features/module_table.h"
 #include "settings/context.h"
+#include "settings/ui_services.h"
+#include "rules/desc_eval.h"
 #include "settings/dm_fields.h"
 #include "settings/env.h"
 #include "settings/util.h"
@@ -23,6 +25,16 @@
 
 static HMODULE g_UiModule;
 
+// The settings library changes a control's text (the network key the sheet's commit empties)
+// through this library's windows.
+static BOOL SetControlText(HWND window, LPCWSTR text) { return SetWindowTextW(window, text); }
+// An alert's answer moves the keyboard focus to the control it names on its page.
+static void FocusControl(DriverContext*, HWND pageWindow, UINT16 controlId)
+{
+    HWND control = GetDlgItem(pageWindow, controlId);
+    if (control) SetFocus(control);
+}
+
 BOOL UiDllMain(HMODULE module, DWORD reason)
 {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -34,6 +46,8 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         ModInstallDialogs();
         DlgInstallPresetRefreshUi(TRUE);  // the preset refresh's notice, options dialog and question
         CtlSetRepeatStep(CtlApplyStepRows);  // what a held step button adds each tick
+        UiSetWindowTextSetter(SetControlText);
+        RuleSetFocusHandler(FocusControl);
     } else if (reason == DLL_PROCESS_DETACH) {
         // Contexts first, while what the attach installed is still there: a cached sheet's
         // context frees its pages' record through the release installed above, and points at
@@ -44,6 +58,8 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         DlgSetPageHandler(NULL);
         DlgInstallPresetRefreshUi(FALSE);
         CtlSetRepeatStep(NULL);
+        UiSetWindowTextSetter(NULL);
+        RuleSetFocusHandler(NULL);
         PgResetFeatureModules();
         DescFreeAllCachedImages();
         EnvTermLocks();

@@ -8,8 +8,12 @@ static const SymbolRow* TableSymbolByName(LPCSTR name) { return CtxFindSymbolByN
 static const ValueNameRow* TableValueByName(LPCSTR name) { return CtxFindValueSymbolByName(name); }
 static const SymbolRow* TableSymbolByCode(UINT16 id) { return CtxFindSymbolByCode(id); }
 static const ValueNameRow* TableValueSymbol(UINT16 item, UINT16 code) { return CtxFindValueSymbol(item, code); }
-static const DescNameLookup g_driverLookup = {TableSymbolByName, TableValueByName, TableSymbolByCode,
-                                              TableValueSymbol};
+static const DescNameLookup g_driverLookup = {
+    .findSymbolByName = TableSymbolByName,
+    .findValueByName = TableValueByName,
+    .findSymbolByCode = TableSymbolByCode,
+    .findValueSymbol = TableValueSymbol,
+};
 
 static const DescNameLookup* g_lookup = &g_driverLookup;
 

@@ -10,21 +10,19 @@
 #include "devcomm/devcomm_state.h"
 
 // Field mask bits: codes 1-8 are 0x1-0x80, the identity codes 256-258 0x100-0x400 and the
-// authentication codes 9-11 0x800-0x2000.
-#define JOBCRED_MASK_USER_CODE 0x1u
+// authentication codes 9-11 0x800-0x2000. The masks storage asks for (the user code, the owner
+// name, the user id, the authentication user name and network key, the job and authentication
+// fields) are storage/store_seams.h's.
 #define JOBCRED_MASK_IDENTITY 0x700u         // product word, driver version, language id
 #define JOBCRED_MASK_AUTH 0x3800u            // the three authentication fields
-#define JOBCRED_MASK_AUTH_USER_NAME 0x800u
 #define JOBCRED_MASK_AUTH_PASSWORD 0x1000u
-#define JOBCRED_MASK_AUTH_NETWORK_KEY 0x2000u
 #define JOBCRED_MASK_JOB_FIELDS 0x9Eu        // owner, job password, user id, document, stored password
-#define JOBCRED_MASK_JOB_AND_AUTH 0x389Eu    // the same and the authentication fields
-#define JOBCRED_MASK_ALL 0x389Fu             // the same and the user code
-#define JOBCRED_MASK_NO_NETWORK_KEY 0x189Eu
-static_assert(JOBCRED_INSTALL_MASK == JOBCRED_MASK_JOB_AND_AUTH && JOBCRED_USER_CODE == JOBCRED_MASK_USER_CODE &&
-                  JOBCRED_AUTH_USER_NAME == JOBCRED_MASK_AUTH_USER_NAME &&
-                  JOBCRED_AUTH_NETWORK_KEY == JOBCRED_MASK_AUTH_NETWORK_KEY,
-              "the settings library's masks");
+#define JOBCRED_MASK_ALL 0x389Fu             // the job and authentication fields and the user code
+#define JOBCRED_MASK_NO_NETWORK_KEY 0x189Eu  // the job and authentication fields but the network key
+static_assert(JOBCRED_MASK_JOB_AND_AUTH == (JOBCRED_MASK_JOB_FIELDS | JOBCRED_MASK_AUTH) &&
+                  JOBCRED_MASK_ALL == (JOBCRED_MASK_JOB_AND_AUTH | JOBCRED_MASK_USER_CODE) &&
+                  JOBCRED_MASK_NO_NETWORK_KEY == (JOBCRED_MASK_JOB_AND_AUTH & ~JOBCRED_MASK_AUTH_NETWORK_KEY),
+              "the masks are made of the fields");
 
 // Requests of JobCredRequest.
 enum {

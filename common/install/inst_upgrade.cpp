@@ -111,7 +111,7 @@ void InstForgetIdleChecks(void)
 
 // The memo exists only where this file is linked in: it hands storage the means to forget it
 // when the library is loaded (without it there is nothing to forget).
-static const StoreInstallHooks kStoreInstall = {InstForgetIdleChecks};
+static const StoreInstallHooks kStoreInstall = {.forgetIdleChecks = InstForgetIdleChecks};
 static const struct IdleMemoSeam {
     IdleMemoSeam() { StoreSetInstallHooks(&kStoreInstall); }
 } g_IdleMemoSeam;

@@ -238,7 +238,7 @@ static BOOL AfterDefaultFiles(WorkerRun* r)
     JobCredPushFields(ctx, JOBCRED_PUSH_MASK);
     if (connection && !r->rerun) {
         JobCredOpen(ctx);
-        JobCredPutValue(ctx, TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? JOBCRED_VALUE_AUTHENTICATION : JOBCRED_INSTALL_MASK);
+        JobCredPutValue(ctx, TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? JOBCRED_VALUE_AUTHENTICATION : JOBCRED_MASK_JOB_AND_AUTH);
         JobCredClose(ctx);
     }
     BOOL opened = FALSE;

@@ -23,8 +23,9 @@
 
 // A replacement source of the finisher and tray facts (items 723-914).
 typedef UINT32 (*RuleFinishingConditionFn)(DriverContext* ctx, UINT16 itemId);
-// Gives the keyboard focus to a dialog control of a property page's window (the dialog
-// engine installs it; without one the focus stays where it is).
+// Gives the keyboard focus to a dialog control of a property page's window (the printer
+// interface library installs it when it is loaded: ui64/ui_entry.cpp; without one, in the
+// libraries without windows, the focus stays where it is).
 typedef void (*RuleFocusFn)(DriverContext* ctx, HWND pageWindow, UINT16 controlId);
 
 VPLX_BEGIN_DECLS
@@ -53,7 +54,7 @@ UINT32 RuleGetPreviewPrintCondition(DriverContext* ctx, UINT16 itemId);
 UINT32 RuleGetFinishingConditionValue(DriverContext* ctx, UINT16 itemId);
 // Installs a replacement source (NULL restores the computed values); returns the previous one.
 RuleFinishingConditionFn RuleSetFinishingConditionSource(RuleFinishingConditionFn source);  // Test seam.
-RuleFocusFn RuleSetFocusHandler(RuleFocusFn handler);  // Test seam.
+RuleFocusFn RuleSetFocusHandler(RuleFocusFn handler);
 
 // ---- option tests ----------------------------------------------------------------------------
 // The same tests on a rule set: option value 0 tests the rule set itself, any other value that

@@ -9,6 +9,7 @@
 #include "settings/items.h"
 #include "settings/static_tables.h"
 #include "settings/paper_codes.h"
+#include "rules/rule_sheet.h"
 
 // Item of each accessor; 0 for the accessors whose item depends on the model.
 static const UINT16 kAccessorItem[RA_COUNT] = {
@@ -177,9 +178,10 @@ static const RuleSizeClassRow kSizeClasses162[] = {
     {DMPAPER_USER, 3}, {PAPER_PRINT_CUSTOM, 3}, {0, 0},
 };
 
-static const UINT16 kTrays158[] = {1, 3, 2, 256, 11, 0};
-static const UINT16 kTrays144[] = {1, 3, 2, 256, 261, 262, 263, 0};
-static const UINT16 kTrays162[] = {1, 3, 2, 256, 11, 0};
+static const UINT16 kTrays158[] = {RULE_BIN_TRAY1, RULE_BIN_TRAY2, RULE_BIN_TRAY3, RULE_BIN_TRAY4, RULE_BIN_LCT, 0};
+static const UINT16 kTrays144[] = {RULE_BIN_TRAY1, RULE_BIN_TRAY2, RULE_BIN_TRAY3, RULE_BIN_TRAY4,
+                                   RULE_BIN_TRAY5, RULE_BIN_TRAY6, RULE_BIN_TRAY7, 0};
+static const UINT16 kTrays162[] = {RULE_BIN_TRAY1, RULE_BIN_TRAY2, RULE_BIN_TRAY3, RULE_BIN_TRAY4, RULE_BIN_LCT, 0};
 
 const RuleSizeClassRow* RuleGetSizeClassTable(DriverContext* ctx)
 {

@@ -184,31 +184,33 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     w->sheet = &block->sheet;
     w->document = &block->document;
     w->docPropertiesMode = docPropertiesMode;
-    // a: the job-credential binding and the printer facts start cleared (the records are zero).
+    // The job-credential binding and the printer facts start cleared (the records are zero);
+    // the rules' and printer communication's states are made.
     if (RuleCreateState(ctx) != 0 || DevcommCreateState(ctx) != 0) return FALSE;
-    // b: the printer identity.
+    // The printer identity, from the printer information.
     EnvCachePrinterInfo((PRINTER_INFO_2W*)info, ctx);
-    // c, d: the caller's records, copied.
+    // The caller's records, copied (a fetched printer information is not kept).
     if (callerDi && !(w->identity.driverInfo = CopyDriverInfo(callerDi))) return FALSE;
     if (callerPi && !(w->identity.printerInfo = CopyPrinterInfo(callerPi))) return FALSE;
-    // e: the history ring.
+    // The history ring.
     for (int i = 0; i < CTX_HISTORY_DEPTH; i++)
         if (!(w->historyBlocks[i] = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
-    // g: mutex, administrator test, mode, kind.
+    // The mutex, the administrator test, the creation mode and the kind.
     w->useGlobalMutex = (flags & CTX_FLAG_HOLDS_MUTEX) ? 0 : 1;
     w->checkAdmin = (flags & CTX_FLAG_NO_ADMIN_CHECK) ? 0 : 1;
     w->mode = (INT16)(flags & CTX_FLAG_MODE_MASK);
     w->kind = kind;
-    // h, i: the driver name and the model's variant bits.
-    if (w->mode == 0 || w->mode == 1 || w->mode == 3) LocGetDriverName(ctx);
+    // The driver name (not in a bare record nor without the driver name) and the model's
+    // variant bits.
+    if (w->mode < CTX_MODE_BARE && w->mode != CTX_MODE_NO_DRIVER_NAME) LocGetDriverName(ctx);
     const ModelTableRow* row = (const ModelTableRow*)CtxFindDriverName(ctx, w->identity.driverName);
     w->modelVariantBits = row ? row->variantBits : 0;
-    // j: the display language.
+    // The display language.
     LocInitLanguageCode(ctx);
-    // l, m: the applied copy and the lock-default copy.
+    // The applied copy and the lock-default copy.
     if (!(w->savedBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
     if (!(w->defaultBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
-    // n: the feature modules.
+    // The feature modules.
     CtxAttachFeatureModules(ctx);
     return TRUE;
 }
@@ -221,19 +223,30 @@ static void ApplyPendingInstallSettings(DriverContext* ctx)
     LPCWSTR name = CtxGetPrinterName(ctx);
     if (!ini || !ini[0] || !name || !name[0]) return;
     if (InstBatchInstSetPending(ini, name)) {
-        JobCredStoreMaskedFields(ctx, JOBCRED_INSTALL_MASK);
-        JobCredPushFields(ctx, JOBCRED_INSTALL_MASK);
+        JobCredStoreMaskedFields(ctx, JOBCRED_MASK_JOB_AND_AUTH);
+        JobCredPushFields(ctx, JOBCRED_MASK_JOB_AND_AUTH);
         ItemDescriptor* userCode = ItemFindById(ctx, ITEM_vdmUserCode);
-        if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_USER_CODE);
+        if (userCode && PrnDataReadItemAltKey(ctx->printer, ctx, userCode)) JobCredPushFields(ctx, JOBCRED_MASK_USER_CODE);
         InstBatchMarkInstSet(ini, name, 0);
     }
 }
 #endif
 
-DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
-                         INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+// Once per process, at load: the seam tables are filled before any code of the library runs
+// (this file is linked in by every library and tool that makes contexts), and nothing fills them
+// again.
+static const struct SeamsAtLoad {
+    SeamsAtLoad() { SessionInstallSeams(); }
+} g_SeamsAtLoad;
+
+DriverContext* CtxCreate(CtxOpenRequest request)
 {
-    SessionInstallSeams();
+    HANDLE printer = request.printer, secondPrinter = request.secondPrinter;
+    UINT16 flags = request.flags;
+    UINT32 kind = request.kind;
+    INT32 docPropertiesMode = request.docPropertiesMode;
+    PRINTER_INFO_2W* printerInfo = request.printerInfo;
+    DRIVER_INFO_3W* driverInfo = request.driverInfo;
     if (UiInstallInProgress()) kind += CTX_KIND_INSTALL_BIT;
     PRINTER_INFO_2W* fetched = printerInfo ? NULL : CtxFetchPrinterInfo2(printer);
     PRINTER_INFO_2W* info = printerInfo ? printerInfo : fetched;
@@ -284,21 +297,21 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
         ctx->values = DescCreateDefaultBlock(ctx, mode);
         ok = ctx->values != NULL;
 #if VPLX_BUILD_GR
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceStateForPrinting(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceStateForPrinting(ctx);
 #else
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceState(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) PrnDataLoadDeviceState(ctx);
 #endif
 #if VPLX_BUILD_UI
-        if (ok && mode == 0) ApplyPendingInstallSettings(ctx);
+        if (ok && mode == CTX_MODE_FULL) ApplyPendingInstallSettings(ctx);
 #endif
         // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
-        if (ok && (mode == 0 || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
         // "Every context that loads its printer data reads these values [the lock values] into
         // the locked settings": a page, a status read or a settings summary of a context that no
         // devmode was merged into yet shows what every job of the queue prints, not the unlocked
         // defaults (the colour lock's "Black and White" rather than "Colour").
-        if (ok && mode == 0) DmHoldQueueLocks(ctx);
+        if (ok && mode == CTX_MODE_FULL) DmHoldQueueLocks(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
     }
     UtilFreeGlobal(fetched);
@@ -309,33 +322,47 @@ DriverContext* CtxCreate(HANDLE printer, HANDLE secondPrinter, void* reserved, U
     return ctx;
 }
 
-DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind)
+DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, NULL, NULL);
+    return CtxCreate({.printer = printer, .secondPrinter = secondPrinter, .kind = kind});
 }
 
-DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
+DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind,
                                       PRINTER_INFO_2W* printerInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, printerInfo, NULL);
+    return CtxCreate({.printer = printer, .secondPrinter = secondPrinter, .kind = kind, .printerInfo = printerInfo});
 }
 
-DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind, PRINTER_INFO_2W* printerInfo,
+                               DRIVER_INFO_3W* driverInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, 0, printerInfo, driverInfo);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = secondPrinter,
+                      .kind = kind,
+                      .printerInfo = printerInfo,
+                      .driverInfo = driverInfo});
 }
 
-DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
+DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void*, UINT16 flags, UINT32 kind,
                                 PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, flags, kind, 0, printerInfo, driverInfo);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = secondPrinter,
+                      .flags = flags,
+                      .kind = kind,
+                      .printerInfo = printerInfo,
+                      .driverInfo = driverInfo});
 }
 
-DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
+DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind, INT32 docPropertiesMode,
+                               PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo)
 {
-    return CtxCreate(printer, secondPrinter, reserved, 0, kind, docPropertiesMode, printerInfo, driverInfo);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = secondPrinter,
+                      .kind = kind,
+                      .docPropertiesMode = docPropertiesMode,
+                      .printerInfo = printerInfo,
+                      .driverInfo = driverInfo});
 }
 
 // ---- destruction --------------------------------------------------------------------------------------------
@@ -397,7 +424,7 @@ static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts)
 
 // The cache destroys what it evicts or purges as CtxDestroy does; installed before a context
 // is offered to it.
-static const CtxCacheHooks kCacheHooks = {CtxDestroyNow};
+static const CtxCacheHooks kCacheHooks = {.destroyNow = CtxDestroyNow};
 
 DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
 {

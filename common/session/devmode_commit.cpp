@@ -83,7 +83,7 @@ INT32 DmCopyResultDevmode(DriverContext* ctx)
     // that fails leaves the part as it was.
     if (mode & DM_MERGE_COPY) DmBuildCommonCaps(ctx);
     // No job credential leaves the driver in a devmode.
-    JobCredClearFields(ctx, DM_JOBCRED_SHEET_MASK);
+    JobCredClearFields(ctx, JOBCRED_MASK_ALL);
     const DEVMODEW* in = SheetInput(s);
     DEVMODEW* out = s->outputDevmode;
     if ((mode & DM_MERGE_COPY) || (w->kind & CTX_KIND_SILENT_DOCPROP)) {
@@ -140,7 +140,7 @@ void DmCommitNetworkKey(DriverContext* ctx)
         ItemDescriptor* key = ItemFindById(ctx, ITEM_wdmAuthenticationNetworkKey);
         if (key) ItemSetString(ctx, key, TEXT(""));
     }
-    JobCredPutFields(ctx, DM_JOBCRED_NETWORK_KEY);
+    JobCredPutFields(ctx, JOBCRED_MASK_AUTH_NETWORK_KEY);
     if (!keyInUse) {
         ctx->work->scratchText[0] = 0;
         PageRow* page = CtxFindPageById(ctx, PAGE_ADVANCED);
@@ -161,13 +161,13 @@ INT32 DmCommitSheet(DriverContext* ctx)
         DmCommitSheetItems(ctx);
         return 1;
     }
-    UINT32 push = authentication ? DM_JOBCRED_DOC_PUSH_AUTH : DM_JOBCRED_DOC_PUSH;
+    UINT32 push = authentication ? JOBCRED_MASK_NO_NETWORK_KEY : JOBCRED_MASK_JOB_AND_AUTH;
     UINT32 opened = JobCredOpen(ctx);
     // The job's credentials (the secure job's user id, its passwords) leave the devmode for the
     // job-credential library; without the library they reach no job: the user is told why.
     if (opened != 0 && JobCredFieldsHoldText(ctx, push)) DlgShowSystemError(ctx, opened, NULL);
     JobCredPutFields(ctx, push);
-    JobCredGetFields(ctx, DM_JOBCRED_USER_CODE);
+    JobCredGetFields(ctx, JOBCRED_MASK_USER_CODE);
     JobCredClose(ctx);
     DmCommitSheetMode(ctx, REFRESH_KIND_DOCUMENT_APPLY);
     return 1;
@@ -183,7 +183,7 @@ INT32 DmCommitDeviceSheet(DriverContext* ctx)
     // What was applied is the new reference of the sheet.
     CtxFreeSavedFontLists(ctx);
     CtxSaveDevmodeCopy(ctx);
-    JobCredPullFields(ctx, DM_JOBCRED_SHEET_MASK);
+    JobCredPullFields(ctx, JOBCRED_MASK_ALL);
     Put(ctx, ITEM_vdmPresentUIMode, presentUiMode);
     if (s->callback) {
         BOOL report = TRUE;

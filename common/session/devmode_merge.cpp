@@ -52,8 +52,12 @@ enum {
 static const DWORD kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 // The library starts with the job credentials pulled from their library and the plug-in registry.
-static const DmMergeProviders g_DefaultProviders = {JobCredPullFields, PluginIsTintBlockListed, PluginHasTintBlockPlugin,
-                                                    PluginProbeUiControlPlugins};
+static const DmMergeProviders g_DefaultProviders = {
+    .pullJobCredentials = JobCredPullFields,
+    .isTintBlockListed = PluginIsTintBlockListed,
+    .findTintBlockPlugin = PluginHasTintBlockPlugin,
+    .probeUiControlPlugins = PluginProbeUiControlPlugins,
+};
 static DmMergeProviders g_Providers = g_DefaultProviders;
 
 DmMergeProviders DmDefaultMergeProviders(void) { return g_DefaultProviders; }

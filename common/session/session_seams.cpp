@@ -20,22 +20,46 @@
 #include "storage/uset_stage.h"
 #include "storage/storage_vsu_load.h"
 #include "session/devmode_merge.h"
+#include "features/size_limits.h"
+#include "settings/res_strings.h"
 
 static const CtxRuleHooks kRules = {
-    DescGetNodeForItem,   DescFindNodeByNameIndex, RuleIsOptionDisabled,      RuleIsOptionGreyed,
-    RuleOptionCondition3, RuleRunNodeActions,      DescGetOutputPaperSize,    RuleIsPrintPaperLandscape,
-    RuleListSelectableValues,
+    .nodeForItem = DescGetNodeForItem,
+    .findNodeByNameIndex = DescFindNodeByNameIndex,
+    .isOptionDisabled = RuleIsOptionDisabled,
+    .isOptionGreyed = RuleIsOptionGreyed,
+    .isOptionLocked = RuleOptionCondition3,  // the lock test on the node's rule set
+    .runNodeActions = RuleRunNodeActions,
+    .outputPaperSize = DescGetOutputPaperSize,
+    .isPrintPaperLandscape = RuleIsPrintPaperLandscape,
+    .listSelectableValues = RuleListSelectableValues,
 };
-static const CtxStoreHooks kStore = {PresetSnapshot, UsetStageRedirect, PrnDataLoadItems};
-static const CtxDevcommHooks kDevcomm = {InstIsServerConnectionType17, BidiQueryDeviceInfoSilent};
-static const CtxModuleHooks kModules = {TblGetFeatureModuleTable, PgQualityComputedValue, PgPrintTypeComputedValue,
-                                         PgSizeControlLimits};
+static const CtxStoreHooks kStore = {
+    .presetSnapshot = PresetSnapshot,
+    .stageRedirect = UsetStageRedirect,
+    .loadPrinterDataItems = PrnDataLoadItems,
+};
+static const CtxDevcommHooks kDevcomm = {
+    .isServerConnectionType17 = InstIsServerConnectionType17,
+    .queryDeviceInfoSilent = BidiQueryDeviceInfoSilent,
+};
+static const CtxModuleHooks kModules = {
+    .moduleTable = TblGetFeatureModuleTable,
+    .qualityComputedValue = PgQualityComputedValue,
+    .printTypeComputedValue = PgPrintTypeComputedValue,
+    .sizeControlLimits = PgSizeControlLimits,
+};
 static const StoreDevcommHooks kStoreDevcomm = {
-    JobCredOpen, JobCredClose, JobCredGetFields, JobCredPutFields, JobCredSaveFieldsToPrinterData, JobCredNotify,
-    SrvPullPrinterData,
+    .jobCredOpen = JobCredOpen,
+    .jobCredClose = JobCredClose,
+    .jobCredGetFields = JobCredGetFields,
+    .jobCredPutFields = JobCredPutFields,
+    .jobCredSaveFieldsToPrinterData = JobCredSaveFieldsToPrinterData,
+    .jobCredNotify = JobCredNotify,
+    .pullPrinterData = SrvPullPrinterData,
 };
 // A plain setting-file load ends with the devmode merge.
-static const VsuSessionHooks kVsuSession = {DmMerge};
+static const VsuSessionHooks kVsuSession = {.merge = DmMerge};
 
 void SessionInstallSeams(void)
 {
@@ -45,10 +69,5 @@ void SessionInstallSeams(void)
     CtxSetModuleHooks(&kModules);
     StoreSetDevcommHooks(&kStoreDevcomm);
     VsuSetSessionHooks(&kVsuSession);
+    ResSetSizeLimits(PgSizeFreeSizeLimits);  // the custom sizes' limits that their texts are clamped into
 }
-
-// At load: the tables are filled before any code of the library runs (this file is linked in
-// with CtxCreate, which every library and tool that makes contexts has).
-static const struct SeamsAtLoad {
-    SeamsAtLoad() { SessionInstallSeams(); }
-} g_SeamsAtLoad;

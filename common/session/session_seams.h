@@ -5,7 +5,8 @@
 
 VPLX_BEGIN_DECLS
 // Fills every table with the functions of the rules, storage, printer communication, the
-// feature modules. Done when the library is loaded; CtxCreate
-// does it again, so that a context never sees an empty table. Idempotent.
+// feature modules. Done once, when the library is loaded (session/ctx_open.cpp, linked in with
+// CtxCreate by every library and tool that makes contexts); a test that empties a table puts
+// the library's back with it. Idempotent.
 void SessionInstallSeams(void);
 VPLX_END_DECLS

@@ -119,7 +119,7 @@ typedef struct _WorkArea {
     WCHAR scratchText[CTX_SCRATCH_CHARS];
     FeatureModuleList* featureModules;
 
-    PrinterIdentity identity;   // env_spool, storage_services (names and spooler records)
+    PrinterIdentity identity;   // env_identity.h, filled by env_spool.cpp: the printer names and spooler records
     StorageState* storage;      // storage_* (INI paths, language, free sizes, undo fonts, presets)
     SheetState* sheet;          // the sheet entry points and devmode_commit
     DocumentState* document;    // devmode_merge, the graphics library's save sets and chapters
@@ -166,7 +166,22 @@ struct _DriverContext {
 #define CTX_FLAG_LOAD_STORED 0x0400
 #define CTX_FLAG_REUSE 0x0800
 #define CTX_FLAG_ANY_HANDLE 0x1000
-#define CTX_MODE_BARE 4
+
+// Creation modes (CTX_FLAG_MODE_MASK of the creation flags). Modes 0-3 bind the description and
+// build a default devmode; only the full mode loads the stored settings without
+// CTX_FLAG_LOAD_STORED and applies the pending install-time settings and the queue's locks.
+enum {
+    CTX_MODE_FULL = 0,
+    // The display language from the driver's own help file; a queue devmode that is taken has
+    // its derived fields refreshed.
+    CTX_MODE_DRIVER_LANGUAGE = 1,
+    // The driver name is not looked up.
+    CTX_MODE_NO_DRIVER_NAME = 2,
+    // The queue's stored devmode is taken only at the current devmode version.
+    CTX_MODE_CURRENT_VERSION = 3,
+    // A bare record: no description, no value block (this mode and above).
+    CTX_MODE_BARE = 4,
+};
 
 // How a context is released (CtxDestroy).
 enum {

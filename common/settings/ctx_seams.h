@@ -1,21 +1,23 @@
 // What the settings library asks of the layers above it, as tables of functions those layers
-// fill in at start-up (session/session_seams.cpp installs them all when the library is loaded
-// and again before a context is made). Until a table is installed its entries give the answer
-// of a model without rules, stored lists, printer communication or feature modules: no node,
-// nothing disabled, nothing loaded, no module.
+// fill in at start-up (session/session_seams.cpp installs them all once, when the library is
+// loaded). An entry called before its table is installed is a wiring fault: a debug build stops
+// with the entry's name (seam_guard.h); a release build gives the answer of a model without
+// rules, stored lists, printer communication or feature modules: no node, nothing disabled,
+// greyed or locked, nothing loaded, no module.
 #pragma once
 #include "context.h"
 #include "desc_nodes.h"
 
 // The model's rules (common/rules): the node of an item that its rules enable, the option
-// tests and node actions, the output paper's size, the sheet orientation and the selectable
+// tests (disabled, greyed, locked by an administrator's lock: the node's lock rules) and node
+// actions, the output paper's size, the sheet orientation and the selectable
 // values of an item.
 typedef struct _CtxRuleHooks {
     FeatureNode* (*nodeForItem)(UINT16 itemId, DriverContext* ctx);
     FeatureNode* (*findNodeByNameIndex)(UINT16 symbolId, DriverContext* ctx);
     UINT32 (*isOptionDisabled)(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
     UINT32 (*isOptionGreyed)(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
-    UINT32 (*optionCondition3)(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
+    UINT32 (*isOptionLocked)(const FeatureNode* node, UINT16 optionValue, DriverContext* ctx);
     UINT16 (*runNodeActions)(const FeatureNode* node, DriverContext* ctx);
     INT32 (*outputPaperSize)(DriverContext* ctx, DescPaperSize* size);
     INT32 (*isPrintPaperLandscape)(DriverContext* ctx);

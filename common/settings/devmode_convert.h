@@ -26,13 +26,6 @@ enum {
     DM_CONVERT_NOT_HERE = 2,    // the caller fills a default devmode, or the mode is not handled
 };
 
-// The job-credential fields the commit and the result copy exchange.
-#define DM_JOBCRED_SHEET_MASK 0x389Fu   // every field
-#define DM_JOBCRED_NETWORK_KEY 0x2000u
-#define DM_JOBCRED_DOC_PUSH_AUTH 0x189Eu    // the document sheet's push with authentication built in
-#define DM_JOBCRED_DOC_PUSH 0x389Eu
-#define DM_JOBCRED_USER_CODE 0x1u
-
 VPLX_BEGIN_DECLS
 // ---- the copy to a caller --------------------------------------------------------------------------
 // Fills the caller's output devmode (a buffer of outputSize bytes) from the current devmode:

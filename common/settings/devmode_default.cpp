@@ -432,10 +432,10 @@ SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind)
     SettingsValueBlock* previous = ctx->values;
     ctx->values = block;
     DEVMODEW* dm = (DEVMODEW*)block;
-    if (DmTakePrinterDevmode(ctx) && kind != 3) {
+    if (DmTakePrinterDevmode(ctx) && kind != CTX_MODE_CURRENT_VERSION) {
         DmResetSectionBases(dm);
         DmRefreshSection3Defaults(ctx);
-        if (kind == 1) {
+        if (kind == CTX_MODE_DRIVER_LANGUAGE) {
             if (g_DefaultHooks.refreshDerivedFields) g_DefaultHooks.refreshDerivedFields(dm, ctx, REFRESH_KIND_DEFAULTS);
             else DmRefreshDerivedFields(dm, ctx, REFRESH_KIND_DEFAULTS);
         }

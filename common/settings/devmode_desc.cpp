@@ -51,7 +51,12 @@ static BOOL ImageGetOption(DriverContext* ctx, UINT16 itemId, INT32 index, UINT6
     return TRUE;
 }
 
-static const DmDescriptionLookups g_ImageLookups = {ImageGetFeature, ImageGetOption, DescGetUiResDllName, NULL};
+static const DmDescriptionLookups g_ImageLookups = {
+    .getFeature = ImageGetFeature,
+    .getOption = ImageGetOption,
+    .getUiResDllName = DescGetUiResDllName,
+    .canCollate = NULL,
+};
 
 static const DmDescriptionLookups* volatile g_Lookups = &g_ImageLookups;
 

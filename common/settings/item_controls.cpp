@@ -120,7 +120,7 @@ BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
     const FeatureNode* node = control->node;
     // The option's own entry decides when there is one, even without a lock program of its own.
     if (control->controlId && RuleNodeHasOptionEntry(ctx->image, node, control->controlId))
-        return CtxRules()->optionCondition3(node, control->controlId, ctx) ? TRUE : FALSE;
-    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK)) return CtxRules()->optionCondition3(node, 0, ctx) ? TRUE : FALSE;
+        return CtxRules()->isOptionLocked(node, control->controlId, ctx) ? TRUE : FALSE;
+    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK)) return CtxRules()->isOptionLocked(node, 0, ctx) ? TRUE : FALSE;
     return control->lockItemId && ItemGetStoredValueById(ctx, control->lockItemId, NULL) != 0;
 }

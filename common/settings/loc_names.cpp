@@ -220,7 +220,7 @@ void LocInitLanguageCode(DriverContext* ctx)
     WorkArea* w = ctx->work;
     WCHAR help[MAX_PATH];
     LPCWSTR code = NULL;
-    if (w->mode == 1) {
+    if (w->mode == CTX_MODE_DRIVER_LANGUAGE) {
         if (DriverHelpFile(ctx, help, MAX_PATH)) code = TblHelpFileLanguageCode(help);
     } else if (ctx->printer && PrnDataGetHelpFileNameByHandle(help, sizeof help, ctx->printer)) {
         code = TblHelpFileLanguageCode(help);

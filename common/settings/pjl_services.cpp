@@ -1,8 +1,7 @@
 // The getters of the PJL job-variable table, and what the application library's build
 // contributes to the shared settings library: the empty dialog callback of its feature modules.
-//
-// Still to come with the PJL command engine: the merge of the build without user interface and
-// the item-availability rule.
+// The PJL command sessions that read the table are the application library's (exclude/pjl_*,
+// exclude/exc_*).
 #include "pjl_services.h"
 
 const PjlCommandTable* TblGetFeatureValueTable(void)

@@ -39,7 +39,8 @@ typedef struct _ResModuleTextEvent {
 } ResModuleTextEvent;
 
 // The size limits of a custom size for a tray and orientation (in 1/1200 inch), of the width
-// (lengthFlag 0) or the length (1): the custom-size page's, installed by it. FALSE when none.
+// (lengthFlag 0) or the length (1): the custom-size module's (features/size_limits.h), which
+// session/session_seams.cpp installs when the library is loaded. FALSE when none.
 typedef BOOL (*ResSizeLimitsFn)(DriverContext* ctx, LONG_PTR tray, LONG_PTR orientation, LONG* maximum, LONG* minimum,
                                 INT32 lengthFlag);
 

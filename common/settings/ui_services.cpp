@@ -1,11 +1,9 @@
 // The user-interface services the settings library calls: the static page table contexts
-// copy, the generic page handler, the change
-// follow-up after rule actions, and the resolution lookups and the resolution list of the
-// device capabilities.
-//
-// Still to come with the property-sheet subsystem: the 79 page rows with their control rows,
-// the dialog engine's page handler and the other capability answers built from the description.
-// (The resource strings are res_strings.cpp's.)
+// copy, the generic page handler, a control's text, the release of a context's pages record, the
+// change follow-up after rule actions, and the resolution lookups and the resolution list of the
+// device capabilities. The page rows and the handlers are the printer interface library's
+// (ui64/pages/page_rows.txt, ui64/ui_entry.cpp installs them); the resource strings are
+// res_strings.cpp's.
 #include "ui_services.h"
 #include "ctx_seams.h"
 #include "items.h"

@@ -64,7 +64,7 @@ typedef struct _ResolutionRow {
 VPLX_BEGIN_DECLS
 // The static page table that contexts copy (installed by the user-interface pages; empty
 // until then). Returns the previous table.
-const PageTable* UiSetStaticPageTable(const PageTable* table);  // Test seam.
+const PageTable* UiSetStaticPageTable(const PageTable* table);
 const PageTable* UiGetStaticPageTable(void);
 
 // Resource strings. ResLoadString empties the buffer and fills it from the installed provider,
@@ -75,10 +75,10 @@ INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOO
 void ResFreeModules(DriverContext* ctx);
 LPWSTR ResUseDecimalComma(LPWSTR text);
 
-// Window services of the dialog engine, until the driver has windows of its own: the text of
-// a control's window. The engine installs its setter; without it no window can be changed.
+// The text of a control's window: the printer interface library installs its setter when it is
+// loaded (ui64/ui_entry.cpp); the libraries without windows have none, and change no window.
 typedef BOOL (*UiWindowTextSetter)(HWND window, LPCWSTR text);
-UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);  // Test seam.
+UiWindowTextSetter UiSetWindowTextSetter(UiWindowTextSetter setter);  // returns the previous one
 // Sets a window's text; FALSE for no window or without the engine's setter.
 BOOL UiSetWindowText(HWND window, LPCWSTR text);
 
@@ -89,7 +89,7 @@ UiDialogStateRelease UiSetDialogStateRelease(UiDialogStateRelease release);  // 
 void UiReleaseDialogState(DriverContext* ctx);
 
 // The generic page handler (the dialog engine installs it); 0 = not handled.
-DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);  // Test seam.
+DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);  // returns the previous one
 INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
                              WPARAM wParam, LPARAM lParam);
 void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind);

@@ -378,7 +378,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
 
         BundleImportFreeSizes(bundle, lang, ctx);
         BundleImportStamps(bundle, lang, ctx);
-        UINT32 fields = JOBCRED_INSTALL_MASK;
+        UINT32 fields = JOBCRED_MASK_JOB_AND_AUTH;
         WCHAR current[MAX_PATH];
         if (!st->userCodeByDirective && ReadValue(ini, section, INST_KEY_DEFAULT_VSU, current)) {
             ItemDescriptor* uc = ItemFindById(ctx, ITEM_vdmUserCode);
@@ -386,14 +386,14 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
             if (uc && uc->keyName &&
                 InstReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && InstIsDigits(code)) {
                 ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
-                fields |= JOBCRED_USER_CODE;
+                fields |= JOBCRED_MASK_USER_CODE;
             }
         }
         StoreDevcomm()->jobCredPutFields(ctx, fields);
         StoreDevcomm()->jobCredSaveFieldsToPrinterData(ctx, fields);
         PathClearReadOnly(ini);
         InstBatchMarkInstSet(ini, section, 1);
-        if (fields & JOBCRED_USER_CODE) {
+        if (fields & JOBCRED_MASK_USER_CODE) {
             ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmLogCodeUse);
             if (d) PrnDataWriteItem(ctx->printer, ctx, d);
             if ((d = ItemFindById(ctx, ITEM_vdmLogCode))) PrnDataWriteItem(ctx->printer, ctx, d);

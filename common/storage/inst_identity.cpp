@@ -93,8 +93,8 @@ INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
     }
     if (changed) {
         st->userCodeByDirective = 1;
-        StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_USER_CODE);
-        StoreDevcomm()->jobCredSaveFieldsToPrinterData(ctx, JOBCRED_USER_CODE);
+        StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_MASK_USER_CODE);
+        StoreDevcomm()->jobCredSaveFieldsToPrinterData(ctx, JOBCRED_MASK_USER_CODE);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCodeUse);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCode);
     }
@@ -171,7 +171,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         given = TRUE;
         if (n > 0 && InstIsAlnum(value)) {
             SetText(ctx, ITEM_vdmUserID, value);
-            fields = JOBCRED_USER_ID;
+            fields = JOBCRED_MASK_USER_ID;
         }
     }
     InstDeleteKey(iniPath, section, TEXT("SetUserID"), -1);
@@ -181,7 +181,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     if (n > 0 || n == INST_VALUE_TOO_LONG) given = TRUE;
     if (n > 0) {
         SetText(ctx, ITEM_vdmOwnerName, value);
-        fields |= JOBCRED_OWNER_NAME;
+        fields |= JOBCRED_MASK_OWNER_NAME;
     }
     InstDeleteKey(iniPath, section, TEXT("SetOwnerID"), -1);
 
@@ -192,7 +192,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (kind != 0) given = TRUE;
         if (kind == 1 || kind == 2) {
             SetText(ctx, ITEM_wdmAuthenticationNetworkKey, kind == 1 ? value : TEXT(""));
-            fields |= JOBCRED_AUTH_NETWORK_KEY;
+            fields |= JOBCRED_MASK_AUTH_NETWORK_KEY;
             st->directiveMask |= kind == 1 ? 0x07 : 0x0F;
         }
         if (kind != 0) {
@@ -228,7 +228,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (kind != 0) given = TRUE;
         if (kind == 1 || kind == 2) {
             SetText(ctx, ITEM_wdmAuthenticationUserName, kind == 1 ? value : TEXT(""));
-            fields |= JOBCRED_AUTH_USER_NAME;
+            fields |= JOBCRED_MASK_AUTH_USER_NAME;
             st->directiveMask |= kind == 1 ? 0x11 : 0x31;
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
             InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
@@ -255,12 +255,12 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (fields) {
             if (st->directiveMask & INST_MASK_NETWORK_KEY_CLEARED) {
                 SetText(ctx, ITEM_wdmAuthenticationNetworkKey, TEXT(""));
-                StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_AUTH_NETWORK_KEY);
-                fields &= ~JOBCRED_AUTH_NETWORK_KEY;
+                StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_MASK_AUTH_NETWORK_KEY);
+                fields &= ~JOBCRED_MASK_AUTH_NETWORK_KEY;
             }
             if (st->directiveMask & INST_MASK_USER_NAME_CLEARED) {
                 StoreDevcomm()->jobCredNotify(ctx, JOBCRED_NOTIFY_USER_NAME_CLEARED);
-                fields &= ~JOBCRED_AUTH_USER_NAME;
+                fields &= ~JOBCRED_MASK_AUTH_USER_NAME;
             }
             if (fields) {
                 StoreDevcomm()->jobCredPutFields(ctx, fields);

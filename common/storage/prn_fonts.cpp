@@ -107,7 +107,7 @@ typedef struct _ListSource {
 static BOOL UnchangedSinceApply(DriverContext* ctx, UINT32 flags, UINT16 countItem, UINT16 listItem, const ListSource* s,
                                 UINT rowBytes)
 {
-    if (!(flags & PRNDATA_FONTS_IF_CHANGED) || CtxGetMode(ctx) != 0 || !ctx->work->savedBlock) return FALSE;
+    if (!(flags & PRNDATA_FONTS_IF_CHANGED) || CtxGetMode(ctx) != CTX_MODE_FULL || !ctx->work->savedBlock) return FALSE;
     if ((UINT32)ItemGetAppliedValueById(ctx, countItem, NULL) != s->count) return FALSE;
     if (!s->count) return TRUE;
     const BYTE* applied = (const BYTE*)ItemGetAppliedValueById(ctx, listItem, NULL);

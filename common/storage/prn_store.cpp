@@ -341,7 +341,7 @@ INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32
     BOOL chapter = flags == PRNDATA_PASS_CHAPTER;
     BOOL customMedia = PrnDataCustomMediaOn(ctx);
     BOOL connection = EnvIsPrinterConnection(ctx) != 0;
-    BOOL compare = !force && section == 2 && ctx->work->mode == 0 && ctx->work->savedBlock;
+    BOOL compare = !force && section == 2 && ctx->work->mode == CTX_MODE_FULL && ctx->work->savedBlock;
     BOOL ok = TRUE;
     ItemDescriptor* actions = NULL;
     for (INT i = 0; i < ctx->items->count; i++) {

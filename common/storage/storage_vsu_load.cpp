@@ -11,6 +11,7 @@
 #include "settings/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
+#include "settings/seam_guard.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/uset_file.h"
@@ -48,15 +49,19 @@ enum {
     RANGE_LAST = 10434,
     AUTH_MODE = 10354,
     AUTH_SECURE_MODE = 10355,
-    JOBCRED_GET_MASK = 0x1,
-    JOBCRED_PUT_MASK = 0x389E,
 };
 
 // ---- the list operations of the user settings file ------------------------------------------------
 
-static const VsuListOps s_DefaultListOps = {UsetSaveFreeSizeIndex, UsetLoadSrcFreeSizeIndex, UsetGetStampCount,
-                                            UsetSaveStampIndex,    UsetSaveQualityIndex,     UsetRestoreQualityFile,
-                                            NULL};
+static const VsuListOps s_DefaultListOps = {
+    .saveFreeSizeIndex = UsetSaveFreeSizeIndex,
+    .loadSrcFreeSizeIndex = UsetLoadSrcFreeSizeIndex,
+    .getStampCount = UsetGetStampCount,
+    .saveStampIndex = UsetSaveStampIndex,
+    .saveQualityIndex = UsetSaveQualityIndex,
+    .restoreQualityFile = UsetRestoreQualityFile,
+    .applyCountryDefaults = NULL,
+};
 static VsuListOps s_ListOps = s_DefaultListOps;
 
 const VsuListOps* VsuGetListOps(void) { return &s_ListOps; }
@@ -78,7 +83,10 @@ static void MergeLoaded(DriverContext* ctx)
 {
     const VsuSessionHooks* hooks =
         (const VsuSessionHooks*)InterlockedCompareExchangePointer((PVOID volatile*)&s_SessionHooks, NULL, NULL);
-    if (hooks && hooks->merge) hooks->merge(ctx, NULL, kMergeAfterLoad);
+    if (hooks && hooks->merge)
+        hooks->merge(ctx, NULL, kMergeAfterLoad);
+    else
+        SeamReportEmpty("VsuSessionHooks.merge");
 }
 
 // ---- the printer-name field --------------------------------------------------------------------------
@@ -210,8 +218,8 @@ static void FinishPlainLoad(DriverContext* ctx, LPCWSTR realName, LPCWSTR driver
     // The job-credential library gives the user code and takes the job fields; the close ends
     // the binding whether the open succeeded or not.
     StoreDevcomm()->jobCredOpen(ctx);
-    StoreDevcomm()->jobCredGetFields(ctx, JOBCRED_GET_MASK);
-    StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_PUT_MASK);
+    StoreDevcomm()->jobCredGetFields(ctx, JOBCRED_MASK_USER_CODE);
+    StoreDevcomm()->jobCredPutFields(ctx, JOBCRED_MASK_JOB_AND_AUTH);
     StoreDevcomm()->jobCredClose(ctx);
     PutName(ctx, driverSection);
     MergeLoaded(ctx);

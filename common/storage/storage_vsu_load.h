@@ -91,8 +91,9 @@ const VsuListOps* VsuGetListOps(void);
 
 // What a plain load asks of the session layer above the storage: the devmode merge that takes
 // the loaded settings into the context's devmode (DmMerge, session/devmode_merge.h). The
-// session installs the table before it creates a context (session/ctx_open.cpp), so a load
-// into any context it made merges; while none is installed, a plain load ends without it.
+// session installs the table once, when the library is loaded (session/session_seams.cpp), so
+// every plain load merges; a load before that is a wiring fault (seam_guard.h): a debug build
+// stops, a release build ends the load without the merge.
 typedef struct _VsuSessionHooks {
     BOOL (*merge)(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags);
 } VsuSessionHooks;

@@ -425,7 +425,10 @@ TEST_F(ContextBindTest, ContextWithoutReadableDescriptionIsNotCreated)
     EXPECT_EQ(Open(printer_), nullptr);
     EXPECT_EQ(DescImageCacheCount(), 0);
     // Mode 4 needs no description.
-    DriverContext* bare = CtxCreate(printer_, printer_, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* bare = CtxCreate({.printer = printer_,
+                                     .secondPrinter = printer_,
+                                     .flags = CTX_MODE_BARE,
+                                     .kind = CTX_KIND_UI});
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->image, nullptr);
     CtxDestroy(bare, CTX_RELEASE_DESTROY);

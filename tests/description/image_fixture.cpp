@@ -102,7 +102,7 @@ void ModelPrinterTest::SetUp()
 {
     ImageTest::SetUp();
     CtxCachePurge(TRUE);
-    CtxBuildHooks hooks = {NULL, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     PLAT_MACHINE_CONFIG cfg;
     PlatGetMachineConfig(&cfg);
@@ -146,5 +146,5 @@ HANDLE ModelPrinterTest::AddPrinter(const char16_t* name)
 
 DriverContext* ModelPrinterTest::Open(HANDLE printer)
 {
-    return CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    return CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
 }

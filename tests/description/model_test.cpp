@@ -56,7 +56,7 @@ TEST_F(ModelTest, ParsesWithNoDroppedLine)
     g_anySymbols = &symbols;
     g_anyValues = &values;
     g_names = &names;
-    static const DescNameLookup any = {AnySymbol, AnyValue, NoSymbolCode, NoValueSymbol};
+    static const DescNameLookup any = {.findSymbolByName = AnySymbol, .findValueByName = AnyValue, .findSymbolByCode = NoSymbolCode, .findValueSymbol = NoValueSymbol};
     DescSetNameLookup(&any);
     ParsePtr p = ParseText(text_, 1252);
     ASSERT_TRUE(p);

@@ -62,7 +62,7 @@ TEST_F(E2eOptionLabelsTest, SettingsWithoutASummaryLineGetTheWordsTheirPageShows
         {"vdmAdjustObject", "Each object separately", "Jedes Objekt einzeln"},
     };
     Open();
-    DriverContext* ctx = CtxCreate(printer_.handle, printer_.handle, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer_.handle, .secondPrinter = printer_.handle, .kind = CTX_KIND_UI});
     ASSERT_TRUE(ctx && ctx->items);
     const char16_t* languages[2] = {u"us", u"gm"};
     for (int k = 0; k < 2; k++) {

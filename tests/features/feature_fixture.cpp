@@ -42,7 +42,7 @@ void FeatureTest::TearDown()
 
 DriverContext* FeatureTest::OpenContext()
 {
-    DriverContext* c = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_EXC_PJL});
     EXPECT_NE(c, nullptr);
     if (c) contexts_.push_back(c);
     return c;

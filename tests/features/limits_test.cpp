@@ -72,7 +72,7 @@ TEST_F(Limits, PresetLockOfAQueueNamedWithBrackets)
 {
     HANDLE h = AddPrinter(u"Lock [A]");
     ASSERT_NE(h, nullptr);
-    ctx_ = CtxCreate(h, h, NULL, 0, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+    ctx_ = CtxCreate({.printer = h, .secondPrinter = h, .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(ctx_, nullptr);
     contexts_.push_back(ctx_);
     ASSERT_EQ(std::u16string(CtxGetPrinterName(ctx_)), u"Lock [A]");

@@ -81,7 +81,7 @@ void DeviceTest::Disable(PDEV* device)
 
 std::vector<BYTE> DeviceTest::DefaultDevmode()
 {
-    DriverContext* ctx = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
     EXPECT_NE(ctx, nullptr);
     if (!ctx) return {};
     std::vector<BYTE> out((BYTE*)ctx->values, (BYTE*)ctx->values + 1236);

@@ -75,7 +75,11 @@ protected:
     }
     void UseLog()
     {
-        PdevBandServices s = {LogStartPage, LogSendPage, LogResetClip, LogSetRop, LogSendBand};
+        PdevBandServices s = {.startPage = LogStartPage,
+                              .sendPage = LogSendPage,
+                              .resetClip = LogResetClip,
+                              .setRop = LogSetRop,
+                              .sendBand = LogSendBand};
         PdevSetBandServices(&s);
     }
     PLAT_ENG_SURFACE_INFO Info(HSURF s)

@@ -46,7 +46,10 @@ HANDLE InstallTest::AddPrinter(const char16_t* name)
 
 DriverContext* InstallTest::Open(HANDLE printer, int mode)
 {
-    return CtxCreate(printer, printer, NULL, (UINT16)(mode | CTX_FLAG_HOLDS_MUTEX), CTX_KIND_UI, 0, NULL, NULL);
+    return CtxCreate({.printer = printer,
+                      .secondPrinter = printer,
+                      .flags = (UINT16)(mode | CTX_FLAG_HOLDS_MUTEX),
+                      .kind = CTX_KIND_UI});
 }
 
 void InstallTest::SetUserLocale(LCID lcid)

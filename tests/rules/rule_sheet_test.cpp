@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
+        CtxBuildHooks hooks = {.loadImage = FakeLoadImage, .createDefault = CtxCreateBareBlock};
         CtxSetBuildHooks(&hooks);
         ctx_ = OpenUi();
         ASSERT_NE(ctx_, nullptr);

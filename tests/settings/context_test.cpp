@@ -179,11 +179,14 @@ TEST_F(ContextTest, ReuseDependsOnFlagsHandleAndName)
     EXPECT_NE(b, a);
     CtxDestroy(b, CTX_RELEASE_DESTROY);
     // Another handle of the same queue does not match without 0x1000.
-    DriverContext* c = CtxCreate(other, other, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = other, .secondPrinter = other, .kind = CTX_KIND_UI});
     EXPECT_NE(c, a);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
     // 0x1B00 reuses it whatever the handle and hands over the caller's handles.
-    DriverContext* d = CtxCreate(other, other, NULL, 0x1B00, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* d = CtxCreate({.printer = other,
+                                  .secondPrinter = other,
+                                  .flags = CTX_FLAG_HOLDS_MUTEX | CTX_FLAG_NO_ADMIN_CHECK | CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE,
+                                  .kind = CTX_KIND_UI});
     EXPECT_EQ(d, a);
     EXPECT_EQ(d->printer, other);
     EXPECT_EQ(d->secondPrinter, other);
@@ -192,7 +195,10 @@ TEST_F(ContextTest, ReuseDependsOnFlagsHandleAndName)
     HANDLE second = AddTestPrinter(u"VPLX Second");
     DriverContext* e = OpenUi();
     CtxClose(e);
-    DriverContext* f = CtxCreate(second, second, NULL, 0x1800, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* f = CtxCreate({.printer = second,
+                                  .secondPrinter = second,
+                                  .flags = CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE,
+                                  .kind = CTX_KIND_UI});
     EXPECT_NE(f, e);
     EXPECT_EQ(U8(f->work->identity.printerName), "VPLX Second");
     CtxDestroy(f, CTX_RELEASE_DESTROY);
@@ -332,7 +338,7 @@ static SettingsValueBlock* FailingDefault(DriverContext*, int) { return NULL; }
 
 TEST_F(ContextTest, AFailedDescriptionBindFreesEverything)
 {
-    CtxBuildHooks hooks = {FailingLoadImage, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = FailingLoadImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     for (UINT16 mode : {0, 1, 2, 3}) {
         g_ModuleLog = ModuleLog();
@@ -347,7 +353,7 @@ TEST_F(ContextTest, AFailedDescriptionBindFreesEverything)
     ASSERT_NE(bare, nullptr);
     CtxDestroy(bare, CTX_RELEASE_DESTROY);
 
-    CtxBuildHooks noDefault = {FakeLoadImage, FailingDefault, NULL};
+    CtxBuildHooks noDefault = {.loadImage = FakeLoadImage, .createDefault = FailingDefault};
     CtxSetBuildHooks(&noDefault);
     EXPECT_EQ(OpenUi(), nullptr);
     // LeakSanitizer reports any block these failed creations left behind.
@@ -372,7 +378,12 @@ TEST_F(ContextTest, CallerRecordsAreCopied)
     memset(&di, 0, sizeof di);
     di.pDriverPath = path.data();
     di.pHelpFile = help.data();
-    DriverContext* c = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, &pi, &di);
+    DriverContext* c = CtxCreate({.printer = printer_,
+                                  .secondPrinter = printer_,
+                                  .flags = CTX_MODE_DRIVER_LANGUAGE,
+                                  .kind = CTX_KIND_UI,
+                                  .printerInfo = &pi,
+                                  .driverInfo = &di});
     ASSERT_NE(c, nullptr);
     name.assign(name.size(), u'x');
     path.assign(path.size(), u'x');
@@ -624,14 +635,17 @@ TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
         cfg.osMajor = k.major;
         cfg.osMinor = k.minor;
         PlatSetMachineConfig(&cfg);
-        DriverContext* c = CtxCreate(conn, conn, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* c = CtxCreate({.printer = conn,
+                                      .secondPrinter = conn,
+                                      .flags = CTX_FLAG_HOLDS_MUTEX,
+                                      .kind = CTX_KIND_UI});
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(U8(c->work->identity.printerName), k.expect) << k.major;
         EXPECT_EQ(U8(c->work->identity.plainPrinterName), "\\\\SRV.example.com\\Office");
         EXPECT_EQ(c->work->identity.serverKind, 1);
         // The cache compares the qualified name.
         CtxClose(c);
-        DriverContext* again = CtxCreate(conn, conn, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* again = CtxCreate({.printer = conn, .secondPrinter = conn, .kind = CTX_KIND_UI});
         EXPECT_EQ(again, c) << k.major;
         CtxDestroy(again, CTX_RELEASE_DESTROY);
     }

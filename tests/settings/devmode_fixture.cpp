@@ -58,7 +58,7 @@ void DevmodeTest::StoreDevmode(const void* devmode)
 
 DriverContext* DevmodeTest::Open(int mode)
 {
-    return CtxCreate(printer_, printer_, NULL, (UINT16)mode, CTX_KIND_UI, 0, NULL, NULL);
+    return CtxCreate({.printer = printer_, .secondPrinter = printer_, .flags = (UINT16)mode, .kind = CTX_KIND_UI});
 }
 
 std::vector<BYTE> DevmodeTest::DefaultDevmode()

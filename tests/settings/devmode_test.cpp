@@ -277,7 +277,7 @@ TEST_F(DevmodeTest, EnvironmentBytesFollowMachineQueueAndLogon)
         r.setup(this, &h);
         ASSERT_NE(h, nullptr);
         EnvResetCachedAnswers();
-        DriverContext* ctx = CtxCreate(h, h, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = h, .secondPrinter = h, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx, nullptr);
         const BYTE* env = (const BYTE*)ctx->values + VDM_OFS_ENVIRONMENT;
         EXPECT_EQ(Hex(env, VDM_ENVIRONMENT_COUNT), Hex(r.expected, VDM_ENVIRONMENT_COUNT));
@@ -692,7 +692,7 @@ void RecordRefresh(DEVMODEW*, DriverContext*, int kind) { g_Hooks.refreshes++; g
 TEST_F(DevmodeTest, DefaultBuildRunsTheFinishingSteps)
 {
     std::vector<BYTE> stored = DefaultDevmode();
-    DmDefaultHooks hooks = {RecordWalk, RecordRefresh};
+    DmDefaultHooks hooks = {.fallbackWalk = RecordWalk, .refreshDerivedFields = RecordRefresh};
     DmSetDefaultHooks(&hooks);
     struct Row { bool store; int mode; int walks, refreshes; };
     const Row rows[] = {{false, 0, 1, 1}, {false, 3, 1, 1}, {true, 0, 0, 0}, {true, 1, 0, 1}, {true, 2, 0, 0}, {true, 3, 1, 1}};

@@ -309,7 +309,7 @@ TEST_F(ItemsTest, ValueMapsAndTheirSecondLists)
     EXPECT_FALSE(ItemIsStoredValueListed(ctx_, copies, 7));
 
     // The second lists: 92 and 94 by the orientation, 120 and 121 by the printed paper.
-    CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, PrintPaperLandscape};
+    CtxBuildHooks hooks = {.loadImage = FakeLoadImage, .createDefault = CtxCreateBareBlock, .isPrintPaperLandscape = PrintPaperLandscape};
     CtxSetBuildHooks(&hooks);
     struct Case { UINT16 id; bool byOrientation; } cases[] = {{92, true}, {94, true}, {120, false}, {121, false}};
     for (const Case& k : cases) {

@@ -59,6 +59,9 @@ std::vector<const ValueNameRow*> AllValueNames()
     return rows;
 }
 
+// "SymbolTable: {i16 count 1,828; ...}", its symbol ids 1 to the count.
+constexpr UINT16 kSymbolCount = 1828;
+
 bool IsCatalogueItemId(UINT id)
 {
     return (id >= 1 && id <= 1557) || (id >= 10001 && id <= 10434);
@@ -69,7 +72,7 @@ bool IsCatalogueItemId(UINT id)
 TEST(SymbolTable, Integrity)
 {
     const SymbolTable* t = TblGetSymbolTable();
-    ASSERT_EQ(t->count, 1828);
+    ASSERT_EQ(t->count, kSymbolCount);
 
     std::set<UINT> ids, items;
     std::set<std::string> names;
@@ -98,9 +101,9 @@ TEST(SymbolTable, Integrity)
     // type choices, which name their media types here.
     EXPECT_EQ(namingItems, 729);
     EXPECT_EQ(items.size(), 582u);
-    // The symbol ids are exactly 1-1828.
+    // The symbol ids are exactly 1 to the count.
     EXPECT_EQ(*ids.begin(), 1u);
-    EXPECT_EQ(*ids.rbegin(), 1828u);
+    EXPECT_EQ(*ids.rbegin(), kSymbolCount);
 
     // Rows 0-18 are the only names of the environment items 704-722 (symbols 10-28); the
     // other rows follow in symbol-id order.
@@ -167,7 +170,7 @@ TEST(SymbolTable, LookupsMatchScanAndMissWhereNothingMatches)
         EXPECT_EQ(TblScanSymbolByName(n), nullptr) << n;
     }
     EXPECT_EQ(CtxFindSymbolByName(nullptr), nullptr);
-    for (UINT16 id : {0, 1829, 10001, 0xFFFF})
+    for (UINT16 id : {0, kSymbolCount + 1, 10001, 0xFFFF})
         EXPECT_EQ(CtxFindSymbolByCode(id), nullptr) << id;
 }
 
@@ -193,7 +196,7 @@ TEST(SymbolTable, FirstSymbolOfItem)
 TEST(SymbolTable, Dump)
 {
     std::vector<std::string> lines = DumpSymbols();
-    ASSERT_EQ(lines.size(), 1828u);
+    ASSERT_EQ(lines.size(), kSymbolCount);
     EXPECT_EQ(lines[0], "10 VPD_vdmQuirewell:704");
     EXPECT_EQ(lines[19], "1 IDOKBUTTON");
     EXPECT_EQ(lines.back(), "1828 VPD_IDD_DIALOG_FOLDING_HELP");

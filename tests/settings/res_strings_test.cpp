@@ -135,12 +135,14 @@ protected:
     {
         ResStringsTest::SetUp();
         if (HasFatalFailure()) return;
+        // The cases give the limits they clamp into, or none; the library's are put back after.
+        sizeLimits_ = ResSetSizeLimits(NULL);
         ctx_ = Open(0);
         ASSERT_NE(ctx_, nullptr);
     }
     void TearDown() override
     {
-        ResSetSizeLimits(NULL);
+        ResSetSizeLimits(sizeLimits_);
         if (ctx_) CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
         ResStringsTest::TearDown();
     }
@@ -160,6 +162,7 @@ protected:
         }
     }
     DriverContext* ctx_ = nullptr;
+    ResSizeLimitsFn sizeLimits_ = NULL;
 };
 
 TEST_F(DecorationTest, TrayNamesAndUnitNames)

@@ -128,7 +128,7 @@ void RuleModelTest::SetUp()
     model_ = ParseAndLinkRules(ReadModelFile());
     ASSERT_NE(model_, nullptr);
     ASSERT_NE(model_->exclusives, nullptr);
-    CtxBuildHooks hooks = {LoadModel, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = LoadModel, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     ctx_ = OpenUi();
     ASSERT_NE(ctx_, nullptr);

@@ -46,7 +46,7 @@ protected:
     {
         HANDLE h = AddPrinter(u"VPLX Second");
         EXPECT_NE(h, nullptr);
-        b_ = CtxCreate(h, h, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        b_ = CtxCreate({.printer = h, .secondPrinter = h, .kind = CTX_KIND_UI});
         EXPECT_NE(b_, nullptr);
         return b_;
     }
@@ -327,7 +327,7 @@ BOOL RecordMerge(DriverContext* ctx, const DEVMODEW* devmode, UINT32 flags)
     g_mergeCalls.push_back({ctx, devmode, flags});
     return TRUE;
 }
-const VsuSessionHooks kRecordingHooks = {RecordMerge};
+const VsuSessionHooks kRecordingHooks = {.merge = RecordMerge};
 
 // "With the driver section name: DmMerge (ctx, no devmode, flags 0x10000008) and
 // CtxNotifySettingsReloaded (event 11)": a plain load ends with the merge, which the storage

@@ -35,7 +35,7 @@ void SettingsTest::SetUp()
     g_ModuleLog = ModuleLog();
     PlatSetTestClock(TRUE, kStartTicks);
     CtxCachePurge(TRUE);
-    CtxBuildHooks hooks = {FakeLoadImage, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = FakeLoadImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
     PgRegisterFeatureModule(FM_PRINT_TYPE, NULL, NULL, RecordingEvent);
     printer_ = AddTestPrinter(printerName_.c_str());
@@ -72,7 +72,7 @@ HANDLE SettingsTest::AddTestPrinter(const char16_t* name, DWORD attributes)
 
 DriverContext* SettingsTest::OpenUi(UINT16 flags)
 {
-    return CtxCreate(printer_, printer_, NULL, flags, CTX_KIND_UI, 0, NULL, NULL);
+    return CtxCreate({.printer = printer_, .secondPrinter = printer_, .flags = flags, .kind = CTX_KIND_UI});
 }
 
 ItemDescriptor* Item(DriverContext* ctx, UINT16 id)

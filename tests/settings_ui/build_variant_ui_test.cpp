@@ -33,7 +33,7 @@ class BuildVariantUiTest : public RootTest {};
 
 TEST_F(BuildVariantUiTest, CommonBlockIsMarked)
 {
-    DriverContext* ctx = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, .kind = CTX_KIND_UI});
     ASSERT_NE(ctx, nullptr);
     ctx->values = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
     ASSERT_NE(ctx->values, nullptr);

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        ctx_ = CtxCreate(NULL, NULL, NULL, CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+        ctx_ = CtxCreate({.flags = CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx_, nullptr);
         // A block of the default layout, without a description behind it.
         ctx_->values = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);

@@ -39,7 +39,7 @@ protected:
         library_ = dir + u"ZANJC64.DLL";
         journal_ = dir + u"ZANJC64.log";
         std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZANJC64.DLL", Host(library_.c_str()));
-        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
+        CtxBuildHooks hooks = {.loadImage = LoadImage, .createDefault = CtxCreateBareBlock};
         CtxSetBuildHooks(&hooks);
     }
     void TearDown() override
@@ -92,12 +92,15 @@ TEST_F(JobCredUiTest, PendingSettingsArePushedOnceByTheFirstFullContext)
     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"vdmUserCode", REG_BINARY, code, sizeof code), (DWORD)ERROR_SUCCESS);
 
     // A context that is not full (mode 1) leaves the mark alone.
-    DriverContext* c = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = printer_,
+                                  .secondPrinter = printer_,
+                                  .flags = CTX_MODE_DRIVER_LANGUAGE,
+                                  .kind = CTX_KIND_UI});
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(Puts().empty());
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 
-    c = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    c = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
     ASSERT_NE(c, nullptr);
     // The fields of 0x389E in table order, then the user code.
     std::vector<std::string> expect = {"put 2", "put 3", "put 4", "put 5", "put 8", "put 9", "put 10", "put 11", "put 1"};
@@ -110,7 +113,10 @@ TEST_F(JobCredUiTest, PendingSettingsArePushedOnceByTheFirstFullContext)
 
     // The next full context finds nothing pending.
     std::filesystem::remove(Host(journal_.c_str()));
-    c = CtxCreate(printer_, printer_, NULL, 0x100, CTX_KIND_UI, 0, NULL, NULL);
+    c = CtxCreate({.printer = printer_,
+                   .secondPrinter = printer_,
+                   .flags = CTX_FLAG_HOLDS_MUTEX,
+                   .kind = CTX_KIND_UI});
     EXPECT_TRUE(Puts().empty());
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
@@ -119,7 +125,10 @@ TEST_F(JobCredUiTest, InteractiveMergePullsFromTheLibrary)
 {
     LibrarySet(2, u"From library");
     LibrarySet(11, u"key-9");
-    DriverContext* ctx = CtxCreate(printer_, printer_, NULL, CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer_,
+                                    .secondPrinter = printer_,
+                                    .flags = CTX_FLAG_HOLDS_MUTEX | CTX_MODE_BARE,
+                                    .kind = CTX_KIND_UI});
     ASSERT_NE(ctx, nullptr);
     ctx->values = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
     ASSERT_NE(ctx->values, nullptr);

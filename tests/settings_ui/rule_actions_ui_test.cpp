@@ -21,9 +21,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(InstallStandInDriver());
         printer_ = AddModelPrinter(u"VPLX Test");
         ASSERT_NE(printer_, nullptr);
-        CtxBuildHooks hooks = {LoadImage, CtxCreateBareBlock, NULL};
+        CtxBuildHooks hooks = {.loadImage = LoadImage, .createDefault = CtxCreateBareBlock};
         CtxSetBuildHooks(&hooks);
-        ctx_ = CtxCreate(printer_, printer_, NULL, 1, CTX_KIND_UI, 0, NULL, NULL);
+        ctx_ = CtxCreate({.printer = printer_,
+                          .secondPrinter = printer_,
+                          .flags = CTX_MODE_DRIVER_LANGUAGE,
+                          .kind = CTX_KIND_UI});
         ASSERT_NE(ctx_, nullptr);
     }
     void TearDown() override

@@ -259,7 +259,10 @@ TEST_F(ItemStoreTest, ChapterPassAndItsEvents)
 TEST_F(ItemStoreTest, ConnectionUserCodeAndFailedWrites)
 {
     // On a connection whose vdmServerLogCode is 0 the user code is never written.
-    DriverContext* c = CtxCreate(connection_, connection_, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = connection_,
+                                  .secondPrinter = connection_,
+                                  .flags = CTX_FLAG_HOLDS_MUTEX,
+                                  .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(c, nullptr);
     Set(10002, 1, c);
     Set(10001, 0, c);
@@ -309,7 +312,10 @@ TEST_F(ItemStoreTest, FullItemStateRoundTrip)
     for (INT32 s : {1, 2, 3}) EXPECT_EQ(PrnDataSaveItems(local_, ctx_, s, PRNDATA_SAVE_FORCE), 1);
     std::string ini = ReadHostFile(Host(ini_.c_str()));
 
-    DriverContext* c = CtxCreate(local_, local_, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+    DriverContext* c = CtxCreate({.printer = local_,
+                                  .secondPrinter = local_,
+                                  .flags = CTX_FLAG_HOLDS_MUTEX,
+                                  .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(PrnDataLoadItemClass(local_, c, -1, 0), 1);
     for (ItemDescriptor* d : stored) {

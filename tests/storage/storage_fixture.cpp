@@ -13,9 +13,12 @@ DescriptionImage* EmptyImage(DriverContext*) { return (DescriptionImage*)g_Empty
 void StorageTest::SetUp()
 {
     SpoolTest::SetUp();
-    CtxBuildHooks hooks = {EmptyImage, CtxCreateBareBlock, NULL};
+    CtxBuildHooks hooks = {.loadImage = EmptyImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
-    ctx_ = CtxCreate(local_, local_, NULL, CTX_FLAG_HOLDS_MUTEX, CTX_KIND_EXC_PJL, 0, NULL, NULL);
+    ctx_ = CtxCreate({.printer = local_,
+                      .secondPrinter = local_,
+                      .flags = CTX_FLAG_HOLDS_MUTEX,
+                      .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(ctx_, nullptr);
 }
 

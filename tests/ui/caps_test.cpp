@@ -182,7 +182,7 @@ TEST_F(CapsTest, ResolutionsAreTheSelectableOptionsAsPairs)
     // The default devmode with the media type set to transparencies.
     std::vector<BYTE> transparency;
     {
-        DriverContext* ctx = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx, nullptr);
         UINT16 code = 0;
         for (UINT k = 0; const ValueNameTable* t = TblGetValueNameTable(k); k++)

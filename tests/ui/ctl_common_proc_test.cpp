@@ -2,6 +2,7 @@
 // steps of numeric edits within their limits, the byte limit of text edits (double-byte code
 // page included), the hand cursor over pictures that select a setting, the auto-repeat of
 // held step buttons and the tip's state machine on the virtual clock.
+#include "controls/ctl_type_ids.h"
 #include "controls/ctl_common.h"
 #include "controls/ctl_events.h"
 #include "pages/dlg_pages.h"
@@ -232,8 +233,8 @@ TEST_F(CommonProcTest, HandCursorOverPicturesThatSelectASetting)
 
 // ---- the auto-repeat ----------------------------------------------------------------------------------
 
-const ControlTypeRow kRepeatRow = {21, NULL, NULL, NULL, NULL, NULL, CtlCommonWndProc};
-const ControlTypeRow* RepeatLookup(UINT16 type) { return type == 21 ? &kRepeatRow : CtlFindType(type); }
+const ControlTypeRow kRepeatRow = {.controlType = CTL_TYPE_BUTTON, .windowProc = CtlCommonWndProc};
+const ControlTypeRow* RepeatLookup(UINT16 type) { return type == CTL_TYPE_BUTTON ? &kRepeatRow : CtlFindType(type); }
 std::vector<DWORD> g_stepTimes;
 INT32 CountStep(DriverContext*, PageRow*, ControlRow*)
 {

@@ -2,6 +2,7 @@
 // taking messages before the types, the routing of commands and messages with the page
 // repaint they ask for, combo selection by item data, the option cycle of pictures, the
 // numeric character filter and the clicks of the common subclass procedure.
+#include "controls/ctl_type_ids.h"
 #include "controls/ctl_dispatch.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
@@ -391,7 +392,7 @@ TEST_F(CtlDispatchTest, PageRoutesMessagesToItsControls)
     ControlRow* firstHandler = NULL;
     for (INT k = 0; k < page->controlCount && !firstHandler; k++) {
         ControlRow* r = &page->controls[k];
-        if (r->window && (r->state & 3u) != 1 && (r->controlType == 22 || r->controlType == 48)) firstHandler = r;
+        if (r->window && (r->state & 3u) != 1 && (r->controlType == CTL_TYPE_CHECK_BOX || r->controlType == CTL_TYPE_DRAWN_COMBO)) firstHandler = r;
     }
     struct Case {
         UINT message;

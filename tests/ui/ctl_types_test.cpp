@@ -1,13 +1,49 @@
 // The control-type table: its rows in table order, the lookup of every type with a row and of
 // types without one, the slots each type fills and the handlers types share.
 #include "controls/ctl_types.h"
+#include "controls/ctl_type_ids.h"
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-const UINT16 kTableOrder[CTL_TYPE_COUNT] = {1,  2,  3,  4,  5,  6,  21, 24, 22, 41, 42, 43,  44,  45,  46,  47,  48,
-                                            49, 50, 61, 62, 63, 23, 64, 65, 81, 82, 83, 84, 85, 101, 102, 104, 105};
+// The table's order, as the control-type table is given.
+const UINT16 kTableOrder[CTL_TYPE_COUNT] = {
+    CTL_TYPE_STATIC_TEXT,
+    CTL_TYPE_PICTURE,
+    CTL_TYPE_ICON,
+    CTL_TYPE_GROUP_BOX,
+    CTL_TYPE_STATIC_TEXT_5,
+    CTL_TYPE_STATIC_TEXT_6,
+    CTL_TYPE_BUTTON,
+    CTL_TYPE_LABEL_BUTTON,
+    CTL_TYPE_CHECK_BOX,
+    CTL_TYPE_RADIO,
+    CTL_TYPE_LIST_BOX,
+    CTL_TYPE_COMBO,
+    CTL_TYPE_STATIC_TEXT_44,
+    CTL_TYPE_STATIC_TEXT_45,
+    CTL_TYPE_STATIC_TEXT_46,
+    CTL_TYPE_PICTURE_LIST,
+    CTL_TYPE_DRAWN_COMBO,
+    CTL_TYPE_CHECK_LIST,
+    CTL_TYPE_PRESET_LIST,
+    CTL_TYPE_EDIT,
+    CTL_TYPE_EDIT_62,
+    CTL_TYPE_NUM_EDIT,
+    CTL_TYPE_SPIN,
+    CTL_TYPE_STATIC_TEXT_64,
+    CTL_TYPE_STATIC_TEXT_65,
+    CTL_TYPE_SPIN_81,
+    CTL_TYPE_SCROLL_BAR,
+    CTL_TYPE_STATIC_TEXT_83,
+    CTL_TYPE_SLIDER,
+    CTL_TYPE_TRACKBAR,
+    CTL_TYPE_STATIC_TEXT_101,
+    CTL_TYPE_STATIC_TEXT_102,
+    CTL_TYPE_TAB,
+    CTL_TYPE_TREE,
+};
 
 TEST(CtlTypes, RowsInTableOrderAndEachTypeFindsItsOwnRow)
 {
@@ -37,11 +73,40 @@ struct SlotRow {
     const char* slots;
 };
 const SlotRow kSlots[] = {
-    {1, "RW"},     {2, "ARW"},    {3, "ARW"},   {4, "RW"},    {5, "RW"},    {6, "RW"},    {21, "IRCMW"},
-    {24, "IRCMW"}, {22, "ARCW"},  {41, "ARCW"}, {42, "IRCW"}, {43, "IRCW"}, {44, "RW"},   {45, "RW"},
-    {46, "RW"},    {47, "ICMW"},  {48, "IRCMW"}, {49, "ICMW"}, {50, "ICMW"}, {61, "IRCW"}, {62, "IRCW"},
-    {63, "IRCMW"}, {23, "IRMW"},  {64, "RW"},   {65, "RW"},   {81, "IRMW"}, {82, "IRMW"}, {83, "RW"},
-    {84, "IRMW"},  {85, "IRMW"},  {101, "RW"},  {102, "RW"},  {104, "IMW"}, {105, "IMW"},
+    {CTL_TYPE_STATIC_TEXT, "RW"},
+    {CTL_TYPE_PICTURE, "ARW"},
+    {CTL_TYPE_ICON, "ARW"},
+    {CTL_TYPE_GROUP_BOX, "RW"},
+    {CTL_TYPE_STATIC_TEXT_5, "RW"},
+    {CTL_TYPE_STATIC_TEXT_6, "RW"},
+    {CTL_TYPE_BUTTON, "IRCMW"},
+    {CTL_TYPE_LABEL_BUTTON, "IRCMW"},
+    {CTL_TYPE_CHECK_BOX, "ARCW"},
+    {CTL_TYPE_RADIO, "ARCW"},
+    {CTL_TYPE_LIST_BOX, "IRCW"},
+    {CTL_TYPE_COMBO, "IRCW"},
+    {CTL_TYPE_STATIC_TEXT_44, "RW"},
+    {CTL_TYPE_STATIC_TEXT_45, "RW"},
+    {CTL_TYPE_STATIC_TEXT_46, "RW"},
+    {CTL_TYPE_PICTURE_LIST, "ICMW"},
+    {CTL_TYPE_DRAWN_COMBO, "IRCMW"},
+    {CTL_TYPE_CHECK_LIST, "ICMW"},
+    {CTL_TYPE_PRESET_LIST, "ICMW"},
+    {CTL_TYPE_EDIT, "IRCW"},
+    {CTL_TYPE_EDIT_62, "IRCW"},
+    {CTL_TYPE_NUM_EDIT, "IRCMW"},
+    {CTL_TYPE_SPIN, "IRMW"},
+    {CTL_TYPE_STATIC_TEXT_64, "RW"},
+    {CTL_TYPE_STATIC_TEXT_65, "RW"},
+    {CTL_TYPE_SPIN_81, "IRMW"},
+    {CTL_TYPE_SCROLL_BAR, "IRMW"},
+    {CTL_TYPE_STATIC_TEXT_83, "RW"},
+    {CTL_TYPE_SLIDER, "IRMW"},
+    {CTL_TYPE_TRACKBAR, "IRMW"},
+    {CTL_TYPE_STATIC_TEXT_101, "RW"},
+    {CTL_TYPE_STATIC_TEXT_102, "RW"},
+    {CTL_TYPE_TAB, "IMW"},
+    {CTL_TYPE_TREE, "IMW"},
 };
 
 TEST(CtlTypes, EveryTypeFillsTheSlotsOfItsFamily)
@@ -63,24 +128,27 @@ TEST(CtlTypes, EveryTypeFillsTheSlotsOfItsFamily)
 TEST(CtlTypes, SharedHandlersAreOneHandler)
 {
     auto row = [](UINT16 t) { return CtlFindType(t); };
-    for (UINT16 t : {4, 5, 6, 21, 24, 44, 45, 46, 64, 65, 83, 101, 102})
-        EXPECT_EQ(row(t)->refresh, row(1)->refresh) << "static text refresh, type " << t;
-    EXPECT_EQ(row(24)->command, row(21)->command);
-    EXPECT_EQ(row(24)->message, row(21)->message);
-    EXPECT_EQ(row(24)->windowProc, row(21)->windowProc);
-    EXPECT_EQ(row(47)->command, row(42)->command);
-    EXPECT_EQ(row(49)->command, row(42)->command);
-    EXPECT_EQ(row(49)->init, row(47)->init);
-    EXPECT_EQ(row(48)->init, row(43)->init);
-    EXPECT_EQ(row(48)->command, row(43)->command);
-    EXPECT_EQ(row(84)->init, row(82)->init);
-    EXPECT_EQ(row(84)->message, row(82)->message);
-    EXPECT_EQ(row(3)->activate, row(2)->activate);
+    for (UINT16 t : {CTL_TYPE_GROUP_BOX, CTL_TYPE_STATIC_TEXT_5, CTL_TYPE_STATIC_TEXT_6, CTL_TYPE_BUTTON,
+                     CTL_TYPE_LABEL_BUTTON, CTL_TYPE_STATIC_TEXT_44, CTL_TYPE_STATIC_TEXT_45, CTL_TYPE_STATIC_TEXT_46,
+                     CTL_TYPE_STATIC_TEXT_64, CTL_TYPE_STATIC_TEXT_65, CTL_TYPE_STATIC_TEXT_83,
+                     CTL_TYPE_STATIC_TEXT_101, CTL_TYPE_STATIC_TEXT_102})
+        EXPECT_EQ(row(t)->refresh, row(CTL_TYPE_STATIC_TEXT)->refresh) << "static text refresh, type " << t;
+    EXPECT_EQ(row(CTL_TYPE_LABEL_BUTTON)->command, row(CTL_TYPE_BUTTON)->command);
+    EXPECT_EQ(row(CTL_TYPE_LABEL_BUTTON)->message, row(CTL_TYPE_BUTTON)->message);
+    EXPECT_EQ(row(CTL_TYPE_LABEL_BUTTON)->windowProc, row(CTL_TYPE_BUTTON)->windowProc);
+    EXPECT_EQ(row(CTL_TYPE_PICTURE_LIST)->command, row(CTL_TYPE_LIST_BOX)->command);
+    EXPECT_EQ(row(CTL_TYPE_CHECK_LIST)->command, row(CTL_TYPE_LIST_BOX)->command);
+    EXPECT_EQ(row(CTL_TYPE_CHECK_LIST)->init, row(CTL_TYPE_PICTURE_LIST)->init);
+    EXPECT_EQ(row(CTL_TYPE_DRAWN_COMBO)->init, row(CTL_TYPE_COMBO)->init);
+    EXPECT_EQ(row(CTL_TYPE_DRAWN_COMBO)->command, row(CTL_TYPE_COMBO)->command);
+    EXPECT_EQ(row(CTL_TYPE_SLIDER)->init, row(CTL_TYPE_SCROLL_BAR)->init);
+    EXPECT_EQ(row(CTL_TYPE_SLIDER)->message, row(CTL_TYPE_SCROLL_BAR)->message);
+    EXPECT_EQ(row(CTL_TYPE_ICON)->activate, row(CTL_TYPE_PICTURE)->activate);
     for (const SlotRow& s : kSlots)
-        if (s.type != 21 && s.type != 24) {
-            EXPECT_EQ(row(s.type)->windowProc, row(1)->windowProc) << "the common procedure, type " << s.type;
+        if (s.type != CTL_TYPE_BUTTON && s.type != CTL_TYPE_LABEL_BUTTON) {
+            EXPECT_EQ(row(s.type)->windowProc, row(CTL_TYPE_STATIC_TEXT)->windowProc) << "the common procedure, type " << s.type;
         }
-    EXPECT_NE(row(21)->windowProc, row(1)->windowProc) << "the buttons' own procedure";
+    EXPECT_NE(row(CTL_TYPE_BUTTON)->windowProc, row(CTL_TYPE_STATIC_TEXT)->windowProc) << "the buttons' own procedure";
 }
 
 }  // namespace

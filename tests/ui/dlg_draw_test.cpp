@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        ctx_ = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
         ASSERT_TRUE(ctx_);
         dc_ = CreateCompatibleDC(NULL);
         canvas_ = CreateBitmap(60, 30, 1, 32, NULL);

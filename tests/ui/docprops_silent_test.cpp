@@ -116,14 +116,14 @@ TEST_F(DocPropsSilentTest, AServedQueueTakesTheServersUserListsOnce)
     // The user keeps a settings file of his own; the module's files are fetched for the queue.
     std::u16string userIni, listSection;
     {
-        DriverContext* ctx = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx, nullptr);
         WCHAR own[MAX_PATH];
         ASSERT_GT(LocGetUserDir(own, MAX_PATH, ctx), 0u);
         std::filesystem::create_directories(Host(own));
         CtxDestroy(ctx, CTX_RELEASE_DESTROY);
         EnvResetCachedAnswers();
-        ctx = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        ctx = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx, nullptr);
         userIni = LocGetUserIniPath(ctx);
         listSection = UsetGetListSection(ctx);

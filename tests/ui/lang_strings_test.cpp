@@ -387,7 +387,7 @@ void ShowEntries(UiHostTest* test, std::map<std::string, Entry> shown[2])
     for (int k = 0; k < 2; k++) {
         if (k > 0) {
             CtxDestroy(test->ctx_, CTX_RELEASE_DESTROY);
-            test->ctx_ = CtxCreate(test->printer_, test->printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+            test->ctx_ = CtxCreate({.printer = test->printer_, .secondPrinter = test->printer_, .kind = CTX_KIND_UI});
             ASSERT_TRUE(test->ctx_);
         }
         DriverContext* ctx = test->ctx_;

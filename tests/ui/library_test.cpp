@@ -8,6 +8,7 @@
 #include "session/ctx_open.h"
 #include "pages/dlg_state.h"
 #include "settings/ui_services.h"
+#include "rules/desc_eval.h"
 
 namespace {
 class LibraryTest : public UiTest {};
@@ -104,3 +105,23 @@ TEST_F(LibraryTest, ACachedContextHoldsNoLanguageLibrary)
     }
 }
 
+
+// The settings and the rules change windows only through what this library installs when it is
+// loaded: a control's text (the network key the device sheet's commit empties) and the focus an
+// alert's answer moves. The unload takes both away.
+TEST_F(LibraryTest, TheLoadInstallsTheWindowServicesOfTheSettingsAndTheUnloadTakesThemAway)
+{
+    UiWindowTextSetter text = UiSetWindowTextSetter(NULL);
+    RuleFocusFn focus = RuleSetFocusHandler(NULL);
+    EXPECT_NE(text, nullptr);
+    EXPECT_NE(focus, nullptr);
+    UiSetWindowTextSetter(text);
+    RuleSetFocusHandler(focus);
+    EXPECT_TRUE(UiDllMain(NULL, DLL_PROCESS_DETACH));
+    EXPECT_EQ(UiSetWindowTextSetter(NULL), nullptr);
+    EXPECT_EQ(RuleSetFocusHandler(NULL), nullptr);
+    EXPECT_FALSE(UiSetWindowText((HWND)0x1234, u"x"));  // without the library no window changes
+    EXPECT_TRUE(UiDllMain(NULL, DLL_PROCESS_ATTACH));
+    EXPECT_EQ(UiSetWindowTextSetter(text), text);
+    EXPECT_EQ(RuleSetFocusHandler(focus), focus);
+}

@@ -2,6 +2,7 @@
 // per control the text a user reads (the chosen entry of a list or combo box, the number in an
 // edit box) or that a picture is drawn at all. A control that shows nothing here is a control
 // the model or the drawing leaves empty.
+#include "controls/ctl_type_ids.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
@@ -58,7 +59,7 @@ protected:
     // Entries of a list or combo box.
     LRESULT Count(ControlRow* c)
     {
-        bool combo = c->controlType == 43 || c->controlType == 48;
+        bool combo = c->controlType == CTL_TYPE_COMBO || c->controlType == CTL_TYPE_DRAWN_COMBO;
         return SendMessageW(c->window, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     }
     // The colours painted in the control's window: more than one means something is drawn on
@@ -165,7 +166,7 @@ TEST_F(PageFillLayoutTest, LayoutPageShowsItsSettings)
             EXPECT_EQ((GetWindowLongW(c->window, GWL_STYLE) & WS_VISIBLE) != 0, shown) << id;
         }
         ControlRow* binding = Control(page, o.bindingShown);
-        bool combo = binding->controlType == 48;
+        bool combo = binding->controlType == CTL_TYPE_DRAWN_COMBO;
         EXPECT_GE(SendMessageW(binding->window, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0), 0);
         EXPECT_GT(Colours(Control(page, o.orderShown)), 2u);  // pictures on the list's white
     }

@@ -27,7 +27,7 @@ protected:
     }
     DriverContext* Open()
     {
-        DriverContext* c = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* c = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
         if (c) opened_.push_back(c);
         return c;
     }

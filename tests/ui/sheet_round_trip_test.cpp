@@ -2,6 +2,7 @@
 // is shown, every list and combo box on it shows the entry of its setting, and the second round
 // leaves every setting as the first one left it. A sheet writes a setting only when the user
 // changes it; what it shows is what it stores.
+#include "controls/ctl_type_ids.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/devmode.h"
@@ -29,8 +30,12 @@ namespace {
 
 // The control types that show a setting as the selected entry of a list: list box, drop-down
 // combo, picture list, owner-drawn combo.
-bool IsChoiceList(UINT16 type) { return type == 42 || type == 43 || type == 47 || type == 48; }
-bool IsCombo(UINT16 type) { return type == 43 || type == 48; }
+bool IsChoiceList(UINT16 type)
+{
+    return type == CTL_TYPE_LIST_BOX || type == CTL_TYPE_COMBO || type == CTL_TYPE_PICTURE_LIST ||
+           type == CTL_TYPE_DRAWN_COMBO;
+}
+bool IsCombo(UINT16 type) { return type == CTL_TYPE_COMBO || type == CTL_TYPE_DRAWN_COMBO; }
 
 std::vector<std::string>* g_faults;
 bool g_visited;

@@ -377,6 +377,56 @@ TEST_F(SheetsTest, DeviceSheetOkSavesPrinterSettingsAndCancelDoesNot)
     }
 }
 
+// "Applying the device sheet with an empty network key clears the key's edit control on page
+// 4019": a key typed
+// while authentication is off is not in use, so the apply empties it, in the setting and in the
+// edit the user sees.
+TEST_F(SheetsTest, ApplyingTheDeviceSheetEmptiesAnUnusedNetworkKeyInItsEdit)
+{
+    const UINT16 kAdvancedPage = 4019, kNetworkKeyEdit = 2988;
+    bool checked = false;
+    g_steps = {[&](HWND sheet) {
+        HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+        int pages = tab ? (int)SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0) : 0;
+        ControlRow* edit = NULL;
+        HWND advanced = NULL;
+        for (int i = 0; i < pages && !edit; i++) {
+            SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)i, 0);
+            PlatUiPump();
+            HWND window = (HWND)SendMessageW(sheet, PSM_INDEXTOHWND, (WPARAM)i, 0);
+            PageRow* page = window ? CtxFindPageByWindow(g_ctx, window) : NULL;
+            if (page && page->pageId == kAdvancedPage) {
+                edit = CtxFindControlByItem(g_ctx, page, kNetworkKeyEdit);
+                advanced = window;
+            }
+        }
+        ASSERT_TRUE(edit && edit->window) << "the device sheet shows the advanced page's network-key edit";
+        ItemSetStoredValueById(g_ctx, ITEM_vdmPrnFuncAuthenticationMode, 0, NULL);
+        ItemSetStoredValueById(g_ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 1, NULL);
+        SetWindowTextW(edit->window, u"k3y");
+        PlatUiPump();
+        ItemSetString(g_ctx, ItemFindById(g_ctx, ITEM_wdmAuthenticationNetworkKey), u"k3y");
+        SendMessageW(sheet, PSM_CHANGED, (WPARAM)advanced, 0);  // what a page says of a change
+        // Applied from the first page: the advanced page is not shown again, so only the
+        // commit can have emptied its edit.
+        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+        PlatUiPump();
+        ASSERT_NE((HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), advanced);
+        SendMessageW(sheet, PSM_APPLY, 0, 0);
+        PlatUiPump();
+        WCHAR text[40] = {0};
+        GetWindowTextW(edit->window, text, 40);
+        EXPECT_EQ(std::u16string((const char16_t*)text), u"") << "the edit is emptied";
+        ItemGetString(g_ctx, ItemFindById(g_ctx, ITEM_wdmAuthenticationNetworkKey), text);
+        EXPECT_EQ(std::u16string((const char16_t*)text), u"") << "the setting is emptied";
+        checked = true;
+        Click(sheet, IDCANCEL);
+    }};
+    DWORD result = 0;
+    RunDevice(0, &result);
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(SheetsTest, DeviceSheetAnswersHeaderIconAndPermission)
 {
     g_steps = {[](HWND sheet) {

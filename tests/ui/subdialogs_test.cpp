@@ -63,7 +63,7 @@ protected:
         savedModules_ = ctx_->work->featureModules;
         moduleRow_ = FeatureModuleRow{0, NULL, NULL, NULL, RecordEvent};
         modules_ = FeatureModuleList{&moduleRow_, 1};
-        DlgValueServices services = {RecordRefresh, NULL};
+        DlgValueServices services = {.refreshPage = RecordRefresh};
         DlgSetValueServices(&services);
         PLAT_UI_SCRIPT script = {};
         script.onModal = OnModal;

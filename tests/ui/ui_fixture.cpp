@@ -68,7 +68,7 @@ void UiContextTest::SetUp()
     skipDefaultSetup_ = true;
     UiTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(InstallPrinter(true));
-    ctx_ = CtxCreate(printer_, printer_, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    ctx_ = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
     ASSERT_TRUE(ctx_);
 }
 

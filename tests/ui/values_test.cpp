@@ -73,7 +73,7 @@ protected:
         moduleRow_ = FeatureModuleRow{0, NULL, NULL, RecordDialog, RecordEvent};
         modules_ = FeatureModuleList{&moduleRow_, 1};
         ctx_->work->featureModules = &modules_;
-        DlgValueServices services = {RecordRefresh, RecordTip};
+        DlgValueServices services = {.refreshPage = RecordRefresh, .removeItemTip = RecordTip};
         DlgSetValueServices(&services);
         PLAT_UI_SCRIPT script = {};
         script.onMessageBox = AnswerBox;

@@ -134,7 +134,7 @@ DriverContext* WordsPrinter(const BYTE* data, size_t size, HANDLE* printer)
     for (size_t i = 0; i < names.size(); i++) {
         PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
         if (!OpenPrinterW((LPWSTR)names[i].c_str(), printer, &defaults)) continue;
-        DriverContext* ctx = CtxCreate(*printer, *printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = *printer, .secondPrinter = *printer, .kind = CTX_KIND_UI});
         if (ctx && ctx->items) {
             if (i > 0 || !named)
                 printf("(the values' words in the language of the printer \"%s\")\n",
@@ -202,7 +202,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
         EnvTermLocks();
         return rc;
     }
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     if (!ctx) {
         std::string problem = ToolDescriptionProblem(printer);
         fprintf(stderr, "vplxctl: no driver context for the printer: %s\n",

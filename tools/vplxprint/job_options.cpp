@@ -53,7 +53,7 @@ bool Open(HANDLE printer, const DEVMODEW* devmode, Context* c, std::string* why)
     // or changed from half a set-up.
     if (!InstCompleteHalfMadePrinter(printer))
         return *why = "the printer's interrupted set-up could not be completed: " + ToolErrorText(GetLastError()), false;
-    c->ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    c->ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     if (!c->ctx || !c->ctx->items) {
         std::string problem = ToolDescriptionProblem(printer);
         return *why = "the printer's model could not be read (no driver context)" + (problem.empty() ? "" : ": " + problem),

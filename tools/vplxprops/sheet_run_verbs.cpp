@@ -536,7 +536,7 @@ int SheetRunVerb(int argc, char** argv)
         else if (rc == TOOL_EXIT_OK && PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
         printf("sheet: %s, result %s\n", doc ? "document" : "device", result.c_str());
         if (!doc) written = DefaultDevmode(printer, name, &after);
-        DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
         if (!ctx) rc = Fail("no driver context to read the settings with: " + ToolErrorText(GetLastError()));
         else if (written) PrintDevmodeChanges(ctx, before, after, steps);
         else printf("devmode: not written\n");

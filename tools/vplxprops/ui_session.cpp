@@ -28,7 +28,7 @@ std::string UiSession::Open(const char* name)
     // or changed from half a set-up.
     if (!InstCompleteHalfMadePrinter(printer))
         return std::string("the interrupted set-up of \"") + name + "\" could not be completed: " + ToolErrorText(GetLastError());
-    ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     if (!ctx || !ctx->work) {
         DWORD err = GetLastError();
         std::string problem = ToolDescriptionProblem(printer);

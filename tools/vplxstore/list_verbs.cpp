@@ -541,7 +541,7 @@ int StoreListMain(int argc, char** argv)
         ClosePrinter(printer);
         return failed;
     }
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     int rc;
     if (!ctx) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": its lists cannot be read\n", kTool,

@@ -186,7 +186,10 @@ static int Rename(const std::u16string& from, const std::u16string& to)
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+    DriverContext* ctx = CtxCreate({.printer = printer,
+                                    .secondPrinter = printer,
+                                    .flags = CTX_MODE_BARE,
+                                    .kind = CTX_KIND_UI});
     INT32 migrated = ctx ? InstMigrateRenamedPrinter(ctx) : 0;
     if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     Report(before, Take(printer));

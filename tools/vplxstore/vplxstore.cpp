@@ -402,7 +402,8 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return failed;
     }
-    DriverContext* ctx = CtxCreate(printer, printer, NULL, store || devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
+    UINT16 mode = store || devcomm ? CTX_MODE_FULL : CTX_MODE_DRIVER_LANGUAGE;
+    DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .flags = mode, .kind = CTX_KIND_UI});
     std::string problem = ctx ? std::string() : ToolDescriptionProblem(printer);
     if (!ctx && (store || !problem.empty())) {
         fprintf(stderr, "%s: no model description could be bound for \"%s\": %s\n", kTool,
@@ -414,7 +415,7 @@ int main(int argc, char** argv)
     if (!ctx) {
         fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n",
                 kTool, ToolUtf8(printerName.c_str()).c_str());
-        ctx = CtxCreate(printer, printer, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);
+        ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     }
     if (!ctx) {
         fprintf(stderr, "%s: cannot create a driver context for \"%s\" (out of memory)\n", kTool,

@@ -2,10 +2,9 @@
 // document or device sheet, or modal dialogs; every page runs DlgPageProc, which initialises
 // the pages of a context once, lays each page out, shows its controls by their rule states and
 // does the closing work of its buttons.
-//
-// Still to come with the control dispatch and the refresh (the control types' handlers, the
-// page refresh, alerts and the Apply work): until then the page procedure shows and greys the
-// controls by their rule states at layout and leaves the control messages to the dialog manager.
+// A control's messages go to its type's handler (controls/ctl_dispatch.h); a handled change
+// refreshes the page (dlg_refresh.h); help, tips and alerts are answered here, the Apply work is
+// dlg_apply.h's and the closing buttons' dlg_closing.h's.
 #pragma once
 #include "pages/dlg_state.h"
 #include <prsht.h>

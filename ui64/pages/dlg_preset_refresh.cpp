@@ -28,7 +28,11 @@ INT32 DlgPresetRefreshAskDrop(DriverContext* ctx)
 
 void DlgInstallPresetRefreshUi(BOOL install)
 {
-    const PresetRefreshUi ui = {DlgPresetRefreshOptionsPage, DlgPresetRefreshNotice, DlgPresetRefreshAskDrop};
+    const PresetRefreshUi ui = {
+        .optionsPage = DlgPresetRefreshOptionsPage,
+        .notice = DlgPresetRefreshNotice,
+        .askDrop = DlgPresetRefreshAskDrop,
+    };
     PresetSetRefreshUi(install ? &ui : NULL);
 }
 

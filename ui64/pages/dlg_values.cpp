@@ -32,7 +32,7 @@ namespace {
 
 void RemoveItemTip(DriverContext* ctx, HWND page) { DlgShowItemTipAt(ctx, NULL, page, 0, 0); }
 
-const DlgValueServices kEngineServices = {DlgRefreshPage, RemoveItemTip};
+const DlgValueServices kEngineServices = {.refreshPage = DlgRefreshPage, .removeItemTip = RemoveItemTip};
 DlgValueServices g_services = kEngineServices;
 
 // Control type of the numeric edit, whose alert waits for the edit's own processing.

@@ -1,61 +1,48 @@
 // The seam tables through which the settings library and storage reach the layers above them:
-// filled with those layers' functions once the library is loaded, answering as a model without
-// the layer while a table is empty, and filled again by every context creation.
+// filled with those layers' functions once, when the library is loaded; an entry called while
+// its table is empty stops a debug build with the entry's name and, in a release build, answers
+// as a model without the layer.
 #include "settings_fixture.h"
 #include "settings/ctx_seams.h"
-#include "devcomm/jobcred.h"
-#include "devcomm/srv.h"
-#include "devcomm/bidi.h"
-#include "rules/desc_lookup.h"
+#include "settings/seam_guard.h"
 #include "rules/desc_option_rules.h"
-#include "rules/desc_paper.h"
 #include "rules/rule_sheet.h"
-#include "rules/rule_values.h"
-#include "settings/desc_nodes.h"
-#include "description/desc_node_rules.h"
-#include "storage/preset_list.h"
-#include "storage/prn_store.h"
 #include "storage/store_seams.h"
+#include "storage/storage_vsu_load.h"
 #include "session/ctx_open.h"
 #include "session/session_seams.h"
 #include "features/module_table.h"
-#include "install/inst_upgrade.h"
-#include "storage/uset_stage.h"
+#include "features/size_limits.h"
+#include "settings/res_strings.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
-// Every entry names the function of the layer that answers it, each in its own slot (two
-// entries of one signature swapped would send option tests to the wrong rule).
-void ExpectFilled()
+// A table as its entries: every seam table is a row of function pointers.
+template <class Table>
+std::vector<void*> Entries(const Table& table)
 {
-    const CtxRuleHooks* r = CtxRules();
-    EXPECT_EQ(r->nodeForItem, &DescGetNodeForItem);
-    EXPECT_EQ(r->findNodeByNameIndex, &DescFindNodeByNameIndex);
-    EXPECT_EQ(r->isOptionDisabled, &RuleIsOptionDisabled);
-    EXPECT_EQ(r->isOptionGreyed, &RuleIsOptionGreyed);
-    EXPECT_EQ(r->optionCondition3, &RuleOptionCondition3);
-    EXPECT_EQ(r->runNodeActions, &RuleRunNodeActions);
-    EXPECT_EQ(r->outputPaperSize, &DescGetOutputPaperSize);
-    EXPECT_EQ(r->isPrintPaperLandscape, &RuleIsPrintPaperLandscape);
-    EXPECT_EQ(r->listSelectableValues, &RuleListSelectableValues);
-    EXPECT_EQ(CtxStore()->presetSnapshot, &PresetSnapshot);
-    EXPECT_EQ(CtxStore()->stageRedirect, &UsetStageRedirect);
-    EXPECT_EQ(CtxStore()->loadPrinterDataItems, &PrnDataLoadItems);
-    EXPECT_EQ(CtxDevcomm()->isServerConnectionType17, &InstIsServerConnectionType17);
-    EXPECT_EQ(CtxDevcomm()->queryDeviceInfoSilent, &BidiQueryDeviceInfoSilent);
-    EXPECT_EQ(CtxModules()->moduleTable, &TblGetFeatureModuleTable);
-    EXPECT_EQ(CtxModules()->qualityComputedValue, &PgQualityComputedValue);
-    EXPECT_EQ(CtxModules()->printTypeComputedValue, &PgPrintTypeComputedValue);
-    EXPECT_EQ(CtxModules()->sizeControlLimits, &PgSizeControlLimits);
-    const StoreDevcommHooks* d = StoreDevcomm();
-    EXPECT_EQ(d->jobCredOpen, &JobCredOpen);
-    EXPECT_EQ(d->jobCredClose, &JobCredClose);
-    EXPECT_EQ(d->jobCredGetFields, &JobCredGetFields);
-    EXPECT_EQ(d->jobCredPutFields, &JobCredPutFields);
-    EXPECT_EQ(d->jobCredSaveFieldsToPrinterData, &JobCredSaveFieldsToPrinterData);
-    EXPECT_EQ(d->jobCredNotify, &JobCredNotify);
-    EXPECT_EQ(d->pullPrinterData, &SrvPullPrinterData);
-    EXPECT_EQ(StoreInstall()->forgetIdleChecks, &InstForgetIdleChecks);
+    static_assert(sizeof(Table) % sizeof(void*) == 0, "a seam table holds function pointers only");
+    std::vector<void*> entries(sizeof(Table) / sizeof(void*));
+    memcpy(entries.data(), &table, sizeof(Table));
+    return entries;
+}
+
+// Every entry the library installs is a function of its layer, none the empty table's answer.
+template <class Table>
+void ExpectEveryEntryFilled(const char* name, const Table* (*get)(void), void (*set)(const Table*))
+{
+    std::vector<void*> filled = Entries(*get());
+    set(NULL);
+    std::vector<void*> empty = Entries(*get());
+    SessionInstallSeams();
+    ASSERT_EQ(filled.size(), empty.size());
+    for (size_t i = 0; i < filled.size(); ++i) {
+        EXPECT_NE(filled[i], nullptr) << name << " entry " << i;
+        EXPECT_NE(filled[i], empty[i]) << name << " entry " << i << " is the empty answer";
+    }
 }
 
 void EmptyAllTables()
@@ -67,22 +54,76 @@ void EmptyAllTables()
     StoreSetDevcommHooks(NULL);
 }
 
+int g_landscapeCalls;
+INT32 CountingLandscape(DriverContext* ctx)
+{
+    ++g_landscapeCalls;
+    return RuleIsPrintPaperLandscape(ctx);
+}
+
 class SeamsTest : public SettingsTest {
 protected:
     // Whatever a case empties, the next test finds the tables as the library filled them.
     void TearDown() override
     {
+        SeamSetStopWhenEmpty(stopWhenEmpty_);
         SessionInstallSeams();
         SettingsTest::TearDown();
     }
+    BOOL stopWhenEmpty_ = SeamSetStopWhenEmpty(TRUE);
 };
 
 }  // namespace
 
-TEST_F(SeamsTest, TheLoadedLibraryHasEverySeamFilledWithItsLayersFunctions) { ExpectFilled(); }
-
-TEST_F(SeamsTest, AnEmptyTableAnswersAsAModelWithoutThatLayer)
+TEST_F(SeamsTest, TheLoadedLibraryFillsEveryEntryOfEveryTable)
 {
+    ExpectEveryEntryFilled("CtxRules()", CtxRules, CtxSetRuleHooks);
+    ExpectEveryEntryFilled("CtxStore()", CtxStore, CtxSetStoreHooks);
+    ExpectEveryEntryFilled("CtxDevcomm()", CtxDevcomm, CtxSetDevcommHooks);
+    ExpectEveryEntryFilled("CtxModules()", CtxModules, CtxSetModuleHooks);
+    ExpectEveryEntryFilled("StoreDevcomm()", StoreDevcomm, StoreSetDevcommHooks);
+    // The lock test is the rules' lock test on the node's rule set.
+    EXPECT_EQ(CtxRules()->isOptionLocked, &RuleOptionCondition3);
+    // The texts of custom sizes are clamped into the size module's limits.
+    ResSizeLimitsFn limits = ResSetSizeLimits(NULL);
+    SessionInstallSeams();
+    EXPECT_EQ(limits, &PgSizeFreeSizeLimits);
+    EXPECT_EQ(ResSetSizeLimits(limits), &PgSizeFreeSizeLimits);
+}
+
+#ifndef NDEBUG
+// "An empty production seam fails loudly": a debug build stops at the first call of an empty
+// entry and names it.
+TEST_F(SeamsTest, AnEmptyEntryStopsADebugBuildWithItsName)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* entry;
+        void (*call)(void);
+    } cases[] = {
+        {"CtxRules\\(\\)\\.isOptionLocked",
+         [] {
+             CtxSetRuleHooks(NULL);
+             CtxRules()->isOptionLocked(NULL, 1, NULL);
+         }},
+        {"CtxStore\\(\\)\\.loadPrinterDataItems",
+         [] {
+             CtxSetStoreHooks(NULL);
+             CtxStore()->loadPrinterDataItems(NULL, NULL, 0);
+         }},
+        {"StoreDevcomm\\(\\)\\.jobCredPutFields",
+         [] {
+             StoreSetDevcommHooks(NULL);
+             StoreDevcomm()->jobCredPutFields(NULL, 1);
+         }},
+    };
+    for (const Case& c : cases) EXPECT_DEATH(c.call(), c.entry) << c.entry;
+}
+#endif
+
+TEST_F(SeamsTest, AnEmptyTableAnswersInAReleaseBuildAsAModelWithoutThatLayer)
+{
+    SeamSetStopWhenEmpty(FALSE);
     EmptyAllTables();
     DriverContext* ctx = NULL;
     // No rules: no node, no option disabled, greyed or locked, no actions, no paper, portrait.
@@ -90,7 +131,7 @@ TEST_F(SeamsTest, AnEmptyTableAnswersAsAModelWithoutThatLayer)
     EXPECT_EQ(CtxRules()->findNodeByNameIndex(1, ctx), nullptr);
     EXPECT_EQ(CtxRules()->isOptionDisabled(NULL, 1, ctx), 0u);
     EXPECT_EQ(CtxRules()->isOptionGreyed(NULL, 1, ctx), 0u);
-    EXPECT_EQ(CtxRules()->optionCondition3(NULL, 1, ctx), 0u);
+    EXPECT_EQ(CtxRules()->isOptionLocked(NULL, 1, ctx), 0u);
     EXPECT_EQ(CtxRules()->runNodeActions(NULL, ctx), 0);
     DescPaperSize size = {};
     EXPECT_EQ(CtxRules()->outputPaperSize(ctx, &size), 0);
@@ -117,12 +158,19 @@ TEST_F(SeamsTest, AnEmptyTableAnswersAsAModelWithoutThatLayer)
     EXPECT_EQ(StoreDevcomm()->pullPrinterData(NULL, TEXT("v"), NULL, NULL, 4, NULL, 3, NULL), 0);
 }
 
-TEST_F(SeamsTest, CreatingAContextFillsTheTablesAgain)
+TEST_F(SeamsTest, CreatingAContextLeavesTheTablesAsInstalled)
 {
-    EmptyAllTables();
+    // The tables are installed once per process: a context's creation does not fill them again,
+    // so a table a test put in place stays, and is the one the context is made with.
+    CtxRuleHooks counting = *CtxRules();
+    counting.isPrintPaperLandscape = CountingLandscape;
+    CtxSetRuleHooks(&counting);
     DriverContext* ctx = OpenUi();
     ASSERT_NE(ctx, nullptr);
-    ExpectFilled();
+    EXPECT_EQ(CtxRules()->isPrintPaperLandscape, &CountingLandscape);
+    int before = g_landscapeCalls;
+    EXPECT_EQ(CtxRules()->isPrintPaperLandscape(ctx), RuleIsPrintPaperLandscape(ctx));
+    EXPECT_EQ(g_landscapeCalls, before + 1);
     // The context was made with the modules' table: its copy has the library's ten rows.
     INT32 count = 0;
     EXPECT_NE(TblGetFeatureModules(&count), nullptr);

@@ -178,7 +178,7 @@ TEST_F(InstInstallTest, RefreshDropsAndAdds)
     // Cancel returns 0 with the list unchanged."
     static int asked;
     asked = 0;
-    const PresetRefreshUi cancel = {NULL, NULL, [](DriverContext*) -> INT32 { return asked++, 0; }};
+    const PresetRefreshUi cancel = {.askDrop = [](DriverContext*) -> INT32 { return asked++, 0; }};
     PresetRefreshUi none = PresetSetRefreshUi(&cancel);
     EXPECT_EQ(PresetRefreshRun(ctx_, 1), 0);
     PresetSetRefreshUi(&none);
