@@ -21,14 +21,14 @@
 #include <set>
 #include "doc_settings.h"
 #include "storage/bidi_cache.h"
-#include "settings/loc_dirs.h"
-#include "settings/inst_facts.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/inst_facts.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/device_state.h"
 #include "storage/storage_lock_data.h"
 #include "storage/item_codec.h"
-#include "settings/reg_values.h"
+#include "settings/base/reg_values.h"
 
 namespace {
 using fuzzprinter::Check;

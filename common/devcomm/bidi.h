@@ -7,7 +7,7 @@
 // query at the same time never share (or free) each other's table.
 #pragma once
 #include "settings/context.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "devcomm/bidi_iface.h"
 #include "storage/bidi_cache.h"
 

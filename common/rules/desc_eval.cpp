@@ -13,7 +13,7 @@
 #include "desc_lookup.h"
 #include "rule_state.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 
 // ---- value stack --------------------------------------------------------------------------
 

@@ -3,10 +3,10 @@
 // the two process-wide context caches, the history ring and the page and control lookups.
 #pragma once
 #include <windows.h>
-#include "value_block.h"
-#include "util.h"
+#include "settings/base/value_block.h"
+#include "settings/base/util.h"
 #include "settings/tables/table_types.h"
-#include "env_identity.h"
+#include "settings/base/env_identity.h"
 
 typedef struct DescriptionImage DescriptionImage;   // the compiled model description
 typedef struct ApiContextState ApiContextState;     // state of the application interface

@@ -4,10 +4,10 @@
 // takes them one after the other and destroys what it took outside the locks.
 #include "context_internal.h"
 #include "items.h"
-#include "loc_dirs.h"
-#include "reg_values.h"
-#include "loc_names.h"
-#include "env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/env.h"
 #include <winspool.h>
 
 #define CACHE_SLOTS 2

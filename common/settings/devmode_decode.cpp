@@ -4,8 +4,8 @@
 #include "devmode_decode.h"
 #include "devmode.h"
 #include "items.h"
-#include "static_tables.h"
-#include "util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
 #include <stdio.h>
 #include <stdlib.h>

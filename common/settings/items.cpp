@@ -5,11 +5,11 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "context_internal.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "ui_services.h"
 #include "res_strings.h"
 #include "desc_hooks.h"
-#include "util.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 

@@ -7,10 +7,10 @@
 // the dialog engine's page handler and the other capability answers built from the description.
 // (The resource strings are res_strings.cpp's.)
 #include "ui_services.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
 #include "paper_items.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "res_strings.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"

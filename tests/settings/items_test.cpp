@@ -5,7 +5,7 @@
 #include "settings/dm_fields.h"
 #include <vector>
 #include "settings/tables/name_tables.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 
 class ItemsTest : public SettingsTest {

@@ -1,6 +1,6 @@
 // The driver language of a context, its driver's help file and the queue's "HelpFileName".
 #include "settings_fixture.h"
-#include "settings/language.h"
+#include "settings/base/language.h"
 #include "session/ctx_open.h"
 
 class LanguageTest : public SettingsTest {

@@ -2,7 +2,7 @@
 // filled with those layers' functions once the library is loaded, answering as a model without
 // the layer while a table is empty, and filled again by every context creation.
 #include "settings_fixture.h"
-#include "settings/ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "devcomm/jobcred.h"
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"

@@ -10,7 +10,7 @@
 #include "rules/desc_lookup.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "ui_entry.h"
 #include "ui_tables.h"

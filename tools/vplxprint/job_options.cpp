@@ -17,7 +17,7 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"

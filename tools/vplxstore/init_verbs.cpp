@@ -16,7 +16,7 @@
 #include "install/inst_worker.h"
 #include "settings/context.h"
 #include "settings/dm_fields.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "tool_args.h"
 #include "tool_text.h"
 

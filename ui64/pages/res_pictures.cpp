@@ -11,7 +11,7 @@
 #include "settings/items.h"
 #include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include <commctrl.h>
 #include <shlwapi.h>

@@ -1,7 +1,7 @@
 // The driver language of a context and of the help files that name it. The help file name
 // carries the two-letter code right before its extension ("vplxgm.chm" is German).
 #include "language.h"
-#include "items.h"
+#include "settings/items.h"
 #include "static_tables.h"
 #include "loc_dirs.h"
 #include "reg_values.h"

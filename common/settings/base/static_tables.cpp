@@ -1,8 +1,8 @@
 // The driver's constant data: the model record and the small per-model
 // tables of rules, pages and device queries, with their lookups.
 #include "static_tables.h"
-#include "items.h"
-#include "ui_services.h"
+#include "settings/items.h"
+#include "settings/ui_services.h"
 #include "settings/tables/message_table.h"
 
 // ---- ModelInfo ------------------------------------------------------------------------------

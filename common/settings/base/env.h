@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <winspool.h>
-#include "context.h"
+#include "settings/context.h"
 #include "loc_dirs.h"
 
 VPLX_BEGIN_DECLS

@@ -3,13 +3,13 @@
 // directory-service names so that a connection opened by host name, full name or address gets
 // one section; the client's name of a client-side-rendering queue; the driver name; the
 // language code; and the two small environment tests the entry points need.
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/context_internal.h"
-#include "settings/env.h"
-#include "settings/language.h"
-#include "settings/static_tables.h"
+#include "settings/base/env.h"
+#include "settings/base/language.h"
+#include "settings/base/static_tables.h"
 #include "settings/items.h"
 #include "storage_state.h"
 #include <winspool.h>

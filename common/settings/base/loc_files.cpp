@@ -4,14 +4,14 @@
 // install-state INI of the system directory.
 //
 // Paths are joined only when the whole result fits; a path that would not fit is left empty.
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "ctx_seams.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/devmode_desc.h"
-#include "settings/env.h"
-#include "settings/language.h"
-#include "settings/static_tables.h"
+#include "settings/base/env.h"
+#include "settings/base/language.h"
+#include "settings/base/static_tables.h"
 #include "storage_state.h"
 #include <winspool.h>
 

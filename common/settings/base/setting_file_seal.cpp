@@ -8,9 +8,9 @@
 // Lines after the closing key (a key written into the file by a later single write) are
 // not covered and do not break the seal.
 #include <windows.h>
-#include "settings/vsu_ini.h"
-#include "settings/setting_file_seal.h"
-#include "settings/util.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/setting_file_seal.h"
+#include "settings/base/util.h"
 #include <xxhash.h>
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE

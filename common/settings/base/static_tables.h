@@ -2,8 +2,8 @@
 // that rules, pages and device queries consult, their lookups, the accessors of single private
 // devmode fields, and the fixed switches of this build.
 #pragma once
-#include "context.h"
-#include "ui_services.h"
+#include "settings/context.h"
+#include "settings/ui_services.h"
 
 // ---- ModelInfo ------------------------------------------------------------------------------
 
