@@ -27,6 +27,7 @@
 #include "description/desc_node_rules.h"
 #include "storage/stamp_list.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 #define API_NAME_CHARS 257
 

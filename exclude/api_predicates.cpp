@@ -11,6 +11,7 @@
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
 #include "rules/rule_option_lists.h"
+#include "settings/driver_tables.h"
 
 const FeatureNode* ApiFindItemNode(UINT16 item, DriverContext* ctx)
 {

@@ -22,6 +22,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
+#include "settings/driver_tables.h"
 
 static INT32 Stored(DriverContext* ctx, UINT16 item) { return (INT32)ItemGetStoredValueById(ctx, item, NULL); }
 

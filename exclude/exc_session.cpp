@@ -17,6 +17,7 @@
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
 #include "install/inst_worker.h"
+#include "settings/context.h"
 
 #define EXC_NAME_CHARS 260
 #define EXC_USER_CODE_BYTES 9

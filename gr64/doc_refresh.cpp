@@ -19,6 +19,7 @@
 #include "settings/base/util.h"
 #include "settings/event_ids.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/driver_tables.h"
 
 // ---- kept credential strings ----------------------------------------------------------------------
 

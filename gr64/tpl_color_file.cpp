@@ -7,6 +7,7 @@
 #include <string.h>
 #include "settings/items.h"
 #include "settings/base/static_tables.h"
+#include "settings/ui_services.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

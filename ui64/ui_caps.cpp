@@ -24,6 +24,8 @@
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
 #include "rules/rule_values.h"
+#include "settings/base/template_context.h"
+#include "settings/driver_tables.h"
 
 namespace {
 const UINT32 kMergeForCaps = 0x1000008;

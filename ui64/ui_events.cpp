@@ -21,6 +21,7 @@
 #include "storage/inst_csr.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_stamps.h"
+#include "settings/base/template_context.h"
 
 namespace {
 const UINT32 kMergeJobQuery = 0x8000008;

@@ -41,6 +41,7 @@
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_locale.h"
+#include "settings/driver_tables.h"
 #include <string.h>
 
 namespace {

@@ -10,6 +10,7 @@
 #include "settings/base/static_tables.h"
 #include "devcomm/bidi_iface.h"
 #include "storage/bidi_cache.h"
+#include "settings/driver_tables.h"
 
 // Modes of a query.
 #define BIDI_MODE_PROGRESS 0x1u   // show the progress dialog

@@ -15,6 +15,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 
 // The largest answer the driver takes; a module that claims more is refused.
 #define BIDI_ANSWER_MAX_BYTES (1u << 20)

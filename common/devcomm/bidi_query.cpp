@@ -18,6 +18,8 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
+#include "settings/language_code.h"
 #include <strsafe.h>
 
 // ---- neighbours --------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -9,6 +9,7 @@
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
+#include "settings/driver_tables.h"
 
 static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 

@@ -6,6 +6,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
+#include "settings/driver_tables.h"
 #include <winspool.h>
 
 LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level)

@@ -18,6 +18,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     TEL_LINE_CHARS = 16,

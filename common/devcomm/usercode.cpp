@@ -11,6 +11,7 @@
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

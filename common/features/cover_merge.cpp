@@ -8,6 +8,7 @@
 #include "settings/base/util.h"
 #include "settings/base/static_tables.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 // The build switch that picks the other wording of the page-character warning.
 enum { FEATURE_BIT_ALT_CHAPTER_CHARS = 9 };

@@ -12,6 +12,7 @@
 #include "settings/base/reg_values.h"
 #include "storage/bundle_export.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -4,6 +4,8 @@
 #include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "description/desc_node_rules.h"
+#include "settings/base/template_context.h"
+#include "settings/driver_tables.h"
 
 enum {
     PAGE_FREE_SIZE = 1017,          // the ten stored sizes

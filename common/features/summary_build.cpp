@@ -14,6 +14,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/res_strings.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below

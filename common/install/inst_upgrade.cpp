@@ -39,6 +39,7 @@
 #include "storage/inst_model_ini.h"
 #include "storage/inst_stamps.h"
 #include "storage/list_resave.h"
+#include "settings/driver_tables.h"
 #include <winspool.h>
 #include <strsafe.h>
 

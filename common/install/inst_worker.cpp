@@ -44,6 +44,7 @@
 #include "storage/inst_locale.h"
 #include "storage/inst_model_db.h"
 #include "storage/inst_model_ini.h"
+#include "settings/driver_tables.h"
 #include <winspool.h>
 
 // The creation flags of the working context: the caller holds the mutex, no administrator check.

@@ -14,6 +14,7 @@
 #include "rule_state.h"
 #include "settings/items.h"
 #include "settings/base/static_tables.h"
+#include "settings/driver_tables.h"
 
 // ---- value stack --------------------------------------------------------------------------
 

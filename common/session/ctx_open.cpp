@@ -34,6 +34,7 @@
 #include "rules/item_actions.h"
 #include "settings/base/env.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/base/template_context.h"
 #include <winspool.h>
 
 static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);

@@ -27,6 +27,8 @@
 #include "settings/dlg_messages.h"
 #include "settings/base/ui_sheet_state.h"
 #include "rules/rule_values.h"
+#include "settings/base/template_context.h"
+#include "settings/driver_tables.h"
 
 enum {
     PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED

@@ -42,6 +42,8 @@
 #include "storage/storage_vsu_load.h"
 #include "rules/item_actions.h"
 #include "devcomm/plugin.h"
+#include "settings/base/template_context.h"
+#include "settings/driver_tables.h"
 
 enum {
     SAME_SCALE = 100,

@@ -15,6 +15,7 @@
 #include "description/desc_parse.h"
 #include "event_ids.h"
 #include "settings/base/storage_state.h"
+#include "settings/base/template_context.h"
 
 namespace {
 enum { PAPER_CUSTOM_PAGE = 256 };

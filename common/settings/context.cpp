@@ -17,6 +17,7 @@
 #include "description/desc_image.h"
 #include "settings/base/env.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/base/template_context.h"
 #include <winspool.h>
 
 // ---- build hooks --------------------------------------------------------------------------------------
@@ -75,10 +76,6 @@ BOOL UiInstallInProgress(void) { return g_PrinterInitInProgress > 0; }
 
 // ---- the caller's spooler records -------------------------------------------------------------------
 
-PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
-{
-    return printer ? (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2) : NULL;
-}
 
 // ---- small helpers -----------------------------------------------------------------------------------------------
 

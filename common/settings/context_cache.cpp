@@ -8,6 +8,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/env.h"
+#include "context.h"
 #include <winspool.h>
 
 #define CACHE_SLOTS 2
@@ -44,6 +45,12 @@ static DWORD SlotAge(DWORD now, DWORD releasedAt) { return (DWORD)(now - release
 void CtxCacheReset(void)
 {
     memset(g_Cache, 0, sizeof g_Cache);
+}
+
+void EnvInitLocks(void)
+{
+    CtxCacheReset();
+    EnvCreateLocks();
 }
 
 INT32 CtxCacheCount(int table)

@@ -10,6 +10,8 @@
 #include "event_ids.h"
 #include "settings/base/storage_state.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 
 // ---- feature modules ------------------------------------------------------------------------------
 

@@ -18,6 +18,8 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u

@@ -7,6 +7,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/base/template_context.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

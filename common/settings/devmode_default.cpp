@@ -13,6 +13,8 @@
 #include "settings/base/static_tables.h"
 #include "ui_services.h"
 #include "settings/base/util.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 #include <winspool.h>
 
 enum {

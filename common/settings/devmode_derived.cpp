@@ -7,6 +7,8 @@
 #include "items.h"
 #include "paper_items.h"
 #include "settings/base/static_tables.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 
 enum {
     LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet

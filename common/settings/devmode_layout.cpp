@@ -9,6 +9,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
+#include "settings/base/template_context.h"
 
 static_assert((UINT)VDM_SIZE == (UINT)VB_EXCHANGE_SIZE && (UINT)VDM_BLOCK_SIZE == (UINT)VB_BLOCK_SIZE &&
                   (UINT)VDM_SECTION2_BASE == (UINT)VB_SECTION2_BASE && (UINT)VDM_SECTION3_BASE == (UINT)VB_SECTION3_BASE &&

@@ -6,6 +6,7 @@
 #include "items.h"
 #include "nup_codes.h"
 #include "settings/base/paper_codes.h"
+#include "driver_tables.h"
 
 // ---- custom media -------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "settings/ui_services.h"
 #include "settings/base/storage_state.h"
 #include "settings/string_ids.h"
+#include "language_code.h"
 #include <strsafe.h>
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.

@@ -12,6 +12,9 @@
 #include "settings/base/loc_names.h"
 #include "event_ids.h"
 #include "settings/base/storage_state.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
+#include "language_code.h"
 
 // ---- strings ----------------------------------------------------------------------------------------
 

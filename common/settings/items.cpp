@@ -12,6 +12,7 @@
 #include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include "settings/base/template_context.h"
 
 // ---- section bases ------------------------------------------------------------------------------
 
@@ -58,6 +59,12 @@ ItemDescriptor* ItemFindById(DriverContext* ctx, UINT16 id)
     for (INT i = count - 1; i >= 0; i--)
         if (rows[i].id == id) return &rows[i];
     return NULL;
+}
+
+LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId)
+{
+    ItemDescriptor* d = ItemFindById(ctx, itemId);
+    return d && d->aux ? d->aux->itemName : NULL;
 }
 
 ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId)

@@ -5,6 +5,7 @@
 // say where things are in them.
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
+#include "picture_tables.h"
 
 // ---- owner-drawn item sizes ---------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "event_ids.h"
 #include "settings/base/storage_state.h"
 #include "string_ids.h"
+#include "driver_tables.h"
 #include <strsafe.h>
 
 enum {

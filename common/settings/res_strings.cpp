@@ -8,6 +8,8 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_files.h"
 #include "ui_services.h"
+#include "settings/base/template_context.h"
+#include "res_files.h"
 
 static ResStringProvider g_StringProvider;
 

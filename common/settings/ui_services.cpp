@@ -16,6 +16,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 #include "event_ids.h"
+#include "driver_tables.h"
 
 static const PageTable* g_StaticPages;
 static DlgPageHandler g_PageHandler;

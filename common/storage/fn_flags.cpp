@@ -10,6 +10,7 @@
 #include "settings/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -25,6 +25,7 @@
 #include "settings/base/storage_state.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_identity.h"
+#include "settings/driver_tables.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

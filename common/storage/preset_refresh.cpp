@@ -31,6 +31,7 @@
 #include "storage/inst_directives.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -24,6 +24,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/base/build_variant.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -28,6 +28,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,

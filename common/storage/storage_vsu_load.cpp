@@ -37,6 +37,7 @@
 #include "storage/freesize_list.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+#include "settings/driver_tables.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

@@ -12,6 +12,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "storage/inst_directives.h"
+#include "settings/driver_tables.h"
 
 enum {
     NAME_CHARS = 261,

@@ -15,6 +15,7 @@
 #include "settings/base/util.h"
 #include "settings/event_ids.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows

@@ -21,6 +21,7 @@
 #include "settings/ui_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

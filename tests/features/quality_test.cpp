@@ -15,6 +15,7 @@
 #include "settings/res_strings.h"
 #include "profile_header.h"
 #include "features/module_table.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "settings/base/loc_files.h"
 #include "settings/base/language.h"
 #include "session/ctx_open.h"
+#include "settings/language_code.h"
 
 void BidiTest::SetUp()
 {

@@ -12,6 +12,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/event_ids.h"
 #include "session/ctx_open.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

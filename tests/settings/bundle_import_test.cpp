@@ -12,6 +12,7 @@
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/env.h"
+#include "settings/items.h"
 
 namespace {
 

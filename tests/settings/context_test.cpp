@@ -9,6 +9,7 @@
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
+#include "settings/base/template_context.h"
 #include <atomic>
 #include <mutex>
 #include <set>

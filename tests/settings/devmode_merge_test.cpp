@@ -20,6 +20,7 @@
 #include "settings/devmode_derived.h"
 #include "rules/item_actions.h"
 #include "rules/rule_values.h"
+#include "settings/base/template_context.h"
 
 namespace {
 

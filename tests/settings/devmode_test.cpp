@@ -14,6 +14,9 @@
 #include "settings/desc_nodes.h"
 #include "settings/base/language.h"
 #include "description/desc_parse.h"
+#include "settings/base/template_context.h"
+#include "settings/items.h"
+#include "settings/ui_services.h"
 
 namespace {
 

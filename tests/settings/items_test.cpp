@@ -7,6 +7,8 @@
 #include "settings/tables/name_tables.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
+#include "settings/base/template_context.h"
+#include "settings/items.h"
 
 class ItemsTest : public SettingsTest {
 protected:

@@ -14,6 +14,7 @@
 #include "storage/storage_vsu_load.h"
 #include "devcomm/jobcred.h"
 #include "devcomm/plugin.h"
+#include "settings/context.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "settings_fixture.h"
 #include "settings/base/language.h"
 #include "session/ctx_open.h"
+#include "settings/language_code.h"
 
 class LanguageTest : public SettingsTest {
 protected:

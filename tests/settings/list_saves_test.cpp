@@ -25,6 +25,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+#include "settings/items.h"
 
 namespace {
 

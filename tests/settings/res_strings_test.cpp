@@ -11,6 +11,8 @@
 #include "settings/base/storage_state.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
+#include "settings/base/template_context.h"
+#include "settings/res_files.h"
 
 namespace {
 

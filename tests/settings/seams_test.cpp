@@ -21,6 +21,7 @@
 #include "features/module_table.h"
 #include "install/inst_upgrade.h"
 #include "storage/uset_stage.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

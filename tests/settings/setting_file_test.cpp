@@ -21,6 +21,7 @@
 #include "settings/devmode_derived.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
+#include "settings/items.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "settings/dm_fields.h"
 #include "settings/base/static_tables.h"
 #include "storage/inst_stamps.h"
+#include "settings/items.h"
 #include <fcntl.h>
 #include <mutex>
 #include <sys/syscall.h>

@@ -14,6 +14,9 @@
 #include "settings/tables/item_catalogue.h"
 #include "session/ctx_open.h"
 #include "settings/tables/message_table.h"
+#include "settings/base/template_context.h"
+#include "settings/driver_tables.h"
+#include "settings/picture_tables.h"
 
 class StaticTablesTest : public SettingsTest {};
 

@@ -7,6 +7,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
+#include "settings/base/template_context.h"
 #include <filesystem>
 
 namespace {

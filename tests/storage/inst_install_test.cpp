@@ -11,6 +11,7 @@
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
 #include "storage/quality_list.h"
+#include "settings/items.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -30,6 +30,7 @@
 #include "controls/ctl_lists.h"
 #include "controls/ctl_type_ids.h"
 #include "controls/tbl_swatches.h"
+#include "settings/driver_tables.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <set>

@@ -12,6 +12,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
+#include "settings/ui_services.h"
 #include "ui_entry.h"
 #include "ui_tables.h"
 #include "ui_fixture.h"

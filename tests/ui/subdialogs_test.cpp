@@ -15,6 +15,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/base/value_block.h"
 #include "ui_fixture.h"
+#include "settings/res_files.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <commctrl.h>

@@ -28,6 +28,7 @@
 #include <string.h>
 #include <vector>
 #include "install/inst_worker.h"
+#include "settings/base/template_context.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "list_verbs.h"
 #include "init_verbs.h"
 #include "install/inst_worker.h"
+#include "settings/res_files.h"
 
 static const char kTool[] = "vplxstore";
 

@@ -8,6 +8,7 @@
 #include "settings/items.h"
 #include "settings/base/static_tables.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/driver_tables.h"
 #include <string.h>
 
 namespace {

@@ -22,6 +22,7 @@
 #include "description/desc_parse.h"
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/picture_tables.h"
 #include <prsht.h>
 #include <string.h>
 

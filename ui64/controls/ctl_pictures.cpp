@@ -7,6 +7,7 @@
 #include "settings/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/event_ids.h"
+#include "settings/picture_tables.h"
 #include <string.h>
 
 namespace {

@@ -28,6 +28,7 @@
 #include "features/limit_locks.h"
 #include "settings/event_ids.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,

@@ -17,6 +17,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 #include <commctrl.h>
 #include <prsht.h>
 

@@ -17,6 +17,7 @@
 #include "settings/event_ids.h"
 #include "storage/stamp_list.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 

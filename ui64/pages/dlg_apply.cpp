@@ -24,6 +24,7 @@
 #include "storage/preset_save.h"
 #include <string.h>
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 // The page's own alert: with the accepted mark set, the rule of the page's description node is
 // evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page

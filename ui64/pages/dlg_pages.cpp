@@ -28,6 +28,8 @@
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/picture_tables.h"
+#include "settings/res_files.h"
 #include <string.h>
 
 // ---- item write bits ------------------------------------------------------------------------------

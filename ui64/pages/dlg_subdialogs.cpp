@@ -26,6 +26,8 @@
 #include "settings/base/reg_values.h"
 #include "controls/ctl_type_ids.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
+#include "settings/res_files.h"
 #include <prsht.h>
 #include <string.h>
 

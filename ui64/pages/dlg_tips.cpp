@@ -14,6 +14,8 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/driver_tables.h"
+#include "settings/picture_tables.h"
 #include <string.h>
 
 static void DlgPaintItemTip(DriverContext* ctx);

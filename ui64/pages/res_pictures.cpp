@@ -13,6 +13,7 @@
 #include "settings/res_strings.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
+#include "settings/picture_tables.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 #include <uxtheme.h>

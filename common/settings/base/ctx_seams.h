@@ -4,8 +4,9 @@
 // of a model without rules, stored lists, printer communication or feature modules: no node,
 // nothing disabled, nothing loaded, no module.
 #pragma once
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
+#include "context_record.h"
+
+typedef struct _DescPaperSize DescPaperSize;  // settings/desc_nodes.h
 
 // The model's rules (common/rules): the node of an item that its rules enable, the option
 // tests and node actions, the output paper's size, the sheet orientation and the selectable
