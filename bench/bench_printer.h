@@ -28,13 +28,19 @@ inline HANDLE BenchAddModelPrinter(const CtxBuildHooks& hooks)
 // VPLX_BENCH_UI_DIR names, for the figures of another build's library) put in place of the installed configuration
 // library's stand-in before any printer loads it, so that the spooler calls the real printer
 // interface (printer events, device capabilities, document properties). FALSE when a step fails.
-inline BOOL BenchInstallModelDriverWithLibraries(const std::string& binDir)
+// With `modelFiles` the driver also carries the model's own files as `vplxctl driver install`
+// installs them (the model INI, the default bundle and the files they name), so that a first
+// printer add does everything a user's first add does.
+inline BOOL BenchInstallModelDriverWithLibraries(const std::string& binDir, bool modelFiles = false)
 {
     if (!RootUseForProcess()) return FALSE;
     const char* other = getenv("VPLX_BENCH_UI_DIR");
     std::string from = other && *other ? std::string(other) : binDir;
     ModelDriverInstall how;
     how.dependents.push_back(u"VX95C124.DLL");
+    if (modelFiles)
+        for (const char16_t* f : {u"VX95D172.ini", u"VX95D175.txt", u"VX95D173.vsb", u"VX95D174.vsc"})
+            how.dependents.push_back(f);
     if (!RootInstallModelDriver(how)) return FALSE;
     DWORD need = 0, count = 0;
     EnumPrinterDriversW(NULL, NULL, 2, NULL, 0, &need, &count);

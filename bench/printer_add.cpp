@@ -1,15 +1,19 @@
 // Adding a printer: AddPrinterW on the default model's driver, whose configuration library (the
 // built vplxui.dll) initialises the printer in its printer event (the install worker: the
-// printer's data, its INI files and the user's files), against the anchor, AddPrinterW on a
-// driver without a configuration library (what the spooler stand-in itself costs). Each round
-// adds one printer of each kind, timed apart, and deletes both untimed. Reported: the medians
-// and their ratio (and the processor time of each, which a machine shared with other work
-// does not stretch), the fsync and fdatasync calls of one add of each kind and the files the
-// model's add replaced through a temporary file (every INI write is one), counted by this
-// program's own fsync, fdatasync and rename, which the libraries call in place of the C
-// library's.
+// printer's data, its INI files and the user's files).
+// BM_PrinterAdd: the repeat add on a root that had printers before, against the anchor,
+// AddPrinterW on a driver without a configuration library (what the spooler stand-in itself
+// costs). Each round adds one printer of each kind, timed apart, and deletes both untimed.
+// BM_FirstPrinterAdd: the first printer of a new root, added as `vplxctl printer add` adds it,
+// against the anchor `printer list` (EnumPrintersW) right after it.
+// Reported: the medians and their ratio (and the processor time, which a machine shared with
+// other work does not stretch), the fsync and fdatasync calls of one add (for the first add, with
+// the time spent waiting for them, which a busy disk stretches) and the files it
+// replaced or moved into place (rename: an INI file written, a setting file published),
+// counted by this program's own fsync, fdatasync and rename, which the libraries call in
+// place of the C library's.
 // An add fails the benchmark unless the printer is there afterwards with its driver, and the
-// model's printer has its install stamp in printer data.
+// model's printer has its install stamp in printer data; the list must name the printer added.
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <filesystem>
@@ -26,20 +30,23 @@
 
 namespace {
 std::atomic<long> g_syncs{0};
+std::atomic<long> g_syncNs{0};
 std::atomic<long> g_renames{0};
+
+// Runs one sync call, counted, with the time the process waited for it.
+long Synced(long call, int fd)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    long r = syscall(call, fd);
+    g_syncNs += (long)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    g_syncs++;
+    return r;
+}
 }
 
-// Every sync of the process, counted; the calls go on to the kernel.
-extern "C" int fsync(int fd)
-{
-    g_syncs++;
-    return (int)syscall(SYS_fsync, fd);
-}
-extern "C" int fdatasync(int fd)
-{
-    g_syncs++;
-    return (int)syscall(SYS_fdatasync, fd);
-}
+// Every sync of the process, counted and timed; the calls go on to the kernel.
+extern "C" int fsync(int fd) { return (int)Synced(SYS_fsync, fd); }
+extern "C" int fdatasync(int fd) { return (int)Synced(SYS_fdatasync, fd); }
 // Every file replaced through a temporary file (each write of an INI file is one), counted.
 extern "C" int rename(const char* from, const char* to)
 {
@@ -88,6 +95,22 @@ HANDLE Add(const std::u16string& name, const char16_t* driver)
     pi.pDriverName = d.data();
     pi.pPortName = port.data();
     pi.pPrintProcessor = proc.data();
+    return AddPrinterW(NULL, 2, (LPBYTE)&pi);
+}
+
+// A printer added as `vplxctl printer add NAME` adds it: on the printer's port VPLX_1: with
+// bidirectional communication on.
+HANDLE AddAsTool(const std::u16string& name, const char16_t* driver)
+{
+    std::u16string n = name, d = driver, port = u"VPLX_1:", proc = u"winprint", type = u"RAW";
+    PRINTER_INFO_2W pi = {};
+    pi.pPrinterName = n.data();
+    pi.pDriverName = d.data();
+    pi.pPortName = port.data();
+    pi.pPrintProcessor = proc.data();
+    pi.pDatatype = type.data();
+    pi.Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    pi.Priority = 1;
     return AddPrinterW(NULL, 2, (LPBYTE)&pi);
 }
 
@@ -183,6 +206,83 @@ void BM_PrinterAdd(benchmark::State& state)
     state.counters["model_file_replacements"] = renamesModel / n;
 }
 BENCHMARK(BM_PrinterAdd)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The names of the local printers (`printer list`); FALSE when the spooler does not answer.
+bool ListPrinters(std::vector<std::u16string>* names, std::string* why)
+{
+    DWORD need = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, NULL, 2, NULL, 0, &need, &count);
+    std::vector<BYTE> buf(need ? need : 1);
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL, NULL, 2, buf.data(), (DWORD)buf.size(), &need, &count)) {
+        *why = "the printers could not be listed, error " + std::to_string(GetLastError());
+        return false;
+    }
+    names->clear();
+    const PRINTER_INFO_2W* p = (const PRINTER_INFO_2W*)buf.data();
+    for (DWORD i = 0; i < count; i++) names->push_back(p[i].pPrinterName ? p[i].pPrinterName : u"");
+    return true;
+}
+
+// The first printer of a machine: every round makes a new machine root with the model's driver
+// (untimed), adds the first printer on it (the printer event initialises the data directory,
+// the user settings file, the default presets and quality file from nothing) and then lists the
+// printers (the anchor, `printer list`, which must name the new printer), each on its own clock.
+// The process itself is warm after the first round (the libraries loaded, their caches filled):
+// what is timed is the first add of a root.
+void BM_FirstPrinterAdd(benchmark::State& state)
+{
+    const std::u16string name = u"VPLX First";
+    std::vector<double> adds, lists, cpu, syncWait;
+    long syncs = 0, renames = 0, rounds = 0;
+    std::string why;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool ready = BenchInstallModelDriverWithLibraries(VPLX_BIN_DIR, true);
+        state.ResumeTiming();
+        if (!ready) {
+            state.SkipWithError("a new root with the model's driver could not be made");
+            return;
+        }
+        long s0 = g_syncs, r0 = g_renames, w0 = g_syncNs;
+        double c0 = CpuMs();
+        auto t0 = std::chrono::steady_clock::now();
+        HANDLE h = AddAsTool(name, kModelDriverName);
+        auto t1 = std::chrono::steady_clock::now();
+        double c1 = CpuMs();
+        syncs += g_syncs - s0;
+        renames += g_renames - r0;
+        syncWait.push_back((double)(g_syncNs - w0) / 1e6);
+        rounds++;
+        bool ok = Check(h, kModelDriverName, true, &why);
+        std::vector<std::u16string> names;
+        auto t2 = std::chrono::steady_clock::now();
+        bool listed = ok && ListPrinters(&names, &why);
+        auto t3 = std::chrono::steady_clock::now();
+        if (h) ClosePrinter(h);
+        if (!ok || !listed) {
+            state.SkipWithError((std::string(ok ? "printer list: " : "first add: ") + why).c_str());
+            return;
+        }
+        if (names.size() != 1 || names[0] != name) {
+            state.SkipWithError("printer list: the new root does not list the one printer added");
+            return;
+        }
+        adds.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        lists.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+        cpu.push_back(c1 - c0);
+    }
+    double ma = benchpair::Median(lists), ms = benchpair::Median(adds);
+    double n = rounds ? (double)rounds : 1;
+    state.counters["printer_list_ms"] = ma;
+    state.counters["first_add_ms"] = ms;
+    state.counters["subject_over_anchor"] = ma > 0 ? ms / ma : 0;
+    state.counters["first_add_cpu_ms"] = benchpair::Median(cpu);
+    state.counters["first_add_syncs"] = syncs / n;
+    // The part of the wall time spent waiting for the disk to take the syncs.
+    state.counters["first_add_sync_wait_ms"] = benchpair::Median(syncWait);
+    state.counters["first_add_file_replacements"] = renames / n;
+}
+BENCHMARK(BM_FirstPrinterAdd)->Unit(benchmark::kMillisecond)->Iterations(12);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -7,14 +7,15 @@
 # renders its stream back into a picture; then opens the document sheet as the printing
 # preferences, changes copies and orientation by script (docs/sheets/preferences.txt), prints a
 # page with them (docs/sheets/preferences-page.vps) and shows what changed.
-# The first run builds the nine programs and libraries it runs into build/default (about 3 to 4
-# minutes on two cores without a compiler cache, under a minute with a warm one); later runs only check them.
+# The first run builds every tool the README names, with the libraries they load, into
+# build/default/bin (about 3 to 4 minutes on two cores without a compiler cache, under a minute
+# with a warm one); later runs only check them.
 # The build's own output goes to build/default/demo-build.log.
 set -euo pipefail
 # No arguments: --help shows what the script does, anything else is a mistake.
 if [ $# -gt 0 ]; then
   case "$1" in
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "demo.sh: takes no arguments, not \"$1\" (demo.sh --help says what it does)" >&2; exit 2 ;;
   esac
 fi
@@ -25,8 +26,11 @@ log=$top/build/default/demo-build.log
 mkdir -p build/default
 # What the demo runs: the machine tool, the print tool (with the graphics driver and the output
 # library it loads), the stream decoder, the printer interface with its tool, and the model's
-# language and text libraries.
-targets=(vplxctl vplxprint vplxstream vplxgr VX95C124 res_VX95R1us_DLL vplxui vplxprops res_VX95H1us_DLL)
+# language and text libraries; and the README's other tools, so that each is there to try after
+# the demo: the description, context and storage tools, the application library's tool and the
+# status monitor's.
+targets=(vplxctl vplxprint vplxstream vplxgr VX95C124 res_VX95R1us_DLL vplxui vplxprops res_VX95H1us_DLL
+         vplxdesc vplxctx vplxstore vplxapp vplxstatus)
 started=$SECONDS
 if [ -x build/default/bin/vplxprops ]; then
   printf 'checking the build of %s ... ' "${targets[*]}"

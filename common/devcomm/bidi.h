@@ -134,6 +134,9 @@ BOOL BidiIsSupported(DriverContext* ctx);
 
 // ---- decoding (the session's request; 1 success, 0 failure) -------------------------------------------
 INT32 BidiDecodeAll(DriverContext* ctx, BidiSession* s);
+// TRUE when the context's last full query refused the printer's memory answer (a size the model
+// does not offer: the stored size was kept), with what the printer said in kilobytes.
+BOOL BidiGetRefusedMemory(DriverContext* ctx, UINT32* kilobytes);
 INT32 BidiDecodeVersions(DriverContext* ctx, BidiSession* s);
 
 // ---- device code tables ------------------------------------------------------------------------------

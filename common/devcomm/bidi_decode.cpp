@@ -15,6 +15,9 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/event_ids.h"
+#include "devcomm_state.h"
+#include "settings/desc_nodes.h"
+#include "description/desc_parse.h"
 #include "settings/driver_tables.h"
 
 // The largest answer the driver takes; a module that claims more is refused.
@@ -252,6 +255,24 @@ static INT32 BidiDecodeOptions(DriverContext* ctx, const BidiSession* s)
     return 1;
 }
 
+// The printer reports its memory in kilobytes; the memory item holds megabytes, one of the sizes
+// its value list maps to an option, and the model offers only some of them. The size in
+// megabytes when the answer is one the model offers, else -1: a printer that claims no memory,
+// more than any model of the family has, or a size the model does not offer is not believed.
+static LONG_PTR BidiMemoryOption(DriverContext* ctx, UINT32 kilobytes)
+{
+    ItemDescriptor* d = ItemFindById(ctx, ITEM_vdmPrinterMemory);
+    LONG_PTR megabytes = (LONG_PTR)(kilobytes / 1024u);
+    if (!d || !ItemIsStoredValueListed(ctx, d, megabytes)) return -1;
+    // A model whose description lists the sizes takes only those.
+    if (DescGetOptionCount(ITEM_vdmPrinterMemory, ctx) > 0) {
+        OptionRecord* options = (OptionRecord*)DescGetOptionList(ITEM_vdmPrinterMemory, ctx, NULL);
+        LONG_PTR code = ItemStoredToOptionValue(ctx, d, megabytes);
+        if (code <= 0 || code > 0xFFFF || !DescFindOption(options, (UINT16)code)) return -1;
+    }
+    return megabytes;
+}
+
 static INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
 {
     UINT32 needed = 0;
@@ -260,7 +281,17 @@ static INT32 BidiDecodeMemory(DriverContext* ctx, const BidiSession* s)
     BidiAnswer a;
     int f = FetchAnswer(s, BIDI_ANSWER_MEMORY, 4, FALSE, &a);
     if (f != FETCH_OK) return f == FETCH_NONE;
-    if (a.result != BIDI_GET_ERROR) Set(ctx, ITEM_vdmPrinterMemory, (LONG_PTR)(AnswerWord(&a, 0) / 1024u));
+    if (a.result != BIDI_GET_ERROR) {
+        // A size out of the model's range is refused and the stored size kept; the rest of
+        // the answers still count.
+        UINT32 kilobytes = AnswerWord(&a, 0);
+        LONG_PTR megabytes = BidiMemoryOption(ctx, kilobytes);
+        if (megabytes >= 0) Set(ctx, ITEM_vdmPrinterMemory, megabytes);
+        else if (BidiRefusedAnswers* refused = BidiGetRefusedSlot(ctx)) {
+            refused->memory = TRUE;
+            refused->memoryKilobytes = kilobytes;
+        }
+    }
     AnswerFree(&a);
     return 1;
 }
@@ -337,6 +368,7 @@ INT32 BidiDecodeAll(DriverContext* ctx, BidiSession* s)
     BYTE* snapshot = (BYTE*)UtilAllocZero(size);
     if (!snapshot) return 0;
     memcpy(snapshot, section, size);
+    if (BidiRefusedAnswers* refused = BidiGetRefusedSlot(ctx)) ZeroMemory(refused, sizeof *refused);
 
     for (UINT32 l : s_ClearedLists) {
         const IndexedValueList* list = TblGetIndexedValueList(l);
@@ -354,4 +386,12 @@ INT32 BidiDecodeAll(DriverContext* ctx, BidiSession* s)
     }
     UtilFreeGlobal(snapshot);
     return ok;
+}
+
+BOOL BidiGetRefusedMemory(DriverContext* ctx, UINT32* kilobytes)
+{
+    BidiRefusedAnswers* refused = BidiGetRefusedSlot(ctx);
+    if (!refused || !refused->memory) return FALSE;
+    if (kilobytes) *kilobytes = refused->memoryKilobytes;
+    return TRUE;
 }

@@ -22,7 +22,7 @@ enum {
     BIDI_ANSWER_TRAYS = 1,          // u32 device tray codes; the return value is the count
     BIDI_ANSWER_OPTIONS = 2,        // u32 installed-option codes
     BIDI_ANSWER_SYSTEM_VERSION = 8, // narrow text
-    BIDI_ANSWER_MEMORY = 11,        // u32 memory size in bytes
+    BIDI_ANSWER_MEMORY = 11,        // u32 memory size in kilobytes
     BIDI_ANSWER_TRAY_PAPER = 20,    // u32 device paper code per tray
     BIDI_ANSWER_TRAY_MEDIA = 21,    // u32 device media code per tray
     BIDI_ANSWER_TRAY_ATTR = 23,     // u32 attribute word per tray

@@ -45,6 +45,12 @@ HWND* BidiGetProgressSlot(DriverContext* ctx)
     return s ? &s->bidiProgress : NULL;
 }
 
+BidiRefusedAnswers* BidiGetRefusedSlot(DriverContext* ctx)
+{
+    DevcommState* s = StateOf(ctx);
+    return s ? &s->bidiRefused : NULL;
+}
+
 ToolbarPluginBinding* PluginGetToolbarBinding(DriverContext* ctx)
 {
     DevcommState* s = StateOf(ctx);

@@ -51,11 +51,18 @@ typedef struct _ToolbarPluginBinding {
     void* instance;
 } ToolbarPluginBinding;
 
+// The answers of the last full printer query that were refused (BidiGetRefusedAnswers, bidi.h).
+typedef struct _BidiRefusedAnswers {
+    BOOL memory;                    // the memory answer was refused
+    UINT32 memoryKilobytes;         // and what it said
+} BidiRefusedAnswers;
+
 struct _DevcommState {
     JobCredentialBinding jobCredential;
     UserCodeProviderBinding userCodeProvider;
     HWND bidiProgress;              // the progress window of a running printer query, or NULL
     ToolbarPluginBinding toolbar;
+    BidiRefusedAnswers bidiRefused; // what the last printer query did not believe
 };
 
 VPLX_BEGIN_DECLS
@@ -66,6 +73,8 @@ JobCredentialBinding* JobCredGetBinding(DriverContext* ctx);
 UserCodeProviderBinding* UserCodeGetProviderBinding(DriverContext* ctx);
 // Where the progress window of the context's printer query is kept; NULL as for JobCredGetBinding.
 HWND* BidiGetProgressSlot(DriverContext* ctx);
+// The refused answers of the context's last printer query; NULL as for JobCredGetBinding.
+BidiRefusedAnswers* BidiGetRefusedSlot(DriverContext* ctx);
 // The tint-block plug-in's binding of the context; NULL as for JobCredGetBinding.
 ToolbarPluginBinding* PluginGetToolbarBinding(DriverContext* ctx);
 // reads no header of that layer) -----------------------------------------------------------------

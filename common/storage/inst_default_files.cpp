@@ -3,7 +3,9 @@
 // that the default bundle carries in the sections of one container file.
 //
 // Missing lists, missing files and failed copies leave the affected file as it was and do not
-// stop the installation.
+// stop the installation. A default bundle that is there but damaged (bundle_check.h) is refused
+// whole: nothing of it is written into the member files or installed, what the printer and its
+// users hold stays, and the refusal is recorded for whoever runs the installation.
 #include <winspool.h>
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -16,6 +18,7 @@
 #include "storage/inst_default_files.h"
 #include "storage/inst_directives.h"
 #include "storage/preset_install.h"
+#include "storage/bundle_check.h"
 #include <strsafe.h>
 
 enum {
@@ -108,16 +111,33 @@ static BOOL FindShippedFile(LPCWSTR name, LPWSTR out, DriverContext* ctx)
     return PathJoinSystemDir(out, MAX_PATH, name)[0] != 0;
 }
 
+// The model's default bundle, when it names one that is there, checked before anything is
+// taken from it; FALSE (and the refusal recorded) when it is damaged.
+static BOOL DefaultBundleIsWhole(DriverContext* ctx)
+{
+    WCHAR bundle[MAX_PATH], reason[BUNDLE_CHECK_REASON_CHARS];
+    if (!InstModelGetDefaultVsu(bundle, ctx)) return TRUE;
+    InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+    LPCWSTR lang = UsetGetLanguageSection(ctx);
+    if (!lang || !lang[0] || !PathFileExists(bundle)) return TRUE;
+    if (BundleCheckFile(bundle, lang, TRUE, ctx, reason, ARRAYSIZE(reason))) return TRUE;
+    BundleRecordRefusal(ctx, bundle, reason);
+    return FALSE;
+}
+
 INT32 InstInstallDefaultFiles(DriverContext* ctx, UINT32 flags)
 {
     if (!ctx) return 0;
-    if (!BundleImportDefaultSections(ctx)) return 0;
+    // A refusal told by an earlier run is told again only when it still holds.
+    BundleClearRefusal(ctx);
+    BOOL bundleWhole = DefaultBundleIsWhole(ctx);
+    if (bundleWhole && !BundleImportDefaultSections(ctx)) return 0;
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     WCHAR model[MAX_PATH];
     if (FindShippedFile(MiGetText(ctx, MI_MODEL_INI), model, ctx) && lang && lang[0])
         InstInstallListedFiles(model, lang, ctx);
     WCHAR name[MAX_PATH], bundle[MAX_PATH];
-    if (InstModelGetDefaultVsu(name, ctx) && FindShippedFile(name, bundle, ctx) && lang && lang[0]) {
+    if (bundleWhole && InstModelGetDefaultVsu(name, ctx) && FindShippedFile(name, bundle, ctx) && lang && lang[0]) {
         PresetInstallFromList(bundle, lang, flags | PRESET_INST_INSTALL, ctx, 0, NULL);
         InstInstallQualityFiles(bundle, lang, flags | PRESET_INST_INSTALL, ctx);
     }

@@ -26,6 +26,7 @@
 #include "settings/base/storage_state.h"
 #include "storage/bundle_import.h"
 #include "storage/inst_directives.h"
+#include "storage/bundle_check.h"
 #include "storage/inst_identity.h"
 #include "storage/inst_model_ini.h"
 #include "storage/preset_install.h"
@@ -424,7 +425,12 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     if (InstModelGetDefaultVsuFromInfo(bundle, ctx, info)) {
         InstCompleteDriverPath(bundle, MAX_PATH, ctx, info);
         if (lang && lang[0] && VsuIsBundleFile(bundle)) {
-            INT32 ok = PresetInstallFromBundle(bundle, lang, flags, ctx) ? 1 : 0;
+            // The bundle the model ships is held to what it ships; a damaged one is a failed
+            // installation (bundle_check.h), whose marks say so.
+            WCHAR reason[BUNDLE_CHECK_REASON_CHARS];
+            BOOL whole = BundleCheckFile(bundle, lang, TRUE, ctx, reason, ARRAYSIZE(reason));
+            if (!whole) BundleRecordRefusal(ctx, bundle, reason);
+            INT32 ok = whole && PresetInstallFromBundle(bundle, lang, flags, ctx) ? 1 : 0;
             InstMarkBatchInstallDone(userIni, section, ok, installType != 2, ctx);
             ItemSetStoredValueById(ctx, ITEM_vdmBatchInst, ok, NULL);
             InstCopyJobMergeKeys(ctx, 1, bundle);

@@ -22,6 +22,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/storage_quality.h"
+#include "storage/bundle_check.h"
 #include <strsafe.h>
 
 enum {
@@ -248,6 +249,13 @@ BOOL VsuIsBundleFile(LPCWSTR file)
 INT32 PresetInstallFromBundle(LPCWSTR bundle, LPCWSTR section, UINT32 flags, DriverContext* ctx)
 {
     if (!bundle || !section || !ctx) return 0;
+    // A damaged bundle installs nothing: the user's lists stay as they are (the installation
+    // would empty them first) and the refusal is recorded.
+    WCHAR reason[BUNDLE_CHECK_REASON_CHARS];
+    if (!BundleCheckFile(bundle, section, FALSE, ctx, reason, ARRAYSIZE(reason))) {
+        BundleRecordRefusal(ctx, bundle, reason);
+        return 0;
+    }
     VsuReadPrinterPropertyFile(bundle, VSU_DEFAULT_FILE, ctx);
     INT32 presets = PresetInstallFromList(bundle, section, flags | PRESET_INST_APPEND, ctx, 0, NULL);
     INT32 qualities = InstInstallQualityFiles(bundle, section, flags | QUALITY_INST_REGISTER, ctx);

@@ -422,11 +422,12 @@ static BOOL BeginStage(LPCWSTR file, LPCWSTR stage)
     return CopyFileW(file, stage, FALSE);
 }
 
-// The copy takes the file's place when the save succeeded; otherwise it is removed and the file
-// is as it was.
+// The copy takes the file's place when the save succeeded, written through (on the disk before the
+// call returns, so that a power loss leaves the old file or the saved one); otherwise it is
+// removed and the file is as it was.
 static BOOL EndStage(LPCWSTR file, LPCWSTR stage, BOOL commit)
 {
-    if (commit && MoveFileExW(stage, file, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+    if (commit && MoveFileExW(stage, file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return TRUE;
     SetFileAttributesW(stage, FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(stage);
     return FALSE;

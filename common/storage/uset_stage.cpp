@@ -168,7 +168,8 @@ INT32 UsetStageEnd(UsetStage* s, BOOL commit)
         if (!ReadWhole(s->file, &now, &exists)) result = 0;
         else if (exists != s->existed || now != s->start) result = -1;
         else if (GetFileAttributesW(s->stage) == INVALID_FILE_ATTRIBUTES) result = s->existed ? 0 : 1;   // nothing was written
-        else result = MoveFileExW(s->stage, s->file, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
+        // Written through: the saved file is on the disk when the save returns.
+        else result = MoveFileExW(s->stage, s->file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
     }
     if (result != 1) RemoveStage(s->stage);
     EnvUnlockGlobalMutex(s->ctx);

@@ -11,7 +11,7 @@
 //   media = <list>            device media code per tray (answer 21)
 //   attributes = <list>       tray attribute words (answer 23)
 //   options = <list>          installed-option codes (answer 2)
-//   memory = <n>              memory size in bytes (answer 11)
+//   memory = <n>              memory size in kilobytes (answer 11)
 //   system = <text>           system version (answer 8)
 //   emulation = <text>        emulation version (extended 2)
 //   other = <text>            other text (extended 259)

@@ -17,4 +17,12 @@ DWORD PlatGetOpenPrinterCount(void);
 // Unloads the printer drivers' configuration libraries the spooler of this process keeps loaded
 // (as a spooler that stops does), so that a test's root leaves no module behind it.
 void PlatUnloadSpoolerDrivers(void);
+// The order in which the file layer puts a replaced file on disk, told to a hook as it happens:
+// a file's data synced, a file renamed into place (the path is the new name), a folder synced.
+// NULL removes the hook. The hook runs on the writer's thread and must not call back.
+#define PLAT_FILE_EVENT_DATA_SYNC 1
+#define PLAT_FILE_EVENT_RENAME 2
+#define PLAT_FILE_EVENT_DIR_SYNC 3
+typedef void (*PLAT_FILE_EVENT_HOOK)(DWORD kind, const char* hostPath);
+void PlatSetFileEventHook(PLAT_FILE_EVENT_HOOK hook);
 VPLX_END_DECLS

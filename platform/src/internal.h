@@ -125,11 +125,43 @@ enum : unsigned { PLAT_DIR_MODE = 0700, PLAT_FILE_MODE = 0600 };
 std::string PlatTempNameFor(const std::string& path);
 // Syncs a folder (its entries); FALSE with errno set when it cannot.
 bool PlatSyncDir(const std::string& dir);
+// Syncs the data of an open file (`path` names it for the event hook); FALSE with errno set.
+bool PlatSyncHostFileData(int fd, const std::string& path);
+// The folder of a host path ("." for a bare name, "/" for a file at the top).
+std::string PlatHostDirOf(const std::string& path);
+// Whether the calling thread owns a machine-wide (named) mutex (kernel_sync.cpp).
+bool PlatThreadHoldsMachineMutex(void);
+// Writes into their files the profile writes held while a writer owned a machine-wide mutex
+// (profile.cpp); the start of a program and the last release of such a mutex call it first. Never called with the profile writers' lock held.
+void PlatPublishHeldProfileWrites(void);
+// The same for one file (`folder` false) or the files of one folder, by host path; TRUE when it
+// wrote any.
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// Whether profile writes are held for a file (by host path).
+bool PlatProfileWritesHeld(const std::string& host);
+// Moves a file whose profile writes are held to `target`: the file as the process sees it written
+// straight under the new name (data synced, renamed into place, folder synced) and the old name
+// removed, in place of a write under the old name and a rename. ERROR_SUCCESS or the Win32 error.
+DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string& target, mode_t mode);
+// Tells the test's event hook (PlatSetFileEventHook) of a sync or a rename.
+void PlatNoteFileEvent(DWORD kind, const std::string& path);
 // Replaces `path` with `data` through a temporary file of this writer: written, synced,
 // renamed over `path` and the folder synced, so that the new contents are on disk when it
 // returns and a crash leaves the old file or the new one. The file gets `mode` (owner bits).
-// The caller serialises writers of one file. Returns ERROR_SUCCESS or the Win32 error.
-DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode);
+// The caller serialises writers of one file. Returns ERROR_SUCCESS or the Win32 error. Without
+// `syncDir` the folder is left for the caller to sync (the rename then reaches the disk later;
+// a power loss before leaves the old file).
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode, bool syncDir = true);
+// PlatReplaceHostFile for several files at once, in the same order for each (data synced before
+// its rename, the folders after the renames), each folder synced once: `result` of each gets
+// ERROR_SUCCESS or the Win32 error; the folders in `dirs` are synced with theirs. The caller
+// serialises the writers of each file.
+struct PlatHostReplacement {
+    std::string path, data;
+    mode_t mode;
+    DWORD result;
+};
+void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<std::string> dirs = {});
 // The full disk of the tests (PlatSetTestDiskFull): true when the write about to be made is to
 // fail with ERROR_DISK_FULL; a write it lets through counts against what is left.
 bool PlatTestDiskFull();

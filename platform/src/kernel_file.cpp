@@ -5,6 +5,7 @@
 // writing and deleting even to a host user who could), file times as FILETIME, copy, move,
 // delete, directories and the special folders.
 #include "kernel_internal.h"
+#include <vplxplat_test.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <map>
@@ -238,7 +239,11 @@ bool MapFile(LPCWSTR path, std::string& host, PlatPathStat* found = nullptr)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    return PlatMapPath(path, host, 0, found) != FALSE;
+    if (!PlatMapPath(path, host, 0, found)) return false;
+    // A file call sees the profile writes of the process (and what the mapping found is looked
+    // at again when they changed the file).
+    if (PlatPublishHeldProfileWritesOf(host, false) && found) return PlatMapPath(path, host, 0, found) != FALSE;
+    return true;
 }
 
 // stat of a mapped path: the lstat the mapping made when it names no link, else a new stat.
@@ -304,6 +309,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     // below decides.
     bool direct = disposition == OPEN_EXISTING && (access & kReadAccess) && !(access & (kWriteAccess | DELETE)) &&
                   lpFileName && *lpFileName && PlatMapPath(lpFileName, host, PLAT_MAP_AS_WRITTEN, nullptr);
+    if (direct) PlatPublishHeldProfileWritesOf(host, false);   // the open reads the profile writes of the process
     if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
 
     std::lock_guard<std::mutex> lock(g_fileLock);
@@ -877,7 +883,7 @@ PLAT_EXPORT BOOL WINAPI FlushFileBuffers(HANDLE hFile)
     if (!f) return FALSE;
     DWORD err = ERROR_SUCCESS;
     if (!(f->access & kWriteAccess)) err = ERROR_ACCESS_DENIED;
-    else if (fdatasync(f->fd) != 0) err = PlatErrnoToWin32(errno);
+    else if (!PlatSyncHostFileData(f->fd, f->host)) err = PlatErrnoToWin32(errno);
     PlatObjectRelease(f);
     if (err != ERROR_SUCCESS) return Fail(err);
     return TRUE;
@@ -1138,13 +1144,49 @@ PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
     return TRUE;
 }
 
+// Syncs the data of a host file by its name; FALSE with errno set.
+static bool SyncFileData(const std::string& host)
+{
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = PlatSyncHostFileData(fd, host);
+    int e = errno;
+    close(fd);
+    errno = e;
+    return ok;
+}
+
 PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
 {
     if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
     if (!lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
     std::string srcHost, dstMapped;
-    if (!MapFile(lpExistingFileName, srcHost) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
+    // A file whose profile writes the process holds is written straight under the new name.
+    if (!lpExistingFileName || !*lpExistingFileName) return MapFile(lpExistingFileName, srcHost);
+    if (!PlatMapPath(lpExistingFileName, srcHost, 0, nullptr) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
+    bool held = PlatProfileWritesHeld(srcHost);
     std::string dstHost = AsWrittenTarget(lpNewFileName, dstMapped);
+    struct stat early;
+    if (held && lstat(srcHost.c_str(), &early) != 0) {
+        // A file only the process has seen yet: written straight under the new name, when that
+        // is free or (replacing) a plain file nobody holds open.
+        std::lock_guard<std::mutex> lock(g_fileLock);
+        struct stat ds;
+        if (lstat(dstMapped.c_str(), &ds) == 0) {
+            if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+            if (!S_ISREG(ds.st_mode) || IsReadOnlyFile(ds) || IsOpen(ds.st_dev, ds.st_ino) ||
+                KMappedCount(ds.st_dev, ds.st_ino) > 0 || OtherProcessesRefuse(dstMapped, ds, true) != ERROR_SUCCESS)
+                return Fail(ERROR_ACCESS_DENIED);
+            if (dstMapped != dstHost && unlink(dstMapped.c_str()) != 0) {
+                KSetErrnoError(errno, dstMapped);
+                return FALSE;
+            }
+        }
+        DWORD e = PlatPublishHeldProfileWritesAs(srcHost, dstHost, PLAT_FILE_MODE);
+        if (e != ERROR_SUCCESS) return Fail(e);
+        SetLastError(ERROR_SUCCESS);
+        return TRUE;
+    }
     bool copyInstead = false;
     {
         std::lock_guard<std::mutex> lock(g_fileLock);
@@ -1171,6 +1213,19 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
             }
         }
         if (sameFile && dstMapped == dstHost && srcHost == dstHost) return TRUE;
+        // Write-through: the moved file's data reaches the disk before the rename that puts it in
+        // place, and the rename before the call returns (the folders synced after it).
+        if (held && S_ISREG(ss.st_mode)) {
+            DWORD e = PlatPublishHeldProfileWritesAs(srcHost, dstHost, ss.st_mode & 0700);
+            if (e != ERROR_SUCCESS) return Fail(e);
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+        if (held) PlatPublishHeldProfileWritesOf(srcHost, false);
+        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && S_ISREG(ss.st_mode) && !SyncFileData(srcHost)) {
+            KSetErrnoError(errno, srcHost);
+            return FALSE;
+        }
         if (rename(srcHost.c_str(), dstHost.c_str()) != 0) {
             int e = errno;
             if (e == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(ss.st_mode)) {
@@ -1185,10 +1240,18 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
         } else {
             for (KFileObject* o : g_open)
                 if (o->dev == ss.st_dev && o->ino == ss.st_ino) o->host = dstHost;
+            if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+                PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, dstHost);
+                std::string to = PlatHostDirOf(dstHost), from = PlatHostDirOf(srcHost);
+                if (!PlatSyncDir(to) || (from != to && !PlatSyncDir(from))) return Fail(PlatErrnoToWin32(errno));
+            }
         }
     }
     if (copyInstead) {
         if (!CopyFileW(lpExistingFileName, lpNewFileName, !(dwFlags & MOVEFILE_REPLACE_EXISTING))) return FALSE;
+        // Write-through of a move between volumes: the copy is on disk before the original goes.
+        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && (!SyncFileData(dstHost) || !PlatSyncDir(PlatHostDirOf(dstHost))))
+            return Fail(PlatErrnoToWin32(errno));
         if (!DeleteFileW(lpExistingFileName)) return FALSE;
     }
     SetLastError(ERROR_SUCCESS);

@@ -108,10 +108,8 @@ void AbandonMutex(MutexObject* mo, DWORD tid);
 struct OwnedMutexes {
     std::vector<MutexObject*> list;
     DWORD tid = 0;
-    ~OwnedMutexes()
-    {
-        for (MutexObject* mo : list) AbandonMutex(mo, tid);
-    }
+    pid_t pid = 0;   // the process that owns them (a forked child owns nothing of its parent's)
+    ~OwnedMutexes();
 };
 thread_local OwnedMutexes t_owned;
 
@@ -119,7 +117,27 @@ void NoteOwned(MutexObject* mo)
 {
     mo->refs.fetch_add(1);
     t_owned.tid = CurrentTid();
+    t_owned.pid = getpid();
     t_owned.list.push_back(mo);
+}
+
+// How many machine-wide mutexes (those of a name, shared through a lock file) the thread owns.
+size_t MachineMutexesOwned()
+{
+    if (t_owned.pid != getpid()) return 0;   // a forked child owns nothing of its parent's
+    size_t n = 0;
+    for (MutexObject* mo : t_owned.list) n += mo->lockFd >= 0 ? 1 : 0;
+    return n;
+}
+
+// A thread that ends owning mutexes abandons them; the profile writes it held under a
+// machine-wide one reach their files first, as at a release.
+OwnedMutexes::~OwnedMutexes()
+{
+    bool machineWide = false;
+    for (MutexObject* mo : list) machineWide = machineWide || mo->lockFd >= 0;
+    if (machineWide && pid == getpid()) PlatPublishHeldProfileWrites();
+    for (MutexObject* mo : list) AbandonMutex(mo, tid);
 }
 
 void NoteReleased(MutexObject* mo)
@@ -541,10 +559,17 @@ PLAT_EXPORT HANDLE WINAPI OpenMutexW(DWORD dwDesiredAccess, BOOL bInheritHandle,
     return CreateMutexImpl(FALSE, lpName, false);
 }
 
+bool PlatThreadHoldsMachineMutex(void) { return MachineMutexesOwned() > 0; }
+
 PLAT_EXPORT BOOL WINAPI ReleaseMutex(HANDLE hMutex)
 {
     MutexObject* mo = static_cast<MutexObject*>(PlatHandleRef(hMutex, PLAT_H_MUTEX));
     if (!mo) return FALSE;
+    // The profile writes held while the thread owned a machine-wide mutex reach their files
+    // before the last one is let go, so that the process that takes it next reads them. Only the
+    // owner changes the owner and the count, so the owner reads them without the lock.
+    if (mo->lockFd >= 0 && mo->owner == CurrentTid() && mo->recursion == 1 && MachineMutexesOwned() == 1)
+        PlatPublishHeldProfileWrites();
     bool released = false, last = false;
     {
         std::lock_guard<std::mutex> lock(mo->m);

@@ -10,17 +10,27 @@
 //
 // Files are ANSI (the machine's ANSI code page), UTF-16 with a byte-order mark (either byte
 // order) or UTF-8 with a byte-order mark; a write keeps the encoding and a new file is ANSI.
-// A write goes to a temporary file of its writer beside the file and is renamed over it
-// (PlatReplaceHostFileUnsynced), so a reader never sees a half-written file and every process
-// sees the write when the call returns; the all-NULL flush has nothing left to do. As on
-// Windows, a write does not wait for the disk: a burst of writes (an install writes hundreds
-// of keys, each followed by its flush) costs no sync per key. The process syncs the files it
-// wrote when it exits.
+// A write goes to a temporary file of its writer beside the file, synced, renamed over it and
+// the folder synced (PlatReplaceHostFile), so a reader never sees a half-written file and a
+// crash or a power loss leaves the old file or the new one.
+//
+// As Windows keeps a cached copy of the file it writes, so does this one while the writing
+// thread holds a machine-wide (named) mutex: the writes change the process's copy, which every
+// profile call of the process reads, and reach the file together, when the thread lets go of its
+// last such mutex (the other processes that take it then see them all), before any other file
+// call of the process touches a path (CreateFileW, CopyFileW, MoveFileExW and the others), before
+// a program is started, when the process exits, and at once for a writer that holds no such
+// mutex. A burst of writes under the mutex (an install writes hundreds of keys, each followed by
+// its flush) so costs one replacement of each file, not one per key. A file another process
+// changed meanwhile gets the held changes made again on what it holds now, so that nothing it
+// wrote is lost.
 // Writers are serialised by a lock in the process and by flock on the file's folder across
 // processes.
 #include "internal_text.h"
-#include "root_files_unsynced.h"
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <errno.h>
 #include <fcntl.h>
 #include <memory>
@@ -451,8 +461,54 @@ constexpr size_t kCacheEntries = 8;
 
 // The parsed file; `mapped` (may be NULL) is what the mapping of its path found: a file it found
 // missing is an empty file without another look, and the status it found is not taken again.
+// Changes held for a file (see the top of the file): the file as this process sees it, the bytes
+// they were made on and the changes themselves, in order, to make again on what another process
+// wrote meanwhile.
+struct HeldWrites {
+    std::shared_ptr<const IniDoc> doc;
+    std::string base;
+    bool baseExists = false;
+    std::vector<std::function<bool(IniDoc&)>> changes;
+};
+std::mutex g_heldLock;   // after g_writeLock when both are taken
+std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrites>;
+std::atomic<size_t> g_heldFiles{0};
+
+pid_t g_heldPid = 0;   // the process the held changes are of
+// Folders in which a held file was put in place for a file call of the process while the writer
+// still held its mutex: synced when the held writes are let go (guarded by g_writeLock).
+std::vector<std::string>& g_dirsToSync = *new std::vector<std::string>;
+std::atomic<bool> g_dirsPending{false};
+
+void NoteDirToSync(const std::string& dir)
+{
+    g_dirsPending.store(true, std::memory_order_release);
+    if (std::find(g_dirsToSync.begin(), g_dirsToSync.end(), dir) == g_dirsToSync.end()) g_dirsToSync.push_back(dir);
+}
+
+// Forgets the changes a forked child inherited from its parent: they are the parent's to write.
+// The caller holds g_heldLock.
+void ForgetInheritedHeld()
+{
+    if (g_heldPid == getpid()) return;
+    g_held.clear();
+    g_dirsToSync.clear();
+    g_heldFiles.store(0, std::memory_order_release);
+    g_heldPid = getpid();
+}
+
+std::shared_ptr<const IniDoc> HeldDoc(const std::string& host)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    ForgetInheritedHeld();
+    auto it = g_held.find(host);
+    return it == g_held.end() ? nullptr : it->second.doc;
+}
+
 std::shared_ptr<const IniDoc> LoadDoc(const std::string& host, const PlatPathStat* mapped = nullptr)
 {
+    if (std::shared_ptr<const IniDoc> held = HeldDoc(host)) return held;
     if (mapped && mapped->missing) {
         static const std::shared_ptr<const IniDoc> empty = [] {
             auto doc = std::make_shared<IniDoc>();
@@ -509,7 +565,7 @@ std::mutex g_writeLock;
 
 // Replaces the file with new contents through a temporary file of this writer in the same
 // folder; a file that exists keeps its owner's permission bits.
-bool ReplaceFile(const std::string& host, const std::string& data)
+bool ReplaceFile(const std::string& host, const std::string& data, bool syncDir = true, bool countWrite = true)
 {
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
@@ -518,41 +574,214 @@ bool ReplaceFile(const std::string& host, const std::string& data)
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
-    DWORD err = PlatTestDiskFull() ? ERROR_DISK_FULL
-                                   : PlatReplaceHostFileUnsynced(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE);
+    // The tests' full disk counts every write the caller asked for once: a held write was
+    // counted when it was held.
+    DWORD err = countWrite && PlatTestDiskFull()
+                    ? ERROR_DISK_FULL
+                    : PlatReplaceHostFile(host, data, exists ? (st.st_mode & 0700) : PLAT_FILE_MODE, syncDir);
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return false;
     }
+    if (!syncDir) NoteDirToSync(PlatHostDirOf(host));
     return true;
 }
 
+// Whether a file could be replaced now (it is missing, or a regular file its owner may write).
+bool Replaceable(const std::string& host)
+{
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return true;
+    return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR);
+}
+
+// Takes the folder's writer lock (flock); the descriptor, or -1 with the last error set.
+int LockFolder(const std::string& host)
+{
+    int dfd = open(PlatHostDirOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return -1;
+    }
+    while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {}
+    return dfd;
+}
+
+void UnlockFolder(int dfd)
+{
+    flock(dfd, LOCK_UN);
+    close(dfd);
+}
+
+// Takes the changes held for a file out of the list (the caller holds g_writeLock); FALSE when
+// none are held.
+bool TakeHeld(const std::string& host, HeldWrites* out)
+{
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    ForgetInheritedHeld();
+    auto it = g_held.find(host);
+    if (it == g_held.end()) return false;
+    *out = std::move(it->second);
+    g_held.erase(it);
+    g_heldFiles.fetch_sub(1, std::memory_order_acq_rel);
+    return true;
+}
+
+// The bytes the held changes give the file (whose folder lock the caller holds): the file as this
+// process sees it when nobody else changed it since, else the changes made again on what it holds
+// now. FALSE with the last error set when the file cannot be read; *changed is FALSE when the
+// file keeps its bytes.
+bool HeldBytes(const std::string& host, const HeldWrites& held, std::string* data, bool* changed)
+{
+    std::string bytes;
+    bool missing = false;
+    bool read = ReadBytes(host, bytes, &missing);
+    *changed = true;
+    if (!read && !missing) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (read ? held.baseExists && bytes == held.base : !held.baseExists) {
+        *data = Serialize(*held.doc);
+        return true;
+    }
+    IniDoc now;
+    ParseDoc(std::move(bytes), read, now);
+    bool any = false;
+    for (auto& change : held.changes) {
+        now.indexed = false;
+        any = change(now) || any;
+    }
+    *changed = any;
+    *data = Serialize(now);
+    return true;
+}
+
+// Writes the changes held for a file into it (the caller holds g_writeLock). While the thread
+// still holds its mutex the folder is synced when it lets go (the writes are not yet told to the
+// other processes).
+bool PublishHeld(const std::string& host)
+{
+    HeldWrites held;
+    if (!TakeHeld(host, &held)) return true;
+    int dfd = LockFolder(host);
+    if (dfd < 0) return false;
+    std::string data;
+    bool changed = false;
+    bool ok = HeldBytes(host, held, &data, &changed) &&
+              (!changed || ReplaceFile(host, data, !PlatThreadHoldsMachineMutex(), false));
+    UnlockFolder(dfd);
+    return ok;
+}
+
+void PublishAtExit();
+
 // Runs one change on a file under the writers' locks: the change edits the parsed file and
-// says whether anything changed; only then is the file rewritten.
+// says whether anything changed; only then is the file rewritten, or the change held (see the
+// top of the file).
 template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
 {
     std::string host;
     if (!ResolveFile(file, host)) return FALSE;
-    size_t slash = host.rfind('/');
-    std::string dir = slash == std::string::npos || slash == 0 ? std::string("/") : host.substr(0, slash);
     std::lock_guard<std::mutex> lock(g_writeLock);
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
+    bool hold = PlatThreadHoldsMachineMutex();
+    if (std::shared_ptr<const IniDoc> held = HeldDoc(host)) {
+        IniDoc doc = *held;
+        doc.indexed = false;
+        if (change(doc) && Serialize(doc) != Serialize(*held)) {
+            if (PlatTestDiskFull()) {
+                SetLastError(ERROR_DISK_FULL);   // the write fails as it would have when made at once
+                return FALSE;
+            }
+            std::lock_guard<std::mutex> heldLock(g_heldLock);
+            HeldWrites& h = g_held[host];
+            h.doc = std::make_shared<const IniDoc>(std::move(doc));
+            h.changes.emplace_back(change);
+        }
+        return hold || PublishHeld(host) ? TRUE : FALSE;
     }
-    while (flock(dfd, LOCK_EX) != 0 && errno == EINTR) {}
-    IniDoc doc = *LoadDoc(host);
+    int dfd = LockFolder(host);
+    if (dfd < 0) return FALSE;
+    std::shared_ptr<const IniDoc> before = LoadDoc(host);
+    IniDoc doc = *before;
     doc.indexed = false;   // the change may add, move or remove sections
     BOOL ok = TRUE;
     if (doc.unreadable) {
         SetLastError(ERROR_ACCESS_DENIED);
         ok = FALSE;
-    } else if (change(doc)) ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
-    flock(dfd, LOCK_UN);
-    close(dfd);
+    } else if (change(doc) && (!before->exists || Serialize(doc) != before->text)) {
+        // A change that leaves the bytes as they were (a section written again as it is) does not
+        // replace the file, as a key written with its own value does not.
+        if (!hold) {
+            ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
+        } else if (!Replaceable(host)) {
+            SetLastError(ERROR_ACCESS_DENIED);   // a read-only file or a folder of that name
+            ok = FALSE;
+        } else if (PlatTestDiskFull()) {
+            SetLastError(ERROR_DISK_FULL);   // the write fails as it would have when made at once
+            ok = FALSE;
+        } else {
+            std::lock_guard<std::mutex> heldLock(g_heldLock);
+            ForgetInheritedHeld();
+            HeldWrites& h = g_held[host];
+            h.doc = std::make_shared<const IniDoc>(std::move(doc));
+            h.base = before->text;
+            h.baseExists = before->exists;
+            h.changes.emplace_back(change);
+            g_heldFiles.fetch_add(1, std::memory_order_acq_rel);
+            static bool atExit = (atexit(PublishAtExit), true);
+            (void)atExit;
+        }
+    }
+    UnlockFolder(dfd);
     return ok;
 }
+
+// Writes every held file into place at once (PlatReplaceHostFiles), under the writer locks of
+// their folders, taken in the order of the folders' names.
+void PublishAllHeld()
+{
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    std::vector<std::pair<std::string, HeldWrites>> all;
+    {
+        std::lock_guard<std::mutex> heldLock(g_heldLock);
+        ForgetInheritedHeld();
+        for (auto& h : g_held) all.emplace_back(h.first, std::move(h.second));   // in the order of their names
+        g_held.clear();
+        g_heldFiles.store(0, std::memory_order_release);
+    }
+    std::vector<std::string> pendingDirs;
+    pendingDirs.swap(g_dirsToSync);
+    g_dirsPending.store(false, std::memory_order_release);
+    if (all.empty()) {
+        for (auto& d : pendingDirs) PlatSyncDir(d);
+        return;
+    }
+    std::vector<std::string> dirs;
+    for (auto& h : all) {
+        std::string d = PlatHostDirOf(h.first);
+        if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
+    }
+    std::sort(dirs.begin(), dirs.end());
+    std::vector<int> locks;
+    for (auto& d : dirs) locks.push_back(LockFolder(d + "/"));
+    std::vector<PlatHostReplacement> batch;
+    for (auto& h : all) {
+        std::string data;
+        bool changed = false;
+        struct stat st;
+        bool exists = stat(h.first.c_str(), &st) == 0;
+        if (!Replaceable(h.first) || !HeldBytes(h.first, h.second, &data, &changed) || !changed) continue;
+        batch.push_back(PlatHostReplacement{h.first, std::move(data), exists ? (st.st_mode & 0700) : PLAT_FILE_MODE,
+                                            ERROR_SUCCESS});
+    }
+    if (!batch.empty()) PlatNoteTempWriter(PlatGetRootDir());
+    PlatReplaceHostFiles(batch, pendingDirs);
+    for (int fd : locks)
+        if (fd >= 0) UnlockFolder(fd);
+}
+
+void PublishAtExit() { PlatPublishHeldProfileWrites(); }
 
 // Makes sure the last line ends before a line is added after it.
 void EndLastLine(IniDoc& doc)
@@ -854,28 +1083,85 @@ BOOL WriteString(const std::u16string* app, const std::u16string* key, const std
 {
     if (!app) {
         if (!key && !value) {
-            // The flush: every write is already on disk. Windows answers 0 here.
+            // The flush: a write is in the file when its call returns, or (held under a
+            // machine-wide mutex) when the writer lets go of the mutex. Windows answers 0 here.
             return FALSE;
         }
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The changes capture their arguments by value: a held change may be made again later.
     std::u16string a = Trim(*app);
-    if (!key) return ModifyFile(file, [&](IniDoc& doc) { return DeleteSection(doc, a); });
+    if (!key) return ModifyFile(file, [a](IniDoc& doc) { return DeleteSection(doc, a); });
     std::u16string k = Trim(*key);
-    if (!value) return ModifyFile(file, [&](IniDoc& doc) { return DeleteKey(doc, a, k); });
-    return ModifyFile(file, [&](IniDoc& doc) { return SetValue(doc, a, k, *value); });
+    if (!value) return ModifyFile(file, [a, k](IniDoc& doc) { return DeleteKey(doc, a, k); });
+    return ModifyFile(file, [a, k, v = *value](IniDoc& doc) { return SetValue(doc, a, k, v); });
 }
 
 BOOL WriteSection(const std::u16string& app, const std::vector<std::u16string>* entries, LPCWSTR file)
 {
     std::u16string a = Trim(app);
-    if (!entries) return ModifyFile(file, [&](IniDoc& doc) { return DeleteSection(doc, a); });
-    return ModifyFile(file, [&](IniDoc& doc) { return ReplaceSection(doc, a, *entries); });
+    if (!entries) return ModifyFile(file, [a](IniDoc& doc) { return DeleteSection(doc, a); });
+    return ModifyFile(file, [a, e = *entries](IniDoc& doc) { return ReplaceSection(doc, a, e); });
 }
 }
 
 // --- Win32 entry points --------------------------------------------------------------------
+
+void PlatPublishHeldProfileWrites(void)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0 && !g_dirsPending.load(std::memory_order_acquire)) return;
+    PublishAllHeld();
+}
+
+bool PlatProfileWritesHeld(const std::string& host) { return HeldDoc(host) != nullptr; }
+
+DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string& target, mode_t mode)
+{
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    HeldWrites held;
+    if (!TakeHeld(host, &held)) return ERROR_FILE_NOT_FOUND;
+    // The folders' writer locks, in the order of their names (as every writer takes two).
+    std::string from = PlatHostDirOf(host), to = PlatHostDirOf(target);
+    int first = LockFolder(from < to ? host : target);
+    int second = from == to ? -1 : LockFolder(from < to ? target : host);
+    std::string data;
+    bool changed = false;
+    DWORD err = ERROR_SUCCESS;
+    if (first < 0 || (from != to && second < 0)) err = ERROR_PATH_NOT_FOUND;
+    else if (!HeldBytes(host, held, &data, &changed)) err = GetLastError();
+    else {
+        PlatNoteTempWriter(PlatGetRootDir());
+        bool later = PlatThreadHoldsMachineMutex();
+        err = PlatReplaceHostFile(target, data, mode, !later);
+        // The old name goes (a file only the process had seen is not there to remove).
+        if (err == ERROR_SUCCESS && unlink(host.c_str()) != 0 && errno != ENOENT) err = PlatErrnoToWin32(errno);
+        if (err == ERROR_SUCCESS && later) {
+            NoteDirToSync(to);
+            NoteDirToSync(from);
+        } else if (err == ERROR_SUCCESS && from != to && !PlatSyncDir(from)) {
+            err = PlatErrnoToWin32(errno);
+        }
+    }
+    if (second >= 0) UnlockFolder(second);
+    if (first >= 0) UnlockFolder(first);
+    return err;
+}
+
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return false;
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    std::vector<std::string> hosts;
+    {
+        std::lock_guard<std::mutex> heldLock(g_heldLock);
+        ForgetInheritedHeld();
+        for (auto& h : g_held)
+            if (h.first == host || (folder && PlatHostDirOf(h.first) == host)) hosts.push_back(h.first);
+    }
+    for (auto& h : hosts) PublishHeld(h);
+    return !hosts.empty();
+}
 
 PLAT_EXPORT DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,
                                                   LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)

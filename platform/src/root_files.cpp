@@ -3,11 +3,10 @@
 // opens it.
 //
 // A replacement is written to a temporary file of its own writer beside the target
-// (".NAME.PID.N.tmp"), synced, renamed over the target and the folder synced, so that a
-// reader or a crash sees the old file or the new one and the new one is on disk when the
-// call returns. The unsynced replacement (profile files) is renamed over the target without
-// the syncs: readers see the old file or the new one at once, and the process syncs what it
-// replaced so when it exits. A writer killed half way leaves its temporary file behind. So that nobody
+// (".NAME.PID.N.tmp"), its data synced, renamed over the target and the folder synced: the
+// order that survives a power loss (the data that the rename publishes is on disk before the
+// rename, the rename is on disk when the call returns), so that a reader, a crash or a power
+// loss sees the old file or the new one. A writer killed half way leaves its temporary file behind. So that nobody
 // has to search the whole root at every start, a process that writes temporary files leaves
 // a marker ".locks/writer.PID" for as long as it runs (it removes it when it exits): the next
 // process that opens the root and finds the marker of a process that is gone searches the
@@ -17,7 +16,7 @@
 // umask, and opening a root takes the group and other bits off what an older version or
 // another tool left there (owner bits are kept: a read-only file stays read-only).
 #include "internal.h"
-#include "root_files_unsynced.h"
+#include <vplxplat_test.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -170,44 +169,46 @@ std::string PlatTempNameFor(const std::string& path)
     return dir + "/." + base + suffix;
 }
 
+namespace {
+std::atomic<PLAT_FILE_EVENT_HOOK> g_fileEventHook{nullptr};
+}
+
+void PlatNoteFileEvent(DWORD kind, const std::string& path)
+{
+    if (PLAT_FILE_EVENT_HOOK hook = g_fileEventHook.load(std::memory_order_acquire)) hook(kind, path.c_str());
+}
+
+PLAT_EXPORT void PlatSetFileEventHook(PLAT_FILE_EVENT_HOOK hook) { g_fileEventHook.store(hook, std::memory_order_release); }
+
 bool PlatSyncDir(const std::string& dir)
 {
     int fd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fsync(fd) == 0 || errno == EINVAL;   // some file systems cannot sync a folder
     close(fd);
+    if (ok) PlatNoteFileEvent(PLAT_FILE_EVENT_DIR_SYNC, dir.empty() ? std::string("/") : dir);
     return ok;
 }
 
-namespace {
-// Files replaced without a sync (PlatReplaceHostFileUnsynced) that this process still has to
-// put on disk: synced when the process exits, or at the next PlatSyncReplacedFiles.
-std::mutex g_unsyncedLock;
-std::vector<std::string>& g_unsynced = *new std::vector<std::string>;
-pid_t g_unsyncedPid = 0;
-
-void SyncReplacedAtExit() { PlatSyncReplacedFiles(); }
-
-void NoteUnsynced(const std::string& path)
-{
-    std::lock_guard<std::mutex> lock(g_unsyncedLock);
-    static bool atExit = (atexit(SyncReplacedAtExit), true);
-    (void)atExit;
-    if (g_unsyncedPid != getpid()) {
-        g_unsynced.clear();   // a child does not sync what its parent wrote
-        g_unsyncedPid = getpid();
-    }
-    for (auto& p : g_unsynced)
-        if (p == path) return;
-    g_unsynced.push_back(path);
-}
-
-// Writes `data` to a new temporary file beside `path` and renames it over `path`; with `sync`
-// the file is synced before the rename and the folder after it.
-DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_t mode, bool sync)
+std::string PlatHostDirOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool PlatSyncHostFileData(int fd, const std::string& path)
+{
+    if (fdatasync(fd) != 0) return false;
+    PlatNoteFileEvent(PLAT_FILE_EVENT_DATA_SYNC, path);
+    return true;
+}
+
+namespace {
+// Writes `data` to a new temporary file beside `path`, syncs its data, renames it over `path`
+// and syncs the folder.
+DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_t mode, bool syncDir)
+{
+    std::string dir = PlatHostDirOf(path);
     std::string tmp = PlatTempNameFor(path);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0700);
     if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : PlatErrnoToWin32(errno);
@@ -221,51 +222,72 @@ DWORD ReplaceThroughTemp(const std::string& path, const std::string& data, mode_
     }
     // The umask may have taken bits the caller asked for (never more than the owner's).
     if (!err && fchmod(fd, mode & 0700) != 0) err = errno;
-    if (!err && sync && fsync(fd) != 0) err = errno;
+    if (!err && !PlatSyncHostFileData(fd, tmp)) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     if (!err && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
     if (err) {
         unlink(tmp.c_str());
         return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err);
     }
-    if (sync && !PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
+    PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, path);
+    if (syncDir && !PlatSyncDir(dir)) return PlatErrnoToWin32(errno);
     return ERROR_SUCCESS;
 }
 }
 
-DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode)
+DWORD PlatReplaceHostFile(const std::string& path, const std::string& data, mode_t mode, bool syncDir)
 {
-    return ReplaceThroughTemp(path, data, mode, true);
+    return ReplaceThroughTemp(path, data, mode, syncDir);
 }
 
-DWORD PlatReplaceHostFileUnsynced(const std::string& path, const std::string& data, mode_t mode)
+void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<std::string> dirs)
 {
-    DWORD err = ReplaceThroughTemp(path, data, mode, false);
-    if (err == ERROR_SUCCESS) NoteUnsynced(path);
-    return err;
-}
-
-void PlatSyncReplacedFiles(void)
-{
-    std::vector<std::string> files;
-    {
-        std::lock_guard<std::mutex> lock(g_unsyncedLock);
-        if (g_unsyncedPid == getpid()) files.swap(g_unsynced);
-    }
-    std::vector<std::string> dirs;
-    for (auto& f : files) {
-        int fd = open(f.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            fsync(fd);
-            close(fd);
+    // Every temporary file written first and then every one synced, so that the disk takes the
+    // data of all of them in as few commits as it can; then the renames; then each folder once.
+    std::vector<std::string> temps(files.size());
+    std::vector<int> fds(files.size(), -1);
+    for (size_t i = 0; i < files.size(); i++) {
+        PlatHostReplacement& f = files[i];
+        temps[i] = PlatTempNameFor(f.path);
+        fds[i] = open(temps[i].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, f.mode & 0700);
+        if (fds[i] < 0) {
+            f.result = errno == ENOENT ? ERROR_PATH_NOT_FOUND : PlatErrnoToWin32(errno);
+            continue;
         }
-        size_t slash = f.rfind('/');
-        std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : f.substr(0, slash);
+        int err = 0;
+        size_t done = 0;
+        while (done < f.data.size() && !err) {
+            ssize_t n = write(fds[i], f.data.data() + done, f.data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) err = n < 0 ? errno : ENOSPC;
+            else done += static_cast<size_t>(n);
+        }
+        if (!err && fchmod(fds[i], f.mode & 0700) != 0) err = errno;
+        f.result = err ? (err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err)) : ERROR_SUCCESS;
+    }
+    for (size_t i = 0; i < files.size(); i++) {
+        if (fds[i] < 0) continue;
+        if (files[i].result == ERROR_SUCCESS && !PlatSyncHostFileData(fds[i], temps[i])) files[i].result = PlatErrnoToWin32(errno);
+        if (close(fds[i]) != 0 && files[i].result == ERROR_SUCCESS) files[i].result = PlatErrnoToWin32(errno);
+    }
+    for (size_t i = 0; i < files.size(); i++) {
+        PlatHostReplacement& f = files[i];
+        if (fds[i] < 0) continue;
+        if (f.result == ERROR_SUCCESS && rename(temps[i].c_str(), f.path.c_str()) != 0) f.result = PlatErrnoToWin32(errno);
+        if (f.result != ERROR_SUCCESS) {
+            unlink(temps[i].c_str());
+            continue;
+        }
+        PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, f.path);
+        std::string dir = PlatHostDirOf(f.path);
         bool seen = false;
         for (auto& d : dirs) seen = seen || d == dir;
         if (!seen) dirs.push_back(dir);
     }
-    for (auto& d : dirs) PlatSyncDir(d);
+    for (auto& d : dirs)
+        if (!PlatSyncDir(d))
+            for (auto& f : files)
+                if (f.result == ERROR_SUCCESS && PlatHostDirOf(f.path) == d) f.result = PlatErrnoToWin32(errno);
 }
 
 void PlatNoteTempWriter(const std::string& root)

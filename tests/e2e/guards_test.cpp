@@ -403,6 +403,13 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
             ASSERT_NE(at, std::string::npos) << c.edit.first;
             at += 2 + c.edit.first.size() + 1;
             file.replace(at, file.find("\r\n", at) - at, c.edit.second);
+            // An edit by hand takes the seal's two lines away too: a sealed file whose lines
+            // changed is refused as damaged, one without a seal is read as any file.
+            for (const char* seal : {"\r\nVsuSeal=", "\r\nVsuSealEnd="}) {
+                size_t line = file.find(seal);
+                ASSERT_NE(line, std::string::npos) << seal;
+                file.erase(line, file.find("\r\n", line + 2) - line);
+            }
             std::ofstream(Dir() + "/settings.vsu", std::ios::binary) << file;
         }
         SetGuard(E2eWide(to), c.guard, true);

@@ -309,11 +309,18 @@ TEST_F(BidiQueryTest, HostileAnswersStayInsideTheirBuffers)
         {"paper list shorter than the trays", "", 0, 0, NULL},
         {"16-character system version without terminator", "", ITEM_vdmSystemVersion, 0, "0123456789ABCDE"},
         {"memory type size 0 stops the extended step", "memorytype.size = 0\n", ITEM_vdmMemoryType, 1, NULL},
-        // "vdmPrinterMemory := the first 32-bit word / 1024 (unsigned)": an answer under 1024
-        // gives 0 in place of the stored size (set to 64 below); "Memory answer 262144:
-        // vdmPrinterMemory becomes 256".
-        {"memory below 1024 gives 0", "memory = 1023\n", ITEM_vdmPrinterMemory, 0, NULL},
-        {"memory 262144", "memory = 262144\n", ITEM_vdmPrinterMemory, 256, NULL},
+        // "Memory answer 262144: vdmPrinterMemory becomes 256": the answer is in kilobytes,
+        // the item in megabytes. A size the model does not offer (it offers 256, 384 and 512
+        // MB) is not believed: the stored size (64, set below) stays.
+        {"memory 262144 KB is 256 MB", "memory = 262144\n", ITEM_vdmPrinterMemory, 256, NULL},
+        {"memory 524288 KB is 512 MB", "memory = 524288\n", ITEM_vdmPrinterMemory, 512, NULL},
+        {"memory 0 is refused", "memory = 0\n", ITEM_vdmPrinterMemory, 64, NULL},
+        {"memory below a megabyte is refused", "memory = 1023\n", ITEM_vdmPrinterMemory, 64, NULL},
+        {"memory 4294967295 is refused", "memory = 4294967295\n", ITEM_vdmPrinterMemory, 64, NULL},
+        {"256 MB given in bytes is refused", "memory = 268435456\n", ITEM_vdmPrinterMemory, 64, NULL},
+        {"128 MB, a size of the family this model does not offer, is refused", "memory = 131072\n",
+         ITEM_vdmPrinterMemory, 64, NULL},
+        {"1200 MB, no size of the family, is refused", "memory = 1228800\n", ITEM_vdmPrinterMemory, 64, NULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,6 +337,14 @@ TEST_F(BidiQueryTest, HostileAnswersStayInsideTheirBuffers)
             EXPECT_EQ(Get(c.id), c.want);
         }
         EXPECT_EQ(Get(10176), 0) << "tray 2 paper beyond the paper answer counts as 0";
+        // A refused memory answer is told to the caller and spoils none of the other answers.
+        UINT32 told = 0;
+        BOOL refused = c.id == ITEM_vdmPrinterMemory && c.want == 64;
+        EXPECT_EQ(BidiGetRefusedMemory(ctx_, &told), refused);
+        if (refused) {
+            EXPECT_EQ(std::to_string(told), c.extra.substr(9, c.extra.size() - 10));
+            EXPECT_EQ(Get(10111), 1) << "tray 1 present";
+        }
         if (std::string(c.what).find("size 0") != std::string::npos) {
             EXPECT_EQ(Count("ext 2 "), 0);
         }

@@ -31,8 +31,8 @@ struct Effect {
 };
 
 // The printer of the refresh tests through the bidi module stand-in: it reports the duplex
-// unit and 1200 KB of memory, or does not answer.
-const char kAnswering[] = "model = NOVRA TQ K736\noptions = 1\nmemory = 1228800\n";
+// unit and 384 MB of memory (393216 KB), or does not answer.
+const char kAnswering[] = "model = NOVRA TQ K736\noptions = 1\nmemory = 393216\n";
 const char kSilent[] = "model = NOVRA TQ K736\nok = 0\n";
 
 class CommonBlockTest : public BidiTest {
@@ -428,7 +428,7 @@ TEST_F(CommonBlockTest, RefreshRequests)
             if (r.result) {
                 EXPECT_EQ(dm, Snapshot());
                 // The printer-property items live in the context (and printer data).
-                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 1200);
+                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 384);
                 EXPECT_EQ(Get(10014), 1);
                 EXPECT_EQ(In(dm, 58), 1);
             } else {
@@ -442,7 +442,7 @@ TEST_F(CommonBlockTest, RefreshRequests)
             EXPECT_EQ(((DEVMODEW*)dm.data())->dmCopies, 1);
             // A good refresh leaves its result.
             if (r.result) {
-                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 1200);
+                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 384);
             }
         }
     }

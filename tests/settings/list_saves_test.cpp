@@ -191,7 +191,11 @@ TEST_F(ListSavesTest, QualitySaveApplyReloadAndRestore)
     EXPECT_EQ(UsetReloadQualityName(ctx_, 0), 1);
     EXPECT_EQ(Text(ITEM_wdmUserSetName), "");
 
-    // A user file whose header this printer refuses is restored from the installed copy.
+    // A user file whose header this printer refuses is restored from the installed copy. (The
+    // file stands for one another model's driver wrote, which carries no seal of this one: a
+    // header changed in a sealed file would be damage.)
+    WritePrivateProfileStringW(list_.c_str(), u"VsuSeal", NULL, q0.c_str());
+    WritePrivateProfileStringW(list_.c_str(), u"VsuSealEnd", NULL, q0.c_str());
     Put(q0, list_, "VsuMachine", "1");
     Set(quality_, 2);
     EXPECT_EQ(VsuLoadFile(ctx_->printer, q0.c_str(), VSU_QUALITY, ctx_), 1);

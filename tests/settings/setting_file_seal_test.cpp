@@ -6,6 +6,7 @@
 // change and write a list section in one step and remove the file a killed save left pending.
 #include "devmode_fixture.h"
 #include <filesystem>
+#include <xxhash.h>
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
@@ -44,7 +45,9 @@ protected:
         INT32 r = VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_SILENT, a_);
         *copies = ItemGetStoredValueById(a_, ITEM_dmCopies, NULL);
         INT32 status = CtxGetFileLoadError(a_);
-        if (status != VSU_STATUS_OK) {
+        // "A refused header: the load returns 1 with status 1"; a file that cannot be taken
+        // gives 0.
+        if (status == VSU_STATUS_UNREADABLE) {
             EXPECT_EQ(r, 0);
         }
         return status;
@@ -56,6 +59,12 @@ protected:
         size_t end = text.find("\r\n", at + 2);
         return text.erase(at, end == std::string::npos ? std::string::npos : end - at);
     }
+    static std::string Replaced(std::string text, const std::string& from, const std::string& to)
+    {
+        size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    }
     DriverContext* a_ = nullptr;
     std::u16string file_;
 };
@@ -66,7 +75,7 @@ TEST_F(SettingFileSealTest, AWholeSaveIsSealedAndLoadsBack)
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
     std::string text = Text();
     // The header keys stay first, as every reader expects; the opening key follows them.
-    size_t os = text.find("VsuOSKind="), seal = text.find("\r\nVsuSeal=1\r\n"), end = text.find("\r\nVsuSealEnd=");
+    size_t os = text.find("VsuOSKind="), seal = text.find("\r\nVsuSeal=2\r\n"), end = text.find("\r\nVsuSealEnd=");
     ASSERT_NE(os, std::string::npos);
     ASSERT_NE(seal, std::string::npos);
     ASSERT_NE(end, std::string::npos);
@@ -80,54 +89,155 @@ TEST_F(SettingFileSealTest, AWholeSaveIsSealedAndLoadsBack)
     EXPECT_EQ(copies, 7);
 }
 
-TEST_F(SettingFileSealTest, ACutOrShortenedSealedFileIsRefusedAndChangesNothing)
+// A sealed section is trusted only when whole: "a file cut short or damaged in the middle is
+// refused", and a refused file changes nothing. Every line a reader takes is covered, so a
+// changed digit or a flipped byte anywhere in the section is as much damage as a lost line.
+TEST_F(SettingFileSealTest, DamageToASealedFileIsRefusedAndChangesNothing)
 {
     ItemSetStoredValueById(a_, ITEM_dmCopies, 7, NULL);
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
     const std::string whole = Text();
     ASSERT_NE(whole.find("\r\ndmCopies=7\r\n"), std::string::npos);
-    std::string changed = whole;
-    changed.replace(changed.find("\r\ndmCopies=7\r\n"), 14, "\r\ndmCopies=8\r\n");
+    // The covered part: from the first line after the section's name to the closing key.
+    const size_t first = whole.find("\r\n") + 2, closing = whole.find("\r\nVsuSealEnd=");
+    ASSERT_LT(first, closing);
     struct Case {
-        const char* what;
+        std::string what;
         std::string text;
-    } cases[] = {
-        {"cut at two thirds", whole.substr(0, whole.size() * 2 / 3)},
-        {"cut before the closing key", whole.substr(0, whole.find("\r\nVsuSealEnd=") + 2)},
-        {"the closing key missing", Without(whole, "VsuSealEnd=")},
-        {"a line taken out", Without(whole, "dmCopies=")},
+        INT32 status = VSU_STATUS_UNREADABLE;
     };
+    std::vector<Case> cases = {
+        {"cut at two thirds", whole.substr(0, whole.size() * 2 / 3)},
+        {"cut before the closing key", whole.substr(0, closing + 2)},
+        {"the closing key missing", Without(whole, "VsuSealEnd=")},
+        {"the opening key missing", Without(whole, "VsuSeal=")},
+        {"an item line taken out", Without(whole, "dmCopies=")},
+        // A plain load reads the driver's section only when it holds "VsuVersion": without it the
+        // load looks for the printer's section, and "a section missing from the file is a
+        // refused header".
+        {"the version line taken out", Without(whole, "VsuVersion="), VSU_STATUS_REFUSED},
+        {"a value changed", Replaced(whole, "\r\ndmCopies=7\r\n", "\r\ndmCopies=8\r\n")},
+        {"the version changed within its hundred", Replaced(whole, "VsuVersion=322", "VsuVersion=321")},
+        {"the opening key's value changed", Replaced(whole, "VsuSeal=2", "VsuSeal=3")},
+        {"the opening key's name damaged", Replaced(whole, "VsuSeal=2", "VsuSeaL_2")},
+        {"the checksum changed", Replaced(whole, "VsuSealEnd=", "VsuSealEnd=1")},
+    };
+    // Four digits of values changed, one at a time (each by one, as a careless edit would).
+    int digits = 0;
+    for (size_t at = first; at < closing && digits < 4; at += (closing - first) / 5) {
+        size_t d = whole.find_first_of("0123456789", whole.find('=', at));
+        if (d == std::string::npos || d >= closing) continue;
+        std::string text = whole;
+        text[d] = text[d] == '9' ? '0' : (char)(text[d] + 1);
+        cases.push_back({"a digit changed at " + std::to_string(d), text, VSU_STATUS_UNREADABLE});
+        digits++;
+    }
+    EXPECT_EQ(digits, 4);
+    // Eight single bytes flipped, spread over the covered part.
+    for (int i = 0; i < 8; i++) {
+        size_t at = first + (closing - first) * (2 * i + 1) / 16;
+        std::string text = whole;
+        text[at] = (char)(text[at] ^ 0x01);
+        cases.push_back({"byte " + std::to_string(at) + " flipped", text, VSU_STATUS_UNREADABLE});
+    }
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.text, whole);
         Put(c.text);
         LONG_PTR copies = 0;
-        EXPECT_EQ(LoadCopies(&copies), VSU_STATUS_UNREADABLE) << c.what;
-        EXPECT_EQ(copies, 1) << c.what << ": nothing is read from a torn file";
+        EXPECT_EQ(LoadCopies(&copies), c.status);
+        EXPECT_EQ(copies, 1) << "nothing is read from a damaged file";
     }
-    // A value changed since the save (a single-key write, or a change by hand) keeps every
-    // sealed line in its place: the file is taken with the new value.
-    Put(changed);
-    LONG_PTR copies = 0;
-    EXPECT_EQ(LoadCopies(&copies), VSU_STATUS_OK);
-    EXPECT_EQ(copies, 8);
 }
 
-TEST_F(SettingFileSealTest, FilesWithoutASealAndKeysAfterTheSealStillLoad)
+// What a reader does not take keeps the seal: the header line that no load tests or reads
+// ("VsuOSKind": a header is accepted on VsuVersion, VsuMachine and VsuLanguage), blank and
+// comment lines, the line ends, keys written after the save; and a file without a seal at all
+// (written before seals existed, by hand or by another program) is read as before.
+TEST_F(SettingFileSealTest, WhatAReaderDoesNotTakeKeepsTheFileReadable)
 {
     ItemSetStoredValueById(a_, ITEM_dmCopies, 7, NULL);
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
     const std::string whole = Text();
+    ASSERT_NE(whole.find("\r\nVsuOSKind="), std::string::npos);
+    std::string lf;
+    for (char c : whole)
+        if (c != '\r') lf += c;
     struct Case {
         const char* what;
         std::string text;
     } cases[] = {
-        {"a file of an older version (no seal)", Without(Without(whole, "VsuSeal=1"), "VsuSealEnd=")},
+        {"a file of an older version (no seal)", Without(Without(whole, "VsuSeal="), "VsuSealEnd=")},
+        {"the optional header line taken out", Without(whole, "VsuOSKind=")},
+        {"the optional header line with another value",
+         whole.substr(0, whole.find("VsuOSKind=")) + "VsuOSKind=9" + whole.substr(whole.find("\r\n", whole.find("VsuOSKind=")))},
+        {"a blank line and a comment added", Replaced(whole, "\r\ndmCopies=7\r\n", "\r\n\r\n; mine\r\ndmCopies=7\r\n")},
+        {"line ends of LF alone", lf},
         {"a key written after the save", whole + "Readonly=1\r\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Put(c.text);
         LONG_PTR copies = 0;
-        EXPECT_EQ(LoadCopies(&copies), VSU_STATUS_OK) << c.what;
-        EXPECT_EQ(copies, 7) << c.what;
+        EXPECT_EQ(LoadCopies(&copies), VSU_STATUS_OK);
+        EXPECT_EQ(copies, 7);
+    }
+}
+
+// A section an earlier build sealed ("VsuSeal=1", its checksum over every line before the
+// closing key as written, line ends included) is read when whole, also without its
+// "VsuOSKind" line, and refused when a value changed.
+TEST_F(SettingFileSealTest, AnEarlierBuildsSealIsCheckedAsStrictly)
+{
+    ItemSetStoredValueById(a_, ITEM_dmCopies, 7, NULL);
+    ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
+    const std::string now = Text();
+    const size_t open = now.find("\r\nVsuSeal=2\r\n"), closing = now.find("\r\nVsuSealEnd=");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(closing, std::string::npos);
+    // The section as an earlier build sealed it: its opening key's value 1, and the closing key
+    // counting the lines from the section's name to it (UTF-16 text as read, each line up to its
+    // line end).
+    std::string body = now.substr(0, open) + "\r\nVsuSeal=1" + now.substr(open + 11, closing - open - 11 + 2);
+    auto Sealed = [](const std::string& text) {
+        size_t from = text.find("\r\n") + 2;
+        XXH3_state_t* state = XXH3_createState();
+        XXH3_64bits_reset(state);
+        unsigned lines = 0, chars = 0;
+        for (size_t at = from; at < text.size();) {
+            size_t lf = text.find('\n', at);
+            size_t last = lf > at && text[lf - 1] == '\r' ? lf - 1 : lf;
+            std::u16string line(text.begin() + at, text.begin() + last);
+            XXH3_64bits_update(state, line.data(), line.size() * 2);
+            XXH3_64bits_update(state, "\n", 1);
+            lines++;
+            chars += (unsigned)line.size();
+            at = lf + 1;
+        }
+        unsigned long long sum = XXH3_64bits_digest(state);
+        XXH3_freeState(state);
+        char value[64];
+        snprintf(value, sizeof value, "%u,%u,%016llX", lines, chars, sum);
+        return text + "VsuSealEnd=" + value + "\r\n";
+    };
+    const std::string earlier = Sealed(body);
+    struct Case {
+        const char* what;
+        std::string text;
+        INT32 status;
+        LONG_PTR copies;
+    } cases[] = {
+        {"whole", earlier, VSU_STATUS_OK, 7},
+        {"without its optional header line", Without(earlier, "VsuOSKind="), VSU_STATUS_OK, 7},
+        {"a value changed", Replaced(earlier, "\r\ndmCopies=7\r\n", "\r\ndmCopies=8\r\n"), VSU_STATUS_UNREADABLE, 1},
+        {"a line taken out", Without(earlier, "dmCopies="), VSU_STATUS_UNREADABLE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(c.text);
+        LONG_PTR copies = 0;
+        EXPECT_EQ(LoadCopies(&copies), c.status);
+        EXPECT_EQ(copies, c.copies);
     }
 }
 

@@ -24,17 +24,92 @@ protected:
 
 }  // namespace
 
-// The list names every devmode setting with choices, its choices in the words of the model's
-// language library with their option names, the current one marked: the default A4 paper and
-// portrait orientation of the description; the copies with their range (1 to 999).
-TEST_F(JobOptionsToolTest, ListShowsTheChoicesWithTheCurrentOneMarked)
+// The list is lpoptions -l's: one line per setting a user can set, "KEY/Label: CODE/words ...",
+// the label and the words from the English language library (strings.txt), the code what
+// --set takes, the current value marked *. Expected lines, each from its source:
+// - the paper sizes under "Paper size: " (13378), the model's default "IDS_PAPERSIZE_A4";
+// - the orientations' texts, portrait the default; the copies' range of the model ("3 1 1 999":
+//   default 1, 1 to 999), a plain count without a unit;
+// - the resolution in dpi under "Resolution: " (240);
+// - the duplex field under "2-sided: " (255): simplex is "Off" (371); a flip on the sheet's long
+//   edge binds on the left edge in portrait (226 "Bind on the left edge"), one on the short edge
+//   on the top edge (225); the collate field under "Collate: " (257), "Off" and "On" (370);
+// - a switch of the model ("Boolean") as 1/On 0/Off;
+// - the binding margin across, a signed length in 1/1200 inch ("items 96-99 ... get bit 31": a
+//   length in 1/1200 inch shown in display units), the model's range "4 0 0 2362", under the
+//   summary's heading "  Binding margin" (1045) and its label "    Across: " (1047); the N-up
+//   kind, whose summary label is blank (1201 "  "), by its heading "N-up: " (254), the model's
+//   default "IDS_NUP_2IN1" (strings "2 in 1", "4 in 1");
+// - the 2-sided binding pictures by the texts that name the same types (226, 227, 225), the
+//   staples' by theirs (385 "1 staple, top left");
+// - the favourites by the names the shipped favourites give them (VX95D174.vsc "setname=").
+// The model's capability and support flags and the computed resolution are no settings of a user.
+TEST_F(JobOptionsToolTest, ListShowsEachSettingInTheLanguageLibrarysWords)
 {
     ShellRun r = Tool("vplxprint --list");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(Has(r.out, "\ndmPaperSize: \"A3\" (IDS_PAPERSIZE_A3) *\"A4\" (IDS_PAPERSIZE_A4)")) << r.out;
-    EXPECT_TRUE(Has(r.out, "dmOrientation: *\"Portrait\"")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\ndmCopies: 1 to 999, now 1\n")) << r.out;
-    EXPECT_TRUE(Has(r.out, "\nvdmFuncSelectDuplex: 1 *0\n")) << r.out;
+    const char* shown[] = {
+        "\ndmPaperSize/Paper size: IDS_PAPERSIZE_A3/A3 *IDS_PAPERSIZE_A4/A4 IDS_PAPERSIZE_A5/A5 ",
+        " IDS_PAPERSIZE_B4/\"B4 (JIS)\" ",
+        "\ndmOrientation/Orientation: *IDC_PRESET_RADIO_PORTRAIT/Portrait IDC_PRESET_RADIO_LANDSCAPE/Landscape\n",
+        "\ndmCopies/Copies: 1 to 999 *1\n",
+        "\ndmPrintQuality/Resolution: *DMRESO_600DPI/\"600 dpi\" DMRESO_1200DPI/\"1200 dpi\"\n",
+        "\ndmDuplex/2-sided: *1/Off 2/\"Bind on the left edge\" 3/\"Bind on the top edge\"\n",
+        "\ndmCollate/Collate: *0/Off 1/On\n",
+        "\nvdmFuncSelectDuplex/2-sided: 1/On *0/Off\n",
+        "\nvdmShiftMarginX/Binding margin - Across: 0 to 2362 (1/1200 inch) *0\n",
+        "\nvdmNUPPOSTKind/N-up: *IDS_NUP_2IN1/\"2 in 1\" IDS_NUP_4IN1/\"4 in 1\" ",
+        ": *IDB_E_DUP_L_P/\"Bind on the left edge\" IDB_E_DUP_R_P/\"Bind on the right edge\" IDB_E_DUP_T_P/\"Bind on the top edge\"\n",
+        ": *IDB_E_STP_1L_P/\"1 staple, top left\" ",
+        ": *IDS_PRESET_KEY1/\"Default settings\" IDS_PRESET_KEY2/\"Draft two-up\" IDS_PRESET_KEY3/\"Duplex booklet\"\n",
+    };
+    std::string lines = "\n" + r.out;   // every line, the first among them, after a line break
+    for (const char* line : shown) EXPECT_TRUE(Has(lines, line)) << line << "\n" << r.out;
+    for (const char* hidden : {"\nvdmSupportFunc2SelectJobComplete/", "\nvdmMachineTypeColor/", "\nvdmDstResolutionW/"})
+        EXPECT_FALSE(Has(lines, hidden)) << hidden;
+    // Every line is KEY/Label: followed by its choices; no picture or resource name stands where
+    // the library has words for it.
+    EXPECT_FALSE(Has(r.out, " IDB_E_DUP_L_P ")) << r.out;
+    EXPECT_FALSE(Has(r.out, "PresetList0")) << r.out;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        std::string line = r.out.substr(start, end - start);
+        size_t slash = line.find('/'), colon = line.find(": ");
+        EXPECT_TRUE(slash != std::string::npos && colon != std::string::npos && slash < colon) << line;
+        start = end == std::string::npos ? r.out.size() : end + 1;
+    }
+}
+
+// --set takes what the list shows: a choice by its code or by its words (any case), a switch by
+// "on" or "off", the duplex field by the binding it names, a favourite by its name, which gives
+// the job the favourite's settings as choosing it in the printing preferences does; each reaches
+// the job header by the
+// model's commands ("@PJL SET BINDING = " with "LEFT" for IDB_E_DUP_L_P; the sort switch's
+// "True: @PJL SET COLLATE = SORT"; the paper's "LETTER").
+TEST_F(JobOptionsToolTest, SetTakesTheWordsTheListShows)
+{
+    struct {
+        const char* set;
+        const char* lines[2];
+    } cases[] = {
+        {"--set 'dmDuplex=Bind on the left edge'", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = LEFT \r\n"}},
+        {"--set dmDuplex=2", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = LEFT \r\n"}},
+        {"--set dmCollate=on --set dmCopies=2", {"@PJL SET COLLATE = SORT \r\n", "@PJL SET COPIES = 2 \r\n"}},
+        {"--set dmPaperSize=letter --set vdmFuncSelectDuplex=On", {"@PJL SET APLPAGESIZE = LETTER \r\n", "@PJL SET DUPLEX = ON \r\n"}},
+        // A favourite by its name gives the job its settings ("setname=Draft two-up" with
+        // "vdmFuncSelectNup=1": N-up on, the default order IDB_E_LAY_2A_P "2IN1P1"); a setting
+        // given after it rules ("Duplex booklet" holds "vdmFuncSelectDuplex=1", dmDuplex=1 is
+        // simplex).
+        {"--set 'vdmPresetNo=Draft two-up'", {"@PJL SET NUP = 2IN1P1 \r\n", "@PJL SET DUPLEX = OFF \r\n"}},
+        {"--set 'vdmPresetNo=duplex booklet' --set dmDuplex=1", {"@PJL SET DUPLEX = OFF \r\n", "@PJL SET NUP = OFF \r\n"}},
+        {"--set vdmPresetNo=IDS_PRESET_KEY3", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET NUP = OFF \r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        std::string job = PrintJob(c.set);
+        for (const char* line : c.lines) EXPECT_TRUE(Has(job, line)) << line << job.substr(0, 900);
+    }
 }
 
 // A job's own settings reach its job header ("@PJL SET COPIES", the orientation line); a value
@@ -93,6 +168,9 @@ TEST_F(JobOptionsToolTest, RefusedSettings)
         {"--set dmCopies=1000", 1, "vplxprint: \"dmCopies\" does not take 1000 (not a value the model allows now)\n"},
         {"--set dmCopies=two", 1, "vplxprint: \"dmCopies\" has no choice \"two\" on this model\n"},
         {"--set dmPaperSize=Folio", 1, "vplxprint: \"dmPaperSize\" has no choice \"Folio\" on this model\n"},
+        // The user's list holds three favourites (the shipped bundle's): the ninth key names none.
+        {"--set vdmPresetNo=IDS_PRESET_KEY9", 1,
+         "vplxprint: \"vdmPresetNo\" names no favourite of the user's list (vplxprint --list names them)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -139,8 +217,8 @@ TEST_F(JobOptionsToolTest, SettingsKeptInTheUserSettingsFileAreRefused)
     EXPECT_FALSE(fs::exists(root_ + "/C/Windows/System32/spool/PRINTERS/00001.PRN")) << "a refused job printed";
     ShellRun list = Tool("vplxprint --list");
     ASSERT_EQ(list.status, 0) << list.out;
-    EXPECT_TRUE(Has(list.out, "\ndmCopies: ")) << list.out;
-    for (const char* kept : {"\nvdmPrnMethod:", "\nvdmActionStored:", "\nvdmSharedPrnData:"}) EXPECT_FALSE(Has(list.out, kept)) << kept;
+    EXPECT_TRUE(Has(list.out, "\ndmCopies/")) << list.out;
+    for (const char* kept : {"\nvdmPrnMethod/", "\nvdmActionStored/", "\nvdmSharedPrnData/"}) EXPECT_FALSE(Has(list.out, kept)) << kept;
 
     std::ofstream(scratch_ + "/hold.txt") << "set vdmPrnMethod 8\nanswer ok\nok\n";
     ShellRun prefs = Tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script hold.txt");

@@ -199,7 +199,23 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
 {
     std::string empty = File("empty.prn", "");
     std::string junk = File("junk.prn", "not a stream");
+    // What no printer answers: 3,000 bytes of noise, text without a PJL line, a PJL answer with
+    // a NUL inside, a device-id string with a control byte.
+    std::string noise(3000, '\0');
+    UINT32 seed = 12345;
+    for (char& c : noise) c = (char)((seed = seed * 1103515245u + 12345u) >> 24);
+    std::string noiseFile = File("noise.bin", noise);
+    std::string prose = File("prose.txt", "INFO CONFIG\r\nMEMORY=1024\r\n\f");
+    std::string nul = File("nul.txt", std::string("@PJL INFO CONFIG\r\nMEMORY=1024\r\n\f\0x", 34));
+    std::string goodAnswer = File("good.txt", "@PJL INFO OUTBINSTATUS\r\nUPPER=FULL\r\n\f");
+    std::string badId = File("id.txt", "MFG:ZANDO;\x01MDL:X;");
     Table({
+        {"vplxstatus parse " + noiseFile, 1, "vplxstatus: " + noiseFile + " is not a printer's answer: byte "},
+        {"vplxstatus parse " + prose, 1, "is not a printer's answer: it holds no line that starts with @PJL"},
+        {"vplxstatus parse " + nul, 1, "is not a printer's answer: byte 32 is 0x00"},
+        {"vplxstatus parse " + empty, 1, "is not a printer's answer: it is empty"},
+        {"vplxstatus parse " + goodAnswer + " " + badId, 1, "is not a device-id string: byte 10 is 0x01"},
+        {"vplxstatus parse " + goodAnswer, 0, "status"},
         {"vplxstream", 2, "expected one file name"},
         {"vplxstream a b", 2, "unexpected argument \"b\" after the file name"},
         {"vplxstream --png", 2, "--png needs a value"},

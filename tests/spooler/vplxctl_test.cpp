@@ -82,7 +82,7 @@ TEST_F(VplxctlTest, PrintersAndConnections)
         {"printer add Office", 1, "1802"},                    // already there
         {"printer add Other --driver 'No Driver'", 1, "1797"},
         {"printer list", 0, "\\\\PRINTSRV\\Shared"},
-        {"printer show '\\\\PRINTSRV\\Shared'", 0, "connection"},
+        {"printer show '\\\\PRINTSRV\\Shared'", 0, "attributes      network"},
         {"printer delete '\\\\PRINTSRV\\Shared'", 0, "deleted"},
         {"printer show '\\\\PRINTSRV\\Shared'", 1, "1801"},
         {"printer delete Office", 0, "deleted"},
@@ -93,6 +93,47 @@ TEST_F(VplxctlTest, PrintersAndConnections)
         EXPECT_EQ(r.status, s.status) << s.args << "\n" << r.out;
         EXPECT_TRUE(Has(r, s.output)) << s.args << "\n" << r.out;
     }
+}
+
+// The printer list and a printer's page speak in words: a header line over the columns, the
+// status and attribute flags by the names Windows gives them ("PRINTER_STATUS_PAUSED: the
+// printer is paused"; no flag set: nothing to report, the queue is ready; the demo's queue is
+// PRINTER_ATTRIBUTE_LOCAL with PRINTER_ATTRIBUTE_ENABLE_BIDI), a job's status likewise, and a font table entry of the
+// printer data (a face name as UTF-16 in a 64-byte field) as its text.
+TEST_F(VplxctlTest, PrinterListAndShowInWords)
+{
+    ASSERT_EQ(Ctl("demo").status, 0);
+    ShellRun list = Ctl("printer list");
+    ASSERT_EQ(list.status, 0) << list.out;
+    std::string header = list.out.substr(0, list.out.find('\n'));
+    EXPECT_EQ(header.find("PRINTER "), 0u) << list.out;
+    for (const char* column : {"DRIVER", "STATUS", "ATTRIBUTES"}) EXPECT_NE(header.find(column), std::string::npos) << column;
+    EXPECT_TRUE(Has(list, "VPLX Sample")) << list.out;
+    EXPECT_TRUE(Has(list, " ready ")) << list.out;
+    EXPECT_TRUE(Has(list, " local, enable bidi\n")) << list.out;
+    EXPECT_FALSE(Has(list, "0x")) << list.out;
+
+    ShellRun show = Ctl("printer show 'VPLX Sample'");
+    ASSERT_EQ(show.status, 0) << show.out;
+    EXPECT_TRUE(Has(show, "\nattributes      local, enable bidi\n")) << show.out;
+    EXPECT_TRUE(Has(show, "\nstatus          ready\n")) << show.out;
+    EXPECT_TRUE(Has(show, "TTFontDefTable1              binary     \"Arial\" (UTF-16 text in 64 bytes)\n")) << show.out;
+    // A binary value that is no text stays in hexadecimal digits.
+    EXPECT_TRUE(Has(show, "DefFontTableNum              binary     06 00 (2 bytes)\n")) << show.out;
+
+    HANDLE h;
+    PRINTER_DEFAULTSW d = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"VPLX Sample"), &h, &d));
+    ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    // A job being written to the queue: JOB_STATUS_SPOOLING, "the job is spooling".
+    DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Spooled"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+    ShellRun paused = Ctl("printer show 'VPLX Sample'");
+    EXPECT_TRUE(Has(paused, "\nstatus          paused\n")) << paused.out;
+    EXPECT_TRUE(Has(paused, "\"Spooled\", 0 pages, spooling\n")) << paused.out;
+    EXPECT_TRUE(Has(Ctl("printer list"), " paused ")) << list.out;
+    EndDocPrinter(h);
+    ClosePrinter(h);
 }
 
 TEST_F(VplxctlTest, PrinterDataAndRegistryValues)

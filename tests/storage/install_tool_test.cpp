@@ -131,6 +131,45 @@ TEST_F(InstallToolTest, TheModelsDefaultFiles)
     EXPECT_NE(quality.find("qualityname=Fine text"), std::string::npos) << quality;
 }
 
+// The model's default bundle damaged where the driver finds it: a new printer is added without
+// it and an existing one initialised again keeps what it stored; each tool says so, on one line
+// naming the file and the reason, and fails. Whole again, the bundle installs its presets and
+// the record of the refusal goes.
+TEST_F(InstallToolTest, ADamagedDefaultBundleIsRefusedAndWhatIsStoredStays)
+{
+    fs::path shipped = dir_ / "r/C/Windows/System32/spool/drivers/x64/3/VX95D173.vsb";
+    const std::string whole = Slurp(shipped);
+    ASSERT_FALSE(whole.empty());
+    auto Presets = [&](const char* printer) {
+        Result r = Run(std::string("vplxstore preset list --printer '") + printer + "'");
+        return r.out.substr(0, r.out.find(" (user settings file"));
+    };
+    ASSERT_EQ(Presets("VPLX Sample"), "presets of \"VPLX Sample\": 3");
+    std::ofstream(shipped, std::ios::binary | std::ios::trunc) << whole.substr(0, 100);
+    const std::string why = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D173.vsb: it holds no section of "
+                            "presets and quality sets (none for \"us\"): it is cut short or damaged\n";
+
+    Result init = Run("vplxstore init --printer 'VPLX Sample' --type 1");
+    EXPECT_EQ(init.rc, 1);
+    EXPECT_EQ(init.err, "vplxstore: the printer \"VPLX Sample\" was initialised without its settings bundle, which was "
+                        "refused: " + why);
+    EXPECT_EQ(Presets("VPLX Sample"), "presets of \"VPLX Sample\": 3") << "the stored presets stay";
+
+    Result add = Run("vplxctl --root ./r printer add 'VPLX New'");
+    EXPECT_EQ(add.rc, 1);
+    EXPECT_EQ(add.out, "printer \"VPLX New\" added\n");
+    EXPECT_EQ(add.err, "vplxctl: the printer \"VPLX New\" was added without its settings bundle, which was refused: " + why);
+    EXPECT_NE(Run("vplxctl --root ./r printer list").out.find("VPLX New"), std::string::npos) << "the printer stays";
+    EXPECT_EQ(Presets("VPLX New"), "presets of \"VPLX New\": 0");
+
+    std::ofstream(shipped, std::ios::binary | std::ios::trunc) << whole;
+    init = Run("vplxstore init --printer 'VPLX New' --type 1");
+    EXPECT_EQ(init.rc, 0) << init.err;
+    EXPECT_EQ(init.err, "");
+    EXPECT_NE(init.out.find("  - PrinterDriverData\\RefusedBundle\n"), std::string::npos) << init.out;
+    EXPECT_EQ(Presets("VPLX New"), "presets of \"VPLX New\": 3");
+}
+
 TEST_F(InstallToolTest, Refusals)
 {
     struct {

@@ -31,8 +31,9 @@ TEST_F(LocksToolTest, ImportOfAFileMadeBeforeTheLockChangesNothing)
 {
     ToolRun out = Run("vplxstore", "export --printer 'VPLX Sample' before.vsu");
     ASSERT_EQ(out.rc, 0) << out.err;
-    std::string file = ToolSlurp(dir_ / "before.vsu");
-    // The file also asks for three copies: a refused file changes none of its settings.
+    // Edited by hand (without its seal), the file also asks for three copies: a refused file
+    // changes none of its settings.
+    std::string file = ToolWithoutSeal(ToolSlurp(dir_ / "before.vsu"));
     size_t at = file.find("\ndmCopies=");
     ASSERT_NE(at, std::string::npos);
     file.replace(at, file.find('\r', at) - at, "\ndmCopies=3");

@@ -40,7 +40,8 @@ protected:
 
 TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
 {
-    BidiPrinter("model = NOVRA TQ K736\nmemory = 268435456\nsystem = V1.23\n");
+    // The printer tells its memory in kilobytes: 512 MB.
+    BidiPrinter("model = NOVRA TQ K736\nmemory = 524288\nsystem = V1.23\n");
     ToolRun r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -48,7 +49,7 @@ TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
     // tray 1 and the bypass tray present); the printer answers with more memory, neither unit
     // and no tray.
     EXPECT_EQ(r.out, "items changed:\n"
-                     "  RAM                                256 -> 262144\n"
+                     "  RAM                                256 -> 512\n"
                      "  Duplex                             1 -> 0\n"
                      "  MultiTray                          1 -> 0\n"
                      "  Tray1Field                         1 -> 0\n"
@@ -58,12 +59,60 @@ TEST_F(VplxstoreTest, BidiShowsWhatTheAnswersChanged)
                      "  PrinterDriverData\\Duplex           1 -> 0\n"
                      "  PrinterDriverData\\MultiField       1 -> 0\n"
                      "  PrinterDriverData\\MultiTray        1 -> 0\n"
-                     "  PrinterDriverData\\RAM              256 -> 262144\n"
+                     "  PrinterDriverData\\RAM              256 -> 512\n"
                      "  PrinterDriverData\\Tray1Field       1 -> 0\n");
     // Asked again with the same answers: nothing changes.
     r = Store("bidi --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "items changed:\n  (none)\nprinter data changed:\n  (none)\n");
+}
+
+// The printer's memory answer is in kilobytes and the installed memory in megabytes; a printer
+// that claims a size the model does not offer (256, 384 or 512 MB) is not believed: the query
+// says so and fails, the installed size stays, and neither the application interface's printer
+// value nor the job shows the claim. A true answer is stored and shown.
+TEST_F(VplxstoreTest, AMemoryAnswerIsBelievedOnlyWhenTheModelOffersIt)
+{
+    auto PrinterValue = [&]() {
+        std::string out = Run("vplxapp", "--root ./r pjl-get --printer 'VPLX Sample' MEMORYSIZE").out;
+        size_t at = out.find("printer value: ");
+        return at == std::string::npos ? out : out.substr(at);
+    };
+    auto Job = [&]() {
+        ToolRun r = Run("vplxprint", "");
+        std::string file = ToolJobFile(r.out);
+        if (r.rc != 0 || file.empty()) return std::string("<no job> ") + r.out + r.err;
+        std::string job = ToolSlurp(file);
+        // The job's PJL header: everything before the language switch.
+        return job.substr(0, job.find("@PJL ENTER LANGUAGE"));
+    };
+    const std::string header = Job();
+    ASSERT_NE(header.find("@PJL JOB"), std::string::npos) << header;
+    struct {
+        const char* what;
+        const char* memory;
+    } lies[] = {
+        {"no memory at all", "0"},
+        {"the largest answer", "4294967295"},
+        {"256 MB told in bytes", "268435456"},
+        {"128 MB, a size this model does not offer", "131072"},
+    };
+    for (const auto& c : lies) {
+        SCOPED_TRACE(c.what);
+        BidiPrinter(std::string("model = NOVRA TQ K736\noptions = 1\nmemory = ") + c.memory + "\n");
+        ToolRun r = Store("bidi --printer 'VPLX Sample'");
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_EQ(r.err, std::string("vplxstore: the printer's memory answer was refused: ") + c.memory +
+                             " KB is not a memory size this model offers; the stored size 256 MB stays\n");
+        EXPECT_EQ(r.out.find("RAM"), std::string::npos) << r.out;
+        EXPECT_EQ(PrinterValue(), "printer value: 256\n");
+        EXPECT_EQ(Job(), header);
+    }
+    BidiPrinter("model = NOVRA TQ K736\noptions = 1\nmemory = 393216\n");
+    ToolRun r = Store("bidi --printer 'VPLX Sample'");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("  PrinterDriverData\\RAM              256 -> 384\n"), std::string::npos) << r.out;
+    EXPECT_EQ(PrinterValue(), "printer value: 384\n");
 }
 
 TEST_F(VplxstoreTest, ServerSyncShowsWhatTheServerChanged)
@@ -130,6 +179,17 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     size_t at = file.find("\ndmCopies=");
     ASSERT_NE(at, std::string::npos);
     file.replace(at, file.find('\r', at) - at, "\ndmCopies=7");
+    // The saved file is sealed: a value changed since its save is damage, and nothing is read.
+    ToolWrite(dir_ / "b.vsu", file);
+    ToolRun damaged = Store("import --printer 'VPLX Other' b.vsu");
+    EXPECT_EQ(damaged.rc, 1);
+    EXPECT_EQ(damaged.err, "vplxstore: b.vsu was not loaded: its section [ZANDO NOVRA TQ K736 VPLX] is cut short or "
+                           "damaged (a line of it was lost or changed since it was saved: its seal \"VsuSealEnd\" does "
+                           "not match its lines)\n");
+    EXPECT_EQ(damaged.out, "");
+    // A file edited by hand without its seal's two lines is a file like any other.
+    ASSERT_NE(ToolWithoutSeal(file), file);
+    file = ToolWithoutSeal(file);
     ToolWrite(dir_ / "b.vsu", file);
     ToolRun in = Store("import --printer 'VPLX Other' b.vsu --diff");
     ASSERT_EQ(in.rc, 0) << in.err;
@@ -164,7 +224,8 @@ TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
 {
     ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
     ASSERT_EQ(out.rc, 0) << out.err;
-    std::string file = ToolSlurp(dir_ / "a.vsu");
+    // Edited by hand, without its seal.
+    std::string file = ToolWithoutSeal(ToolSlurp(dir_ / "a.vsu"));
     for (const char* key : {"\ndmDuplex=", "\nvdmFuncSelectDuplex="}) {
         size_t at = file.find(key);
         ASSERT_NE(at, std::string::npos) << key;

@@ -19,6 +19,17 @@ void ToolWrite(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string ToolWithoutSeal(std::string text)
+{
+    for (const char* key : {"\nVsuSeal=", "\nVsuSealEnd="}) {
+        size_t at = text.find(key);
+        if (at == std::string::npos) continue;
+        size_t end = text.find('\n', at + 1);
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    return text;
+}
+
 std::string ToolListedValue(const std::string& listing, const std::string& key)
 {
     size_t at = listing.find(" " + key + " ");

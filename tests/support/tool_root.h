@@ -23,6 +23,11 @@ void ToolWrite(const std::filesystem::path& path, const std::string& bytes);
 // shows for the setting named key; "(missing)" when the listing has no such line.
 std::string ToolListedValue(const std::string& listing, const std::string& key);
 
+// A saved setting file's text without the two lines of its seal ("VsuSeal", "VsuSealEnd"): the
+// file as one edited by hand becomes, which the driver reads as any file without a seal (a
+// sealed file whose lines changed is refused as damaged).
+std::string ToolWithoutSeal(std::string text);
+
 // The host path of the job file a vplxprint run names on the last line of its output
 // ("  (HOST PATH)"); empty when the output names none.
 std::string ToolJobFile(const std::string& printed);

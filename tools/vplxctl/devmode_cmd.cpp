@@ -32,6 +32,10 @@
 #include "settings/devmode_desc.h"
 #include "settings/base/env.h"
 #include "install/inst_worker.h"
+#include "settings/items.h"
+#include "option_words.h"
+#include <stddef.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -47,7 +51,28 @@ const char* const kMainFields[] = {
 struct Listing {
     bool all;
     int lines;
+    DriverContext* ctx;     // the printer whose language library gives the values' words, or NULL
+    short orientation;      // the devmode's, which names the binding of its duplex field
 };
+
+// An item's line "  ID NAME VALUE" with the value's words from the language library beside its
+// number and before its code: "1 Portrait (IDC_PRESET_RADIO_PORTRAIT)".
+std::string WithWords(const Listing* l, const char* line, unsigned id, const char* name)
+{
+    if (!l->ctx) return line;
+    const ItemDescriptor* d = ItemFindById(l->ctx, (UINT16)id);
+    const char* at = strstr(line, name);
+    if (!d || !at) return line;
+    at += strlen(name);
+    while (*at == ' ') at++;
+    char* end = NULL;
+    long long stored = strtoll(at, &end, 10);
+    if (end == at || (*end && *end != ' ')) return line;
+    std::string words = OptionWordsOfStoredValue(l->ctx, d, (LONG_PTR)stored, l->orientation);
+    if (words.empty()) return line;
+    std::string code = *end ? std::string(end + 1) : std::string();
+    return std::string(line, at - line) + std::to_string(stored) + " " + words + (code.empty() ? "" : " (" + code + ")");
+}
 
 // The listing's lines: the verdict and every item, or with a short listing only the verdict,
 // the notes and the main fields.
@@ -55,7 +80,7 @@ void PrintLine(void* user, const char* line)
 {
     Listing* l = (Listing*)user;
     l->lines++;
-    if (l->all || l->lines == 1 || line[0] == '(') {
+    if (l->lines == 1 || line[0] == '(') {
         puts(line);
         return;
     }
@@ -63,18 +88,69 @@ void PrintLine(void* user, const char* line)
     char name[64] = "";
     unsigned id = 0;
     if (sscanf(line, "%u %63s", &id, name) != 2) return;
-    for (const char* f : kMainFields)
-        if (!strcmp(f, name)) {
-            puts(line);
-            return;
-        }
+    bool main = false;
+    for (const char* f : kMainFields) main = main || !strcmp(f, name);
+    if (l->all || main) puts(WithWords(l, line, id, name).c_str());
 }
 
-void Dump(const BYTE* data, size_t size, bool all)
+// The devmode's orientation field (DMORIENT_PORTRAIT when the bytes do not reach it).
+short OrientationOf(const BYTE* data, size_t size)
 {
-    Listing l = {all, 0};
+    const size_t at = offsetof(DEVMODEW, dmOrientation);
+    if (size < at + 2) return DMORIENT_PORTRAIT;
+    return (short)(data[at] | data[at + 1] << 8);
+}
+
+void Dump(const BYTE* data, size_t size, bool all, DriverContext* ctx)
+{
+    Listing l = {all, 0, ctx, OrientationOf(data, size)};
     DmDumpDevmode(data, size, PrintLine, &l);
     if (!all) printf("(the main fields; --all lists every item)\n");
+}
+
+// A driver context of a printer in the machine root whose language library gives the words of a
+// devmode's values: the printer the devmode names (its dmDeviceName), else the first printer of
+// this driver, named in a note; NULL, with a note, when the root has none.
+DriverContext* WordsPrinter(const BYTE* data, size_t size, HANDLE* printer)
+{
+    *printer = NULL;
+    const size_t chars = sizeof(((DEVMODEW*)0)->dmDeviceName) / sizeof(WCHAR);
+    std::vector<std::u16string> names;
+    bool named = false;
+    if (size >= chars * sizeof(WCHAR)) {
+        std::u16string device((const char16_t*)data, chars);
+        device.resize(std::char_traits<char16_t>::length(device.c_str()));
+        if (!device.empty()) names.push_back(device), named = true;
+    }
+    DWORD need = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, NULL, 4, NULL, 0, &need, &count);
+    std::vector<BYTE> buf(need ? need : 8);
+    if (need && EnumPrintersW(PRINTER_ENUM_LOCAL, NULL, 4, buf.data(), need, &need, &count))
+        for (DWORD i = 0; i < count; i++) names.push_back(((PRINTER_INFO_4W*)buf.data())[i].pPrinterName);
+    for (size_t i = 0; i < names.size(); i++) {
+        PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW((LPWSTR)names[i].c_str(), printer, &defaults)) continue;
+        DriverContext* ctx = CtxCreate(*printer, *printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
+        if (ctx && ctx->items) {
+            if (i > 0 || !named)
+                printf("(the values' words in the language of the printer \"%s\")\n",
+                       ToolVisible(ToolUtf8(names[i].c_str())).c_str());
+            return ctx;
+        }
+        if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+        ClosePrinter(*printer);
+        *printer = NULL;
+    }
+    printf("(the values by their codes: no printer of this driver in the machine root gives their words)\n");
+    return NULL;
+}
+
+// What a detach of the settings library does: the description, the caches, the locks.
+void ReleaseSettings()
+{
+    CtxCachePurge(TRUE);
+    DescFreeAllCachedImages();
+    EnvTermLocks();
 }
 
 int ShowFile(const char* path, bool all)
@@ -88,7 +164,12 @@ int ShowFile(const char* path, bool all)
     printf("%s: %lu bytes\n", !strcmp(path, "-") ? "standard input" : path, (unsigned long)bytes.size());
     DmDecodeInfo info;
     BOOL current = DmDecodeDevmode((const BYTE*)bytes.data(), bytes.size(), &info);
-    Dump((const BYTE*)bytes.data(), bytes.size(), all);
+    HANDLE printer = NULL;
+    DriverContext* ctx = info.sameModel ? WordsPrinter((const BYTE*)bytes.data(), bytes.size(), &printer) : NULL;
+    Dump((const BYTE*)bytes.data(), bytes.size(), all, ctx);
+    if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    if (printer) ClosePrinter(printer);
+    ReleaseSettings();
     if (current) return TOOL_EXIT_OK;
     char verdict[256];
     DmDescribeVerdict(&info, verdict, sizeof verdict);
@@ -128,8 +209,6 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
         printf("model description compiled: %d settings items have a feature\n", features);
     }
     std::vector<BYTE> dm((const BYTE*)ctx->values, (const BYTE*)ctx->values + VDM_SIZE);
-    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
     int rc = 0;
     if (outPath) {
         std::string why;
@@ -140,11 +219,10 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
             rc = TOOL_EXIT_FAILED;
         }
     }
-    if (list && rc == 0) Dump(dm.data(), dm.size(), all);
-    // What a detach of the settings library does: the description, the caches, the locks.
-    CtxCachePurge(TRUE);
-    DescFreeAllCachedImages();
-    EnvTermLocks();
+    if (list && rc == 0) Dump(dm.data(), dm.size(), all, ctx);
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    ClosePrinter(printer);
+    ReleaseSettings();
     return rc;
 }
 

@@ -4,10 +4,13 @@
 #include <windows.h>
 #include <vplxplat.h>
 #include "devmode_cmd.h"
+#include "spooler_words.h"
 #include "driver_install.h"
 #include "tool_args.h"
 #include "tool_root.h"
 #include "tool_text.h"
+#include "settings/base/reg_values.h"
+#include "storage/bundle_check.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -175,6 +178,12 @@ static std::string ValueText(DWORD type, const BYTE* data, DWORD size)
         memcpy(&v, data, 8);
         snprintf(buf, sizeof buf, "%llu (0x%llX)", v, v);
         return buf;
+    }
+    // A fixed-width field that holds one text (the font tables' face names) reads as that text.
+    WStr text;
+    if (type == REG_BINARY && SpoolerBinaryText(data, size, &text)) {
+        snprintf(buf, sizeof buf, " (UTF-16 text in %u bytes)", (unsigned)size);
+        return "\"" + Utf8(text.c_str(), text.size()) + "\"" + buf;
     }
     std::string out;
     for (DWORD i = 0; i < size && i < 48; i++) {
@@ -457,8 +466,17 @@ static int CmdPrinterAdd(const Args& a)
     pi.Priority = 1;
     HANDLE h = AddPrinterW(nullptr, 2, (LPBYTE)&pi);
     if (!h) return Fail("AddPrinterW");
+    // The driver's set-up of the new printer went on without a settings bundle it refused: the
+    // printer stays, but not as its model ships it.
+    WCHAR refused[MAX_PATH + BUNDLE_CHECK_REASON_CHARS + 4];
+    BOOL bundleRefused = PrnDataGetText(h, BUNDLE_REFUSED_VALUE, refused, ARRAYSIZE(refused));
     ClosePrinter(h);
     printf("printer \"%s\" added\n", a.pos[2]);
+    if (bundleRefused) {
+        fprintf(stderr, "%s: the printer \"%s\" was added without its settings bundle, which was refused: %s\n", kTool,
+                a.pos[2], ToolUtf8(refused).c_str());
+        return TOOL_EXIT_FAILED;
+    }
     return 0;
 }
 
@@ -478,23 +496,6 @@ static int CmdPrinterDelete(const Args& a)
     return 0;
 }
 
-static std::string AttributeText(DWORD a)
-{
-    static const struct { DWORD bit; const char* name; } bits[] = {
-        {PRINTER_ATTRIBUTE_LOCAL, "local"},       {PRINTER_ATTRIBUTE_NETWORK, "connection"},
-        {PRINTER_ATTRIBUTE_SHARED, "shared"},     {PRINTER_ATTRIBUTE_DEFAULT, "default"},
-        {PRINTER_ATTRIBUTE_ENABLE_BIDI, "bidi"},  {PRINTER_ATTRIBUTE_PUBLISHED, "published"},
-        {PRINTER_ATTRIBUTE_HIDDEN, "hidden"},     {PRINTER_ATTRIBUTE_QUEUED, "queued"},
-        {PRINTER_ATTRIBUTE_WORK_OFFLINE, "offline"},
-    };
-    std::string out;
-    for (auto& b : bits)
-        if (a & b.bit) out += (out.empty() ? "" : ", ") + std::string(b.name);
-    char hex[16];
-    snprintf(hex, sizeof hex, "0x%X", (unsigned)a);
-    return std::string(hex) + (out.empty() ? "" : " (" + out + ")");
-}
-
 static int CmdPrinterList()
 {
     // A failed enumeration (a damaged machine database, say) is an error, never "no printers".
@@ -506,10 +507,11 @@ static int CmdPrinterList()
     std::vector<BYTE> buf(need ? need : 8);
     if (!EnumPrintersW(flags, nullptr, 2, buf.data(), (DWORD)buf.size(), &need, &count))
         return ToolFail(kTool, "listing the printers", GetLastError());
+    if (count) printf("%-32s %-28s %-10s %s\n", "PRINTER", "DRIVER", "STATUS", "ATTRIBUTES");
     for (DWORD i = 0; i < count; i++) {
         PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data() + i;
-        printf("%-32s %-28s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
-               AttributeText(p->Attributes).c_str());
+        printf("%-32s %-28s %-10s %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pDriverName).c_str(),
+               SpoolerStatusWords(p->Status).c_str(), SpoolerAttributeWords(p->Attributes).c_str());
     }
     if (!count) printf("%s\n", ToolNoPrintersText().c_str());
     return 0;
@@ -547,8 +549,8 @@ static void ShowJobs(HANDLE h)
     printf("jobs            %s\n", count ? std::to_string(count).c_str() : "none in the queue");
     for (DWORD i = 0; i < count; i++) {
         JOB_INFO_1W* j = (JOB_INFO_1W*)buf.data() + i;
-        printf("  job %-6u    \"%s\", %u page%s, status 0x%X\n", (unsigned)j->JobId, ToolVisible(Utf8(j->pDocument)).c_str(),
-               (unsigned)j->TotalPages, j->TotalPages == 1 ? "" : "s", (unsigned)j->Status);
+        printf("  job %-6u    \"%s\", %u page%s, %s\n", (unsigned)j->JobId, ToolVisible(Utf8(j->pDocument)).c_str(),
+               (unsigned)j->TotalPages, j->TotalPages == 1 ? "" : "s", SpoolerJobStatusWords(j->Status).c_str());
     }
 }
 
@@ -565,8 +567,8 @@ static int CmdPrinterShow(const WStr& name)
     printf("printer         %s\n", Utf8(p->pPrinterName).c_str());
     if (p->pServerName) printf("server          %s\n", Utf8(p->pServerName).c_str());
     printf("port            %s\n", Utf8(p->pPortName).c_str());
-    printf("attributes      %s\n", AttributeText(p->Attributes).c_str());
-    printf("status          0x%X\n", (unsigned)p->Status);
+    printf("attributes      %s\n", SpoolerAttributeWords(p->Attributes).c_str());
+    printf("status          %s\n", SpoolerStatusWords(p->Status).c_str());
     if (p->pDevMode)
         printf("devmode         %u + %u bytes\n", p->pDevMode->dmSize, p->pDevMode->dmDriverExtra);
     else
@@ -737,7 +739,7 @@ static int CmdPrinterBrief(const WStr& name)
     if (buf.empty() || di.empty()) return Fail("GetPrinterW");
     PRINTER_INFO_2W* p = (PRINTER_INFO_2W*)buf.data();
     printf("printer         %s on port %s, attributes %s\n", Utf8(p->pPrinterName).c_str(), Utf8(p->pPortName).c_str(),
-           AttributeText(p->Attributes).c_str());
+           SpoolerAttributeWords(p->Attributes).c_str());
     ShowDriver((DRIVER_INFO_3W*)di.data(), "");
     printf("(vplxctl printer show \"%s\" lists its printer data and its queue)\n", Utf8(p->pPrinterName).c_str());
     return 0;
@@ -857,6 +859,10 @@ static void Usage()
          "  printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]\n"
          "                                    add a local printer, or with --server a connection\n"
          "  printer delete NAME | printer list | printer show NAME (with the jobs in its queue)\n"
+         "                                    the list: a header line, then each printer with its driver,\n"
+         "                                    status and attributes by the names Windows gives the flags\n"
+         "                                    (ready: no status flag set); a printer-data value that holds\n"
+         "                                    one UTF-16 text in a binary field is shown as that text\n"
          "  data list PRINTER [KEY] | data get PRINTER NAME [--key K]\n"
          "  data set PRINTER NAME TYPE VALUE [--key K] | data delete PRINTER NAME [--key K]\n"
          "                                    printer data; the key defaults to PrinterDriverData\n"
@@ -865,6 +871,9 @@ static void Usage()
          "  devmode default --printer NAME [--out FILE] [--all]\n"
          "                                    write the printer's default devmode to FILE and show its main fields\n"
          "  devmode show FILE|- [--all]       decode a devmode file: its main fields, with --all every item\n"
+         "                                    (a value as NUMBER WORDS (CODE): the words in the language of\n"
+         "                                    the printer the devmode names, else of the root's first\n"
+         "                                    printer of this driver; without one, NUMBER CODE)\n"
          "  demo [--from DIR]                 set up the root with the printer \"VPLX Sample\" and show it\n"
          "TYPE is sz, expand_sz, multi_sz, dword (0 to 4294967295), qword or binary (hexadecimal digits);\n"
          "numbers are decimal or 0x hexadecimal, but sp, acp and oemcp decimal only.\n"
@@ -887,7 +896,11 @@ int main(int argc, char** argv)
     std::string cmd = a.pos[0];
     std::string sub = a.pos.size() > 1 ? a.pos[1] : "";
     size_t n = a.pos.size();
-    if (cmd == "devmode" && sub != "default") return DevmodeCommand(argc - 1, argv + 1);   // a file, no root
+    // A file needs no root; a root given by --root gives its printers' words to the values.
+    if (cmd == "devmode" && sub != "default") {
+        if (a.Get("root") && !ToolUseRoot(kTool, a.Get("root"), false)) return TOOL_EXIT_FAILED;
+        return DevmodeCommand(argc - 1, argv + 1);
+    }
     if (cmd != "devmode" && !CommandFits(a)) return CommandLineError(a);
     // Only the commands that change the machine may create its root.
     bool reads = (cmd == "config" && sub == "show") || sub == "list" || sub == "show" || sub == "get" || cmd == "devmode";

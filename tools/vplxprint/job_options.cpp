@@ -1,6 +1,7 @@
 // Job options of vplxprint (job_options.h): a driver context of the printer with the job's
 // devmode merged in, its items found by key name and set only to values the model allows.
 #include "job_options.h"
+#include "option_words.h"
 #include "tool_args.h"
 #include "tool_text.h"
 #include "settings/context.h"
@@ -23,6 +24,7 @@
 #include "settings/tables/table_types.h"
 #include "description/desc_parse.h"
 #include "storage/prn_store.h"
+#include "storage/preset_list.h"
 #include "storage/storage_lock_data.h"
 #include <stdlib.h>
 #include <string.h>
@@ -117,6 +119,13 @@ bool WholeNumber(const std::string& s, long long* v)
     return *v >= -2147483647LL && *v <= 2147483647LL;
 }
 
+// The orientation of the job's devmode, which names the binding of its duplex field.
+short Orientation(DriverContext* ctx)
+{
+    DEVMODEW* dm = CtxGetDevmode(ctx);
+    return dm ? dm->dmOrientation : (short)DMORIENT_PORTRAIT;
+}
+
 // The refusal of a setting whose value the printer keeps in its section of the user settings
 // file: every merge of the job's devmode, the one at the document's start among them, reads the
 // file again, so the job would print with the stored value, not the one given. Empty for every
@@ -198,7 +207,20 @@ bool Settle(DriverContext* ctx, const ItemDescriptor* d, std::string* why)
 {
     DEVMODEW* dm = CtxGetDevmode(ctx);
     if (!dm) return *why = "the job's devmode could not be made", false;
-    if (d->id == ITEM_dmDuplex) DmApplyDuplexToItems(dm, ctx);
+    if (d->id == ITEM_vdmPresetNo) {
+        // A favourite is chosen as the printing preferences choose it: its settings become the
+        // job's, the favourite stays the one chosen.
+        UINT16 option = (UINT16)ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL);
+        WCHAR key[kTextChars] = {0};
+        ResLoadString(ctx, option, key, kTextChars, FALSE);
+        INT32 index = PresetKeyIndex(key);
+        if (index < 0 || index >= PresetGetCount(ctx))
+            return *why = "\"" + KeyOf(ctx, d) + "\" names no favourite of the user's list (vplxprint --list names them)", false;
+        PresetApplyByKey(ctx, key);
+        ItemSetOptionValue(ctx, (ItemDescriptor*)d, option);
+        dm = CtxGetDevmode(ctx);
+        if (!dm) return *why = "the job's devmode could not be made", false;
+    } else if (d->id == ITEM_dmDuplex) DmApplyDuplexToItems(dm, ctx);
     else if (d->id == ITEM_dmMediaType) ItemSetStoredValueById(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)dm->dmMediaType, NULL);
     else if (d->id == ITEM_dmPrintQuality) ItemSyncResolutionFromQuality(dm, ctx);
     DmRefreshAfterUserChoice(ctx);
@@ -226,14 +248,24 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
         stored = (LONG_PTR)n;
         found = true;
     } else {
+        // A choice by its code, its option's string or the words the list shows for it.
         std::string want = Lower(value);
         for (const OptionRecord* o = options; o && !found; o = o->next) {
             UINT16 option = (UINT16)o->value;
             const char* name = OptionName(d, option);
-            if ((name && Lower(name) == want) || Lower(OptionText(ctx, option)) == want) {
+            if ((name && Lower(name) == want) || Lower(OptionText(ctx, option)) == want ||
+                (!OptionWordsNamesNoEntry(ctx, d, option) && Lower(OptionWordsChoice(ctx, d, option)) == want)) {
                 stored = ItemOptionToStoredValue(ctx, d, option);
                 found = true;
             }
+        }
+        std::vector<std::pair<LONG_PTR, std::string>> fixed;
+        if (!options && OptionWordsPublicChoices(ctx, d, Orientation(ctx), &fixed)) {
+            for (const auto& f : fixed)
+                if (!found && Lower(f.second) == want) stored = f.first, found = true;
+        } else if (!options && node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
+            if (want == Lower(OptionWordsOnOff(ctx, true))) stored = 1, found = true;
+            else if (want == Lower(OptionWordsOnOff(ctx, false))) stored = 0, found = true;
         }
         if (!found) return *why = "\"" + key + "\" has no choice \"" + value + "\" on this model", false;
     }
@@ -277,42 +309,57 @@ bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<
     return true;
 }
 
+// A choice as the list shows it: its code for --set, then its text when the library has one,
+// in quotes when it holds a blank, a quote, a star or a slash.
+static std::string Choice(bool current, const std::string& code, const std::string& text)
+{
+    std::string out = std::string(current ? "*" : "") + code;
+    if (text.empty()) return out;
+    if (text.find_first_of(" \"*/") == std::string::npos) return out + "/" + text;
+    std::string quoted;
+    for (char ch : text) quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    return out + "/\"" + quoted + "\"";
+}
+
 bool JobOptionsList(HANDLE printer, const DEVMODEW* devmode, std::string* text, std::string* why)
 {
     Context c;
     if (!Open(printer, devmode, &c, why)) return false;
     DriverContext* ctx = c.ctx;
-    std::string lists, numbers;
+    std::string lines;
     for (INT i = 0; i < ctx->items->count; i++) {
         ItemDescriptor* d = &ctx->items->rows[i];
         if (ITEM_SECTION(d->sizeType) != kDevmodeSection || !StoredOutsideTheJob(ctx, d).empty()) continue;
         std::string key = KeyOf(ctx, d);
+        if (key.empty() || !OptionWordsUserSets(ctx, d)) continue;
+        std::string choices;
+        LONG_PTR stored = ItemGetStoredValueById(ctx, (UINT16)d->id, NULL);
+        std::vector<std::pair<LONG_PTR, std::string>> fixed;
         const FeatureNode* node = NULL;
-        const OptionRecord* options = key.empty() ? NULL : Options(ctx, d, &node);
+        const OptionRecord* options = Options(ctx, d, &node);
         if (options) {
             LONG_PTR current = ItemGetOptionValueById(ctx, (UINT16)d->id, NULL);
-            std::string line = key + ":";
             for (const OptionRecord* o = options; o; o = o->next) {
                 UINT16 option = (UINT16)o->value;
-                if (RuleIsOptionDisabled(node, option, ctx)) continue;
+                if (RuleIsOptionDisabled(node, option, ctx) || OptionWordsNamesNoEntry(ctx, d, option)) continue;
                 const char* name = OptionName(d, option);
-                std::string words = OptionText(ctx, option);
-                line += std::string(" ") + (current == (LONG_PTR)option ? "*" : "") +
-                        (words.empty() ? std::string(name ? name : std::to_string(option)) :
-                                         "\"" + words + "\"" + (name ? std::string(" (") + name + ")" : ""));
+                choices += " " + Choice(current == (LONG_PTR)option, name ? name : std::to_string(option),
+                                        OptionWordsChoice(ctx, d, option));
             }
-            lists += line + "\n";
-            continue;
-        }
-        if (!node || key.empty()) continue;
-        if (DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
-            lists += key + ": " + (ItemGetStoredValueById(ctx, (UINT16)d->id, NULL) ? "*1 0" : "1 *0") + "\n";
-        } else if (DESC_KIND(node->type) == DESC_TYPE_NUMERIC && DescNodeValue(node)) {
+        } else if (OptionWordsPublicChoices(ctx, d, Orientation(ctx), &fixed)) {
+            for (const auto& f : fixed) choices += " " + Choice(stored == f.first, std::to_string((long long)f.first), f.second);
+        } else if (node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
+            choices = " " + Choice(stored != 0, "1", OptionWordsOnOff(ctx, true)) + " " +
+                      Choice(stored == 0, "0", OptionWordsOnOff(ctx, false));
+        } else if (node && DESC_KIND(node->type) == DESC_TYPE_NUMERIC && DescNodeValue(node)) {
             const NumericValueRecord* r = (const NumericValueRecord*)DescNodeValue(node);
-            numbers += key + ": " + std::to_string(r->minimum) + " to " + std::to_string(r->maximum) + ", now " +
-                       std::to_string((long long)ItemGetStoredValueById(ctx, (UINT16)d->id, NULL)) + "\n";
+            const char* unit = OptionWordsUnit(d);
+            choices = " " + std::to_string(r->minimum) + " to " + std::to_string(r->maximum) +
+                      (unit ? std::string(" (") + unit + ")" : std::string()) + " *" + std::to_string((long long)stored);
         }
+        if (choices.empty()) continue;
+        lines += key + "/" + OptionWordsLabel(ctx, d) + ":" + choices + "\n";
     }
-    *text = lists + numbers;
+    *text = lines;
     return true;
 }

@@ -9,8 +9,9 @@
 //       given, then prints the printer-information record, the status texts in LANG (default
 //       EN) and the picture's layers.
 // FLAGS are a number in 0..0xFFFFFFFF, decimal or 0x hexadecimal. The exit code is 0 when the
-// library accepted the answer, 1 when it refused it or a file cannot be read, 2 on a wrong
-// command line or a load error.
+// library accepted the answer, 1 when it refused it, a file cannot be read or holds what no
+// printer answers (bytes that are not text, no @PJL line), 2 on a wrong command line or a load
+// error.
 #include <windows.h>
 #include <kolstat64.h>
 #include "tool_args.h"
@@ -210,6 +211,39 @@ int Query(Library* lib, DWORD flags)
     return 0;
 }
 
+// Why the text of a file cannot be a printer's answer (empty when it can): the library reads the
+// PJL answer as text up to its first NUL and skips what it does not know, so bytes that are no
+// text would be taken as an answer that said nothing. A PJL answer is text with tabs, line ends,
+// form feeds and the escape of the universal exit, and holds at least one "@PJL" line; a
+// device-id string is one line of KEY:value; fields.
+std::string NotAnAnswer(const std::string& text, bool deviceId)
+{
+    if (text.empty()) return "it is empty";
+    size_t end = text.size();
+    // A device-id string read from a file may end with its line end.
+    if (deviceId)
+        while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) end--;
+    for (size_t i = 0; i < end; i++) {
+        unsigned char c = (unsigned char)text[i];
+        bool allowed = c >= 0x20 || (!deviceId && (c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x1B));
+        if (c == 0x7F) allowed = false;
+        if (!allowed) {
+            char why[96];
+            snprintf(why, sizeof why, "byte %zu is 0x%02X, which no %s holds", i, c,
+                     deviceId ? "device-id string" : "printer's answer (text with PJL lines)");
+            return why;
+        }
+    }
+    if (deviceId) {
+        if (text.find(':') == std::string::npos) return "it holds no KEY:value field";
+        return "";
+    }
+    for (size_t at = text.find("@PJL"); at != std::string::npos; at = text.find("@PJL", at + 1))
+        if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\f' || text[at - 1] == '\r' || text[at - 1] == 'X')
+            return "";
+    return "it holds no line that starts with @PJL";
+}
+
 int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const char* answerFile, const char* idFile)
 {
     if (!lib->setLocale(lang)) {
@@ -219,6 +253,15 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
     std::string answer, deviceId;
     if (answerFile && !ReadArgFile(answerFile, &answer)) return TOOL_EXIT_FAILED;
     if (idFile && !ReadArgFile(idFile, &deviceId)) return TOOL_EXIT_FAILED;
+    for (int which = 0; which < 2; which++) {
+        const char* file = which ? idFile : answerFile;
+        if (!file) continue;
+        std::string why = NotAnAnswer(which ? deviceId : answer, which == 1);
+        if (why.empty()) continue;
+        fprintf(stderr, "%s: %s is not %s: %s\n", kTool, strcmp(file, "-") ? file : "standard input",
+                which ? "a device-id string" : "a printer's answer", why.c_str());
+        return TOOL_EXIT_FAILED;
+    }
     PrnInfoEx* rec = static_cast<PrnInfoEx*>(GlobalAlloc(GPTR, sizeof(PrnInfoEx)));
     rec->size = PRN_INFO_EX_MIN_SIZE;
     PatNode* root = Node(PAT_ID_ANSWER, nullptr, 0);

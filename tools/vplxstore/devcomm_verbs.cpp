@@ -171,6 +171,14 @@ int StoreBidi(DriverContext* ctx)
     }
     ShowChanges(ctx, before, data);
     UtilFreeGlobal(before);
+    // The printer answered, but what it said of its memory was not believed.
+    UINT32 kilobytes = 0;
+    if (BidiGetRefusedMemory(ctx, &kilobytes)) {
+        fprintf(stderr, "%s: the printer's memory answer was refused: %lu KB is not a memory size this model offers; "
+                        "the stored size %ld MB stays\n",
+                kTool, (unsigned long)kilobytes, (long)ItemGetStoredValueById(ctx, ITEM_vdmPrinterMemory, NULL));
+        return TOOL_EXIT_FAILED;
+    }
     return TOOL_EXIT_OK;
 }
 

@@ -129,14 +129,15 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
         fprintf(stderr, "%s: %s: %s\n", kTool, hostFile, why.c_str());
         return TOOL_EXIT_FAILED;
     }
-    // A sealed section cut short or changed: refused before anything is read, with its name.
+    // A sealed section cut short or changed anywhere: refused before anything is read, with its
+    // name.
     WCHAR* text = VsuParseText((const BYTE*)bytes.data(), (DWORD)bytes.size());
     WCHAR broken[128];
     INT32 seal = text ? VsuCheckFileSeals(text, broken, 128) : VSU_SEAL_NONE;
     VsuFreeFileText(text);
     if (seal == VSU_SEAL_BROKEN) {
-        fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (its closing check "
-                        "\"VsuSealEnd\" is missing or does not match its lines)\n",
+        fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (a line of it was lost "
+                        "or changed since it was saved: its seal \"VsuSealEnd\" does not match its lines)\n",
                 kTool, hostFile, ToolUtf8(broken).c_str());
         return TOOL_EXIT_FAILED;
     }

@@ -17,6 +17,8 @@
 #include "settings/context.h"
 #include "settings/dm_fields.h"
 #include "settings/base/env.h"
+#include "settings/base/reg_values.h"
+#include "storage/bundle_check.h"
 #include "tool_args.h"
 #include "tool_text.h"
 
@@ -84,6 +86,14 @@ int StoreInit(int argc, char** argv)
             printf("  default devmode: %u + %u bytes, paper %d\n", (unsigned)dm->dmSize, (unsigned)dm->dmDriverExtra,
                    (int)dm->dmPaperSize);
         }
+    }
+    // The initialisation went on without a bundle it refused; the printer is set up, but not
+    // as its model ships it.
+    WCHAR refused[MAX_PATH + BUNDLE_CHECK_REASON_CHARS + 4];
+    if (ok && PrnDataGetText(printer, BUNDLE_REFUSED_VALUE, refused, ARRAYSIZE(refused))) {
+        fprintf(stderr, "%s: the printer \"%s\" was initialised without its settings bundle, which was refused: %s\n",
+                kTool, ToolUtf8(printerName.c_str()).c_str(), ToolUtf8(refused).c_str());
+        rc = TOOL_EXIT_FAILED;
     }
     ClosePrinter(printer);
     CtxCachePurge(TRUE);

@@ -2,14 +2,17 @@
 #pragma once
 #include <windows.h>
 
-// A section a setting-file save wrote carries an opening key "VsuSeal=1" after its header keys and, after its other
-// lines, a closing key "VsuSealEnd=<lines>,<characters>,<checksum>" over the canonical text of
-// the lines before it (XXH3-64, sixteen hexadecimal digits). Lines after the closing key are not
-// covered. Readers that do not know the keys skip them.
+// A section a setting-file save wrote carries an opening key "VsuSeal=2" after its header keys
+// and, after its other lines, a closing key "VsuSealEnd=<lines>,<characters>,<checksum>" over
+// the lines before it that a reader can take (XXH3-64, sixteen hexadecimal digits; blank and
+// comment lines and the "VsuOSKind" line, which no load reads, are not covered). Any other change
+// to those lines breaks the seal. Lines after the closing key are not covered. Readers that do
+// not know the keys skip them. Sections sealed by earlier builds ("VsuSeal=1") are checked
+// against every line as written.
 enum { VSU_SEAL_BROKEN = -1, VSU_SEAL_NONE = 0, VSU_SEAL_INTACT = 1 };
 // The seal of a section (its start from VsuFindSection): VSU_SEAL_NONE without an opening key
-// (an older file), VSU_SEAL_INTACT when the closing key is there and right, else
-// VSU_SEAL_BROKEN (cut short or changed).
+// and without a closing key (an older file), VSU_SEAL_INTACT when both are there and the
+// checksum is right, else VSU_SEAL_BROKEN (cut short, changed, or one of the two keys damaged).
 INT32 VsuCheckSectionSeal(const WCHAR* section);
 // Every section of a file's text: VSU_SEAL_BROKEN (the first such section's name into
 // brokenSection, `capacity` characters) when one is broken, else VSU_SEAL_INTACT when one at

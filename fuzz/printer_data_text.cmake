@@ -1,0 +1,5 @@
+vplx_fuzz_target(printer_data_text LIBS vplxplatform)
+if(TARGET fuzz_printer_data_text)
+  target_sources(fuzz_printer_data_text PRIVATE ${PROJECT_SOURCE_DIR}/tools/vplxctl/spooler_words.cpp)
+  target_include_directories(fuzz_printer_data_text PRIVATE ${PROJECT_SOURCE_DIR}/tools/vplxctl)
+endif()
