@@ -1,5 +1,6 @@
-// The driver language of a context, of its driver's help file and of the queue's help-file
-// name in printer data. Every lookup falls back to "us" (driver language id 1).
+// The user's language, the language of a context's driver help file and of the queue's
+// help-file name in printer data (a context's language item: settings/language_code.h).
+// Every lookup falls back to "us" (driver language id 1).
 #pragma once
 #include "context_record.h"
 #include "settings/tables/name_tables.h"

@@ -1,7 +1,7 @@
 // Where the driver's own files lie: the user settings file (in the data directory, or per user
 // on a Terminal Server), the model INI and the installer INI of the driver directory, the
-// driver directory itself, the language and bitmap libraries and the help file, and the
-// install-state INI of the system directory.
+// driver directory itself and the install-state INI of the system directory (the language and
+// bitmap libraries and the help file, which the description names, are res_files.cpp's).
 //
 // Paths are joined only when the whole result fits; a path that would not fit is left empty.
 #include "settings/base/loc_files.h"
