@@ -2,7 +2,9 @@
 // settings bundle it may name and the model INI of the driver directory (with its folder
 // directives, default bundle and lists) are taken from the input (three parts, see
 // fuzz/model_printer.h) and run through the steps printer initialisation takes, then the list
-// repair and the model keys. After each step every text setting ends inside its size.
+// repair and the model keys; then the batch section is looked for and the lists of an emptied
+// user file are repaired. After each step every text setting ends inside its size, and a batch
+// section is found only when it has entries.
 #include "model_printer.h"
 #include "settings/items.h"
 #include "settings/base/loc_names.h"
@@ -70,6 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A second run over what the first left.
     InstApplyBatchDirectives(ctx);
     InstApplyBatchBundle(0, ctx, TRUE);
+    fuzzprinter::CheckTextsEnded(ctx);
+    // The batch section found only when it has entries.
+    if (InstBatchSectionPresent(ctx->printer)) {
+        WCHAR entries[4];
+        Check(GetPrivateProfileSectionW(name, entries, 4, stateIni) > 0);
+    }
+    // The repair of a user file that lost its lists: the model's watermarks are its own again.
+    fuzzprinter::WriteFileBytes(userIni, "", 0);
+    InstRepairUserLists(ctx);
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

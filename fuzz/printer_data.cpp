@@ -6,10 +6,14 @@
 //   1. a byte of the readers to run (bit 0 the items of every storage class, bit 1 the lock
 //      data, bit 2 the device-state section and the bidirectional flags, bit 3 the items by
 //      their other names, bit 4 the names and directories, bit 5 the secure mode of the job
-//      credentials), a byte of the administrator's
+//      credentials, bit 6 the queue's other values: the server module's switches, the
+//      authentication mode, the bidirectional function and extended flag, the help file's
+//      language and the log file name a template gives out; bit 7 the font lists a queue
+//      lacks, made from the description), a byte of the administrator's
 //      locks that are on (the seven lock switches of the lock data), then printer-data values: up to
 //      64 records of a 2-byte name index (into the names below; 0xFFFF for
-//      "DsSpooler"/"printerName", 0xFFFE for "AuthenticationSecureMode"), a 1-byte registry
+//      "DsSpooler"/"printerName", 0xFFFE for "AuthenticationSecureMode", 0xFFF0 on for the
+//      other values), a 1-byte registry
 //      type and 2-byte counted bytes;
 //   2. the device-information cache file (the INI file with the printer's section);
 //   3. a queue name and a driver path (1-byte counted, UTF-16 little-endian) for the name and
@@ -29,11 +33,21 @@
 #include "storage/storage_lock_data.h"
 #include "storage/item_codec.h"
 #include "settings/base/reg_values.h"
+#include "settings/base/language.h"
+#include "devcomm/srv.h"
+#include "tpl_expand.h"
+#include "storage/prn_fonts.h"
 
 namespace {
 using fuzzprinter::Check;
 
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); }
+
+// The names of the queue's other values (name indexes 0xFFF0 on).
+const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",      u"AuthenticationMode", u"BidiFunc",
+                                       u"BidiExFlag",       u"HelpFileName",   u"LogFileName",        u"DefFontTableNum",
+                                       u"DeviceFontNum",    u"OptionFontNum"};
+const UINT32 kOtherFirst = 0xFFF0;
 
 // Every value name the driver reads from printer data.
 const std::vector<std::u16string>& Names(DriverContext* ctx)
@@ -54,6 +68,7 @@ const std::vector<std::u16string>& Names(DriverContext* ctx)
             if (d->storeKind == 1) add(d->keyName);
             if (d->aux) add(d->aux->itemName);
         }
+        for (const char16_t* n : kOtherNames) add(n);
         return out;
     }();
     return names;
@@ -73,6 +88,71 @@ void CheckEnded(const WCHAR* buf, size_t chars)
     for (size_t i = 0; i < chars && !ended; i++) ended = buf[i] == 0;
     Check(ended);
 }
+
+// The names of the queue's printer-data values.
+std::set<std::u16string> ValueNames(HANDLE printer)
+{
+    std::set<std::u16string> out;
+    for (DWORD i = 0;; i++) {
+        WCHAR name[512];
+        DWORD nameBytes = 0, type = 0, dataBytes = 0;
+        if (EnumPrinterDataW(printer, i, name, sizeof name, &nameBytes, &type, NULL, 0, &dataBytes) != ERROR_SUCCESS) break;
+        out.insert(std::u16string(name));
+    }
+    return out;
+}
+
+// The bytes of a printer-data value as stored (false when there is none).
+bool Stored(HANDLE printer, LPCWSTR name, std::vector<BYTE>* out)
+{
+    DWORD type = 0, needed = 0;
+    DWORD rc = GetPrinterDataW(printer, (LPWSTR)name, &type, NULL, 0, &needed);
+    if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return false;
+    out->assign(needed, 0);
+    return GetPrinterDataW(printer, (LPWSTR)name, &type, out->data(), needed, &needed) == ERROR_SUCCESS;
+}
+
+UINT32 Dword(const std::vector<BYTE>& v)
+{
+    return v.size() == 4 ? (UINT32)v[0] | (UINT32)v[1] << 8 | (UINT32)v[2] << 16 | (UINT32)v[3] << 24 : 0;
+}
+
+// The queue's other values: a number is taken only when it has its size, a text always ends.
+void OtherValues(DriverContext* ctx, HANDLE printer)
+{
+    std::vector<BYTE> v;
+    for (LPCWSTR name : {u"MirvexConnection", u"MirvexIni"}) {
+        UINT32 got = 0xA5A5A5A5u;
+        bool four = Stored(printer, name, &v) && v.size() == 4;
+        Check(SrvReadPrinterDword(printer, name, &got) == (four ? TRUE : FALSE));
+        Check(four ? got == Dword(v) : got == 0xA5A5A5A5u);
+    }
+    INT32 state = SrvServerConnectionState(ctx);
+    Check(state == SRV_STATE_NONE || state == SRV_STATE_AVAILABLE || state == SRV_STATE_SYNCHRONISED);
+    UINT32 mode = 0;
+    bool fits = Stored(printer, u"AuthenticationMode", &v) && v.size() <= 4;
+    Check(PrnDataGetAuthenticationMode(printer, &mode) == (fits ? 1 : 0));
+    BYTE func = 0;
+    bool one = Stored(printer, u"BidiFunc", &v) && v.size() == 1;
+    Check(BidiReadFunc(printer, &func) == (one ? TRUE : FALSE));
+    if (one) Check(func == v[0]);
+    bool ex = Stored(printer, u"BidiExFlag", &v) && v.size() == 4 && (Dword(v) & 1);
+    Check(BidiIsExFlagSet(printer, ctx) == (ex ? TRUE : FALSE));
+    LPCWSTR code = TblGetHelpLanguageCode(ctx);
+    Check(code != NULL && lstrlenW(code) < 16);
+    code = TblHelpLanguageCodeOfFile(printer);
+    Check(code != NULL && lstrlenW(code) < 16);
+    // The log file name as a template gives it out, and as the name of its library.
+    FeatureNode node;
+    memset(&node, 0, sizeof node);
+    TplItemRef ref = {ctx, NULL, &node, 0, 0};
+    for (UINT16 special : {6, 7}) {
+        BYTE out[1024];
+        TplCursor cursor = {0, out, (INT32)sizeof out - 1, FALSE};
+        Check(TplExpandSpecial(&ref, special, &cursor) != FALSE);
+        Check(cursor.count >= 0 && cursor.count <= (INT32)sizeof out - 1);
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -84,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::u16string>& names = Names(ctx);
     for (auto& n : written) DeletePrinterDataW(printer, (LPWSTR)n.c_str());
     written.clear();
+    // What the font lists wrote goes as well: every value the queue did not have at the start.
+    static const std::set<std::u16string> first = ValueNames(printer);
+    for (auto& n : ValueNames(printer))
+        if (!first.count(n)) DeletePrinterDataW(printer, (LPWSTR)n.c_str());
     DeletePrinterDataExW(printer, (LPWSTR)u"DsSpooler", (LPWSTR)u"printerName");
     if (!data) return 0;
     defaults.Restore(ctx);
@@ -107,7 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               (DWORD)value.size());
             continue;
         }
-        const std::u16string& name = names[index % names.size()];
+        const std::u16string name = index >= kOtherFirst && index < kOtherFirst + ARRAYSIZE(kOtherNames)
+                                        ? std::u16string(kOtherNames[index - kOtherFirst])
+                                        : names[index % names.size()];
         if (SetPrinterDataW(printer, (LPWSTR)name.c_str(), type, (LPBYTE)value.data(), (DWORD)value.size()) ==
             ERROR_SUCCESS)
             written.push_back(name);
@@ -141,6 +227,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BOOL on = GetPrinterDataW(printer, (LPWSTR)u"AuthenticationSecureMode", &type, (LPBYTE)&v, sizeof v, &needed) ==
                       ERROR_SUCCESS && needed == sizeof v && (v & 1);
         Check(JobCredIsSecureMode(printer) == on);
+    }
+
+    if (steps & 64) OtherValues(ctx, printer);
+    // The font lists a queue lacks are made from the description; those whose count it has (a
+    // value of at most 2 bytes) stay.
+    if (steps & 128) {
+        std::vector<BYTE> table, device, option;
+        bool hadTable = Stored(printer, u"DefFontTableNum", &table) && table.size() <= 2,
+             hadDevice = Stored(printer, u"DeviceFontNum", &device) && device.size() <= 2,
+             hadOption = Stored(printer, u"OptionFontNum", &option) && option.size() <= 2;
+        PrnDataEnsureDefaultFontTable(printer, ctx);
+        PrnDataEnsureFontLists(printer, ctx);
+        std::vector<BYTE> now;
+        if (hadTable) Check(Stored(printer, u"DefFontTableNum", &now) && now == table);
+        if (hadDevice) Check(Stored(printer, u"DeviceFontNum", &now) && now == device);
+        if (hadOption) Check(Stored(printer, u"OptionFontNum", &now) && now == option);
+        fuzzprinter::CheckTextsEnded(ctx);
     }
 
     if (!(steps & 16)) return 0;

@@ -2,8 +2,9 @@
 // printer data and the provider's registry value. The input has three parts
 // (fuzz/model_printer.h): the INI file; the printer data "ServerUse", "UserCodeUse" and
 // "UserCode" (each 1-byte counted, absent when empty); the registry value naming the provider
-// (a type byte, then its bytes). Each load, the install-time sync, the write and the provider
-// query run on the printer's context; every text setting stays ended inside its size.
+// (a type byte, then its bytes; the provider stand-in lies at C:\Provider\ZANUCODE.DLL). Each
+// load, the install-time sync, the write and the provider query run on the printer's context;
+// every text setting stays ended inside its size.
 #include "model_printer.h"
 #include "devcomm/usercode.h"
 
@@ -25,7 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HANDLE printer = fuzzprinter::Printer();
     static const fuzzprinter::SavedSettings defaults(ctx);
     static WCHAR ini[MAX_PATH];
-    if (!ini[0]) Check(UserCodeIniPath(ctx, ini, MAX_PATH) != FALSE);
+    if (!ini[0]) {
+        Check(UserCodeIniPath(ctx, ini, MAX_PATH) != FALSE);
+        // The provider stand-in at C:\Provider\ZANUCODE.DLL, for a registry value that names it.
+        std::error_code ec;
+        std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+        std::string provider = fuzzprinter::HostPath(u"C:\\Provider\\ZANUCODE.DLL");
+        std::filesystem::copy_file(exe / "ZANUCODE.DLL", provider, std::filesystem::copy_options::overwrite_existing, ec);
+        // Kept loaded, as the other modules are, so that its counters outlive the driver's free.
+        fuzzprinter::PinModules(std::filesystem::path(provider).parent_path());
+    }
     if (!data) return 0;
     defaults.Restore(ctx);
     std::vector<std::string> parts = fuzzprinter::Split(data, size, 3);

@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
-# Crash safety of the user-visible writes: each write path is killed (SIGKILL) at a random
-# moment N times on a machine root of its own; after every kill the state must be the old one or
-# the new one (the lists name only whole files, the host files are whole), and after the next
-# run of the same write nothing of the killed run is left (pending marks, private copies,
-# unnamed preset files, bundle work folders, temporary files). Then W writers save at once, R
-# rounds of it, and every save that exited 0 must be in the list. Prints one table line per
-# write path.
+# Crash safety of the user-visible writes: each write path is killed (SIGKILL) N times on a
+# machine root of its own, each time at a chosen file operation of the tool: the library
+# libvplx_kill_after.so of the build (tests/support/kill_after.c) counts the calls with which
+# the tool changes files and kills it just before the chosen one. One whole run of the write is
+# counted first; the N kill points are spread over its operations (one in each of N equal
+# parts, drawn from a fixed seed), so that N at least the count reaches every step and the same
+# command gives the same kills. After every kill the state must be the old one or the new one
+# (the lists name only whole files, the host files are whole, an added printer's data are those
+# of a whole add as a set), and after the next run of the same write nothing of the killed run
+# is left (pending marks, private copies, unnamed preset files, bundle work folders and bundle
+# folders no list ever named, temporary and scratch files, the markers of writers that are gone,
+# queued jobs and their spool and output files). Then W writers save at once, R rounds of it,
+# and every save that exited 0 must be in the list. Prints one table line per write path.
 #
 #   scripts/crash-test.sh [--kills N] [--writers W] [--rounds R] [--bin DIR] [--paths LIST]
-#                         [--seconds S]
+#                         [--seed S] [--seconds S]
 #
 # --seconds S ends each path's kills after S seconds (its line then says how many landed, and
-# fewer than N count as a failure).
+# fewer than N count as a failure). --seed S draws other kill points (default 1).
 # Defaults: 200 kills, 8 writers, 3 rounds, programs of build/asan/bin (else build/default/bin),
 # every path (preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export
-# import bundle printer-add).
+# import bundle printer-add print).
 # Exit 0 when every check held, 1 when one failed, 2 for a wrong command line.
 set -uo pipefail
-kills=200 writers=8 rounds=3 seconds="" bin="" paths="preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add"
+kills=200 writers=8 rounds=3 seconds="" bin="" seed=1
+paths="preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add print"
 number() { [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 100000 ] || { echo "crash-test.sh: $1 takes a whole number from 1 to 100000, not \"$2\"" >&2; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --kills) [ $# -ge 2 ] || { echo "crash-test.sh: --kills needs a number" >&2; exit 2; }; number --kills "$2"; kills=$2; shift 2 ;;
     --writers) [ $# -ge 2 ] || { echo "crash-test.sh: --writers needs a number" >&2; exit 2; }; number --writers "$2"; writers=$2; shift 2 ;;
     --rounds) [ $# -ge 2 ] || { echo "crash-test.sh: --rounds needs a number" >&2; exit 2; }; number --rounds "$2"; rounds=$2; shift 2 ;;
+    --seed) [ $# -ge 2 ] || { echo "crash-test.sh: --seed needs a number" >&2; exit 2; }; number --seed "$2"; seed=$2; shift 2 ;;
     --seconds) [ $# -ge 2 ] || { echo "crash-test.sh: --seconds needs a number" >&2; exit 2; }; number --seconds "$2"; seconds=$2; shift 2 ;;
     --bin) [ $# -ge 2 ] || { echo "crash-test.sh: --bin needs a folder" >&2; exit 2; }; bin=$2; shift 2 ;;
     --paths) [ $# -ge 2 ] || { echo "crash-test.sh: --paths needs a list" >&2; exit 2; }; paths=$2; shift 2 ;;
@@ -39,6 +47,8 @@ for t in vplxstore vplxctl; do
   [ -x "$bin/$t" ] || { echo "crash-test.sh: $bin/$t is missing: build vplxstore and vplxctl first" >&2; exit 1; }
 done
 bin=$(cd "$bin" && pwd)
+shim=$bin/libvplx_kill_after.so
+[ -r "$shim" ] || { echo "crash-test.sh: $shim is missing: build the target vplx_kill_after first" >&2; exit 1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
 work=$(mktemp -d "${TMPDIR:-/tmp}/crash-test-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -57,71 +67,89 @@ new_root() {
   "$bin/vplxctl" --root "$VPLX_ROOT" demo >/dev/null 2>&1 || { echo "crash-test.sh: vplxctl demo failed" >&2; exit 1; }
 }
 
-# A pipe that never gets data: reading it with a time-out is a sleep without a process.
-exec {never}<> <(:)
-pause_us() {
-  local s
-  printf -v s '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000))
-  read -r -t "$s" -u "$never" _ || :
+# How many file operations one whole run of the command makes (0 when it did not end normally).
+count_ops() {
+  rm -f "$out/ops.txt"
+  ( export LD_PRELOAD=$shim VPLX_OPS_COUNT=$out/ops.txt; "$@" ) >/dev/null 2>&1
+  local n
+  n=$(cat "$out/ops.txt" 2>/dev/null)
+  echo "${n:-0}"
 }
 
-# How long one run of the write takes, in microseconds, from its start as kill_run starts it
-# (the kills fall within it).
-duration_us() {
-  local s=$EPOCHREALTIME e
-  "$@" >/dev/null 2>&1
-  e=$EPOCHREALTIME
-  echo $(( 10#${e//[.,]/} - 10#${s//[.,]/} ))
-}
-
-# Starts the command, kills it after a random part of `span` microseconds. 0 when the kill came
-# before the command ended, 1 when it had ended, 2 when its tool had not yet started (it then
-# runs to its end). The moment the kill was sent, counted from the start, goes to `kill_at`.
-# Between the start and the kill no process is started: a sleep or a process look-up would add
-# its own start-up, which under load is longer than a whole write, to every moment.
+# Runs the command with its tool killed just before its file operation `at` (from 1). 0 when the
+# kill came, 1 when the tool ended first. The tool is gone when this returns: it killed itself,
+# and the shell waited for it.
 kill_run() {
-  local span=$1; shift
-  local s=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 {never}<&- &
-  local pid=$!
-  pause_us $(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
-  # The write runs in a subshell (run_write is a function): the kill must reach the tool that
-  # subshell started, not just the subshell, which would leave the tool writing on as an orphan.
-  local tools=""
-  if [ -r "/proc/$pid/task/$pid/children" ]; then { read -r tools <"/proc/$pid/task/$pid/children"; } 2>/dev/null || :
-  else tools=$(pgrep -P "$pid"); fi
-  if [ -n "$tools" ] && kill -9 $tools 2>/dev/null; then
-    local e=$EPOCHREALTIME
-    kill_at=$(( 10#${e//[.,]/} - 10#${s//[.,]/} ))
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    # A killed tool has not ended when the signal is sent: the next run starts only once it has
-    # (gone, or ended and waiting to be reaped), as a run after a crash would.
-    local t
-    for t in $tools; do
-      while [ -e "/proc/$t" ] && ! grep -q '^[0-9]* (.*) Z ' "/proc/$t/stat" 2>/dev/null; do pause_us 5000; done
-    done
-    return 0
-  fi
-  local early=1
-  kill -0 "$pid" 2>/dev/null && early=2
-  wait "$pid" 2>/dev/null
-  return $early
+  local at=$1; shift
+  ( export LD_PRELOAD=$shim VPLX_KILL_AFTER=$at; "$@" ) >/dev/null 2>&1
+  [ $? = 137 ] && return 0
+  return 1
 }
 
-# Leftovers of killed runs anywhere in the root: private copies of saves, work folders of
-# bundle exports, the tools' temporary and scratch files.
+# The kill point of kill i (1 .. n) over a run of `ops` operations: one point in each of n equal
+# parts of 1 .. ops, at a place in the part drawn from the seed, the path and i. With n >= ops
+# every operation is a kill point.
+kill_point() {
+  local i=$1 n=$2 ops=$3 salt=$4
+  local lo=$(( (i - 1) * ops / n + 1 )) hi=$(( i * ops / n ))
+  [ "$hi" -ge "$lo" ] || hi=$lo
+  local h=$(( (seed * 2654435761 + salt * 40503 + i * 2246822519) % 4294967296 ))
+  h=$(( (h ^ (h >> 15)) * 2246822519 % 4294967296 ))
+  echo $(( lo + h % (hi - lo + 1) ))
+}
+
+# Leftovers of killed runs anywhere in the root and beside the host files: private copies of
+# saves, work folders of bundle exports, the tools' and the machine's temporary and scratch
+# files, the markers of writers that are gone; the bundle folders that no list file ever named;
+# queued jobs and the spool and output files of jobs.
 leftovers() {
-  find "$VPLX_ROOT/C/_vplx" "$VPLX_ROOT/C/Users" "$VPLX_ROOT/C/Windows/Temp" "$out" \
-    \( -name '*.~vs*' -o -name '~export.tmp' -o -name '.*.tmp' -o -name 'vplxstore-*.vsu' \) 2>/dev/null | head -5
+  {
+    find "$VPLX_ROOT" "$out" \( -name '*.~vs*' -o -name '~export.tmp' -o -name '.*.tmp' -o -name 'vplxstore-*.vsu' \
+      -o -name '*.vplx-copy-*' -o -name 'machine.key.new.*' -o -name '*.SPL' \) 2>/dev/null
+    local m
+    for m in "$VPLX_ROOT"/.locks/writer.*; do
+      [ -e "$m" ] && [ ! -e "/proc/${m##*.}" ] && echo "$m (its writer is gone)"
+    done
+    if [ "$path" = bundle ]; then
+      local f
+      for f in "$VPLX_ROOT"/C/_vplx/vplx/*/; do
+        [ -d "$f" ] || continue
+        f=${f%/}
+        grep -qxF "${f##*/}" "$out/named.txt" 2>/dev/null || echo "$f (no list file named it)"
+      done
+    fi
+    if [ "$path" = print ]; then
+      # Read from the database itself: a client of the spooler would drop the jobs it looks for.
+      spooling_jobs | sed 's/^/queued as spooling: job /'
+      local id
+      for id in $(cat "$out/cut.txt" 2>/dev/null); do
+        f=$VPLX_ROOT/C/Windows/System32/spool/PRINTERS/$(printf '%05u' "$id").PRN
+        [ -e "$f" ] && echo "$f (the output of a job cut short)"
+      done
+    fi
+  } | head -5
+}
+
+# The ids of the jobs queued as spooling, read from machine.db without the spooler.
+spooling_jobs() {
+  python3 - "$VPLX_ROOT/machine.db" <<'PY' 2>/dev/null
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+for (i,) in db.execute("SELECT id FROM jobs WHERE status & 8"):
+    print(i)
+PY
 }
 
 # ---- the checks of each path ----
 
 DRIVER="ZANDO NOVRA TQ K736 VPLX"
 FP_A="" FP_B=""
-# The printer data of a printer, its name replaced by "P".
-printer_data() { "$bin/vplxctl" data list "$1" 2>/dev/null | sed "s/\"$1\"/\"P\"/g; s/\\\\$1\"/\\\\P\"/"; }
+# The printer data of a printer, its name replaced by "P": one line a value with its key in
+# front, sorted, since the order in which a list gives the values is not part of them.
+printer_data() {
+  "$bin/vplxctl" data list "$1" 2>/dev/null | sed "s/\"$1\"/\"P\"/g; s/\\\\$1\"/\\\\P\"/" |
+    awk '/^\[/ { key = $0; next } { print key $0 }' | LC_ALL=C sort
+}
 
 # An entry point of the driver on the printer: the default devmode through the printer
 # interface, as the spooler asks for it (it completes a set-up that was cut short).
@@ -197,18 +225,40 @@ check_state() {
         note "after a kill of export: the host file is neither old nor new ($(stat -c %s "$out/export.vsu") bytes)"; return 1
       fi
       return 0 ;;
+    print)
+      # A job the kill cut short may be queued until the spooler is next used; the leftover
+      # check after the next run holds the spooler to dropping it with its files. A job whose
+      # end was committed printed whole: its output is the printer's.
+      spooling_jobs >"$out/cut.txt"
+      "$bin/vplxctl" printer list 2>/dev/null | grep -q "^$P " || { note "after a kill of print: the printer is gone"; return 1; }
+      return 0 ;;
     bundle)
       # The saved file and the list file are whole; a bundle the list names exists whole.
       local saved=$VPLX_ROOT/C/Users/saved.vsu list=$VPLX_ROOT/C/Users/saved.lst
-      if [ -e "$saved" ] && ! store import "$saved" >/dev/null 2>&1; then note "after a kill of bundle: the saved file does not import"; return 1; fi
+      if [ -e "$saved" ] && ! store import "$saved" >"$out/import.txt" 2>&1; then
+        note "after a kill of bundle: the saved file does not import: $(tail -1 "$out/import.txt")"; return 1
+      fi
       if [ -e "$list" ]; then
         local named
         named=$(sed -n 's/^DefaultVsu=//p' "$list" | tr -d '\r' | sed 's|^C:|C|; s|\\|/|g')
         [ -n "$named" ] && [ -e "$VPLX_ROOT/$named" ] || { note "after a kill of bundle: the list file names a missing bundle \"$named\""; return 1; }
-        [ ! -e "$(dirname "$VPLX_ROOT/$named")/~export.tmp" ] || { note "after a kill of bundle: the list names an unfinished bundle"; return 1; }
+        # Every member the list names is there (the list takes its place only once they are).
+        local member
+        while read -r member; do
+          [ -e "$VPLX_ROOT/$member" ] || { note "after a kill of bundle: the list names a missing member \"$member\""; return 1; }
+        done < <(sed -n 's/^OtherFiles[0-9]*=//p' "$list" | tr -d '\r' | sed 's|^C:|C|; s|\\|/|g')
+        note_named
       fi
       return 0 ;;
   esac
+}
+
+# The bundle folder the list file names, added to the folders a list ever named.
+note_named() {
+  local list=$VPLX_ROOT/C/Users/saved.lst named
+  [ -e "$list" ] || return 0
+  named=$(sed -n 's/^DefaultVsu=//p' "$list" | tr -d '\r' | sed 's|\\[^\\]*$||; s|.*\\||')
+  [ -n "$named" ] && echo "$named" >>"$out/named.txt"
 }
 
 # The write itself, and what keeps the list from filling up.
@@ -220,10 +270,11 @@ run_write() {
     quality-delete) store quality delete --index 0 ;;
     stamp-save) store stamp save --text "k$2" ;;
     stamp-delete) store stamp delete --index 0 ;;
-    import) if [ "$(fingerprint import)" = "$FP_A" ]; then store import "$out/b.vsu"; else store import "$out/a.vsu"; fi ;;
+    import) store import "$out/$import_from" ;;
     printer-add) "$bin/vplxctl" printer add "crash-$2" --driver "$DRIVER" --port VPLX_1: ;;
     export) store export "$out/export.vsu" ;;
     bundle) store bundle 'C:\Users\saved.vsu' ;;
+    print) "$bin/vplxprint" --printer "$P" --pages 2 --name "k$2" ;;
   esac
 }
 refill() {
@@ -298,6 +349,7 @@ one_path() {
   mkdir -p "$VPLX_ROOT/C/Users"
   store export "$out/reference.vsu" >/dev/null 2>&1
   case "$path" in
+    print) [ -x "$bin/vplxprint" ] || { note "print: $bin/vplxprint is missing: build it first"; return 1; } ;;
     import)
       # Two setting files that differ in one setting; the printer's settings after each import.
       cp "$out/reference.vsu" "$out/a.vsu"
@@ -314,55 +366,61 @@ one_path() {
       [ -s "$out/reference-data.txt" ] || { note "printer-add: no reference printer"; return 1; } ;;
   esac
   refill "$path"
-  # The kills fall within the time one run of the write takes (the shortest of three, after a
-  # first run that may do first-use work).
+  # A first run may do first-use work; the kill points are spread over the operations of the
+  # next whole run, made in the state the kills meet.
+  [ "$path" = import ] && import_from=b.vsu
   run_write "$path" w0 >/dev/null 2>&1
-  local span=0 d k
-  for k in 1 2 3; do
-    refill "$path"
-    d=$(duration_us run_write "$path" "w$k")
-    if [ "$span" = 0 ] || [ "$d" -lt "$span" ]; then span=$d; fi
-  done
-  [ "$span" -gt 0 ] || span=100000
-  local whole=$span
-  # Most kills land inside the run: the moments are drawn from its first nine tenths.
-  span=$((span * 9 / 10))
-  local timed=$((span * 2))
-  local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline=""
-  # Where the landed kills fell: the span's range over the run, the earliest and latest kill,
-  # and how many fell in each quarter of the write's measured length (the last quarter also
-  # counts kills after it, when the load made the write longer).
-  local smin=$span smax=$span kmin="" kmax=0 q=(0 0 0 0)
+  [ "$path" = import ] && import_from=a.vsu
+  refill "$path"
+  [ "$path" = bundle ] && note_named
+  local ops
+  ops=$(count_ops run_write "$path" w1)
+  [ "$path" = import ] && import_from=b.vsu
+  [ "$path" = bundle ] && note_named
+  [ "$ops" -gt 0 ] || { note "$path: a whole run of the write did not end normally"; return 1; }
+  local torn=0 leftover=0 done_kills=0 i=0 before left old_list new_list deadline="" salt
+  local pmin="" pmax=0 reached=""
+  salt=$(printf '%s' "$path" | cksum | cut -d' ' -f1)
   [ -n "$seconds" ] && deadline=$(( $(date +%s) + seconds ))
   before=$(count_of "$path")
-  while [ "$done_kills" -lt "$kills" ] && [ "$i" -lt $((kills * 4)) ] && { [ -z "$deadline" ] || [ "$(date +%s)" -lt "$deadline" ]; }; do
+  while [ "$i" -lt "$kills" ] && { [ -z "$deadline" ] || [ "$(date +%s)" -lt "$deadline" ]; }; do
     i=$((i + 1))
     if needs_refill "$path" "$before" "$i"; then refill "$path"; before=$(count_of "$path"); fi
     [ "$path" = printer-add ] && before=$i
-    old_list=$(fingerprint "$path")
-    new_list=$(expected_after "$path" "$old_list" "$i")
-    [ "$span" -ge "$smin" ] || smin=$span
-    [ "$span" -le "$smax" ] || smax=$span
-    kill_run "$span" run_write "$path" "$i"
-    local landed=$?
-    # The span follows the write's own length as the machine's load changes: a kill that landed
-    # widens it, a write that ended before its kill narrows it, so that about half the kills
-    # land and they fall all over the run.
-    if [ "$landed" = 0 ]; then
-      done_kills=$((done_kills + 1))
-      [ -n "$kmin" ] && [ "$kill_at" -ge "$kmin" ] || kmin=$kill_at
-      [ "$kill_at" -le "$kmax" ] || kmax=$kill_at
-      local quarter=$(( kill_at * 4 / (whole + 1) )); [ "$quarter" -le 3 ] || quarter=3
-      q[quarter]=$(( ${q[quarter]} + 1 ))
-      check_state "$path" "$before" "$old_list" "$new_list" || torn=$((torn + 1))
-      span=$((span * 9 / 8)); [ "$span" -le "$timed" ] || span=$timed
-    elif [ "$landed" = 1 ]; then
-      span=$((span * 7 / 8)); [ "$span" -ge 1000 ] || span=1000
-    fi
+    # A run shorter than the counted one (its tool ended before the point) is tried again with
+    # the point halved, from the state that run left.
+    local at tries=0
+    at=$(kill_point "$i" "$kills" "$ops" "$salt")
+    while :; do
+      old_list=$(fingerprint "$path")
+      new_list=$(expected_after "$path" "$old_list" "$i")
+      if [ "$path" = import ]; then if [ "$old_list" = "$FP_A" ]; then import_from=b.vsu; else import_from=a.vsu; fi; fi
+      [ "$path" = print ] && rm -f "$VPLX_ROOT"/C/Windows/System32/spool/PRINTERS/*.PRN "$out/cut.txt"
+      if kill_run "$at" run_write "$path" "$i"; then
+        done_kills=$((done_kills + 1))
+        [ -n "$pmin" ] && [ "$at" -ge "$pmin" ] || pmin=$at
+        [ "$at" -le "$pmax" ] || pmax=$at
+        reached="$reached $at"
+        check_state "$path" "$before" "$old_list" "$new_list" || { torn=$((torn + 1)); note "  (kill $i, before file operation $at)"; }
+        break
+      fi
+      [ "$path" = bundle ] && note_named
+      tries=$((tries + 1))
+      [ "$tries" -lt 4 ] && [ "$at" -gt 1 ] || break
+      at=$(( (at + 1) / 2 ))
+    done
     # The next run of the same write clears what a killed one left.
-    run_write "$path" "n$i" >/dev/null 2>&1
+    if [ "$path" = import ]; then if [ "$(fingerprint import)" = "$FP_A" ]; then import_from=b.vsu; else import_from=a.vsu; fi; fi
+    run_write "$path" "n$i" >"$out/next.txt" 2>&1
+    [ "$path" = bundle ] && note_named
+    # The whole output of the job that followed is the printer's, not a leftover.
+    if [ "$path" = print ]; then
+      local printed
+      printed=$(sed -n 's/.*printed to .*\\\([0-9]*\.PRN\)$/\1/p' "$out/next.txt")
+      [ -n "$printed" ] && rm -f "$VPLX_ROOT/C/Windows/System32/spool/PRINTERS/$printed"
+    fi
     left=$(leftovers)
-    if [ -n "$left" ]; then leftover=$((leftover + 1)); note "after the run that followed a kill of $path: $left"; fi
+    if [ -n "$left" ]; then leftover=$((leftover + 1)); note "after the run that followed a kill of $path (kill $i, before file operation $at): $left"; fi
     case "$path" in
       preset-*|quality-*)
         if check_lists "$path"; then before=$checked
@@ -370,6 +428,8 @@ one_path() {
       stamp-*) before=$(count_of "$path") ;;
     esac
   done
+  local distinct
+  distinct=$(printf '%s\n' $reached | sort -un | grep -c .)
   local conc="-" lostc="-" acked
   case "$path" in
     preset-save) read -r acked lostc < <(concurrent preset); conc="$writers x$rounds ($acked ok)" ;;
@@ -378,17 +438,16 @@ one_path() {
   esac
   # A killed run never acknowledged its write, so "lost" counts the concurrent writers' saves
   # that exited 0 and are not listed exactly once.
-  printf '%-15s %6d %6d %9d %22s %6s %7s %13s %13s %15s\n' "$path" "$done_kills" "$torn" "$leftover" "$conc" "$lostc" \
-    "$((whole / 1000))ms" "$((smin / 1000))-$((smax / 1000))ms" "$((${kmin:-0} / 1000))-$((kmax / 1000))ms" \
-    "${q[0]}/${q[1]}/${q[2]}/${q[3]}" >"$work/line-$path"
+  printf '%-15s %6d %6d %9d %22s %6s %6d %11s %8d\n' "$path" "$done_kills" "$torn" "$leftover" "$conc" "$lostc" \
+    "$ops" "${pmin:-0}-$pmax" "$distinct" >"$work/line-$path"
   local ok=1
   [ "$torn" = 0 ] && [ "$leftover" = 0 ] && { [ "$lostc" = "-" ] || [ "$lostc" = 0 ]; } || ok=0
-  [ "$done_kills" -ge "$kills" ] || { note "$path: only $done_kills kills landed before the write ended"; ok=0; }
+  [ "$done_kills" -ge "$kills" ] || { note "$path: only $done_kills of $kills kills landed before the write ended"; ok=0; }
   [ "$ok" = 1 ]
 }
 
 for path in $paths; do
-  case "$path" in preset-save|preset-delete|quality-save|quality-delete|stamp-save|stamp-delete|export|import|bundle|printer-add) ;; *)
+  case "$path" in preset-save|preset-delete|quality-save|quality-delete|stamp-save|stamp-delete|export|import|bundle|printer-add|print) ;; *)
     echo "crash-test.sh: unknown write path \"$path\"" >&2; exit 2 ;; esac
 done
 # The paths run side by side, each on its own root.
@@ -398,7 +457,9 @@ for path in $paths; do
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || failures=$((failures + 1)); done
-printf '%-15s %6s %6s %9s %22s %6s %7s %13s %13s %15s\n' "write" "kills" "torn" "leftover" "concurrent writers" "lost" "a run" \
-  "span" "kills at" "by quarter"
+# ops: the file operations of one whole run; points: the first and last operation a kill came
+# before; distinct: how many different operations the kills came before.
+printf '%-15s %6s %6s %9s %22s %6s %6s %11s %8s\n' "write" "kills" "torn" "leftover" "concurrent writers" "lost" "ops" \
+  "points" "distinct"
 for path in $paths; do cat "$work/line-$path" 2>/dev/null || printf '%-15s (did not finish)\n' "$path"; done
 [ "$failures" = 0 ]

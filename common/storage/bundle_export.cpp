@@ -121,38 +121,69 @@ static BOOL CodeOf(LPCWSTR bundle, LPWSTR code)
 
 // ---- work folders -----------------------------------------------------------------------------------
 
-// A bundle folder is made with this file in it and loses it when the export is whole: a folder
-// that still holds it is the work of an export that was killed.
+// A bundle folder is made with this file in it and loses it once the export is whole and the
+// list file names it. The mark names the list file. Exports hold the named mutex for their
+// whole run, which a killed export's process leaves abandoned: a folder that still holds the
+// mark when the next export has the mutex is the work of an export whose process is gone.
+// When the list file names the folder's bundle, that export was killed after the bundle was
+// whole (only the mark was still to go); otherwise the folder is half a bundle.
 static const WCHAR kWorkMark[] = TEXT("~export.tmp");
+static const WCHAR kMarkSection[] = TEXT("Export");
 
-static BOOL MarkWorkFolder(LPCWSTR folder, BOOL mark)
+static BOOL MarkPath(LPCWSTR folder, LPWSTR path)
+{
+    if (lstrlenW(folder) + 1 + lstrlenW(kWorkMark) >= MAX_PATH) return FALSE;
+    StringCchPrintfW(path, MAX_PATH, TEXT("%s\\%s"), folder, kWorkMark);
+    return TRUE;
+}
+
+static BOOL MarkWorkFolder(LPCWSTR folder, LPCWSTR list)
 {
     WCHAR path[MAX_PATH];
-    if (lstrlenW(folder) + 1 + lstrlenW(kWorkMark) >= MAX_PATH) return FALSE;
-    StringCchPrintfW(path, ARRAYSIZE(path), TEXT("%s\\%s"), folder, kWorkMark);
-    if (!mark) return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return FALSE;
-    CloseHandle(h);
+    return MarkPath(folder, path) && IniWriteString(kMarkSection, TEXT("List"), list, path);
+}
+
+static BOOL UnmarkWorkFolder(LPCWSTR folder)
+{
+    WCHAR path[MAX_PATH];
+    if (!MarkPath(folder, path)) return FALSE;
+    return DeleteFileW(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// The folder of a file in it, without the trailing '\'.
+static BOOL FolderOf(LPCWSTR fileInFolder, LPWSTR folder)
+{
+    LPCWSTR base = PathGetBaseName(fileInFolder);
+    int folderLen = (int)(base - fileInFolder);
+    if (folderLen <= 1 || folderLen >= MAX_PATH) return FALSE;
+    lstrcpynW(folder, fileInFolder, folderLen);
     return TRUE;
 }
 
 static BOOL UnmarkBundleFolder(LPCWSTR bundlePath)
 {
-    if (!bundlePath) return FALSE;
-    LPCWSTR base = PathGetBaseName(bundlePath);
-    int folderLen = (int)(base - bundlePath);
-    if (folderLen <= 1 || folderLen >= MAX_PATH) return FALSE;
     WCHAR folder[MAX_PATH];
-    lstrcpynW(folder, bundlePath, folderLen);
-    return MarkWorkFolder(folder, FALSE);
+    return bundlePath && FolderOf(bundlePath, folder) && UnmarkWorkFolder(folder);
 }
 
-// The bundle folders of the data directory's "vplx" folder that an export killed before it was
-// whole left behind. Exports hold the named mutex, so under it no marked folder is in use.
+// Whether the list file the mark names names a bundle file of the folder.
+static BOOL ListNamesFolder(LPCWSTR mark, LPCWSTR folder)
+{
+    WCHAR list[MAX_PATH], bundle[MAX_PATH], named[MAX_PATH];
+    if (!IniGetString(kMarkSection, TEXT("List"), TEXT(""), list, MAX_PATH, mark) || !list[0] || !PathFileExists(list)) return FALSE;
+    if (!IniGetString(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) ||
+        !FolderOf(bundle, named))
+        return FALSE;
+    return lstrcmpiW(named, folder) == 0;
+}
+
+// The bundle folders of the data directory's "vplx" folder that exports killed before they
+// finished left behind: a marked folder is finished (its list file names it: only the mark
+// goes) or removed; a folder left empty (killed before its mark was written) is removed.
+// Exports hold the named mutex, so under it none of them is in use.
 static void RemoveKilledExports(LPCWSTR dir)
 {
-    WCHAR pattern[MAX_PATH], mark[MAX_PATH];
+    WCHAR pattern[MAX_PATH], folder[MAX_PATH], mark[MAX_PATH];
     if (lstrlenW(dir) + 4 >= MAX_PATH) return;
     StringCchPrintfW(pattern, ARRAYSIZE(pattern), TEXT("%s\\*"), dir);
     WIN32_FIND_DATAW found;
@@ -161,8 +192,14 @@ static void RemoveKilledExports(LPCWSTR dir)
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || found.cFileName[0] == '.') continue;
         if (lstrlenW(dir) + 2 + lstrlenW(found.cFileName) + lstrlenW(kWorkMark) >= MAX_PATH) continue;
-        StringCchPrintfW(mark, ARRAYSIZE(mark), TEXT("%s\\%s\\%s"), dir, found.cFileName, kWorkMark);
-        if (PathFileExists(mark)) BundleDeleteFolder(mark);
+        StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s"), dir, found.cFileName);
+        if (!MarkPath(folder, mark)) continue;
+        if (!PathFileExists(mark)) {
+            RemoveDirectoryW(folder);   // only an empty one goes
+            continue;
+        }
+        if (ListNamesFolder(mark, folder)) UnmarkWorkFolder(folder);
+        else BundleDeleteFolder(mark);
     } while (FindNextFileW(h, &found));
     FindClose(h);
 }
@@ -204,7 +241,8 @@ BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
         StringCchPrintfW(suffix, ARRAYSIZE(suffix), TEXT("_%d"), n);
         lstrcatW(folder, suffix);
     }
-    if (!PathCreateDir(folder) || !MarkWorkFolder(folder, TRUE)) return FALSE;
+    WCHAR list[MAX_PATH];
+    if (!BundleListFilePath(savedPath, list) || !PathCreateDir(folder) || !MarkWorkFolder(folder, list)) return FALSE;
     WCHAR code[BUNDLE_CODE_CHARS + 1];
     BundleEncodeBase36(BundleTimeValue(&t), code);
     StringCchPrintfW(out, MAX_PATH, TEXT("%s\\V%s1.vsb"), folder, code);
@@ -465,8 +503,8 @@ INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx)
     if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_PRESET_LOCKS, &path);
     ok = ok && BundleWriteQualities(bundlePath, ctx);
     if (ok && locked) CtxBroadcastEvent(ctx, EVENT_BUNDLE_QUALITY_LOCKS, &path);
-    // The bundle is whole before the list file names it.
-    ok = ok && UnmarkBundleFolder(bundlePath) && BundleWriteFileList(savedPath, bundlePath, ctx);
+    // The bundle is whole before the list file names it; its mark goes once the list names it.
+    ok = ok && BundleWriteFileList(savedPath, bundlePath, ctx) && UnmarkBundleFolder(bundlePath);
     return ok ? 1 : 0;
 }
 

@@ -22,13 +22,15 @@ WCHAR BundleEntryDigit(INT32 index);
 // "_n" added while a folder of that name exists) and writes the bundle file path into out
 // (MAX_PATH characters). FALSE, out empty, when the data directory is unknown or so long that
 // the names would not fit, or a folder cannot be created. The folder holds the mark
-// "~export.tmp" until BundleExport has written it whole; first the folders that exports killed
-// before that left behind (still marked) are removed. The caller holds the named mutex from here
-// to the end of the export, so that no marked folder it finds is in use.
+// "~export.tmp" (naming the list file) until BundleExport has written it whole and the list
+// file names it; first the folders that exports killed before that left behind are mended: a
+// marked folder loses its mark when its list file names it and is removed otherwise, an empty
+// folder is removed. The caller holds the named
+// mutex from here to the end of the export, so that no marked folder it finds is in use.
 BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx);
-// Writes the bundle file's lists and sections and the preset and quality members, takes the
-// folder's work mark away, and writes the list file (whole under a private name, then renamed
-// into place); 0 at the first failing step (the caller deletes the folder). Its steps follow.
+// Writes the bundle file's lists and sections and the preset and quality members, writes the
+// list file (whole under a private name, then renamed into place) and takes the folder's work
+// mark away; 0 at the first failing step (the caller deletes the folder). Its steps follow.
 INT32 BundleExport(LPCWSTR savedPath, LPCWSTR bundlePath, DriverContext* ctx);
 // [ScenarioInstallData] of the file: "DriverType" VPLX, "VsuFileOSVersion" 1, "DriverVersion"
 // (the driver version text), "DrvInst" (the printer's driver name) and, when defaultVsuName is

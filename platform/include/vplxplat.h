@@ -53,6 +53,12 @@ BOOL PlatCheckRoot(PLAT_ROOT_REPORT* report);
 // Whether the host process `pid` has ended: it is not there, or it has ended and its parent has
 // not yet waited for it (it holds no file and writes nothing more). FALSE for this process.
 BOOL PlatHostProcessEnded(DWORD pid);
+// Tells the root that this process writes temporary files in it by names of its own (tools
+// that write host files in the root with their own calls): while it runs it leaves the
+// writer's marker, and when it was killed the next process that opens the root removes the
+// temporary files of writers that are gone (".NAME.PID.N.tmp", "NAME.~vs" with the process
+// and thread in sixteen hexadecimal digits).
+void PlatNoteTempFileWriter(void);
 
 // The machine configuration (machine.ini in the root); defaults apply where it is absent.
 BOOL PlatGetMachineConfig(PLAT_MACHINE_CONFIG* cfg);

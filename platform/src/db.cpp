@@ -68,7 +68,8 @@ thread_local PlatTxn* t_active = nullptr;
 std::atomic<long> g_crashAfter{0};
 
 const int kBusyTimeoutMs = 30000;
-const int kSchemaVersion = 1;
+// 2: jobs carry the process that spools them (owner_pid, owner_start).
+const int kSchemaVersion = 2;
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys("
@@ -103,7 +104,8 @@ const char* const kSchema =
     " devmode BLOB, status_text TEXT, status INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 1,"
     " start_time INTEGER NOT NULL DEFAULT 0, until_time INTEGER NOT NULL DEFAULT 0,"
     " total_pages INTEGER NOT NULL DEFAULT 0, pages_printed INTEGER NOT NULL DEFAULT 0,"
-    " size INTEGER NOT NULL DEFAULT 0, submitted INTEGER NOT NULL DEFAULT 0, spool_file TEXT);"
+    " size INTEGER NOT NULL DEFAULT 0, submitted INTEGER NOT NULL DEFAULT 0, spool_file TEXT,"
+    " owner_pid INTEGER, owner_start INTEGER);"
     "CREATE TABLE IF NOT EXISTS file_security("
     " path TEXT PRIMARY KEY, win_path TEXT NOT NULL, ident TEXT NOT NULL, sd BLOB NOT NULL,"
     " applied INTEGER NOT NULL DEFAULT 0);";
@@ -222,6 +224,13 @@ int CreateSchema(sqlite3* db)
     int version = StoredSchemaVersion(db);
     if (version < kSchemaVersion) {
         rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        // A root an older version made has its jobs table without the spooling process.
+        sqlite3_stmt* probe = nullptr;
+        bool hasOwner = sqlite3_prepare_v2(db, "SELECT owner_pid, owner_start FROM jobs LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (rc == SQLITE_OK && !hasOwner)
+            rc = sqlite3_exec(db, "ALTER TABLE jobs ADD COLUMN owner_pid INTEGER; ALTER TABLE jobs ADD COLUMN owner_start INTEGER;",
+                              nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             long long now = static_cast<long long>(PlatNowFileTime());
             char sql[1024];

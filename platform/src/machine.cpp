@@ -331,6 +331,8 @@ PLAT_EXPORT BOOL PlatSetRootDir(const char* hostDir)
     return PlatEnsureRootLayout();
 }
 
+PLAT_EXPORT void PlatNoteTempFileWriter(void) { PlatNoteTempWriter(PlatGetRootDir()); }
+
 PLAT_EXPORT const char* PlatCreateTempRoot(void)
 {
     const char* tmp = getenv("TMPDIR");

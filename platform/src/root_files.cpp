@@ -52,11 +52,24 @@ bool AllDigits(const std::string& s, size_t b, size_t e)
     return true;
 }
 
+bool HexDigits(const std::string& s, size_t b, size_t e)
+{
+    if (b >= e) return false;
+    for (size_t i = b; i < e; i++)
+        if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'F'))) return false;
+    return true;
+}
+
 // The writer's process id of a temporary file name of ours, 0 when the name is not one.
-// ".NAME.PID.N.tmp" (replacements), "NAME.vplx-copy-PID" (host copies) and
-// "machine.key.new.PID" (a new machine key).
+// ".NAME.PID.N.tmp" (replacements), "NAME.vplx-copy-PID" (host copies),
+// "machine.key.new.PID" (a new machine key) and "NAME.~vsPPPPPPPPTTTTTTTT" (the private copy
+// a save of NAME writes before it takes NAME's place: process and thread in hexadecimal).
 pid_t TempOwner(const std::string& n)
 {
+    const size_t stageTail = 4 + 16;
+    if (n.size() > stageTail && n.compare(n.size() - stageTail, 4, ".~vs") == 0 &&
+        HexDigits(n, n.size() - 16, n.size()))
+        return static_cast<pid_t>(strtoul(n.substr(n.size() - 16, 8).c_str(), nullptr, 16));
     const std::string tmp = ".tmp";
     if (n.size() > 1 && n[0] == '.' && n.size() > tmp.size() &&
         n.compare(n.size() - tmp.size(), tmp.size(), tmp) == 0) {

@@ -925,6 +925,19 @@ PLAT_EXPORT BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LP
         return TRUE;
     }
     std::u16string name = CanonicalName(pPrinterName);
+    // Jobs of clients that died are dropped before a client meets the queue, looked for again
+    // when anything was committed since the last look.
+    {
+        static std::mutex reapLock;
+        static PlatDbMark reaped;
+        PlatDbMark now;
+        bool known = PlatDbTakeMark(&now);
+        std::lock_guard<std::mutex> lock(reapLock);
+        if (!known || !(now == reaped)) {
+            SplReapDeadJobs();
+            reaped = PlatDbTakeMark(&now) ? now : PlatDbMark();
+        }
+    }
     // A printer opened again while the database did not change is the one found before.
     PlatDbMark mark;
     bool marked = PlatDbTakeMark(&mark);

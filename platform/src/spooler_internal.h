@@ -102,6 +102,10 @@ bool SplHandleUpdate(HANDLE h, const SplHandle& in);
 bool SplHandleClose(HANDLE h);
 // The printer handles of this process with a document begun and not yet ended.
 std::vector<HANDLE> SplHandlesWithDocument();
+// Deletes the spooling jobs whose process is gone (killed before it ended its document), with
+// their spool files and the port's output of them, and once a process and root the spool
+// files that no job names; the next use of the spooler after a client died drops its job.
+void SplReapDeadJobs();
 
 // --- printers -----------------------------------------------------------------------------
 struct SplPrinter {

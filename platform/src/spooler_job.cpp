@@ -4,13 +4,20 @@
 // its pages are counted by StartPagePrinter. No port monitor takes a job, so EndDocPrinter
 // despools it at once: the job leaves the queue with its spool file, as the spooler removes a
 // printed job, unless the printer keeps printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS):
-// then it stays, marked printed, until it is deleted. A document that is never ended (its
-// process fails or exits first) is aborted: its job and spool file go.
+// then it stays, marked printed, until it is deleted. A document that is never ended is
+// dropped: at exit a process aborts the documents it began, and a process killed before that
+// leaves a job that the next use of the spooler finds: each job records the process that
+// spools it (its id and start time), and a spooling job whose process is gone is deleted with
+// its spool file and the port's output of the job, as the spooler deletes the job of a client
+// that went away before EndDocPrinter.
 #include "spooler_internal.h"
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
+#include <mutex>
 
 namespace {
 BOOL Fail(DWORD err)
@@ -34,6 +41,93 @@ void AbortOpenDocumentsAtExit()
 {
     if (getpid() != g_documentsPid) return;
     for (HANDLE h : SplHandlesWithDocument()) AbortPrinter(h);
+}
+
+// The start time of a process (clock ticks since boot, field 22 of /proc/PID/stat), 0 when
+// it is gone or has ended (a zombie). With the id it names one process: an id used again by
+// a later process has another start time.
+int64_t ProcessStart(pid_t pid)
+{
+    if (pid <= 0) return 0;
+    char path[64], text[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = 0;
+    // "PID (COMMAND) STATE PPID ...": the command may hold blanks and parentheses.
+    const char* p = strrchr(text, ')');
+    if (!p || p[1] != ' ' || p[2] == 'Z' || p[2] == 'X') return 0;
+    p += 2;
+    for (int field = 3; field < 22 && *p; field++) {
+        p = strchr(p, ' ');
+        if (!p) return 0;
+        p++;
+    }
+    return strtoll(p, nullptr, 10);
+}
+
+int64_t OwnStart()
+{
+    static pid_t pid = 0;
+    static int64_t start = 0;
+    if (pid != getpid()) {
+        pid = getpid();
+        start = ProcessStart(pid);
+    }
+    return start;
+}
+
+// The files a job leaves in the spool folder: its spool file (or the document's output file)
+// and what the port wrote of it beside the spool file ("<job id, 5 digits>.PRN").
+void RemoveJobFiles(DWORD id, const std::string& spoolFile)
+{
+    if (spoolFile.empty()) return;
+    unlink(spoolFile.c_str());
+    size_t slash = spoolFile.rfind('/');
+    if (slash == std::string::npos) return;
+    char name[32];
+    snprintf(name, sizeof name, "/%05u.PRN", static_cast<unsigned>(id));
+    unlink((spoolFile.substr(0, slash) + name).c_str());
+}
+
+// Spool files of the spooler's folder that no job names: a StartDocPrinterW killed after it
+// made the file and before its job was committed. Looked for once a process and root.
+std::mutex g_orphanLock;
+pid_t g_orphansPid = 0;
+DWORD g_orphansGeneration = 0;
+
+bool OrphansLookedFor()
+{
+    std::lock_guard<std::mutex> lock(g_orphanLock);
+    bool done = g_orphansPid == getpid() && g_orphansGeneration == PlatGetRootGeneration();
+    g_orphansPid = getpid();
+    g_orphansGeneration = PlatGetRootGeneration();
+    return done;
+}
+
+// The spool files of the folder ("NNNNN.SPL", host paths) that no job of the transaction names.
+std::vector<std::string> UnnamedSpoolFiles(PlatTxn& t)
+{
+    std::vector<std::string> out;
+    std::string dir;
+    if (!PlatMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", dir)) return out;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return out;
+    std::vector<std::string> files;
+    while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() == 9 && n.compare(5, 4, ".SPL") == 0 && strspn(n.c_str(), "0123456789") == 5) files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+    for (const std::string& f : files) {
+        PlatStmt q(t, "SELECT 1 FROM jobs WHERE spool_file = ?1");
+        q.Text(1, f);
+        if (q.Step() == SQLITE_DONE) out.push_back(f);
+    }
+    return out;
 }
 
 struct SplForm {
@@ -285,6 +379,51 @@ BOOL ReadForms(const std::u16string* name, std::vector<SplForm>* forms)
 }
 }
 
+void SplReapDeadJobs()
+{
+    struct Dead {
+        DWORD id;
+        int64_t pid, start;
+        std::string spoolFile;
+    };
+    std::vector<Dead> dead;
+    std::vector<std::string> unnamed;
+    bool lookForOrphans = !OrphansLookedFor();
+    {
+        PlatTxn t(false);
+        if (!t.Ok()) return;
+        PlatStmt q(t, "SELECT id, owner_pid, owner_start, spool_file FROM jobs WHERE owner_pid IS NOT NULL AND (status & ?1) != 0");
+        q.Int(1, JOB_STATUS_SPOOLING);
+        while (q.Step() == SQLITE_ROW) {
+            int64_t pid = q.ColInt(1), start = q.ColInt(2);
+            if (pid == getpid() && start == OwnStart()) continue;
+            // Without a start time (none could be read) the id alone says whether it runs.
+            bool runs = start ? ProcessStart(static_cast<pid_t>(pid)) == start : !PlatHostProcessEnded(static_cast<DWORD>(pid));
+            if (runs) continue;
+            dead.push_back(Dead{static_cast<DWORD>(q.ColInt(0)), pid, start, q.ColText(3)});
+        }
+        if (lookForOrphans) unnamed = UnnamedSpoolFiles(t);
+    }
+    if (dead.empty() && unnamed.empty()) return;
+    std::vector<Dead> gone;
+    {
+        PlatTxn t(true);
+        if (!t.Ok()) return;
+        for (const Dead& d : dead) {
+            // Only the job as it was found: still spooling, still of the process that is gone.
+            PlatStmt del(t, "DELETE FROM jobs WHERE id = ?1 AND owner_pid = ?2 AND owner_start = ?3 AND (status & ?4) != 0");
+            del.Int(1, d.id).Int(2, d.pid).Int(3, d.start).Int(4, JOB_STATUS_SPOOLING);
+            if (del.Run() && PlatDbChanges(t) == 1) gone.push_back(d);
+        }
+        // Under the write lock no StartDocPrinterW is between making its spool file and
+        // committing its job: a file still unnamed now is an orphan.
+        if (!unnamed.empty()) unnamed = UnnamedSpoolFiles(t);
+        if (!t.Commit()) return;
+    }
+    for (const Dead& d : gone) RemoveJobFiles(d.id, d.spoolFile);
+    for (const std::string& f : unnamed) unlink(f.c_str());
+}
+
 PLAT_EXPORT BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
                                    LPDWORD pcReturned)
 {
@@ -325,6 +464,7 @@ PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE p
     if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
     DOC_INFO_1W doc;
     memcpy(&doc, pDocInfo, sizeof doc);
+    SplReapDeadJobs();
     SplHandle hs;
     SplPrinter p;
     DWORD id = 0;
@@ -341,8 +481,8 @@ PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE p
         const std::string& dm = hs.devmode.empty() ? p.devmode : hs.devmode;
         PlatStmt ins(t,
                      "INSERT INTO jobs(printer, document, user_name, machine_name, datatype, print_processor,"
-                     " parameters, driver_name, devmode, status, priority, submitted)"
-                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+                     " parameters, driver_name, devmode, status, priority, submitted, owner_pid, owner_start)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
         ins.Int(1, p.id);
         SplBind(ins, 2, SplS(doc.pDocName));
         ins.Text(3, PlatWideToUtf8(c.userName)).Text(4, "\\\\" + PlatWideToUtf8(c.computerName));
@@ -353,6 +493,7 @@ PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE p
         if (dm.empty()) ins.Null(9);
         else ins.Blob(9, dm.data(), dm.size());
         ins.Int(10, JOB_STATUS_SPOOLING).Int(11, p.defaultPriority ? p.defaultPriority : 1).Int(12, PlatNowFileTime());
+        ins.Int(13, getpid()).Int(14, OwnStart());
         if (!ins.Run()) return Fail(TxnErr(t));
         id = static_cast<DWORD>(PlatDbLastId(t));
         WCHAR spool[64];
@@ -479,6 +620,7 @@ PLAT_EXPORT BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYT
     SplCount("GetJobW");
     if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
     if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
+    SplReapDeadJobs();
     std::vector<SplJob> jobs;
     {
         PlatTxn t(false);
@@ -502,6 +644,7 @@ PLAT_EXPORT BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs,
     if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
     *pcReturned = 0;
     if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
+    SplReapDeadJobs();
     std::vector<SplJob> jobs;
     {
         PlatTxn t(false);

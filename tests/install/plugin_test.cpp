@@ -91,6 +91,23 @@ TEST_F(PluginTest, RegistryPluginsComeFirstAndTheIniAddsWhatTheRegistryLacks)
     EXPECT_EQ(PluginFreeIdList(NULL), 1);
 }
 
+// An id listed twice is one plug-in, in the registry as in the INI: two keys whose names the
+// driver's comparison of ids takes as equal (a control character weighs nothing) give one entry.
+TEST_F(PluginTest, TwoRegistryKeysOfOneIdAreOnePlugin)
+{
+    RegisterPlugin(u"UIControl", u"reg.dup", u"Twice", u"C:\\Registry\\DUP.DLL");
+    RegisterPlugin(u"UIControl", u"reg.d\x01up", u"Twice", u"C:\\Registry\\DUP.DLL");
+    RegisterPlugin(u"UIControl", u"reg.other", u"Other", u"C:\\Registry\\OTHER.DLL");
+    ASSERT_EQ(lstrcmpiA("reg.d\x01up", "reg.dup"), 0);
+    PluginEntryList* list = PluginListRead("UIControl", dir_);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 2u);
+    int twice = 0;
+    for (UINT32 i = 0; i < list->count; i++) twice += lstrcmpiA(list->entries[i]->id, "reg.dup") == 0;
+    EXPECT_EQ(twice, 1);
+    PluginFreeEntryList(list);
+}
+
 // A plug-in left out because its library is not inside the driver folder is not dropped
 // without a word: each one is a line of debug output, which the machine keeps in debug.log.
 TEST_F(PluginTest, APluginLeftOutIsToldToTheDebugger)

@@ -612,5 +612,19 @@ TEST_F(MachineRootTest, OpeningARootWaitsForTheWriteLockOnlyToMakeTables)
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_GT(sqlite3_column_int(st, 0), 0);
     sqlite3_finalize(st);
+
+    // A root of the version before jobs recorded their process: its jobs table gets the
+    // columns, and a job prints.
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE jobs DROP COLUMN owner_pid; ALTER TABLE jobs DROP COLUMN owner_start;"
+                                  " PRAGMA user_version = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(inChild([&]() {
+        HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+        DOC_INFO_1W doc = {const_cast<LPWSTR>(u"After the upgrade"), nullptr, nullptr};
+        return h && StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) && EndDocPrinter(h);
+    }));
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT owner_pid, owner_start FROM jobs", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_finalize(st);
     sqlite3_close(other);
 }

@@ -3,6 +3,7 @@
 #include "spooler_fixture.h"
 #include <filesystem>
 #include <functional>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -724,6 +725,107 @@ TEST_F(SpoolerTest, PrintedAndFailedJobsLeaveTheQueue)
     ASSERT_TRUE(EndDocPrinter(printer_));
     EXPECT_EQ(JobCount(printer_), before);
     EXPECT_EQ(ReadHostFile(Host(u"C:\\Windows\\Temp\\letter.prn")), "page");
+}
+
+// A spooler drops the job of a client that went away before EndDocPrinter: a client killed
+// with its document open leaves its job queued as spooling only until the spooler is next
+// used; then the job goes with its spool file and what the port wrote of it (or the partial
+// output file). A client that still runs keeps its job, a printed job that the printer keeps
+// stays, and a spool file that no job names (its StartDocPrinterW killed before it committed)
+// goes at the first use of a process.
+TEST_F(SpoolerTest, KilledClientsJobIsDroppedAtTheNextUse)
+{
+    auto spool = [&](DWORD job, const char* ext) {
+        char name[64];
+        snprintf(name, sizeof name, "/C/Windows/System32/spool/PRINTERS/%05u.%s", job, ext);
+        return root_ + name;
+    };
+    const std::string outFile = Host(u"C:\\Windows\\Temp\\killed.prn");
+    struct Case {
+        const char* what;
+        bool toFile;   // the document's output file instead of the spool file
+        bool keep;     // the printer keeps printed jobs, and the client ended its document
+    } const cases[] = {
+        {"killed while spooling", false, false},
+        {"killed while writing its output file", true, false},
+        {"killed after its document ended, the printed job kept", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepPrintedJobs(printer_, c.keep);
+        DWORD before = JobCount(printer_);
+        fflush(nullptr);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ends[0]);
+            HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+            DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Killed"), c.toFile ? const_cast<LPWSTR>(u"C:\\Windows\\Temp\\killed.prn") : nullptr,
+                               nullptr};
+            DWORD j = h ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+            DWORD written = 0;
+            if (j) WritePrinter(h, const_cast<char*>("half a pa"), 9, &written);
+            // What the port received of the job so far, beside its spool file.
+            if (j && !c.toFile) {
+                FILE* f = fopen(spool(j, "PRN").c_str(), "w");
+                if (f) fputs("half", f), fclose(f);
+            }
+            if (j && c.keep) EndDocPrinter(h);
+            if (write(ends[1], &j, sizeof j) != sizeof j) _exit(1);
+            kill(getpid(), SIGKILL);
+            _exit(1);
+        }
+        close(ends[1]);
+        DWORD job = 0;
+        ASSERT_EQ(read(ends[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+        close(ends[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NE(job, 0u);
+        // The next use of the spooler: the queue as a client sees it.
+        EXPECT_EQ(JobCount(printer_), before + (c.keep ? 1 : 0));
+        EXPECT_EQ(std::filesystem::exists(spool(job, "SPL")), c.keep);
+        // The output of a printed job is the printer's; a cut one goes with its job.
+        EXPECT_EQ(std::filesystem::exists(spool(job, "PRN")), c.keep);
+        EXPECT_FALSE(std::filesystem::exists(outFile));
+        if (c.keep) {
+            ASSERT_TRUE(SetJobW(printer_, job, 0, nullptr, JOB_CONTROL_DELETE));
+            std::filesystem::remove(spool(job, "PRN"));
+        }
+    }
+    KeepPrintedJobs(printer_, false);
+
+    // A client that runs keeps its job, whoever looks at the queue.
+    DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Open"), nullptr, nullptr};
+    DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+    ASSERT_NE(job, 0u);
+    DWORD before = JobCount(printer_);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+        _exit(h && JobCount(h) == before ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::exists(spool(job, "SPL")));
+    ASSERT_TRUE(EndDocPrinter(printer_));
+
+    // A spool file no job names goes at the first use of the next process.
+    std::string orphan = spool(99999, "SPL");
+    { FILE* f = fopen(orphan.c_str(), "w"); ASSERT_NE(f, nullptr); fclose(f); }
+    fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+        HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
+        _exit(h ? 0 : 1);
+    }
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
 }
 
 TEST_F(SpoolerTest, CallsAreCounted)

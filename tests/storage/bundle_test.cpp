@@ -248,6 +248,67 @@ TEST_F(BundleTest, DeleteByList)
     }
 }
 
+// "No temporary file or folder outlives the next run of any writer": an export killed before
+// it finished leaves its folder marked; the next export mends what it finds before it makes its
+// own folder. A folder whose list file already names it was killed after it was whole and only
+// loses its mark; a half one goes; an empty one (killed before its mark) goes; a finished bundle
+// of an earlier export stays as it is.
+TEST_F(BundleTest, KilledExportsAreMendedByTheNextExport)
+{
+    MakeUser(2, 1);
+    const std::u16string saved = u"C:\\Users\\me\\Office.vsu";
+    enum Killed { AFTER_LIST, HALF, EMPTY, FINISHED };
+    const struct {
+        const char* what;
+        Killed killed;
+        bool folderStays;
+    } cases[] = {
+        {"killed after the list file named the bundle", AFTER_LIST, true},
+        {"killed before its members were written", HALF, false},
+        {"killed before its mark was written", EMPTY, false},
+        {"a finished bundle", FINISHED, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WCHAR bundle[MAX_PATH];
+        ASSERT_TRUE(BundleMakeExportPath(saved.c_str(), bundle, ctx_));
+        std::u16string folder(bundle, (size_t)(PathGetBaseName(bundle) - 1 - bundle));
+        std::string mark = Host(folder.c_str()) + "/~export.tmp";
+        ASSERT_TRUE(fs::exists(mark));
+        switch (c.killed) {
+        case AFTER_LIST:
+            ASSERT_TRUE(BundleWriteScenarioHeader(bundle, NULL, ctx_) && BundleWriteMain(saved.c_str(), bundle, ctx_) &&
+                        BundleWritePresets(bundle, ctx_) && BundleWriteQualities(bundle, ctx_) &&
+                        BundleWriteFileList(saved.c_str(), bundle, ctx_));
+            break;
+        case HALF: ASSERT_TRUE(BundleWriteScenarioHeader(bundle, NULL, ctx_)); break;
+        case EMPTY: fs::remove(mark); break;
+        case FINISHED: ASSERT_EQ(BundleExport(saved.c_str(), bundle, ctx_), 1); break;
+        }
+        std::set<std::string> before = Tree();
+        // The next export, of another file.
+        WCHAR next[MAX_PATH];
+        ASSERT_TRUE(BundleMakeExportPath(u"C:\\u\\x.vsu", next, ctx_));
+        EXPECT_EQ(fs::exists(Host(folder.c_str())), c.folderStays);
+        EXPECT_FALSE(fs::exists(mark));
+        if (c.folderStays) {
+            // Every file of the bundle but the mark is where it was.
+            std::string rel = fs::relative(Host(folder.c_str()), Host(data_.c_str())).generic_string();
+            std::set<std::string> now = Tree();
+            for (const std::string& f : before)
+                if (f.compare(0, rel.size(), rel) == 0 && f != rel + "/~export.tmp") {
+                    EXPECT_TRUE(now.count(f)) << f;
+                }
+            if (c.killed == AFTER_LIST) {
+                EXPECT_EQ(Get(u"C:\\Users\\me\\Office.lst", u"ScenarioInstallData", u"DefaultVsu"), U8(bundle));
+            }
+        }
+        BundleDeleteFolder(next);
+        BundleDeleteFolder(bundle);
+        fs::remove(Host(u"C:\\Users\\me\\Office.lst"));
+    }
+}
+
 // The steps of an export, each as a call of its own.
 TEST_F(BundleTest, ScenarioHeaderNamesTheDriver)
 {

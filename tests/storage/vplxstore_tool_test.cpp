@@ -4,6 +4,8 @@
 #include "tool_root.h"
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +222,56 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
 // items", as the sheet's commit derives it before a devmode is kept): 1-sided (DMDUP_SIMPLEX, 1),
 // not the file's DMDUP_VERTICAL (2), which an application or the spooler would read as 2-sided.
 // With the unit installed the same file gives 2-sided printing in both.
+// "No temporary file outlives the next run of any writer": what runs killed before they
+// cleaned up left (the import's scratch copy of the user's settings and the temporary file it
+// was written through, an export's private copy, a host file's temporary file) goes with the
+// next run, when its process is gone; a running process's files stay. Private copies and
+// temporary files anywhere in the root go with the next process of any tool that opens it.
+TEST_F(VplxstoreTest, KilledRunsLeftoversGoWithTheNextRun)
+{
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);   // a process that is gone
+    const std::string dead = std::to_string(child), alive = std::to_string(getpid());
+    char hex[32];
+    snprintf(hex, sizeof hex, "%08X%08X", (unsigned)child, (unsigned)child);
+    const fs::path temp = dir_ / "r/C/Windows/Temp";
+    ASSERT_EQ(Store("export --printer 'VPLX Sample' a.vsu").rc, 0);
+    const struct {
+        fs::path file;
+        bool stays;
+    } cases[] = {
+        {temp / ("vplxstore-" + dead + ".vsu"), false},
+        {temp / (".vplxstore-" + dead + ".vsu." + dead + ".3735928559.tmp"), false},
+        {temp / ("vplxstore-" + dead + ".vsu.~vs" + hex), false},
+        {dir_ / (".a.vsu." + dead + ".17.tmp"), false},
+        {temp / ("vplxstore-" + alive + ".vsu"), true},
+        {temp / (".vplxstore-" + alive + ".vsu." + alive + ".5.tmp"), true},
+        {dir_ / (".a.vsu." + alive + ".17.tmp"), true},
+        {temp / "vplxstore-notes.vsu", true},
+    };
+    for (const auto& c : cases) ToolWrite(c.file, "[x]\r\nk=1\r\n");
+    ToolRun in = Store("import --printer 'VPLX Sample' a.vsu");
+    ASSERT_EQ(in.rc, 0) << in.err;
+    ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
+    ASSERT_EQ(out.rc, 0) << out.err;
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), c.stays) << c.file;
+    for (const auto& c : cases) fs::remove(c.file);
+
+    // Elsewhere in the root, after a writer that was killed: the next tool that opens the root.
+    const fs::path data = dir_ / "r/C/_vplx";
+    const fs::path stage = data / ("VX95D170.ini.~vs" + std::string(hex));
+    const fs::path tool = data / (".VX95P000.vsr." + dead + ".9.tmp");
+    ToolWrite(stage, "[x]\r\n");
+    ToolWrite(tool, "[x]\r\n");
+    ToolWrite(dir_ / ("r/.locks/writer." + dead), "");
+    ASSERT_EQ(Run("vplxctl", "--root ./r printer list").rc, 0);
+    EXPECT_FALSE(fs::exists(stage));
+    EXPECT_FALSE(fs::exists(tool));
+}
+
 TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
 {
     ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");

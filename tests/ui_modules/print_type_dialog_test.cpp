@@ -188,7 +188,11 @@ TEST_F(PrintTypeDialogTest, TheMergeTargetIsCheckedBeforeOk)
     WriteHostFile(Host(u"C:\\Merge\\taken.vhp"), "x");
     WCHAR path[MAX_PATH];
     EXPECT_EQ(PtCheckMergeTarget(ctx_, u"taken", path, MAX_PATH), 10050);
-    EXPECT_EQ(PtCheckMergeTarget(ctx_, u"taken", path, 12), 10051);
+    // A path that does not fit is no path: the buffer holds an empty one, ended inside it.
+    WCHAR small[12];
+    for (WCHAR& c : small) c = u'x';
+    EXPECT_EQ(PtCheckMergeTarget(ctx_, u"taken", small, 12), 10051);
+    EXPECT_EQ(small[0], 0);
 
     // On the page: print type 5 with a refused name shows the warning and stays.
     PageRow* page = UsePage(1019, {{2243, u"Edit", 0, ITEM_vdmMergeFileName}, {IDOK, u"Button", 0, 0}});

@@ -49,11 +49,12 @@ bool ToolReadFile(const char* path, size_t maxBytes, std::string* out, std::stri
     return ok;
 }
 
-// ".<name>.<pid>-<8 hex digits>.tmp": the temporary file a write of <name> uses.
+// ".<name>.<pid>.<n>.tmp" (n a random decimal number): the temporary file a write of <name>
+// uses, named as the machine root names the temporary files of its writers.
 static std::string TempName(const std::string& name, long pid, unsigned tag)
 {
     char suffix[48];
-    snprintf(suffix, sizeof suffix, ".%ld-%08x.tmp", pid, tag);
+    snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", pid, tag);
     return "." + name + suffix;
 }
 
@@ -66,11 +67,11 @@ static void RemoveStaleTemps(const fs::path& target)
     std::string prefix = "." + target.filename().string() + ".";
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = it->path().filename().string();
-        if (n.size() <= prefix.size() + 14 || n.compare(0, prefix.size(), prefix) != 0) continue;
+        if (n.size() <= prefix.size() + 4 || n.compare(0, prefix.size(), prefix) != 0) continue;
         long pid = 0;
         unsigned tag = 0;
         char tail = 0;
-        if (sscanf(n.c_str() + prefix.size(), "%ld-%8x.tm%c", &pid, &tag, &tail) != 3 || tail != 'p' || pid <= 0) continue;
+        if (sscanf(n.c_str() + prefix.size(), "%ld.%u.tm%c", &pid, &tag, &tail) != 3 || tail != 'p' || pid <= 0) continue;
         if (TempName(target.filename().string(), pid, tag) != n) continue;
         if (!PlatHostProcessEnded((DWORD)pid)) continue;
         std::error_code rm;
@@ -87,6 +88,9 @@ bool ToolWriteFile(const char* path, const void* data, size_t size, std::string*
     }
     fs::path target(path);
     RemoveStaleTemps(target);
+    // A write killed before its rename leaves its temporary file to the next process that
+    // opens the machine root, when the file lies in it.
+    PlatNoteTempFileWriter();
     // A new file is private to its owner, whatever the umask; a replaced file keeps its modes.
     struct stat st;
     mode_t mode = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : TOOL_FILE_MODE;

@@ -10,10 +10,11 @@
 bool ToolReadFile(const char* path, size_t maxBytes, std::string* out, std::string* why);
 // Modes of what the tools make, as inside the machine root: private to the owner.
 enum { TOOL_FILE_MODE = 0600, TOOL_FOLDER_MODE = 0700 };
-// Writes `size` bytes to `path` through a temporary file in its folder (".<name>.<pid>-<tag>.tmp",
+// Writes `size` bytes to `path` through a temporary file in its folder (".<name>.<pid>.<n>.tmp",
 // synced, then renamed over the target); false with the reason in *why, the target left
 // untouched. A new file gets TOOL_FILE_MODE whatever the umask, a replaced one keeps its modes;
-// temporary files of earlier writes of the same target whose process has ended are removed.
+// temporary files of earlier writes of the same target whose process has ended are removed, and
+// in the machine root the next process that opens it removes those of any target.
 bool ToolWriteFile(const char* path, const void* data, size_t size, std::string* why);
 // Makes the folder and its missing parents with TOOL_FOLDER_MODE whatever the umask (folders
 // that exist keep their modes); false with the reason in *why.

@@ -6,6 +6,7 @@
 #include <winspool.h>
 #include <vplxplat.h>
 #include <stdio.h>
+#include <string.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@
 static const char kTool[] = "vplxstore";
 static const size_t kMaxFileBytes = 16u << 20;
 
-// Scratch files of runs that were killed before they removed theirs: "vplxstore-<pid>.vsu" (and
-// the private copies of its saves, "vplxstore-<pid>.vsu.~vs..."), of a process that has ended.
+// Scratch files of runs that were killed before they removed theirs, of a process that has
+// ended: "vplxstore-<pid>.vsu", the private copies of its saves ("vplxstore-<pid>.vsu.~vs...")
+// and the temporary file through which the import writes it (".vplxstore-<pid>.vsu.<pid>.<n>.tmp").
 static void RemoveKilledScratches(const std::string& mine)
 {
     size_t slash = mine.rfind('/');
@@ -39,11 +41,20 @@ static void RemoveKilledScratches(const std::string& mine)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = it->path().filename().string();
-        long pid = 0;
-        int used = 0;
-        if (sscanf(n.c_str(), "vplxstore-%ld.vsu%n", &pid, &used) != 1 || pid <= 0 || used <= 0) continue;
-        if (n.compare(0, (size_t)used, "vplxstore-" + std::to_string(pid) + ".vsu") != 0) continue;
-        if (n.size() != (size_t)used && n.compare((size_t)used, 4, ".~vs") != 0) continue;
+        bool temp = !n.empty() && n[0] == '.';
+        const char* name = n.c_str() + (temp ? 1 : 0);
+        long pid = 0, writer = 0;
+        unsigned tag = 0;
+        int used = 0, tail = 0;
+        if (sscanf(name, "vplxstore-%ld.vsu%n", &pid, &used) != 1 || pid <= 0 || used <= 0) continue;
+        std::string scratch = "vplxstore-" + std::to_string(pid) + ".vsu";
+        if (scratch.compare(0, std::string::npos, name, (size_t)used) != 0) continue;
+        const char* rest = name + used;
+        if (temp) {
+            if (sscanf(rest, ".%ld.%u.tmp%n", &writer, &tag, &tail) != 2 || rest[tail] != 0 || writer != pid) continue;
+        } else if (*rest && strncmp(rest, ".~vs", 4) != 0) {
+            continue;
+        }
         if (!PlatHostProcessEnded((DWORD)pid)) continue;
         std::error_code rm;
         std::filesystem::remove(it->path(), rm);

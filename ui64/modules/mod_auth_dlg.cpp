@@ -217,7 +217,10 @@ static BOOL AppendPath(LPWSTR path, INT32 capacity, LPCWSTR text)
 {
     INT32 n = lstrlenW(path);
     for (; text && *text; text++) {
-        if (n >= capacity - 1) return FALSE;
+        if (n >= capacity - 1) {
+            path[n] = 0;
+            return FALSE;
+        }
         path[n++] = *text;
     }
     path[n] = 0;
@@ -250,7 +253,10 @@ UINT16 PtCheckMergeTarget(DriverContext* ctx, LPCWSTR fileName, LPWSTR path, INT
     fits = fits && AppendPath(path, capacity, rest) && AppendPath(path, capacity, TEXT("\\")) &&
            AppendPath(path, capacity, fileName) && AppendPath(path, capacity, TEXT(".")) &&
            AppendPath(path, capacity, extension);
-    if (!fits) return STR_WARN_FILE_NAME_CHARS;
+    if (!fits) {
+        path[0] = 0;   // a path too long for the buffer is no path
+        return STR_WARN_FILE_NAME_CHARS;
+    }
     return DlgFileExists(path) ? STR_WARN_FILE_NAME_EXISTS : 0;
 }
 

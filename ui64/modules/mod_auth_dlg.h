@@ -19,7 +19,8 @@ INT32 PtConfirmationPage(DriverContext* ctx, PageRow* page, ControlRow* control,
 // empty), else the string of the refusal (10051 a character a file name cannot hold or a path
 // too long, 10050 the file exists). The template is the user settings file's
 // "DrvDefJobMergePath" ("<OS>\Temp\Vhp" by default, "<OS>" the Windows folder, "<OSDRIVE>" its
-// drive) and the extension its "DrvDefJobMergeFileExt" ("vhp").
+// drive) and the extension its "DrvDefJobMergeFileExt" ("vhp"). path (capacity characters)
+// receives the target, always ended inside the buffer; empty when it does not fit.
 UINT16 PtCheckMergeTarget(DriverContext* ctx, LPCWSTR fileName, LPWSTR path, INT32 capacity);
 // Whether a pasted ANSI text passes a field's rule: kind 0 a user id (letters and digits
 // only), 1 a name without a double quote outside a double-byte pair, 2 an authentication user

@@ -1,0 +1,1 @@
+vplx_fuzz_target(api_preset_names PRINTER LIBS vplxexc_core)

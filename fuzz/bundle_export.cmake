@@ -1,0 +1,1 @@
+vplx_fuzz_target(bundle_export PRINTER LIBS vplxcommon_ui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(registry_values LIBS vplxcommon_noui)
