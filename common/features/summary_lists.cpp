@@ -145,7 +145,7 @@ static const SummaryEntry g_Page4032[] = {
     {13182, ITEM_vdmQualityFuncEnhanceBOLD, 0}, {1103, ITEM_vdmColorMatching, 0},
     {1104, 0, ITEM_vdmICMIntent}, {242, 0, ITEM_vdmTTFont}, {1105, ITEM_vdmImagePrint, 0},
     {1106, ITEM_vdmColorProcess, 0}, {1107, 0, 0}, {1108, ITEM_vdmPlaneUseCMYKCyan, 0},
-    {1109, ITEM_vdmPlaneUseCMYKYellow, 0}, {1110, ITEM_vdmPlaneUseCMYKMagenta, 0},
+    {1109, ITEM_vdmPlaneUseCMYKMagenta, 0}, {1110, ITEM_vdmPlaneUseCMYKYellow, 0},
     {1111, ITEM_vdmPlaneUseCMYKBlack, 0}, {13041, ITEM_vdmQualityFuncTextBitmap, 0},
     {1149, ITEM_vdmFuncSelectTonerSave, ITEM_vdmTonerSaveDensityType},
     {13287, 0, ITEM_vdmTonerSaveDensityText}, {13288, 0, ITEM_vdmTonerSaveDensityLine},

@@ -132,6 +132,11 @@ DWORD PlatUiDescribeTree(HWND root, char* out, DWORD size);
 // Checks a dialog template (plain or extended): TRUE with its control count, or FALSE with the
 // reason in words.
 BOOL PlatUiCheckDialogTemplate(const BYTE* bytes, SIZE_T size, UINT* controls, char* reason, DWORD reasonSize);
+// The text of a dialog template (plain or extended): its caption (caption TRUE) or the text of
+// its control controlId, copied into buf (capacity characters, terminated). The length copied;
+// 0 for a control without words (an ordinal text), -1 when the template is malformed or has no
+// such control.
+INT PlatUiDialogTemplateText(const BYTE* bytes, SIZE_T size, BOOL caption, UINT controlId, LPWSTR buf, INT capacity);
 // CreateDialogIndirectParamW for a template whose size is known (nothing past it is read).
 HWND PlatUiCreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, SIZE_T size, HWND parent, DLGPROC proc, LPARAM param);
 // CreateDialogParamW of a module's template the way a property sheet makes its pages: a child

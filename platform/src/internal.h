@@ -137,6 +137,10 @@ void PlatPublishHeldProfileWrites(void);
 // The same for one file (`folder` false) or the files of one folder, by host path; TRUE when it
 // wrote any.
 bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// The same for every file but `host` (a host path): a call that changes the file system puts the
+// profile writes made before it on disk first, so that the files reach the disk in the order the
+// process wrote them (a list file renamed into place never names members still held).
+void PlatPublishOtherHeldProfileWrites(const std::string& host);
 // Whether profile writes are held for a file (by host path).
 bool PlatProfileWritesHeld(const std::string& host);
 // Moves a file whose profile writes are held to `target`: the file as the process sees it written

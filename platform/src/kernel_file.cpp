@@ -311,6 +311,8 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
                   lpFileName && *lpFileName && PlatMapPath(lpFileName, host, PLAT_MAP_AS_WRITTEN, nullptr);
     if (direct) PlatPublishHeldProfileWritesOf(host, false);   // the open reads the profile writes of the process
     if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
+    // A file opened to be written or made is changed after what the process wrote before it.
+    if (!direct && (access & (kWriteAccess | DELETE))) PlatPublishOtherHeldProfileWrites(host);
 
     std::lock_guard<std::mutex> lock(g_fileLock);
     // The file's stat: that of the direct open's descriptor, else of the mapped path.
@@ -1058,6 +1060,7 @@ PLAT_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
 {
     std::string host;
     if (!MapFile(lpFileName, host)) return FALSE;
+    PlatPublishOtherHeldProfileWrites(host);   // the writes made before the delete reach the disk first
     std::lock_guard<std::mutex> lock(g_fileLock);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {
@@ -1095,6 +1098,7 @@ PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
 {
     std::string srcHost;
     struct stat st;
+    PlatPublishHeldProfileWrites();   // the copy is made after what the process wrote before it
     if (!QueryPath(lpExistingFileName, srcHost, st)) return FALSE;
     if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     DWORD attrs = KHostAttributes(srcHost, st);
@@ -1164,6 +1168,8 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
     // A file whose profile writes the process holds is written straight under the new name.
     if (!lpExistingFileName || !*lpExistingFileName) return MapFile(lpExistingFileName, srcHost);
     if (!PlatMapPath(lpExistingFileName, srcHost, 0, nullptr) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
+    // What the process wrote before the move is on disk before the moved file takes its name.
+    PlatPublishOtherHeldProfileWrites(srcHost);
     bool held = PlatProfileWritesHeld(srcHost);
     std::string dstHost = AsWrittenTarget(lpNewFileName, dstMapped);
     struct stat early;
@@ -1293,6 +1299,7 @@ PLAT_EXPORT BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
 {
     std::string host;
     if (!MapFile(lpPathName, host)) return FALSE;
+    PlatPublishHeldProfileWrites();   // the writes made before the removal reach the disk first
     if (IsDriveRoot(lpPathName)) return Fail(ERROR_ACCESS_DENIED);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {

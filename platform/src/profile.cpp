@@ -738,17 +738,24 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
 }
 
 // Writes every held file into place at once (PlatReplaceHostFiles), under the writer locks of
-// their folders, taken in the order of the folders' names.
-void PublishAllHeld()
+// their folders, taken in the order of the folders' names; the file `keep` (a host path, or
+// null) stays held.
+void PublishAllHeld(const std::string* keep)
 {
     std::lock_guard<std::mutex> lock(g_writeLock);
     std::vector<std::pair<std::string, HeldWrites>> all;
     {
         std::lock_guard<std::mutex> heldLock(g_heldLock);
         ForgetInheritedHeld();
-        for (auto& h : g_held) all.emplace_back(h.first, std::move(h.second));   // in the order of their names
-        g_held.clear();
-        g_heldFiles.store(0, std::memory_order_release);
+        for (auto it = g_held.begin(); it != g_held.end();) {   // in the order of their names
+            if (keep && it->first == *keep) {
+                ++it;
+                continue;
+            }
+            all.emplace_back(it->first, std::move(it->second));
+            it = g_held.erase(it);
+        }
+        g_heldFiles.store(g_held.size(), std::memory_order_release);
     }
     std::vector<std::string> pendingDirs;
     pendingDirs.swap(g_dirsToSync);
@@ -1111,7 +1118,13 @@ BOOL WriteSection(const std::u16string& app, const std::vector<std::u16string>* 
 void PlatPublishHeldProfileWrites(void)
 {
     if (g_heldFiles.load(std::memory_order_acquire) == 0 && !g_dirsPending.load(std::memory_order_acquire)) return;
-    PublishAllHeld();
+    PublishAllHeld(nullptr);
+}
+
+void PlatPublishOtherHeldProfileWrites(const std::string& host)
+{
+    if (g_heldFiles.load(std::memory_order_acquire) == 0 && !g_dirsPending.load(std::memory_order_acquire)) return;
+    PublishAllHeld(&host);
 }
 
 bool PlatProfileWritesHeld(const std::string& host) { return HeldDoc(host) != nullptr; }

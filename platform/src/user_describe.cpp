@@ -85,6 +85,31 @@ PLAT_EXPORT BOOL PlatUiCheckDialogTemplate(const BYTE* bytes, SIZE_T size, UINT*
     return ok;
 }
 
+PLAT_EXPORT INT PlatUiDialogTemplateText(const BYTE* bytes, SIZE_T size, BOOL caption, UINT controlId, LPWSTR buf,
+                                        INT capacity)
+{
+    if (buf && capacity > 0) buf[0] = 0;
+    UserDlgTemplate t;
+    const char* why = nullptr;
+    if (!UserParseDialogTemplate(bytes, size, &t, &why)) return -1;
+    const std::u16string* text = caption ? &t.title : nullptr;
+    for (size_t i = 0; !text && i < t.items.size(); i++)
+        if (t.items[i].id == controlId) text = t.items[i].titleIsOrd ? nullptr : &t.items[i].title;
+    if (!text) {
+        // A control the template has with an ordinal for its text (a picture's) has no words.
+        for (const UserDlgItem& item : t.items)
+            if (!caption && item.id == controlId) return 0;
+        return -1;
+    }
+    if (buf && capacity > 0) {
+        INT n = (INT)std::min<size_t>(text->size(), (size_t)capacity - 1);
+        memcpy(buf, text->data(), (size_t)n * sizeof(WCHAR));
+        buf[n] = 0;
+        return n;
+    }
+    return (INT)text->size();
+}
+
 PLAT_EXPORT HWND PlatUiCreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, SIZE_T size, HWND parent, DLGPROC proc,
                                             LPARAM param)
 {

@@ -467,3 +467,28 @@ TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
 }
 
 }  // namespace
+
+// A colour plane's switch is shown under the label that names that plane ("  Cyan: ",
+// "  Magenta: ", "  Yellow: ", "  Black: "), in every summary that lists the planes.
+TEST(SummaryLabels, EachPlaneSwitchUnderTheLabelNamingItsPlane)
+{
+    const struct {
+        UINT16 item;
+        UINT16 label;
+    } planes[] = {
+        {ITEM_vdmPlaneUseCMYKCyan, 1108},
+        {ITEM_vdmPlaneUseCMYKMagenta, 1109},
+        {ITEM_vdmPlaneUseCMYKYellow, 1110},
+        {ITEM_vdmPlaneUseCMYKBlack, 1111},
+    };
+    int seen = 0;
+    for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+        for (INT16 e = 0; e < l->count; e++)
+            for (const auto& p : planes)
+                if (l->entries[e].switchItem == p.item) {
+                    EXPECT_EQ(l->entries[e].label, p.label) << "page " << l->pageId << " entry " << e;
+                    seen++;
+                }
+    // The status page and the limitation status page each list the four planes.
+    EXPECT_GE(seen, 8);
+}

@@ -303,3 +303,43 @@ TEST_F(DiskOrderTest, ARegistryChangeAfterHeldWritesPutsThemInTheirFileFirst)
     CloseHandle(m);
 }
 }  // namespace
+
+// The files reach the disk in the order the process wrote them: a list written after its members
+// and moved into place under the mutex never names a member still held. Each file call that
+// changes the file system (a move, a delete, a file opened to be written) puts the profile writes
+// made before it on the disk first, so a kill right after the call leaves the members whole.
+TEST_F(DiskOrderTest, AFileCallThatChangesTheDiskComesAfterTheWritesBeforeIt)
+{
+    HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+    ASSERT_NE(m, (HANDLE)NULL);
+    const char16_t* const kMember = u"C:\\Data\\member.ini";
+    struct Case {
+        const char* what;
+        const char16_t* before;   // a file the call works on, put there before the writes
+        BOOL (*call)();
+    } cases[] = {
+        {"MoveFileExW", u"C:\\Data\\list.stage",
+         [] { return MoveFileExW(u"C:\\Data\\list.stage", u"C:\\Data\\list.ini", MOVEFILE_REPLACE_EXISTING); }},
+        {"DeleteFileW", u"C:\\Data\\old.ini", [] { return DeleteFileW(u"C:\\Data\\old.ini"); }},
+        {"CreateFileW for writing", nullptr,
+         [] {
+             HANDLE h = CreateFileW(u"C:\\Data\\mark.tmp", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+             if (h == INVALID_HANDLE_VALUE) return FALSE;
+             CloseHandle(h);
+             return TRUE;
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(kMember);
+        if (c.before) WriteHostFile(Host(c.before), "[L]\r\nMember=member.ini\r\n");
+        ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+        ASSERT_TRUE(WritePrivateProfileStringW(u"M", u"Key", u"whole", kMember));
+        EXPECT_EQ(Bytes(kMember), "") << "the write was not held";
+        ASSERT_TRUE(c.call());
+        // What a kill here leaves on the disk: the member, written before the call, is there.
+        EXPECT_EQ(Bytes(kMember), "[M]\r\nKey=whole\r\n");
+        ASSERT_TRUE(ReleaseMutex(m));
+    }
+    CloseHandle(m);
+}

@@ -42,7 +42,12 @@ protected:
 //   default "IDS_NUP_2IN1" (strings "2 in 1", "4 in 1");
 // - the 2-sided binding pictures by the texts that name the same types (226, 227, 225), the
 //   staples' by theirs (385 "1 staple, top left");
-// - the favourites by the names the shipped favourites give them (VX95D174.vsc "setname=").
+// - the favourites by the names the shipped favourites give them (VX95D174.vsc "setname=");
+// - a setting no summary names by the words its page shows beside its control: the output tray
+//   by the label before its choice ("Output tray:"), the colour adjustment by the label above its
+//   radio buttons ("Adjust the colours of:") and its choices by their strings (2633 "All objects
+//   together", 2634 "Each object separately");
+// - the copy protection's mask patterns by the pattern names (13142 "Pattern 1" ...).
 // The model's capability and support flags and the computed resolution are no settings of a user.
 TEST_F(JobOptionsToolTest, ListShowsEachSettingInTheLanguageLibrarysWords)
 {
@@ -62,6 +67,9 @@ TEST_F(JobOptionsToolTest, ListShowsEachSettingInTheLanguageLibrarysWords)
         ": *IDB_E_DUP_L_P/\"Bind on the left edge\" IDB_E_DUP_R_P/\"Bind on the right edge\" IDB_E_DUP_T_P/\"Bind on the top edge\"\n",
         ": *IDB_E_STP_1L_P/\"1 staple, top left\" ",
         ": *IDS_PRESET_KEY1/\"Default settings\" IDS_PRESET_KEY2/\"Draft two-up\" IDS_PRESET_KEY3/\"Duplex booklet\"\n",
+        "\nvdmOutputTrayID/Output tray: ",
+        "\nvdmAdjustMode/Adjust the colours of: *IDC_USER_QUALITY_RADIO_ALL/\"All objects together\" IDC_USER_QUALITY_RADIO_OBJECT/\"Each object separately\"\n",
+        "IDB_E_MS_SEK/\"Pattern 1\" IDB_E_MS_AMI/\"Pattern 2\" ",
     };
     std::string lines = "\n" + r.out;   // every line, the first among them, after a line break
     for (const char* line : shown) EXPECT_TRUE(Has(lines, line)) << line << "\n" << r.out;

@@ -92,7 +92,8 @@ TEST_F(BundleCheckTest, TheShippedBundleIsWholeAndEveryDamageIsRefusedWithItsRea
         {"cut before its last section", b.substr(0, b.find("[ScenarioInstallData]")), c,
          "it has no section [ScenarioInstallData]"},
         {"replaced by noise", noise, c, "it holds no section of presets and quality sets"},
-        {"its section's name damaged", Replaced(b, "[us]", "[uz]"), c, "it holds no section of presets and quality sets"},
+        {"its sections' names damaged", Replaced(Replaced(b, "[us]", "[uz]"), "[gm]", "[gz]"), c,
+         "it holds no section of presets and quality sets"},
         {"the preset count's name damaged", Replaced(b, "NumDeficonfiles=", "NumDeficonfilez="), c,
          "it holds Deficonfiles1 but no count NumDeficonfiles"},
         {"the preset count lowered", Replaced(b, "NumDeficonfiles=3", "NumDeficonfiles=2"), c,
@@ -141,7 +142,7 @@ TEST_F(BundleCheckTest, WhatTheInstallationDoesNotReadIsNoDamage)
         std::string bundle, container;
         bool shipped;
     } cases[] = {
-        {"a bundle for German only", Replaced(bundleText_, "[us]", "[gm]"), containerText_, true},
+        {"a bundle for French and German only", Replaced(bundleText_, "[us]", "[fr]"), containerText_, true},
         {"comment lines changed", Replaced(bundleText_, "; The model's default", ";The model's default"), containerText_, true},
         {"an administrator's bundle without the last section", bundleText_.substr(0, bundleText_.find("[ScenarioInstallData]")),
          containerText_, false},

@@ -131,6 +131,44 @@ TEST_F(InstallToolTest, TheModelsDefaultFiles)
     EXPECT_NE(quality.find("qualityname=Fine text"), std::string::npos) << quality;
 }
 
+// A printer of the German display language (its help file's name ends in "gm") starts with the
+// default bundle's and the model's lists in German: the favourites the container's "gm" sections
+// name (VX95D174.vsc "setname=Standardeinstellungen" ...), the quality set ("Feiner Text"), and the
+// model's five watermarks of its "Stamp0gm" ... sections ("Vertraulich" the first), the first of
+// them chosen with Delete greyed ("the first five entries of a user's list cannot be deleted").
+class GermanInstallToolTest : public InstallToolTest {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("install-tool-test-" + std::to_string(getpid()) + "-german");
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "r/C/Users/me");
+        fs::copy(VPLX_SOURCE_DIR "/models", dir_ / "m");
+        fs::rename(dir_ / "m/VX95H1us.chm", dir_ / "m/VX95H1gm.chm");
+        Result demo = Run("vplxctl --root ./r demo --from m");
+        ASSERT_EQ(demo.rc, 0) << demo.err;
+    }
+};
+
+TEST_F(GermanInstallToolTest, TheDefaultFavouritesAndWatermarksAreGerman)
+{
+    Result r = Run("vplxprint --list");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find(": *IDS_PRESET_KEY1/Standardeinstellungen IDS_PRESET_KEY2/\"Entwurf zwei auf eins\" "
+                         "IDS_PRESET_KEY3/\"Beidseitiges Heft\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(": *IDS_QUALITY_KEY1/\"Feiner Text\"\n"), std::string::npos) << r.out;
+    r = Run("vplxprops page --printer 'VPLX Sample' --page 1003 --script 'check 2088;state 2089;state 2406'");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("control 2089 \"Vertraulich\" option 0, enabled"), std::string::npos) << r.out;
+    size_t del = r.out.find("control 2406 ");
+    ASSERT_NE(del, std::string::npos) << r.out;
+    std::string line = r.out.substr(del, r.out.find('\n', del) - del);
+    EXPECT_NE(line.find(", greyed"), std::string::npos) << line;
+    EXPECT_NE(r.out.find("wdmWmChar: \"\" -> \"VERTRAULICH\""), std::string::npos) << r.out;
+}
+
 // The model's default bundle damaged where the driver finds it: a new printer is added without
 // it and an existing one initialised again keeps what it stored; each tool says so, on one line
 // naming the file and the reason, and fails. Whole again, the bundle installs its presets and

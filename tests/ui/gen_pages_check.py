@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The page-table generator refuses every kind of broken row with a one-line reason and writes
-nothing; a sound file gives the tables and the templates."""
+nothing; a sound file gives the tables, the templates and the labels of the settings."""
 import os
 import subprocess
 import sys
@@ -174,6 +174,34 @@ want = ["static const PictureAdjustExtra s_Extra1038_2249 = {1, {0, 0}, {2264, 2
 missing = [w for w in want if w not in (written or "")]
 if code != 0 or missing:
     print("FAIL extras: exit %d %r, missing %r" % (code, err, missing))
+    failures += 1
+# The labels of the setting controls, as the page shows them: a check box by its own text; a list
+# by the label just above it that starts where it starts (the label before its first line is too
+# far off), under the check box that label is indented under; a choice by the label that ends
+# just before it; radio buttons by their group box, or by the label above the top one; a choice
+# with nothing beside it by the page's caption (0).
+LABELS = '''page 1004 VPD_IDD_FINISH flags 0x11 size 200 120 "Finishing"
+  VPD_IDC_FINISH_STATIC_STAPLE_TERM 10 1 5 30 40 16 "Needs the finisher."
+  VPD_IDC_FINISH_CHOICE_STAPLE 11 22 50 5 80 10 "Staple"
+  VPD_IDC_FINISH_STATIC_STAPLE 12 1 60 18 60 8 "Position:"
+  VPD_IDC_FINISH_CHOICE_STAPLE_TYPE 13 47 60 28 60 30 ""
+  VPD_IDC_PRESET_STATIC_OUTPUT 14 1 5 62 40 8 "Output tray:"
+  VPD_IDC_PRESET_CHOICE_OUTPUT 15 48 47 60 60 12 ""
+  VPD_IDC_SORT_GROUP_SORT 16 4 130 5 65 40 "Sort type"
+  VPD_RADIOLIST_7 17 41 135 15 55 10 "Standard"
+  VPD_RADIOLIST_7 18 41 135 27 55 10 "Rotate"
+  VPD_IDC_USER_QUALITY_STATIC_MODE 19 1 130 50 65 8 "Adjust:"
+  VPD_RADIOLIST_13 20 41 135 62 55 10 "All"
+  VPD_RADIOLIST_13 21 41 135 74 55 10 "Each"
+  VPD_IDC_FOLDING_CHOICE_PUNCH 22 48 5 100 60 12 ""
+end
+'''
+code, err, written = run(LABELS, "--labels")
+want = ["    {644, 1004, 11, 0},", "    {646, 1004, 12, 11},", "    {500, 1004, 14, 0},", "    {849, 1004, 16, 0},",
+        "    {957, 1004, 19, 0},", "    {1824, 1004, 0, 0},", "static const PgLabelRow s_Labels[6] = {"]
+missing = [w for w in want if w not in (written or "")]
+if code != 0 or missing:
+    print("FAIL labels: exit %d %r, missing %r" % (code, err, missing))
     failures += 1
 # Push buttons with a text are ordinary buttons; those of the label table and those without a text
 # paint their faces, but in a file dialog, where no page procedure paints, every button is an

@@ -389,4 +389,28 @@ TEST_F(DialogTest, MalformedTemplatesAreRefusedWithAReason)
     bad[0] = 2;  // version 2 of the extended template does not exist
     EXPECT_FALSE(PlatUiCheckDialogTemplate(bad.data(), bad.size(), &n, why, sizeof why));
 }
+
+// The texts of a template without making the dialog: the caption, a control's text by its id,
+// truncated to the room given; a control the template lacks or a malformed template is refused.
+TEST_F(DialogTest, TemplateTextsAreReadWithoutMakingTheDialog)
+{
+    const struct {
+        BOOL caption;
+        UINT id;
+        INT length;
+        const char16_t* text;
+    } cases[] = {
+        {TRUE, 0, 11, u"Test dialog"}, {FALSE, ID_NAME, 5, u"Name:"}, {FALSE, ID_CHECK, 5, u"Check"},
+        {FALSE, ID_LIST, 0, u""},      {FALSE, 4711, -1, u""},
+    };
+    WCHAR text[32];
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlatUiDialogTemplateText(t_.bytes.data(), t_.bytes.size(), c.caption, c.id, text, 32), c.length) << c.id;
+        EXPECT_EQ(std::u16string((const char16_t*)text), c.text) << c.id;
+    }
+    EXPECT_EQ(PlatUiDialogTemplateText(t_.bytes.data(), t_.bytes.size(), FALSE, ID_CHECK, text, 4), 3);
+    EXPECT_EQ(std::u16string((const char16_t*)text), u"Che");
+    EXPECT_EQ(PlatUiDialogTemplateText(t_.bytes.data(), t_.bytes.size() - 1, TRUE, 0, text, 32), -1);
+    EXPECT_EQ(text[0], 0);
+}
 } // namespace

@@ -21,6 +21,9 @@
 #include "storage/preset_list.h"
 #include "storage/quality_list.h"
 #include "storage/storage_quality.h"
+#include "settings/res_strings.h"
+#include "pages/page_labels.h"
+#include <vplxui.h>
 #include <string.h>
 
 namespace {
@@ -88,6 +91,49 @@ INT32 ListEntry(DriverContext* ctx, const ItemDescriptor* d, UINT16 option, std:
     return -1;
 }
 
+// A text of a page's dialog template in the language library: its caption (control 0) or the
+// text of one of its controls, without its indent and separator; empty when the library has no
+// such page or control.
+std::string PageText(DriverContext* ctx, UINT16 pageId, UINT16 controlId)
+{
+    HMODULE module = ResGetStringModule(ctx);
+    HRSRC res = module ? FindResourceW(module, MAKEINTRESOURCEW(pageId), (LPCWSTR)RT_DIALOG) : NULL;
+    HGLOBAL loaded = res ? LoadResource(module, res) : NULL;
+    const BYTE* bytes = loaded ? (const BYTE*)LockResource(loaded) : NULL;
+    if (!bytes) return "";
+    WCHAR text[kTextChars] = {0};
+    if (PlatUiDialogTemplateText(bytes, SizeofResource(module, res), controlId == 0, controlId, text, kTextChars) <= 0)
+        return "";
+    return Trimmed(ToolUtf8(text));
+}
+
+// The words a page shows beside the setting's control: of its main symbol's control, or else of
+// another control of the same setting (the favourite's choice on each page), or else the caption
+// of the page that holds the main control when nothing on that page names it. Empty when no page
+// shows the setting.
+std::string PageLabel(DriverContext* ctx, const ItemDescriptor* d)
+{
+    INT32 count = 0;
+    const PgLabelRow* rows = PgLabelRows(&count);
+    const PgLabelRow* caption = NULL;
+    for (int pass = 0; pass < 2; pass++) {
+        for (INT32 i = 0; i < count; i++) {
+            const PgLabelRow* row = &rows[i];
+            const SymbolRow* s = CtxFindSymbolByCode(row->symbolId);
+            if (!s || s->itemId != d->id || (row->symbolId == d->symbolId) != (pass == 0)) continue;
+            if (!row->textControlId) {
+                if (pass == 0 && !caption) caption = row;
+                continue;
+            }
+            std::string label = PageText(ctx, row->pageId, row->textControlId);
+            if (label.empty()) continue;
+            std::string heading = row->headingControlId ? PageText(ctx, row->pageId, row->headingControlId) : "";
+            return heading.empty() ? label : heading + " - " + label;
+        }
+    }
+    return caption ? PageText(ctx, caption->pageId, 0) : "";
+}
+
 }  // namespace
 
 bool OptionWordsUserSets(DriverContext* ctx, const ItemDescriptor* d)
@@ -130,6 +176,8 @@ std::string OptionWordsLabel(DriverContext* ctx, const ItemDescriptor* d)
             if (!heading.empty() || !label.empty()) return heading + label;
         }
     }
+    std::string shown = PageLabel(ctx, d);
+    if (!shown.empty()) return shown;
     LPCWSTR key = ItemGetKeyName(ctx, (UINT16)d->id);
     return key ? ToolUtf8(key) : std::string();
 }

@@ -14,7 +14,9 @@
 // the driver computes.
 bool OptionWordsUserSets(DriverContext* ctx, const ItemDescriptor* d);
 // The setting's label in the language library's words (its heading and its own label where
-// the library splits them, "Binding margin - Across"); the key name when the library has none.
+// the library splits them, "Binding margin - Across"); for a setting no summary shows, the words
+// the pages show beside its control ("Output tray", "Staple - Position"); the key name when the
+// library has neither.
 std::string OptionWordsLabel(DriverContext* ctx, const ItemDescriptor* d);
 // The text of one choice of a list setting (its description option code): a favourite or
 // quality set by its name, a resolution in dpi, a picture by the text the page gives it, any

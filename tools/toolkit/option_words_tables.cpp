@@ -16,24 +16,23 @@ const OptionSummaryRow kSummaries[] = {
 
 // Settings the summaries show through another item: the public fields an application's print
 // dialog sets, as the private settings the driver keeps them in (the resolution, the 2-sided
-// switch, collating); the toner save level as its switch; the chosen quality set by its name;
-// the copy protection's mask pattern by the pattern's text item.
+// switch, collating); the toner save level as its switch; the chosen quality set by its name.
 const OptionLabelRow kLabels[] = {
     {ITEM_dmPrintQuality, ITEM_vdmDstResolutionBoth},
     {ITEM_dmDuplex, ITEM_vdmFuncSelectDuplex},
     {ITEM_dmCollate, ITEM_vdmFuncSelectSort},
     {ITEM_vdmTonerSave, ITEM_vdmFuncSelectTonerSave},
     {ITEM_vdmUserPrintMacro, ITEM_wdmUserSetName},
-    {ITEM_vdmCopyProtectTileMask, ITEM_wdmCopyProtectTileMask},
 };
 
 // The picture settings and the items that name the same values in words, as the summaries
-// show them.
+// show them (the copy protection's mask patterns by the pattern names).
 const OptionPictureRow kPictures[] = {
     {ITEM_vdmDuplexType, ITEM_wdmDuplexType},
     {ITEM_vdmNUPType, ITEM_wdmNUPType},
     {ITEM_vdmStapleType, ITEM_wdmStapleType},
     {ITEM_vdmPunchType, ITEM_wdmPunchType},
+    {ITEM_vdmCopyProtectTileMask, ITEM_wdmCopyProtectTileMask},
 };
 
 // The stored units: lengths in 1/1200 inch (the margins and the binding shift, which the pages
