@@ -1,8 +1,11 @@
 // Fuzz target of the bundle export as the settings-file dialog runs it: the user settings file
 // names the presets, quality sets, custom sizes and watermarks that go into the bundle, and the
-// export copies their sections and files. The input has two parts (fuzz/model_printer.h's
-// separator): the user settings file of the printer and a member file C:\fuzz\member.vsu that
-// its lists may name. Whatever they hold: an export that fails leaves no folder once the caller
+// export copies their sections and files. The input has up to four parts (fuzz/model_printer.h's
+// separator): the user settings file of the printer, a member file C:\fuzz\member.vsu that
+// its lists may name, and, when the third is not empty, the mark of a bundle folder an export
+// killed before it finished left in the data directory (which names a list file) and the list
+// file C:\fuzz\saved\killed.txt; the next export finishes or removes that folder, so its
+// mark is gone afterwards. Whatever they hold: an export that fails leaves no folder once the caller
 // deleted it, and an export that succeeds leaves a list file beside the saved file whose
 // removal takes the bundle folder with it. The administrator's locks are then taken out of the
 // bundle's members, and the preset list's names are searched: an entry found lies in the list.
@@ -38,16 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (!data) return 0;
     defaults.Restore(ctx);
-    std::vector<std::string> parts = fuzzprinter::Split(data, size, 2);
+    std::vector<std::string> parts = fuzzprinter::Split(data, size, 4);
     fuzzprinter::WriteFileBytes((LPCWSTR)ini.c_str(), parts[0].data(), parts[0].size());
     fuzzprinter::WriteFileBytes(u"C:\\fuzz\\member.vsu", parts[1].data(), parts[1].size());
     std::error_code ec;
     std::filesystem::remove_all(saved, ec);
     std::filesystem::create_directories(saved, ec);
+    static const std::u16string killed = [&] {
+        WCHAR dir[MAX_PATH];
+        Check(LocGetVplxDataDir(dir, MAX_PATH, ctx) && dir[0]);
+        return std::u16string((const char16_t*)dir) + u"\\vplx\\20260101000000killed";
+    }();
+    const std::u16string mark = killed + u"\\~export.tmp";
+    if (!parts[2].empty()) {
+        fuzzprinter::WriteFileBytes((LPCWSTR)(killed + u"\\killed.vsu").c_str(), "", 0);
+        fuzzprinter::WriteFileBytes((LPCWSTR)mark.c_str(), parts[2].data(), parts[2].size());
+        fuzzprinter::WriteFileBytes(u"C:\\fuzz\\saved\\killed.txt", parts[3].data(), parts[3].size());
+    }
 
     WCHAR bundle[MAX_PATH], list[MAX_PATH];
     EnvLockGlobalMutex(ctx);
-    if (BundleMakeExportPath(kSaved, bundle, ctx)) {
+    BOOL made = BundleMakeExportPath(kSaved, bundle, ctx);
+    Check(!made || !Exists((LPCWSTR)mark.c_str()));
+    std::string killedHost = fuzzprinter::HostPath((LPCWSTR)mark.c_str());
+    std::filesystem::remove_all(killedHost.substr(0, killedHost.rfind('/')), ec);
+    if (made) {
         Check(bundle[0] != 0 && Exists(bundle) == FALSE);
         if (!VsuSaveFile(ctx->printer, bundle, VSU_SAVE_LANGUAGE, ctx) || !BundleExport(kSaved, bundle, ctx)) {
             BundleDeleteFolder(bundle);

@@ -2,7 +2,8 @@
 // interface reads them: the folder and extension of a job-merge file, whether a chosen setting
 // file is one of the printer's presets or quality sets or has the printer's header, the first
 // free name of a new preset file, a flag of the file, an entry of the colour-profile list and
-// the name and comment of the preset list's entries.
+// the name and comment of the preset list's entries, read as the preset dialog and as the
+// settings' narrow texts take them.
 // The document defaults are then synchronised with the file (read, or made from the locked
 // defaults, and written back), and the install-state file is asked for the printer's batch
 // section; last the printer is taken as renamed from "Old Fuzz", its sections carried to its
@@ -26,6 +27,8 @@
 #include "modules/mod_preset_dlg.h"
 #include "features/preset_module.h"
 #include "pages/dlg_file_dialogs.h"
+#include "pages/dlg_pages.h"
+#include "storage/preset_list.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_conditions.h"
 #include "storage/preset_files.h"
@@ -127,6 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 INT32 n = PgPresetReadListField(ctx, list, position, field, out.data(), capacity);
                 Check(Ended(out.data(), out.size()) && n == lstrlenW(out.data()) && n < capacity);
             }
+    // A listed preset's name and comment taken into the settings as narrow texts: each ends
+    // inside its buffer (37 and 513 bytes), and an entry outside the list is refused.
+    for (INT32 index : {0, 1, 15, 16, -1}) {
+        BOOL loaded = DlgLoadPresetTexts(ctx, index);
+        Check(!loaded || (index >= 0 && index < DLG_PRESET_LIMIT));
+        if (loaded) Check(memchr(PresetGetNameBuffer(ctx), 0, 37) && memchr(PresetGetCommentBuffer(ctx), 0, 513));
+    }
     PgQualityLoadProfileEntry(ctx, entry);
     fuzzprinter::CheckTextsEnded(ctx);
     if (steps & 0x40) {

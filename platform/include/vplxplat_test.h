@@ -25,4 +25,10 @@ void PlatUnloadSpoolerDrivers(void);
 #define PLAT_FILE_EVENT_DIR_SYNC 3
 typedef void (*PLAT_FILE_EVENT_HOOK)(DWORD kind, const char* hostPath);
 void PlatSetFileEventHook(PLAT_FILE_EVENT_HOOK hook);
+// A stand-in for the start of a program: while a hook is set, CreateProcessW starts nothing; a
+// call its arguments allow is told to the hook (the program, the command line, the working
+// folder; NULL where the caller gave none) and fails with ERROR_ACCESS_DENIED. NULL removes the
+// hook. The hook runs on the caller's thread.
+typedef void (*PLAT_PROCESS_START_HOOK)(LPCWSTR application, LPCWSTR commandLine, LPCWSTR folder);
+void PlatSetProcessStartHook(PLAT_PROCESS_START_HOOK hook);
 VPLX_END_DECLS

@@ -7,6 +7,8 @@
 // left as a zombie.
 #include "kernel_internal.h"
 #include "internal_text.h"
+#include <vplxplat_test.h>
+#include <atomic>
 #include <chrono>
 #include <errno.h>
 #include <memory>
@@ -162,6 +164,12 @@ DWORD KWaitProcess(PlatObject* obj, DWORD ms)
     }
 }
 
+namespace {
+std::atomic<PLAT_PROCESS_START_HOOK> g_startHook{nullptr};
+}
+
+PLAT_EXPORT void PlatSetProcessStartHook(PLAT_PROCESS_START_HOOK hook) { g_startHook.store(hook, std::memory_order_release); }
+
 PLAT_EXPORT BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                                        LPSECURITY_ATTRIBUTES lpProcessAttributes,
                                        LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
@@ -176,6 +184,11 @@ PLAT_EXPORT BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComma
     if (!lpApplicationName || !lpApplicationName[0] || lpEnvironment || !lpStartupInfo ||
         lpStartupInfo->cb < sizeof(STARTUPINFOW) || !lpProcessInformation) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (PLAT_PROCESS_START_HOOK hook = g_startHook.load(std::memory_order_acquire)) {
+        hook(lpApplicationName, lpCommandLine, lpCurrentDirectory);
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     std::string program;

@@ -119,9 +119,9 @@ BOOL PlatWritePng(LPCSTR path, const void* pixels, LONG width, LONG height, LONG
     }
     const std::string temp = std::string(path) + ".part";
     PngWriteState s;
-    // Private to its owner whatever the umask, as every file of the machine root.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0 && fchmod(fd, 0600) == 0) s.file = fdopen(fd, "wb");
+    // A picture is output a user asked for: it gets the modes the umask gives a new file.
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) s.file = fdopen(fd, "wb");
     if (!s.file && fd >= 0) close(fd);
     if (!s.file) {
         SetLastError(ERROR_OPEN_FAILED);

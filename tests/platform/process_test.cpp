@@ -1,8 +1,11 @@
 // Started programs: CreateProcessW with its working folder and split command line, waits with
-// and without time-out, exit codes, ending a program, and the refused calls.
+// and without time-out, exit codes, ending a program, the refused calls, and the test's stand-in
+// that records a start instead of making it.
 #include "test_root.h"
+#include <vplxplat_test.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 class ProcessTest : public RootTest {
@@ -129,4 +132,41 @@ TEST_F(ProcessTest, RefusedStarts)
     EXPECT_FALSE(GetExitCodeProcess(ev, &code));
     EXPECT_FALSE(TerminateProcess(ev, 1));
     CloseHandle(ev);
+}
+
+namespace {
+std::vector<std::u16string> g_started;
+void RecordStart(LPCWSTR app, LPCWSTR cmd, LPCWSTR dir)
+{
+    g_started.push_back(std::u16string(app) + u"|" + (cmd ? cmd : u"<none>") + u"|" + (dir ? dir : u"<none>"));
+}
+}
+
+// While the stand-in is set a start is told to it and nothing runs: the call fails with
+// ERROR_ACCESS_DENIED; a call refused for its arguments is refused as before and not told; with
+// the stand-in removed programs start again.
+TEST_F(ProcessTest, AStartHookRecordsTheStartAndRunsNothing)
+{
+    Install("UNPACK.EXE");
+    std::string out = Host(u"C:\\Work\\UNPACK.EXE.out");
+    std::filesystem::remove(out);
+    g_started.clear();
+    PlatSetProcessStartHook(RecordStart);
+    PROCESS_INFORMATION pi;
+    memset(&pi, 0, sizeof pi);
+    SetLastError(0);
+    EXPECT_FALSE(Start(u"C:\\Prog\\UNPACK.EXE", u"UNPACK.EXE a", u"C:\\Work", &pi));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(pi.hProcess, (HANDLE)NULL);
+    EXPECT_FALSE(Start(u"C:\\Prog\\MISSING.EXE", nullptr, nullptr, &pi));
+    EXPECT_FALSE(Start(u"", nullptr, nullptr, &pi));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    PlatSetProcessStartHook(NULL);
+    std::vector<std::u16string> want = {u"C:\\Prog\\UNPACK.EXE|UNPACK.EXE a|C:\\Work", u"C:\\Prog\\MISSING.EXE|<none>|<none>"};
+    EXPECT_EQ(g_started, want);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_TRUE(Start(u"C:\\Prog\\UNPACK.EXE", nullptr, u"C:\\Work", &pi)) << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), (DWORD)WAIT_OBJECT_0);
+    Close(pi);
+    EXPECT_TRUE(std::filesystem::exists(out));
 }

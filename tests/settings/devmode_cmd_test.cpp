@@ -69,7 +69,7 @@ TEST_F(DevmodeCmdTest, DemoShowsTheDefaultDevmodeAndEveryCommandDecodesIt)
 
     ShellRun missing = Ctl("devmode default --printer 'No Such Printer'");
     EXPECT_EQ(missing.status, 1) << missing.out;
-    EXPECT_TRUE(Has(missing, "opening the printer failed: error 1801 (the printer name is invalid)")) << missing.out;
+    EXPECT_TRUE(Has(missing, "cannot open the printer \"No Such Printer\": error 1801 (the printer name is invalid)")) << missing.out;
     EXPECT_EQ(Ctl("devmode").status, 2);
 }
 

@@ -5,8 +5,10 @@
 #include "shell_run.h"
 #include "test_root.h"
 #include <winspool.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <stdio.h>
@@ -139,7 +141,11 @@ TEST_F(ToolsTest, VplxctlRefusesWrongArguments)
         {"vplxctl printer add X --attributes 0x1G", 2, "--attributes must be a whole number"},
         {"vplxctl printer show 'No Such Printer'", 1, "error 1801 (the printer name is invalid)"},
         {"vplxctl printer add Y --driver 'No Driver'", 1, "error 1797 (the printer driver is unknown)"},
-        {"vplxctl data get 'VPLX Sample' Missing", 1, "error 2 (the system cannot find the file specified)"},
+        {"vplxctl data get 'VPLX Sample' Missing", 1,
+         "the printer \"VPLX Sample\" has no value Missing under PrinterDriverData (vplxctl data list 'VPLX Sample' "
+         "PrinterDriverData lists its values)"},
+        {"vplxctl data delete 'VPLX Sample' Missing --key Other", 1, "the printer \"VPLX Sample\" has no value Missing under Other"},
+        {"vplxctl reg get 'HKLM\\SOFTWARE\\NoSuchVendor'", 1, "there is no registry key HKLM\\SOFTWARE\\NoSuchVendor"},
         {"vplxctl devmode show .", 1, ". is a folder, not a file"},
         {"vplxctl devmode show missing.devmode", 1, "missing.devmode cannot be read: No such file or directory"},
         {"vplxctl devmode show", 2, "devmode show needs a FILE"},
@@ -376,6 +382,139 @@ TEST_F(ToolsTest, DocumentNamesCannotBreakTheJobNameLine)
         EXPECT_EQ(d.status, 0) << d.out;
         EXPECT_TRUE(Has(d, ", 0 errors")) << d.out;
         EXPECT_FALSE(Has(d, "EVIL=1\\r\\n")) << d.out;
+    }
+}
+
+// Every error names the file or item it is about and what to do, on one line: a damaged
+// description of the printer's driver (the driver reports only a code, or none) is named by the
+// tool that met it, with "install the driver again"; a driver that answers no devmode fields or
+// papers is broken and no tool reports success; a damaged machine database is named and never
+// taken for a root without printers.
+TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    const std::string desc = root_ + "/C/Windows/System32/spool/drivers/x64/3/VX95D171.vpd";
+    const std::string shipped = ReadHostFile(desc);
+    ASSERT_GT(shipped.size(), 100000u);
+    const std::string named = "the printer's description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D171.vpd (" + desc + ")";
+    const std::string again = "; install the driver again: vplxctl driver install --force";
+    // The description emptied: every tool that binds it fails and names it.
+    WriteHostFile(desc, "");
+    Table({
+        {"vplxprint", 1, "vplxprint: DrvEnablePDEV failed: no error code was reported; " + named + " is empty" + again},
+        {"vplxprops caps --printer 'VPLX Sample'", 1, "the driver of \"VPLX Sample\" does not answer DC_FIELDS: " + named + " is empty" + again},
+        {"vplxctl devmode default --printer 'VPLX Sample'", 1, "no driver context for the printer: " + named + " is empty" + again},
+        {"vplxctx --printer 'VPLX Sample' dmCopies", 1, "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
+        {"vplxstore items --printer 'VPLX Sample'", 1, "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
+    });
+    // Cut short inside a value: the driver binds what it read and fails at the first page; the
+    // line the file ends in is named.
+    const size_t cut = shipped.find("*OpenUI ", 100000);
+    ASSERT_NE(cut, std::string::npos);
+    const int line = 1 + (int)std::count(shipped.begin(), shipped.begin() + cut, '\n');
+    WriteHostFile(desc, shipped.substr(0, cut + 12));
+    Table({{"vplxprint", 1, named + " is cut short: line " + std::to_string(line) + ": the file ends"}});
+    // Not a description at all: the driver has no papers to give.
+    WriteHostFile(desc, std::string(4000, '\x01'));
+    Table({{"vplxprops caps --printer 'VPLX Sample'", 1,
+            "does not answer DC_PAPERS: " + named + " holds no line of a description" + again}});
+    // Gone: the driver's own error code, and the file.
+    fs::remove(desc);
+    Table({{"vplxprint --set dmCopies=2", 1, named + " is missing" + again}});
+    // Installed again as the message says, the printer prints.
+    EXPECT_EQ(Tool("vplxctl driver install --force").status, 0);
+    EXPECT_EQ(Tool("vplxprint").status, 0);
+
+    // Files that are not what the command takes.
+    const std::string empty = File("empty.ini", ""), text = File("notes.txt", "[Notes]\nfirst=buy paper\n");
+    const std::string script = "the page script " + scratch_ + "/";
+    File("huge.vps", "rect 0 0 99999999999999999999 10\n");
+    File("pen.vps", "pen 000000 1001\n");
+    File("font.vps", "font sans 12 360\n");
+    File("word.vps", "line 0 0 1e3 10\n");
+    File("in.devmode", "mine");
+    Table({
+        {"vplxstore import --printer 'VPLX Sample' " + empty, 1, empty + " is empty: it is not a setting file (vplxstore export writes one)"},
+        {"vplxstore import --printer 'VPLX Sample' " + text, 1, text + " is not a setting file: no section of it has the VsuVersion line"},
+        {"vplxprint --script " + scratch_ + "/huge.vps", 1,
+         script + "huge.vps: line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"99999999999999999999\" "
+                  "(rect takes L T R B)"},
+        {"vplxprint --script " + scratch_ + "/pen.vps", 1, "line 1: the pen's width must be a whole number from 0 to 1000, not \"1001\""},
+        {"vplxprint --script " + scratch_ + "/font.vps", 1, "line 1: the font's angle must be a whole number from 0 to 359, not \"360\""},
+        {"vplxprint --script " + scratch_ + "/word.vps", 1, "line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"1e3\""},
+        // No tool writes over its input, by whatever name it is given.
+        {"vplxprops convert --printer 'VPLX Sample' --in in.devmode --out ./in.devmode", 1,
+         "convert writes its answer to ./in.devmode, which is its input: name another file to write"},
+        // A printer's name: an empty one is a wrong command line, a wrong one is named.
+        {"vplxprint --printer ''", 2, "vplxprint: --printer needs a printer's name, not an empty one"},
+        {"vplxprops caps --printer ''", 2, "vplxprops: --printer needs a printer's name, not an empty one"},
+        {"vplxctx --printer '' dmCopies", 2, "vplxctx: --printer needs a printer's name, not an empty one"},
+        {"vplxstore paths --printer ''", 2, "vplxstore: --printer needs a printer's name, not an empty one"},
+        {"vplxctl printer show ''", 1,
+         "vplxctl: cannot open the printer \"\": error 1801 (the printer name is invalid); vplxctl printer list names the printers"},
+        {"vplxctl data get Nope X", 1, "vplxctl: cannot open the printer \"Nope\": error 1801 (the printer name is invalid)"},
+        {"vplxctl devmode default --printer Nope", 1, "vplxctl: cannot open the printer \"Nope\": error 1801"},
+    });
+    EXPECT_EQ(ReadHostFile(scratch_ + "/in.devmode"), "mine");
+    // The reference pictures' folder is checked before the job: nothing is printed for it.
+    File("page.vps", "rect 10 10 200 200\n");
+    DWORD jobs = Jobs();
+    Table({{"vplxprint --script " + scratch_ + "/page.vps --reference " + scratch_ + "/no/pictures", 1,
+            "cannot create the reference folder " + scratch_ + "/no/pictures: its folder " + scratch_ + "/no does not exist"},
+           {"vplxprint --script " + scratch_ + "/page.vps --reference " + scratch_ + "/page.vps", 1,
+            "the reference folder " + scratch_ + "/page.vps is a file, not a folder"}});
+    EXPECT_EQ(Jobs(), jobs);
+
+    // The machine database emptied: named, with what to do, and never "no printers".
+    ASSERT_EQ(truncate((root_ + "/machine.db").c_str(), 0), 0);
+    const std::string db = "error 1009 (the machine database " + root_ + "/machine.db is damaged: move it aside, then set the "
+                           "root up again with vplxctl init and printer add, or vplxctl demo)";
+    for (const char* c : {"vplxprint", "vplxctx --printer 'VPLX Sample' dmCopies", "vplxctl printer list",
+                          "vplxprops caps --printer 'VPLX Sample'"}) {
+        ShellRun r = Tool(c);
+        EXPECT_EQ(r.status, 1) << c << "\n" << r.out;
+        EXPECT_TRUE(Has(r, db)) << c << "\n" << r.out;
+        EXPECT_FALSE(Has(r, "no printers")) << c << "\n" << r.out;
+    }
+}
+
+// A tool writes only the files it is asked to write, and never one it was not named: devmode
+// default without --out shows the devmode and leaves a file of the printer's name alone.
+// Pictures and their folders are the user's output and get the modes the umask gives; devmodes
+// and setting files, which carry passwords and credentials, stay private to their owner.
+TEST_F(ToolsTest, OutputsAreWrittenOnlyWhereAskedWithTheirModes)
+{
+    ASSERT_EQ(Tool("vplxctl demo").status, 0);
+    File("VPLX Sample.devmode", "mine");
+    ShellRun shown = Tool("vplxctl devmode default --printer 'VPLX Sample'");
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_TRUE(Has(shown, "the printer's default devmode (not saved: --out FILE writes its bytes)")) << shown.out;
+    EXPECT_TRUE(Has(shown, "dmOrientation")) << shown.out;
+    EXPECT_EQ(ReadHostFile(scratch_ + "/VPLX Sample.devmode"), "mine");
+    int files = 0;
+    for (auto& e : fs::directory_iterator(scratch_)) files += e.exists();
+    EXPECT_EQ(files, 1);
+
+    auto under = [&](const char* mask, const std::string& args) {
+        return ShellRunCommand("cd '" + scratch_ + "' && umask " + mask + " && VPLX_ROOT='" + root_ + "' " +
+                               std::string(VPLX_BIN_DIR) + "/" + args);
+    };
+    // The device sheet's pages into a folder the tool makes, one page's picture under another umask.
+    ShellRun sheet = under("022", "vplxprops sheet --printer 'VPLX Sample' --device --png pictures");
+    ASSERT_EQ(sheet.status, 0) << sheet.out;
+    ShellRun page = under("027", "vplxprops page --printer 'VPLX Sample' --page 1024 --png margins.png");
+    ASSERT_EQ(page.status, 0) << page.out;
+    ASSERT_EQ(under("022", "vplxctl devmode default --printer 'VPLX Sample' --out dm.devmode").status, 0);
+    ASSERT_EQ(under("022", "vplxstore export --printer 'VPLX Sample' settings.ini").status, 0);
+    struct Mode {
+        const char* path;
+        unsigned mode;
+    };
+    for (const Mode& m : std::vector<Mode>{{"pictures", 0755}, {"pictures/page-1008.png", 0644}, {"margins.png", 0640},
+                                           {"dm.devmode", 0600}, {"settings.ini", 0600}}) {
+        struct stat st;
+        ASSERT_EQ(stat((scratch_ + "/" + m.path).c_str(), &st), 0) << m.path;
+        EXPECT_EQ(st.st_mode & 0777, m.mode) << m.path;
     }
 }
 

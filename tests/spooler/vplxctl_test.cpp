@@ -179,7 +179,7 @@ TEST_F(VplxctlTest, PrinterDataAndRegistryValues)
     EXPECT_TRUE(Has(r, "PrinterDriverData\\HelpFileName of \"VPLX Sample\" deleted")) << r.out;
     r = Ctl("data get 'VPLX Sample' HelpFileName");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(Has(r, "error 2")) << r.out;
+    EXPECT_TRUE(Has(r, "the printer \"VPLX Sample\" has no value HelpFileName under PrinterDriverData")) << r.out;
     r = Ctl("reg list 'HKLM\\SOFTWARE\\ZANDO'");
     EXPECT_TRUE(Has(r, "[HKLM\\SOFTWARE\\ZANDO\\VplxDrv]")) << r.out;
     EXPECT_EQ(Ctl("data set 'VPLX Sample' X dword notanumber").status, 2);

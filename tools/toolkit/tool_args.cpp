@@ -119,3 +119,13 @@ int ToolBadArgument(const char* tool, int argc, char** argv, int i, const char* 
     if (arg[0] == '-' && arg[1]) return ToolUsageError(tool, "unknown option %s", arg);
     return ToolUsageError(tool, "unexpected argument \"%s\"", arg);
 }
+
+bool ToolEmptyPrinterArg(const char* tool, int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; i++)
+        if (!strcmp(argv[i], "--printer") && !argv[i + 1][0]) {
+            fprintf(stderr, "%s: --printer needs a printer's name, not an empty one\n", tool);
+            return true;
+        }
+    return false;
+}

@@ -42,3 +42,6 @@ int ToolOptionValue(const char* tool, int argc, char** argv, int* i, const char*
 // word that starts with '-' (not "-" alone), "TOOL: unexpected argument "x"" for anything
 // else. Returns TOOL_EXIT_USAGE.
 int ToolBadArgument(const char* tool, int argc, char** argv, int i, const char* const* valueOptions);
+// A command line that gives --printer an empty name is wrong: true after the one-line message
+// "TOOL: --printer needs a printer's name, not an empty one" (the caller exits 2).
+bool ToolEmptyPrinterArg(const char* tool, int argc, char** argv);

@@ -8,7 +8,10 @@
 // The bytes of `path` ("-": standard input), at most maxBytes. False with the reason in words
 // in *why ("is a folder", "cannot be read: No such file or directory", "is larger than ...").
 bool ToolReadFile(const char* path, size_t maxBytes, std::string* out, std::string* why);
-// Modes of what the tools make, as inside the machine root: private to the owner.
+// Modes of the files this helper writes: devmodes (which carry a job's password and user name)
+// and setting files (which carry the printer's credentials), inside the machine root and out of
+// it: private to the owner. Pictures, which hold only what a page shows, get the modes the umask
+// gives (PlatWritePng, ToolPrepareOutputDir).
 enum { TOOL_FILE_MODE = 0600, TOOL_FOLDER_MODE = 0700 };
 // Writes `size` bytes to `path` through a temporary file in its folder (".<name>.<pid>.<n>.tmp",
 // synced, then renamed over the target); false with the reason in *why, the target left

@@ -1,6 +1,9 @@
 // The output targets of a host tool (see tool_targets.h).
 #include "tool_targets.h"
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -28,7 +31,11 @@ bool ToolPrepareOutputDir(const char* tool, const char* what, const char* dir)
     }
     fs::file_status st = fs::status(dir, ec);
     if (fs::exists(st)) {
-        if (fs::is_directory(st)) return true;
+        if (fs::is_directory(st)) {
+            if (access(dir, W_OK | X_OK) == 0) return true;
+            fprintf(stderr, "%s: cannot write into %s %s: %s\n", tool, what, dir, strerror(errno));
+            return false;
+        }
         fprintf(stderr, "%s: %s %s is a file, not a folder\n", tool, what, dir);
         return false;
     }
@@ -41,8 +48,8 @@ bool ToolPrepareOutputDir(const char* tool, const char* what, const char* dir)
         fprintf(stderr, "%s: cannot create %s %s: %s\n", tool, what, dir, ec.message().c_str());
         return false;
     }
-    // A folder the tool makes is private, like the folders of the machine root, whatever the umask.
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    // The folder is the user's output, outside the machine root: it gets the modes the umask
+    // gives a new folder.
     return true;
 }
 

@@ -3,8 +3,9 @@
 #pragma once
 
 // The folder `dir` exists afterwards (it is created when missing, but only inside a folder
-// that exists). False, with the one-line reason on standard error, when it is a file, when its
-// parent folder is missing or when it cannot be created.
+// that exists, with the modes the umask gives a new folder). False, with the one-line reason on
+// standard error, when it is a file, when its parent folder is missing, when it cannot be
+// created or when the tool may not write into it.
 bool ToolPrepareOutputDir(const char* tool, const char* what, const char* dir);
 // The file `file` can be written: its folder exists and it is not a folder itself. False, with
 // the one-line reason on standard error, otherwise. Nothing is created.

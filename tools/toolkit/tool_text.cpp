@@ -1,5 +1,6 @@
 // Texts of the host tools (see tool_text.h).
 #include "tool_text.h"
+#include <winspool.h>
 #include <vplxplat.h>
 #include <stdio.h>
 #include <vector>
@@ -37,6 +38,12 @@ std::string ToolErrorText(DWORD err)
     DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, err, 0, buf, 512, NULL);
     // A code the system has no text for still says what kind of number it is.
     if (!n) return text + " (a code the system has no description for)";
+    // The stand-in's registry and spooler live in the root's database: the file is named, with
+    // what a user can do about it.
+    if (err == ERROR_BADDB)
+        return text + " (the machine database " + PlatGetRootDir() +
+               "/machine.db is damaged: move it aside, then set the root up again with vplxctl init and printer "
+               "add, or vplxctl demo)";
     std::string message = ToolUtf8(buf, n);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.' ||
                                 message.back() == ' '))
@@ -78,6 +85,17 @@ std::string ToolSecretText(size_t characters)
 {
     if (!characters) return "(not set)";
     return "(set, " + std::to_string(characters) + (characters == 1 ? " character)" : " characters)");
+}
+
+bool ToolRootHasNoPrinters()
+{
+    DWORD need = 0, count = 0;
+    // Asked without a buffer, the spooler tells the size the list needs; a root whose database
+    // cannot be read is not a root without printers.
+    if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count) &&
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    return need == 0;
 }
 
 std::string ToolNoPrintersText()

@@ -22,3 +22,5 @@ std::string ToolSecretText(size_t characters);
 // "no printers in the machine root DIR" with how the root is chosen, for a root without
 // printers.
 std::string ToolNoPrintersText();
+// True when the machine root holds no printer (false when it holds one or cannot be read).
+bool ToolRootHasNoPrinters();

@@ -3,8 +3,11 @@
 //   vplxctl devmode default --printer NAME [--out FILE] [--all]
 //       builds the printer's default devmode the way the driver does for a new context (from
 //       the model description, or the queue's stored devmode when it is of this model), writes
-//       its 1,236 bytes to FILE (default: NAME.devmode; through a temporary file and a rename)
-//       and shows its main fields, or with --all every item
+//       its 1,236 bytes to FILE (through a temporary file and a rename) when --out names one,
+//       and shows its main fields, or with --all every item. Without --out nothing is written:
+//       a command writes only the files it is given (a file of the printer's name in the
+//       working folder might be anybody's), and the bytes themselves are no text for a
+//       terminal, so the decoded view is what it prints
 //   vplxctl devmode show FILE|- [--all]
 //       decodes any devmode file ("-": standard input): what it is, or why it is not a devmode
 //       of this driver, then its main fields or, with --all, its public fields and, for one of
@@ -16,6 +19,7 @@
 // functions.
 #include "devmode_cmd.h"
 #include "tool_args.h"
+#include "tool_description.h"
 #include "tool_files.h"
 #include "tool_targets.h"
 #include "tool_text.h"
@@ -185,7 +189,10 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)printerName, &printer, &defaults)) {
-        return ToolFail(kTool, "opening the printer", GetLastError());
+        DWORD err = GetLastError();
+        fprintf(stderr, "%s: cannot open the printer \"%s\": %s\n", kTool, ToolVisible(ToolUtf8(printerName)).c_str(),
+                ToolErrorText(err).c_str());
+        return TOOL_EXIT_FAILED;
     }
     // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
     // or changed from half a set-up.
@@ -197,7 +204,9 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx) {
-        fprintf(stderr, "vplxctl: no driver context for the printer: its description cannot be read or parsed\n");
+        std::string problem = ToolDescriptionProblem(printer);
+        fprintf(stderr, "vplxctl: no driver context for the printer: %s\n",
+                problem.empty() ? "its description cannot be read or parsed" : problem.c_str());
         ClosePrinter(printer);
         EnvTermLocks();
         return 1;
@@ -210,6 +219,7 @@ int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOO
     }
     std::vector<BYTE> dm((const BYTE*)ctx->values, (const BYTE*)ctx->values + VDM_SIZE);
     int rc = 0;
+    if (!outPath) printf("the printer's default devmode (not saved: --out FILE writes its bytes)\n");
     if (outPath) {
         std::string why;
         if (ToolWriteFile(outPath, dm.data(), dm.size(), &why)) {
@@ -275,9 +285,8 @@ int DevmodeCommand(int argc, char** argv)
     if (verb == "default") {
         if (!printer) return ToolUsageError(kTool, "devmode default needs --printer NAME");
         if (pos.size() > 2) return ToolUsageError(kTool, "unexpected argument \"%s\"", pos[2]);
-        std::string file = out ? out : std::string(printer) + ".devmode";
-        if (!ToolCheckOutputFile(kTool, "the devmode file", file.c_str())) return TOOL_EXIT_FAILED;
-        return DevmodeWriteDefault(ToolWide(printer).c_str(), file.c_str(), TRUE, all);
+        if (out && !ToolCheckOutputFile(kTool, "the devmode file", out)) return TOOL_EXIT_FAILED;
+        return DevmodeWriteDefault(ToolWide(printer).c_str(), out, TRUE, all);
     }
     if (verb.empty()) return ToolUsageError(kTool, "devmode needs a subcommand: default or show");
     return ToolUsageError(kTool, "unknown devmode subcommand \"%s\": default or show", verb.c_str());

@@ -430,10 +430,26 @@ static int CmdDriverList()
 // --- printers -------------------------------------------------------------------------------------
 static HANDLE OpenByName(const WStr& name, ACCESS_MASK access)
 {
+    // An empty name is no printer's (the system would take it for the print server).
+    if (name.empty()) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return nullptr;
+    }
     PRINTER_DEFAULTSW d = {nullptr, nullptr, access};
     HANDLE h = nullptr;
     if (!OpenPrinterW(W(name), &h, &d)) return nullptr;
     return h;
+}
+
+// A printer that could not be opened, by its name, with the reason and where the names are.
+static int NoPrinter(const WStr& name)
+{
+    DWORD err = GetLastError();
+    bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
+    fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, ToolVisible(Utf8(name.c_str())).c_str(),
+            ToolErrorText(err).c_str(), none ? "; " : err == ERROR_INVALID_PRINTER_NAME ? "; vplxctl printer list names the printers" : "",
+            none ? ToolNoPrintersText().c_str() : "");
+    return TOOL_EXIT_FAILED;
 }
 
 static int CmdPrinterAdd(const Args& a)
@@ -490,7 +506,7 @@ static int CmdPrinterDelete(const Args& a)
         ClosePrinter(h);
         if (!ok) return Fail("DeletePrinter");
     } else if (!DeletePrinterConnectionW(W(name))) {
-        return Fail("OpenPrinterW");
+        return NoPrinter(name);
     }
     printf("printer \"%s\" deleted\n", a.pos[2]);
     return 0;
@@ -557,7 +573,7 @@ static void ShowJobs(HANDLE h)
 static int CmdPrinterShow(const WStr& name)
 {
     HANDLE h = OpenByName(name, PRINTER_READ);
-    if (!h) return Fail("OpenPrinterW");
+    if (!h) return NoPrinter(name);
     std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
     if (buf.empty()) {
         ClosePrinter(h);
@@ -583,6 +599,16 @@ static int CmdPrinterShow(const WStr& name)
 }
 
 // --- printer data -------------------------------------------------------------------------------------
+// A value the printer does not have: named with its key and the command that lists the others;
+// any other failure as the system words it.
+static int DataFail(const char* what, DWORD err, const WStr& key, const char* name, const char* printer)
+{
+    if (err != ERROR_FILE_NOT_FOUND) return FailCode(what, err);
+    fprintf(stderr, "%s: the printer \"%s\" has no value %s under %s (vplxctl data list '%s' %s lists its values)\n",
+            kTool, printer, name, Utf8(key.c_str()).c_str(), printer, Utf8(key.c_str()).c_str());
+    return TOOL_EXIT_FAILED;
+}
+
 static int CmdData(const Args& a)
 {
     if (a.pos.size() < 3) return UsageError("data list|get|set|delete PRINTER ...");
@@ -591,7 +617,7 @@ static int CmdData(const Args& a)
     WStr key = a.Get("key") ? Wide(a.Get("key")) : WStr(u"PrinterDriverData");
     bool change = verb == "set" || verb == "delete";
     HANDLE h = OpenByName(printer, change ? PRINTER_ALL_ACCESS : PRINTER_READ);
-    if (!h) return Fail("OpenPrinterW");
+    if (!h) return NoPrinter(printer);
     int rc = 0;
     if (verb == "list") {
         ListData(h, a.pos.size() > 3 ? Wide(a.pos[3]) : WStr(), 0);
@@ -602,7 +628,7 @@ static int CmdData(const Args& a)
         std::vector<BYTE> buf(need + 2);
         if (err == ERROR_MORE_DATA || err == ERROR_SUCCESS)
             err = GetPrinterDataExW(h, key.c_str(), name.c_str(), &type, buf.data(), need, &need);
-        if (err != ERROR_SUCCESS) rc = FailCode("GetPrinterDataExW", err);
+        if (err != ERROR_SUCCESS) rc = DataFail("GetPrinterDataExW", err, key, a.pos[3], a.pos[2]);
         else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), need).c_str());
     } else if (verb == "set" && a.pos.size() > 4) {
         WStr name = Wide(a.pos[3]);
@@ -619,7 +645,7 @@ static int CmdData(const Args& a)
         }
     } else if (verb == "delete" && a.pos.size() > 3) {
         DWORD err = DeletePrinterDataExW(h, key.c_str(), Wide(a.pos[3]).c_str());
-        if (err != ERROR_SUCCESS) rc = FailCode("DeletePrinterDataExW", err);
+        if (err != ERROR_SUCCESS) rc = DataFail("DeletePrinterDataExW", err, key, a.pos[3], a.pos[2]);
         else printf("%s\\%s of \"%s\" deleted\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2]);
     } else {
         rc = UsageError("data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
@@ -692,6 +718,10 @@ static int CmdReg(const Args& a)
     LONG rc;
     if (verb == "set") rc = RegCreateKeyExW(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
     else rc = RegOpenKeyExW(root, sub.c_str(), 0, verb == "delete" ? KEY_ALL_ACCESS : KEY_READ, &k);
+    if (rc == ERROR_FILE_NOT_FOUND && verb != "set") {
+        fprintf(stderr, "%s: there is no registry key %s\n", kTool, a.pos[2]);
+        return TOOL_EXIT_FAILED;
+    }
     if (rc != ERROR_SUCCESS) return FailCode(verb == "set" ? "RegCreateKeyExW" : "RegOpenKeyExW", (DWORD)rc);
     int result = 0;
     if (verb == "list") {
@@ -702,7 +732,11 @@ static int CmdReg(const Args& a)
         rc = RegQueryValueExW(k, name.c_str(), nullptr, &type, nullptr, &cb);
         std::vector<BYTE> buf(cb + 2);
         if (rc == ERROR_SUCCESS) rc = RegQueryValueExW(k, name.c_str(), nullptr, &type, buf.data(), &cb);
-        if (rc != ERROR_SUCCESS) result = FailCode("RegQueryValueExW", (DWORD)rc);
+        if (rc == ERROR_FILE_NOT_FOUND) {
+            fprintf(stderr, "%s: the registry key %s has no value %s\n", kTool, a.pos[2],
+                    a.pos.size() > 3 ? a.pos[3] : "(default)");
+            result = TOOL_EXIT_FAILED;
+        } else if (rc != ERROR_SUCCESS) result = FailCode("RegQueryValueExW", (DWORD)rc);
         else printf("%s %s\n", TypeText(type), ValueText(type, buf.data(), cb).c_str());
     } else if (verb == "set" && a.pos.size() > 4) {
         DWORD type = REG_NONE;
@@ -718,7 +752,10 @@ static int CmdReg(const Args& a)
         }
     } else if (verb == "delete") {
         rc = a.pos.size() > 3 ? RegDeleteValueW(k, Wide(a.pos[3]).c_str()) : RegDeleteTreeW(root, sub.c_str());
-        if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
+        if (rc == ERROR_FILE_NOT_FOUND && a.pos.size() > 3) {
+            fprintf(stderr, "%s: the registry key %s has no value %s\n", kTool, a.pos[2], a.pos[3]);
+            result = TOOL_EXIT_FAILED;
+        } else if (rc != ERROR_SUCCESS) result = FailCode("deleting", (DWORD)rc);
         else if (a.pos.size() > 3) printf("%s %s deleted\n", a.pos[2], a.pos[3]);
         else printf("%s deleted with its subkeys\n", a.pos[2]);
     } else {
@@ -732,7 +769,7 @@ static int CmdReg(const Args& a)
 static int CmdPrinterBrief(const WStr& name)
 {
     HANDLE h = OpenByName(name, PRINTER_READ);
-    if (!h) return Fail("OpenPrinterW");
+    if (!h) return NoPrinter(name);
     std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(h, 2, b, cb, n); });
     std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
     ClosePrinter(h);
@@ -869,7 +906,8 @@ static void Usage()
          "  reg list KEY | reg get KEY [NAME] | reg set KEY NAME TYPE VALUE | reg delete KEY [NAME]\n"
          "                                    KEY is HKLM\\..., HKCU\\..., HKU\\... or HKCR\\...\n"
          "  devmode default --printer NAME [--out FILE] [--all]\n"
-         "                                    write the printer's default devmode to FILE and show its main fields\n"
+         "                                    show the printer's default devmode's main fields (with --all\n"
+         "                                    every item) and, with --out, write its bytes to FILE\n"
          "  devmode show FILE|- [--all]       decode a devmode file: its main fields, with --all every item\n"
          "                                    (a value as NUMBER WORDS (CODE): the words in the language of\n"
          "                                    the printer the devmode names, else of the root's first\n"

@@ -23,6 +23,7 @@
 #include "description/desc_image.h"
 #include "tool_args.h"
 #include "tool_root.h"
+#include "tool_description.h"
 #include "tool_text.h"
 #include "module_verbs.h"
 #include "install/inst_worker.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     std::u16string printerName;
     int mode = 0;
@@ -123,11 +125,10 @@ int main(int argc, char** argv)
     HANDLE printer = NULL;
     if (!OpenPrinterW(printerName.data(), &printer, NULL)) {
         DWORD err = GetLastError();
-        DWORD need = 0, count = 0;
-        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count);
+        bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
         fprintf(stderr, "%s: cannot open the printer \"%s\" in the machine root %s: %s%s%s\n", kTool,
-                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str(), need ? "" : "; ",
-                need ? "" : ToolNoPrintersText().c_str());
+                Narrow(printerName.c_str()).c_str(), PlatGetRootDir(), ToolErrorText(err).c_str(), none ? "; " : "",
+                none ? ToolNoPrintersText().c_str() : "");
         return TOOL_EXIT_FAILED;
     }
     // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
@@ -139,6 +140,14 @@ int main(int argc, char** argv)
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, (UINT16)mode, CTX_KIND_UI, 0, NULL, NULL);
     if (!ctx && mode < CTX_MODE_BARE) {
+        // A printer whose description is damaged has no values to show: the file is named.
+        std::string problem = ToolDescriptionProblem(printer);
+        if (!problem.empty()) {
+            fprintf(stderr, "vplxctx: no model description could be bound for \"%s\": %s\n",
+                    Narrow(printerName.c_str()).c_str(), problem.c_str());
+            ClosePrinter(printer);
+            return TOOL_EXIT_FAILED;
+        }
         fprintf(stderr, "vplxctx: no model description could be bound for \"%s\"; showing a bare context "
                         "(mode 4) without values\n", Narrow(printerName.c_str()).c_str());
         ctx = CtxCreate(printer, printer, NULL, CTX_MODE_BARE, CTX_KIND_UI, 0, NULL, NULL);

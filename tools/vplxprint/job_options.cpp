@@ -3,6 +3,7 @@
 #include "job_options.h"
 #include "option_words.h"
 #include "tool_args.h"
+#include "tool_description.h"
 #include "tool_text.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
@@ -54,7 +55,11 @@ bool Open(HANDLE printer, const DEVMODEW* devmode, Context* c, std::string* why)
     if (!InstCompleteHalfMadePrinter(printer))
         return *why = "the printer's interrupted set-up could not be completed: " + ToolErrorText(GetLastError()), false;
     c->ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-    if (!c->ctx || !c->ctx->items) return *why = "the printer's model could not be read (no driver context)", false;
+    if (!c->ctx || !c->ctx->items) {
+        std::string problem = ToolDescriptionProblem(printer);
+        return *why = "the printer's model could not be read (no driver context)" + (problem.empty() ? "" : ": " + problem),
+               false;
+    }
     if (devmode && !DmMerge(c->ctx, devmode, 0)) return *why = "the printer's devmode could not be taken (no memory)", false;
     // The administrator's locks as the job's start applies them, so that a setting is judged
     // against the locked values the job will print with.

@@ -37,18 +37,29 @@ std::vector<std::string> Words(const std::string& line)
     return w;
 }
 
-bool Number(const std::string& s, LONG lo, LONG hi, LONG* out)
+// The first number of the line being parsed that was refused, in words ("a coordinate must be
+// a whole number from -1000000 to 1000000, not \"...\""); empty when none was.
+std::string g_badNumber;
+
+// A whole decimal number from lo to hi; a refused one is recorded with what it stands for.
+bool Number(const std::string& s, LONG lo, LONG hi, LONG* out, const char* what = "a value")
 {
-    if (s.empty() || s.size() > 12) return false;
-    size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) return false;
+    bool ok = !s.empty() && s.size() <= 12;
+    size_t i = ok && s[0] == '-' ? 1 : 0;
+    ok = ok && i < s.size();
     INT64 v = 0;
-    for (; i < s.size(); i++) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
+    for (; ok && i < s.size(); i++) {
+        if (s[i] < '0' || s[i] > '9') ok = false;
+        else v = v * 10 + (s[i] - '0');
     }
-    if (s[0] == '-') v = -v;
-    if (v < lo || v > hi) return false;
+    if (ok && s[0] == '-') v = -v;
+    ok = ok && v >= lo && v <= hi;
+    if (!ok) {
+        if (g_badNumber.empty())
+            g_badNumber = std::string(what) + " must be a whole number from " + std::to_string((long)lo) + " to " +
+                          std::to_string((long)hi) + ", not \"" + s.substr(0, 32) + (s.size() > 32 ? "..." : "") + "\"";
+        return false;
+    }
     *out = (LONG)v;
     return true;
 }
@@ -71,7 +82,8 @@ bool Coords(const std::vector<std::string>& w, size_t from, std::vector<POINTL>*
     if ((w.size() - from) % 2 || (w.size() - from) / 2 > kMaxPoints) return false;
     for (size_t i = from; i + 1 < w.size(); i += 2) {
         POINTL p;
-        if (!Number(w[i], -kMaxCoordinate, kMaxCoordinate, &p.x) || !Number(w[i + 1], -kMaxCoordinate, kMaxCoordinate, &p.y))
+        if (!Number(w[i], -kMaxCoordinate, kMaxCoordinate, &p.x, "a coordinate") ||
+            !Number(w[i + 1], -kMaxCoordinate, kMaxCoordinate, &p.y, "a coordinate"))
             return false;
         out->push_back(p);
     }
@@ -101,7 +113,7 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
         op->kind = SCRIPT_PEN;
         if (n == 2 && w[1] == "none") return true;
         LONG width;
-        if (n != 3 || !Hex(w[1], 6, &v) || !Number(w[2], 0, kMaxPenWidth, &width))
+        if (n != 3 || !Hex(w[1], 6, &v) || !Number(w[2], 0, kMaxPenWidth, &width, "the pen's width"))
             return *why = "pen takes a colour RRGGBB and a width 0-1000, or none", false;
         op->values = {v, width};
     } else if (c == "brush") {
@@ -112,14 +124,14 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
             return true;
         }
         LONG style, fg, bg;
-        if (n == 5 && w[1] == "hatch" && Number(w[2], 0, 5, &style) && Hex(w[3], 6, &fg) && Hex(w[4], 6, &bg)) {
+        if (n == 5 && w[1] == "hatch" && Number(w[2], 0, 5, &style, "the hatch style") && Hex(w[3], 6, &fg) && Hex(w[4], 6, &bg)) {
             op->values = {2, style, fg, bg};
             return true;
         }
         return *why = "brush takes solid RRGGBB, hatch STYLE(0-5) FG BG, or none", false;
     } else if (c == "mix") {
         op->kind = SCRIPT_MIX;
-        if (n != 3 || !Number(w[1], 1, 16, &v) || (w[2] != "transparent" && w[2] != "opaque"))
+        if (n != 3 || !Number(w[1], 1, 16, &v, "the ROP2") || (w[2] != "transparent" && w[2] != "opaque"))
             return *why = "mix takes a ROP2 1-16 and transparent or opaque", false;
         op->values = {v, w[2] == "opaque" ? 1 : 0};
     } else if (c == "fill") {
@@ -179,8 +191,8 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
         op->kind = SCRIPT_FONT;
         if (n == 2 && w[1] == "none") return true;
         LONG height, angle = 0;
-        if (n < 3 || n > 5 || (w[1] != "sans" && w[1] != "mono") || !Number(w[2], 4, kMaxFontHeight, &height) ||
-            (n >= 4 && !Number(w[3], 0, 359, &angle)) || (n == 5 && !Printable(w[4], 64)))
+        if (n < 3 || n > 5 || (w[1] != "sans" && w[1] != "mono") || !Number(w[2], 4, kMaxFontHeight, &height, "the font's height") ||
+            (n >= 4 && !Number(w[3], 0, 359, &angle, "the font's angle")) || (n == 5 && !Printable(w[4], 64)))
             return *why = "font takes sans or mono, a height 4-500, an angle 0-359 and a name, or none", false;
         op->values = {w[1] == "mono" ? 1 : 0, height, angle};
         if (n == 5) op->text.assign(w[4].begin(), w[4].end());
@@ -222,7 +234,12 @@ bool ScriptParse(const char* text, size_t size, ScriptProgram* out, std::string*
         if (out->ops.size() >= kMaxOps) return *error = LineError(line, "too many commands"), false;
         ScriptOp op;
         std::string why;
-        if (!ParseLine(w, line, &op, &why)) return *error = LineError(line, why), false;
+        g_badNumber.clear();
+        if (!ParseLine(w, line, &op, &why)) {
+            // A number out of range or not a number is named first, the command's form after it.
+            if (!g_badNumber.empty()) why = g_badNumber + " (" + why + ")";
+            return *error = LineError(line, why), false;
+        }
         if (op.kind == SCRIPT_PAGE && ++out->pages > kMaxPages) return *error = LineError(line, "too many pages"), false;
         out->ops.push_back(std::move(op));
     }

@@ -13,8 +13,10 @@
 #include "job_options.h"
 #include "page_script.h"
 #include "tool_args.h"
+#include "tool_description.h"
 #include "tool_files.h"
 #include "tool_root.h"
+#include "tool_targets.h"
 #include "tool_text.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -119,12 +121,23 @@ static int WriteReference(const ScriptProgram& program, int page, SIZEL size, co
     return rc;
 }
 
-static int FailCall(void*, const char* what) { return Fail(what); }
-
 struct ReferencePages {
     const ScriptProgram* program;
     const char* dir;
+    HANDLE printer;
 };
+
+// A driver call that failed: the driver gives only its error code, so a damaged description of
+// the printer is named with it when the tool finds one.
+static int FailCall(void* context, const char* what)
+{
+    DWORD err = GetLastError();
+    std::string problem = ToolDescriptionProblem(((const ReferencePages*)context)->printer);
+    if (problem.empty()) return ToolFail(kTool, what, err);
+    fprintf(stderr, "%s: %s failed: %s; %s\n", kTool, what,
+            err ? ToolErrorText(err).c_str() : "no error code was reported", problem.c_str());
+    return TOOL_EXIT_FAILED;
+}
 
 static int ReferencePage(void* context, int page, SIZEL pageSize)
 {
@@ -138,7 +151,7 @@ static int PrintPages(HANDLE h, DEVMODEW* devmode, WStr& printer, WStr& doc, DWO
 {
     HMODULE module = LoadLibraryW(u"vplxgr.dll");
     if (!module) return Fail("LoadLibraryW(vplxgr.dll)");
-    ReferencePages reference = {program, referenceDir};
+    ReferencePages reference = {program, referenceDir, h};
     GdiJob run = {};
     run.module = module;
     run.printer = h;
@@ -202,6 +215,7 @@ int main(int argc, char** argv)
             return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (scriptFile && pagesGiven) {
         fprintf(stderr, "%s: --pages and --script exclude each other: a script has its own pages\n", kTool);
         return TOOL_EXIT_USAGE;
@@ -228,6 +242,8 @@ int main(int argc, char** argv)
     }
     // A job goes to a printer of an existing machine root: the root is never created here.
     if (!ToolUseRoot(kTool, root, false)) return TOOL_EXIT_FAILED;
+    // The pictures' folder is made ready before the job: a wrong one never costs a printed job.
+    if (referenceDir && !ToolPrepareOutputDir(kTool, "the reference folder", referenceDir)) return TOOL_EXIT_FAILED;
     ScriptProgram program;
     if (scriptFile) {
         std::string text, why;
@@ -254,10 +270,9 @@ int main(int argc, char** argv)
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW(&printer[0], &h, &defaults)) {
         DWORD err = GetLastError();
-        DWORD need = 0, count = 0;
-        EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, NULL, 1, NULL, 0, &need, &count);
+        bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
         fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, printerName, ToolErrorText(err).c_str(),
-                need ? "" : "; ", need ? "" : ToolNoPrintersText().c_str());
+                none ? "; " : "", none ? ToolNoPrintersText().c_str() : "");
         return TOOL_EXIT_FAILED;
     }
     InstallOutputLibrary(h);

@@ -1,6 +1,7 @@
 // The attached library and the printer's context of the page verbs (see ui_session.h).
 #include "ui_session.h"
 #include <winspool.h>
+#include "tool_description.h"
 #include "tool_text.h"
 #include "ui_entry.h"
 #include "session/ctx_open.h"
@@ -28,6 +29,10 @@ std::string UiSession::Open(const char* name)
     if (!InstCompleteHalfMadePrinter(printer))
         return std::string("the interrupted set-up of \"") + name + "\" could not be completed: " + ToolErrorText(GetLastError());
     ctx = CtxCreate(printer, printer, NULL, 0, CTX_KIND_UI, 0, NULL, NULL);
-    if (!ctx || !ctx->work) return std::string("no driver context for \"") + name + "\": " + ToolErrorText(GetLastError());
+    if (!ctx || !ctx->work) {
+        DWORD err = GetLastError();
+        std::string problem = ToolDescriptionProblem(printer);
+        return std::string("no driver context for \"") + name + "\": " + (problem.empty() ? ToolErrorText(err) : problem);
+    }
     return std::string();
 }

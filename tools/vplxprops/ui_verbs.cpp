@@ -13,7 +13,9 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_targets.h"
+#include "tool_description.h"
 #include "tool_text.h"
+#include <filesystem>
 
 namespace {
 const char kTool[] = "vplxprops";
@@ -251,6 +253,16 @@ int CapsVerb(int argc, char** argv)
     for (int i : {DC_PAPERNAMES, DC_PAPERSIZE, DC_BINNAMES})
         printf("%2d %-22s %s (shown with %s)\n", i, kCapNames[i], Meaning(i, answers[i]).c_str(),
                i == DC_BINNAMES ? "DC_BINS" : "DC_PAPERS");
+    // Every printer's driver knows its devmode's fields and its papers: a driver that answers
+    // neither is broken, and its description is the first suspect.
+    for (int i : {DC_FIELDS, DC_PAPERS}) {
+        if (answers[i] != -1) continue;
+        std::string problem = ToolDescriptionProblemOf(printer.c_str());
+        fprintf(stderr, "%s: the driver of \"%s\" does not answer %s: %s\n", kTool, o.Get("--printer"), kCapNames[i],
+                problem.empty() ? "its driver is broken; install the driver again: vplxctl driver install --force"
+                                : problem.c_str());
+        return TOOL_EXIT_FAILED;
+    }
     return failures ? TOOL_EXIT_FAILED : TOOL_EXIT_OK;
 }
 
@@ -267,6 +279,13 @@ int ConvertVerb(int argc, char** argv)
         return Usage(why, "convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
     }
     if (!ToolCheckOutputFile(kTool, "the devmode file", o.Get("--out"))) return TOOL_EXIT_FAILED;
+    // The input stays as it was: the answer never goes over it.
+    std::error_code same;
+    if (o.Get("--in") && (!strcmp(o.Get("--in"), o.Get("--out")) || std::filesystem::equivalent(o.Get("--in"), o.Get("--out"), same))) {
+        fprintf(stderr, "%s: convert writes its answer to %s, which is its input: name another file to write\n", kTool,
+                o.Get("--out"));
+        return TOOL_EXIT_FAILED;
+    }
     std::u16string printer = ToolWide(o.Get("--printer"));
     HANDLE h;
     if (!OpenPrinterByName(printer, PRINTER_READ, &h)) return NoPrinter(o.Get("--printer"));

@@ -573,6 +573,7 @@ int main(int argc, char** argv)
     if (argc < 2) return Wrong("no verb given: dialog, sheet, caps, convert, events or page");
     bool sheetRun = !strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv);
     if (ToolWantsHelp(argc, argv) && !sheetRun) return Usage(stdout);
+    if (ToolEmptyPrinterArg("vplxprops", argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot("vplxprops", argc, argv)) return TOOL_EXIT_FAILED;
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv)) return SheetRunVerb(argc, argv);

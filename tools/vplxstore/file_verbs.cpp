@@ -132,6 +132,24 @@ static const char* StatusText(INT32 status)
     }
 }
 
+// Whether the canonical text of a file has a line "VsuVersion=...", which every saved section of
+// a printer's settings starts with.
+static bool HasVersionLine(const WCHAR* text)
+{
+    static const char16_t kKey[] = u"VsuVersion=";
+    const size_t keyLength = sizeof kKey / sizeof kKey[0] - 1;
+    bool lineStart = true;
+    for (const WCHAR* p = text; *p; p++) {
+        if (lineStart) {
+            size_t n = 0;
+            while (n < keyLength && p[n] == (WCHAR)kKey[n]) n++;
+            if (n == keyLength) return true;
+        }
+        lineStart = *p == u'\n' || *p == u'\r';
+    }
+    return false;
+}
+
 int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
 {
     std::string bytes, why, host;
@@ -140,16 +158,28 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
         fprintf(stderr, "%s: %s: %s\n", kTool, hostFile, why.c_str());
         return TOOL_EXIT_FAILED;
     }
+    // A file that is no setting file at all is named as such, not as one of another printer.
+    if (bytes.empty()) {
+        fprintf(stderr, "%s: %s is empty: it is not a setting file (vplxstore export writes one)\n", kTool, hostFile);
+        return TOOL_EXIT_FAILED;
+    }
     // A sealed section cut short or changed anywhere: refused before anything is read, with its
     // name.
     WCHAR* text = VsuParseText((const BYTE*)bytes.data(), (DWORD)bytes.size());
     WCHAR broken[128];
     INT32 seal = text ? VsuCheckFileSeals(text, broken, 128) : VSU_SEAL_NONE;
+    bool parsed = text != NULL, settings = parsed && HasVersionLine(text);
     VsuFreeFileText(text);
     if (seal == VSU_SEAL_BROKEN) {
         fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (a line of it was lost "
                         "or changed since it was saved: its seal \"VsuSealEnd\" does not match its lines)\n",
                 kTool, hostFile, ToolUtf8(broken).c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    if (parsed && !settings) {
+        fprintf(stderr, "%s: %s is not a setting file: no section of it has the VsuVersion line a saved printer's "
+                        "settings start with (vplxstore export writes one)\n",
+                kTool, hostFile);
         return TOOL_EXIT_FAILED;
     }
     if (!Scratch(&win, &host)) return TOOL_EXIT_FAILED;

@@ -32,6 +32,7 @@
 #include "devcomm_verbs.h"
 #include "tool_args.h"
 #include "tool_root.h"
+#include "tool_description.h"
 #include "tool_text.h"
 #include "file_verbs.h"
 #include "upgrade_verbs.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return TOOL_EXIT_OK;
     }
+    if (ToolEmptyPrinterArg(kTool, argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
@@ -402,9 +404,11 @@ int main(int argc, char** argv)
         return failed;
     }
     DriverContext* ctx = CtxCreate(printer, printer, NULL, store || devcomm ? 0 : 1, CTX_KIND_UI, 0, NULL, NULL);
-    if (!ctx && store) {
-        fprintf(stderr, "%s: no model description could be bound for \"%s\": its stored items cannot be read\n", kTool,
-                ToolUtf8(printerName.c_str()).c_str());
+    std::string problem = ctx ? std::string() : ToolDescriptionProblem(printer);
+    if (!ctx && (store || !problem.empty())) {
+        fprintf(stderr, "%s: no model description could be bound for \"%s\": %s\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str(),
+                problem.empty() ? "its stored items cannot be read" : problem.c_str());
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }

@@ -1,0 +1,1 @@
+vplx_fuzz_target(connection_check PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(expand_programs PRINTER LIBS vplxcommon_noui)

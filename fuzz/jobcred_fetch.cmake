@@ -1,0 +1,2 @@
+vplx_fuzz_target(jobcred_fetch PRINTER LIBS vplxgr_core)
+add_dependencies(fuzz_jobcred_fetch ZANJC64)

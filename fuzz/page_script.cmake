@@ -1,0 +1,1 @@
+vplx_fuzz_target(page_script LIBS vplxscript)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(sheet_files PRINTER LIBS vplxui_core)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(spool_folder PRINTER LIBS vplxui_core)

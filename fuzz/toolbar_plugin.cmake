@@ -1,0 +1,1 @@
+vplx_fuzz_target(toolbar_plugin PRINTER LIBS vplxcommon_noui)
