@@ -15,7 +15,7 @@
 #include "api_allcaps.h"
 #include "api_caps.h"
 #include "exc_session.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <vplxplat.h>
 #include "bench_pair.h"
 #include "bench_printer.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 
 namespace {
 std::atomic<long> g_syncs{0};

@@ -19,7 +19,7 @@
 #include <vplxplat.h>
 #include "bench_pair.h"
 #include "bench_printer.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "ui_entry.h"
 #include "settings/context.h"
 

@@ -8,8 +8,8 @@
 #include <vplxplat.h>
 
 #include "bench_printer.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
 

@@ -2,7 +2,7 @@
 #include "api_allcaps.h"
 #include <string.h>
 #include "api_lowmem.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 #define API_ALLCAPS_MAX_ENTRIES 4096
 

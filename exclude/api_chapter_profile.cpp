@@ -6,8 +6,8 @@
 #include "settings/items.h"
 #include "settings/api_services.h"
 #include "settings/ui_services.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "features/cover_chapters.h"
 #include "features/quality_profiles.h"
 #include <strsafe.h>

@@ -3,7 +3,7 @@
 #include <string.h>
 #include "api_tables.h"
 #include "settings/api_services.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 #define API_PATH_CHARS 260
 #define API_FACE_CHARS 32

@@ -4,9 +4,9 @@
 #include <winspool.h>
 #include "devcomm/jobcred.h"
 #include "devcomm/jobcred_iface.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/util.h"
 
 #define JOBCODE_SET_VERSION 257
 #define JOBCODE_NAME_CHARS 261

@@ -7,7 +7,7 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "rules/desc_eval.h"
 #include "settings/tables/message_table.h"

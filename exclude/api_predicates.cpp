@@ -5,12 +5,13 @@
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/tables/name_tables.h"
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
 #include "rules/rule_option_lists.h"
+#include "settings/driver_tables.h"
 
 const FeatureNode* ApiFindItemNode(UINT16 item, DriverContext* ctx)
 {

@@ -6,13 +6,13 @@
 #include <string.h>
 #include "api_checks.h"
 #include "api_jobfields.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/item_codec.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 #define AU(field) API_RECORD_OFFSET(ApiAuthRecord, field)
 #define AU_BYTES(field) API_RECORD_FIELD_BYTES(ApiAuthRecord, field)

@@ -10,9 +10,9 @@
 #include "api_allowed.h"
 #include "api_chapter_profile.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/devmode_doc_state.h"
 
 #define CH(field) API_RECORD_OFFSET(ApiChapterRecord, field)
 enum {

@@ -4,11 +4,11 @@
 // to an administrator or to the job's own user; anyone else gets the fields blank.
 #include "api_status_int.h"
 #include "api_status_ids.h"
-#include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_files.h"
 #include "storage/item_codec.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
 #include <string.h>
 #include "api_allowed.h"
 #include "api_model.h"
@@ -20,8 +20,9 @@
 #include "settings/paper_items.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
+#include "settings/driver_tables.h"
 
 static INT32 Stored(DriverContext* ctx, UINT16 item) { return (INT32)ItemGetStoredValueById(ctx, item, NULL); }
 

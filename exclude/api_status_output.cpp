@@ -13,8 +13,8 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/storage_lock_data.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/ui_services.h"
 
 enum { OUT_AS_INPUT = 1024, OUT_CUSTOM = 448, CH_ERR_CONFLICT = 15 };

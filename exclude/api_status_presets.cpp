@@ -5,11 +5,11 @@
 #include "api_status_ids.h"
 #include "api_model.h"
 #include <string.h>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "storage/quality_list.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)

@@ -8,12 +8,12 @@
 #include "api_model.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/devmode_doc_state.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)

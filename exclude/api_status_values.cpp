@@ -21,11 +21,11 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/reg_values.h"
-#include "settings/loc_files.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
-#include "settings/loc_dirs.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/util.h"
 
 // ---- the plain values --------------------------------------------------------------------------
 

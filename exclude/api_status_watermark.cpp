@@ -10,8 +10,8 @@
 #include "api_model.h"
 #include "api_tables.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "storage/stamp_list.h"
 
 #define WM(field) API_RECORD_OFFSET(ApiWatermarkRecord, field)

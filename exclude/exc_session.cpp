@@ -8,15 +8,16 @@
 #include "devcomm/bidi.h"
 #include "settings/items.h"
 #include "settings/devmode.h"
-#include "settings/env.h"
-#include "settings/util.h"
-#include "settings/value_block.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
+#include "settings/base/value_block.h"
 #include "description/desc_image.h"
 #include "rules/desc_option_rules.h"
 #include "pages/page_tables.h"
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
 #include "install/inst_worker.h"
+#include "settings/context.h"
 
 #define EXC_NAME_CHARS 260
 #define EXC_USER_CODE_BYTES 9

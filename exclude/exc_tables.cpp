@@ -1,6 +1,6 @@
 // The application library's data accessors over the PJL engine's companion tables.
 #include "exc_tables.h"
-#include "settings/value_block.h"
+#include "settings/base/value_block.h"
 
 const PjlItemList* ExcTblRequiredBaseItems(void) { return &g_PjlRequiredBaseItems; }
 UINT32 ExcTblRequiredBaseItemCount(void) { return g_PjlRequiredBaseItems.count; }

@@ -10,7 +10,7 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "rules/desc_lookup.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_values.h"

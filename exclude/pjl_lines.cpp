@@ -1,7 +1,7 @@
 // The "@PJL SET" lines as text: buffer, grammar, lookup, writing and difference.
 #include "pjl_lines.h"
 #include <string.h>
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 INT32 PjlTextInit(TextBuffer* t)
 {

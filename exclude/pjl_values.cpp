@@ -6,7 +6,7 @@
 #include <string.h>
 #include "settings/items.h"
 #include "settings/dm_fields.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "rules/desc_lookup.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_values.h"

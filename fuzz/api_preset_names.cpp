@@ -11,7 +11,7 @@
 #include "api_entry.h"
 #include "api_model.h"
 #include "exc_session.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 
 namespace {
 using fuzzprinter::Check;

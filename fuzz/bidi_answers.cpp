@@ -13,7 +13,7 @@
 #include <vector>
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 namespace {
 using fuzzprinter::Check;

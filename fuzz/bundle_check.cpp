@@ -4,8 +4,8 @@
 // they hold, the check answers whole or a reason that ends inside its buffer, the same both
 // times, and an administrator's bundle is never held to more than the model's own.
 #include "model_printer.h"
-#include "settings/loc_files.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_names.h"
 #include "storage/bundle_check.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "model_printer.h"
 #include <filesystem>
 #include <string>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "features/limit_locks.h"
 #include "features/preset_module.h"
 #include "storage/bundle_export.h"

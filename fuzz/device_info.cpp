@@ -7,8 +7,8 @@
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 namespace {
 using fuzzprinter::Check;

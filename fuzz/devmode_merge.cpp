@@ -17,6 +17,7 @@
 #include "session/devmode_merge.h"
 #include "settings/devmode_copy.h"
 #include "model_context.h"
+#include "settings/items.h"
 
 namespace {
 using fuzzmodel::Check;

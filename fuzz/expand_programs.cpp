@@ -8,8 +8,8 @@
 // (all of which come first) and in the driver directory for the "DriverDir" ones.
 #include "model_printer.h"
 #include <vplxplat_test.h>
-#include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_files.h"
 #include "storage/inst_model_db.h"
 
 namespace {

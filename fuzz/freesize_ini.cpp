@@ -15,12 +15,12 @@
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 
 namespace {
 // An image of an empty description (a header of zeros): the description lookups find nothing.

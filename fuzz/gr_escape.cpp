@@ -19,7 +19,7 @@
 #include "settings/items.h"
 #include "tpl_page_forms.h"
 #include "model_context.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 
 namespace {
 using fuzzmodel::Check;

@@ -8,8 +8,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include "settings/vsu_ini.h"
-#include "settings/setting_file_seal.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/setting_file_seal.h"
 
 static void Check(bool ok)
 {

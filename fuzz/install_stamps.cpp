@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include "settings/env.h"
-#include "settings/loc_dirs.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/util.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"

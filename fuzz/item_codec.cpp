@@ -11,9 +11,9 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "storage/item_codec.h"
-#include "settings/loc_dirs.h"
-#include "settings/vsu_ini.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/reg_values.h"
 
 using fuzzbare::Context;
 

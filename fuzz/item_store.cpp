@@ -12,13 +12,13 @@
 #include "model_printer.h"
 #include <set>
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 namespace {
 using fuzzprinter::Check;

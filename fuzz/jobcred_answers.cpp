@@ -12,7 +12,7 @@
 #include "devcomm/jobcred.h"
 #include "driver_install.h"
 #include "settings/items.h"
-#include "settings/value_block.h"
+#include "settings/base/value_block.h"
 #include "session/ctx_open.h"
 
 namespace {

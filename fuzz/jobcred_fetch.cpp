@@ -13,7 +13,7 @@
 #include "model_printer.h"
 #include "devcomm/jobcred_iface.h"
 #include "doc_settings.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "model_printer.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "storage/inst_locale.h"
 
 namespace {

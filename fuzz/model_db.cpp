@@ -7,9 +7,9 @@
 // always a path inside the driver's folder: not rooted, no drive, no stream, no "." or ".."
 // component and no empty one.
 #include "model_printer.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "storage/inst_model_db.h"
 #include <fstream>
 #include <iterator>

@@ -15,9 +15,9 @@
 #include "storage/fn_flags.h"
 #include "api_status_int.h"
 #include "devcomm/bidi.h"
-#include "settings/reg_values.h"
+#include "settings/base/reg_values.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/stamp_list.h"
 #include "storage/storage_quality.h"
 #include <vector>

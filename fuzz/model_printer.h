@@ -21,11 +21,11 @@
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/devmode.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/loc_dirs.h"
-#include "settings/util.h"
-#include "settings/value_block.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/util.h"
+#include "settings/base/value_block.h"
 
 namespace fuzzprinter {
 

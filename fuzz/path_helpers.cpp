@@ -5,7 +5,7 @@
 // letter; name parts lie inside the path).
 #include <windows.h>
 #include <vplxplat.h>
-#include <settings/util.h>
+#include <settings/base/util.h>
 #include <stdlib.h>
 #include <string>
 #include <vector>

@@ -15,9 +15,9 @@
 #include <string>
 #include "features/limit_locks.h"
 #include "settings/event_ids.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/util.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/util.h"
 #include "storage/preset_list.h"
 #include "storage/preset_refresh.h"
 

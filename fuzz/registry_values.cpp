@@ -18,7 +18,7 @@
 #include <vector>
 #include "driver_install.h"
 #include "devcomm/plugin.h"
-#include "settings/reg_values.h"
+#include "settings/base/reg_values.h"
 #include "storage/inst_csr.h"
 
 namespace {

@@ -7,8 +7,8 @@
 // ended inside its size.
 #include "model_printer.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 namespace {
 using fuzzprinter::Check;

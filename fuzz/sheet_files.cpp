@@ -18,8 +18,8 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <vplxui.h>
-#include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_files.h"
 #include "storage/inst_locale.h"
 #include "ui_tables.h"
 

@@ -9,7 +9,7 @@
 #include <commdlg.h>
 #include "pages/dlg_file_dialogs.h"
 #include "settings/items.h"
-#include "settings/reg_values.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

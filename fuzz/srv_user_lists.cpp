@@ -14,11 +14,11 @@
 #include <vplxplat.h>
 #include <string>
 #include "devcomm/srv.h"
-#include "settings/loc_files.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "storage/quality_list.h"

@@ -7,7 +7,7 @@
 #include "model_printer.h"
 #include "devcomm/devcomm_state.h"
 #include "devcomm/plugin.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 
 namespace {
 using fuzzprinter::Check;

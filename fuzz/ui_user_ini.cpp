@@ -4,7 +4,7 @@
 // ("PrnMethod") begins with 5 or 7.
 #include "ui_printer.h"
 #include <string>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -9,9 +9,9 @@
 // range, a completed move is marked and done once (a second run changes no byte), and the named
 // mutex is free afterwards.
 #include "model_printer.h"
-#include "settings/loc_dirs.h"
-#include "settings/language.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/language.h"
+#include "settings/base/util.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_locallow.h"
 #include "storage/inst_csr.h"

@@ -29,7 +29,7 @@
 #include "pages/dlg_file_dialogs.h"
 #include "pages/dlg_pages.h"
 #include "storage/preset_list.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_conditions.h"
 #include "storage/preset_files.h"
 #include "install/inst_corrections.h"

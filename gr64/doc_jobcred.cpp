@@ -8,11 +8,11 @@
 #include <string.h>
 #include "devcomm/jobcred.h"
 #include "settings/items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 
 #define JC_AUTH_MANAGED 0x100u
 #define JC_PASSWORD_BYTES 257

@@ -12,13 +12,14 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "storage/prn_store.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "settings/event_ids.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
+#include "settings/driver_tables.h"
 
 // ---- kept credential strings ----------------------------------------------------------------------
 

@@ -4,7 +4,8 @@
 #include <string.h>
 #include "description/desc_image.h"
 #include "settings/devmode.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
+#include "settings/context.h"
 
 static HMODULE g_driverModule;
 // The cache locks were made by this library (at process attach or at the first enable).

@@ -15,9 +15,9 @@
 #include "tpl_page_forms.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "gr_text.h"
 
 // Settings the escapes read and write.

@@ -12,7 +12,7 @@
 #include "install/inst_worker.h"
 #include "session/devmode_merge.h"
 #include "settings/items.h"
-#include "settings/value_block.h"
+#include "settings/base/value_block.h"
 
 #define PDEV_MERGE_FLAGS_CREATE 0x10008u
 #define PDEV_VERSION_INFO_SIZE 276

@@ -8,7 +8,7 @@
 #include <string.h>
 #include "rules/desc_lookup.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 
 #define PDEV_DEFAULT_RESOLUTION 600
 #define PDEV_MAX_DRIVER_PATH 240

@@ -6,10 +6,11 @@
 #include <strsafe.h>
 #include <string.h>
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/static_tables.h"
+#include "settings/ui_services.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 #define TPL_PATH_BYTES 260
 #define TPL_PROFILE_PATH_CHARS 522

@@ -8,10 +8,10 @@
 #include <strsafe.h>
 #include <string.h>
 #include "settings/items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/table_types.h"
 #include "settings/ui_services.h"
 #include "tpl_page_forms.h"

@@ -20,7 +20,7 @@ FOLDERS = ("common", "gr64", "exclude", "ui64", "tools")
 EVENT_HEADER = os.path.join("common", "settings", "event_ids.h")
 TYPE_HEADER = os.path.join("ui64", "controls", "ctl_type_ids.h")
 STATUS_HEADER = os.path.join("exclude", "api_status_ids.h")
-PAPER_HEADER = os.path.join("common", "settings", "paper_codes.h")
+PAPER_HEADER = os.path.join("common", "settings", "base", "paper_codes.h")
 PAPER_FILES = (os.path.join("common", "rules", "rule_accessors.cpp"), os.path.join("common", "rules", "rule_finisher.cpp"),
                os.path.join("common", "settings", "driver_tables.cpp"))
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)

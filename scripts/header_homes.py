@@ -22,7 +22,7 @@ import concurrent.futures, json, os, shlex, subprocess, sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.normpath(os.path.join(HERE, ".."))
 COMMON = os.path.join(TOP, "common")
-OWN = ("settings/tables",)
+OWN = ("settings/tables", "settings/base")
 VARIANTS = ["vplxcommon_shared", "vplxcommon_ui", "vplxcommon_noui", "vplxcommon_gr"]
 
 

@@ -9,7 +9,7 @@ import os, re, sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common")
 INC = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-OWN = ("settings/tables",)
+OWN = ("settings/tables", "settings/base")
 
 def folder(path):
     rel = os.path.relpath(path, ROOT).replace(os.sep, "/")

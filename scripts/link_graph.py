@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ALLOWED = os.path.join(HERE, "link_graph_allowed.txt")
 SOURCES = os.path.join(HERE, "..", "common")
 # The layers, lowest first: a folder may use what it or a folder before it defines.
-LAYERS = ["settings/tables", "description", "settings", "rules", "storage", "devcomm",
+LAYERS = ["settings/tables", "description", "settings/base", "settings", "rules", "storage", "devcomm",
           "features", "session", "install"]
 VARIANTS = ["vplxcommon_shared", "vplxcommon_ui", "vplxcommon_noui", "vplxcommon_gr"]
 

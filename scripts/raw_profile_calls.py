@@ -11,7 +11,7 @@ import os, re, sys
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 FOLDERS = ("common", "ui64", "gr64", "exclude", "statusdata")
-HELPERS = {os.path.join("common", "settings", "util_ini.cpp")}
+HELPERS = {os.path.join("common", "settings", "base", "util_ini.cpp")}
 
 CALL = re.compile(r"\b((?:Get|Write)(?:Private)?Profile(?:String|Int|Section|SectionNames|Struct)[AW]?)\s*\(")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
@@ -36,7 +36,7 @@ def main():
                 for m in CALL.finditer(text):
                     found += 1
                     line = text.count("\n", 0, m.start()) + 1
-                    print("%s:%d: %s called directly: use the INI helpers of common/settings/util.h" % (rel, line, m.group(1)))
+                    print("%s:%d: %s called directly: use the INI helpers of common/settings/base/util.h" % (rel, line, m.group(1)))
     if found:
         print("%d raw profile call(s)" % found)
         return 1

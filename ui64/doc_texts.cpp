@@ -7,8 +7,8 @@
 // as data: nothing of it runs.
 #include "ui_entry.h"
 #include "ui_tables.h"
-#include "settings/reg_values.h"
-#include "settings/loc_files.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_files.h"
 #include "settings/res_strings.h"
 
 namespace {

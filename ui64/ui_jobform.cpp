@@ -6,7 +6,7 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/ui_services.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_parse.h"
 #include "settings/string_ids.h"

@@ -7,9 +7,10 @@
 // query at the same time never share (or free) each other's table.
 #pragma once
 #include "settings/context.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "devcomm/bidi_iface.h"
 #include "storage/bidi_cache.h"
+#include "settings/driver_tables.h"
 
 // Modes of a query.
 #define BIDI_MODE_PROGRESS 0x1u   // show the progress dialog

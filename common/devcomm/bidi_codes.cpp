@@ -2,7 +2,8 @@
 // papers, media, installed options) and the tray preference list. A lookup takes the first row
 // whose device code matches and yields 0 when none does.
 #include "devcomm/bidi.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/driver_tables.h"
 
 // The settings library's numbering of the code lists: 1-6 the tray columns, 7 the portrait
 // paper list, 8 the second paper list, 9 the media list.

@@ -2,22 +2,24 @@
 // opened for one operation, released before it returns), the model check against the model
 // INI, the request and the outcome in the bidi state flags and the device-information cache.
 #include "devcomm/bidi.h"
-#include "settings/build_variant.h"
+#include "settings/base/build_variant.h"
 #include "settings/dlg_messages.h"
 #include "devcomm_state.h"
 #include "devcomm/srv.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/language.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/language.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
+#include "settings/language_code.h"
 #include <strsafe.h>
 
 // ---- neighbours --------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // and the two bindings it holds.
 #include "devcomm_state.h"
 #include "devcomm/plugin.h"
+#include "settings/base/template_context.h"
 
 static DevcommState* StateOf(DriverContext* ctx)
 {

@@ -4,11 +4,12 @@
 // the field table in its order.
 #include "devcomm/jobcred.h"
 #include "settings/devmode.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/driver_tables.h"
 
 static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 

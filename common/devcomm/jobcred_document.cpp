@@ -2,10 +2,11 @@
 // lives only for the call, the library is asked whether the printer authenticates by card and,
 // when it does, is given the chance to ask for the card holder's user name. No setting changes.
 #include "devcomm/jobcred.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/driver_tables.h"
 #include <winspool.h>
 
 LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level)

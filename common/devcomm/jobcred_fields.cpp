@@ -12,12 +12,13 @@
 #include "description/desc_node_rules.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "storage/item_codec.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     TEL_LINE_CHARS = 16,

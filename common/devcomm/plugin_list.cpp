@@ -1,7 +1,7 @@
 // The plug-in list of a category: the registry's plug-ins merged with those of the plug-in INI
 // beside the driver. Every part of a list is a global memory block of its own.
 #include "plugin.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include <stdio.h>
 #include <string.h>
 

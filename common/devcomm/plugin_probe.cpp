@@ -5,10 +5,10 @@
 // library may be loaded from.
 #include "plugin.h"
 #include "settings/items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
 // This file also copies with the lstr* functions, which the header would otherwise retire.

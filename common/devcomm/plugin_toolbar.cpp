@@ -3,12 +3,12 @@
 #include "devcomm/plugin.h"
 #include "devcomm/devcomm_state.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include <compstui.h>
 #include <string.h>
 

@@ -10,6 +10,7 @@
 #pragma once
 #include "settings/context.h"
 #include "devcomm/srv_iface.h"
+#include "settings/driver_tables.h"
 
 // Feature bit of road B (this build's road).
 #define SRV_FEATURE_BIT FEATURE_BIT_SERVER_SYNC

@@ -5,10 +5,10 @@
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 
 
 INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* ctx)

@@ -2,10 +2,10 @@
 // print-server module for the devmode conversion.
 #include "devcomm/srv.h"
 #include "settings/dm_fields.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 
 // The exchange: type, then for type 18 the connection, the size check and the devmode into a
 // scratch copy. TRUE when the copy holds a devmode of the exchange size whose own sizes add up

@@ -2,11 +2,11 @@
 // the server type and the connection state of a queue, and the pull of one printer-data value
 // from the server queue.
 #include "devcomm/srv.h"
-#include "settings/env.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 
 static const char* const s_ExportNames[SRV_EXPORT_COUNT] = {SRV_EXPORT_NAMES};
 

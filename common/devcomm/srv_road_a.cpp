@@ -3,9 +3,9 @@
 // printer-property items of the server queue's printer data and, from the fetched file, its
 // device section.
 #include "devcomm/srv.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 
 // The common folder road A fetches into, as the module is given it.
 #define SRV_ROAD_A_FOLDER "%SystemDrive%\\_vplx\\vplx\\"

@@ -3,13 +3,13 @@
 // items of the server queue's printer data, then records the fetch in printer data and in the
 // printer's flag file.
 #include "devcomm/srv.h"
-#include "settings/loc_dirs.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/item_codec.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "settings/tables/table_types.h"
 #include "settings/items.h"
 #include <strsafe.h>

@@ -1,7 +1,8 @@
 // The print-server synchronisation's tables: the module of each setting of the road switch, and
 // the files every synchronisation fetches with the handler of each.
 #include "devcomm/srv.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/driver_tables.h"
 
 static const SrvModuleRow s_Modules[] = {
     {FEATURE_BIT_SERVER_SYNC, SRV_MODULE_NAME, SRV_SWITCH_VALUE},

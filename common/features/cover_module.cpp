@@ -2,19 +2,19 @@
 // types), its events from the settings storage, the settings history and the device query, the
 // device's default chapter trays and the re-validation of the entries under the description's
 // actions.
-#include "settings/build_variant.h"
+#include "settings/base/build_variant.h"
 #include "cover_chapters.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "rules/item_actions.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
 
 enum {
     QUERY_SYNC_FIRST = 303,     // 303-307: one inserted-sheet media type to the others

@@ -3,11 +3,11 @@
 #include "cover_chapters.h"
 #include "options_tables.h"
 #include "settings/items.h"
-#include "settings/util.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/util.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/devmode_doc_state.h"
 #include <strsafe.h>
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }

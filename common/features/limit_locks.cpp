@@ -2,16 +2,17 @@
 // of the preset and quality files.
 #include "limit_locks.h"
 #include "settings/items.h"
-#include "settings/util.h"
-#include "settings/static_tables.h"
+#include "settings/base/util.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
-#include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/reg_values.h"
+#include "settings/base/reg_values.h"
 #include "storage/bundle_export.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -3,7 +3,7 @@
 // and the module values the settings library reads.
 //
 // The settings library reads the table, the module values and the limits through its module
-// table (CtxModules(), settings/ctx_seams.h), which the session fills in.
+// table (CtxModules(), settings/base/ctx_seams.h), which the session fills in.
 #include "features/module_table.h"
 #include "page_modules.h"
 #include "settings/items.h"

@@ -1,6 +1,6 @@
 // The feature modules' table: the ten feature modules whose copy every context keeps, and the
 // module values and limits. The settings library reaches these through its module table
-// (CtxModules(), settings/ctx_seams.h, filled by the session); the layers above and the user
+// (CtxModules(), settings/base/ctx_seams.h, filled by the session); the layers above and the user
 // interface call them by name.
 #pragma once
 #include "settings/context.h"

@@ -9,7 +9,7 @@
 #include "description/desc_parse.h"
 #include "devcomm/bidi.h"
 #include "settings/event_ids.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
 
 enum {

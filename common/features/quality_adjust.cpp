@@ -5,8 +5,8 @@
 #include "settings/items.h"
 #include "settings/ui_services.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "storage/quality_list.h"
 
 enum {

@@ -2,17 +2,17 @@
 // settings of the profile dialogs, and the quality module's callbacks without windows.
 #include "quality_profiles.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/res_strings.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/ui_services.h"
 #include "settings/event_ids.h"
 #include "settings/devmode_merge_flags.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
 #include <strsafe.h>
 

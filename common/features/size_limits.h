@@ -2,7 +2,8 @@
 // controls of the two custom-size pages.
 #pragma once
 #include "settings/context.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/driver_tables.h"
 
 VPLX_BEGIN_DECLS
 // Limits in dots (1/1200 inch) of the length (lengthFlag 1) or width of a custom size on a tray

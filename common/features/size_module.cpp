@@ -7,10 +7,10 @@
 #include "settings/paper_items.h"
 #include "features/module_table.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/ui_services.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include "settings/event_ids.h"
 
 enum {

@@ -3,8 +3,8 @@
 #include "features/page_modules.h"
 #include "settings/items.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "storage/stamp_list.h"
 
 enum { QUERY_STORE_WATERMARK = 327 };

@@ -4,16 +4,17 @@
 #include "summary_conditions.h"
 #include "options_tables.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/ui_services.h"
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
-#include "settings/reg_values.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/reg_values.h"
 #include "settings/res_strings.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below

@@ -4,13 +4,13 @@
 // directory). Only plain file names of list entries are moved; an entry whose name is not one is
 // left out of the copy.
 #include "inst_sections.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/prn_store.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "install/inst_connection_copy.h"
 #include "storage/bundle_import.h"
 #include "storage/inst_csr.h"

@@ -6,11 +6,11 @@
 // refresh then brings the new name's job-merge keys, default bundle, lists and locale defaults up
 // to date. The connection copy and the LocalLow move live beside this file.
 #include "inst_sections.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/context.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_csr.h"

@@ -6,9 +6,9 @@
 // "%sysdir%" files are copied. Each of the two sections is moved once ("LocalLowCorrectDone");
 // a step that fails leaves its marker unset, so the move runs again.
 #include "inst_sections.h"
-#include "settings/loc_dirs.h"
-#include "settings/language.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/language.h"
+#include "settings/base/util.h"
 #include "install/inst_locallow.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>

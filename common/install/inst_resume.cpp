@@ -7,8 +7,8 @@
 // so that a printer is, as a user sees it, either set up whole or not yet.
 #include "inst_worker.h"
 #include "settings/context.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>

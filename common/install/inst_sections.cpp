@@ -2,7 +2,7 @@
 // read whole (the buffer grows up to a limit) and written in one call, and list entries are moved
 // between folders by their plain file names only.
 #include "inst_sections.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 BOOL InstCopyIniSection(LPCWSTR src, LPCWSTR from, LPCWSTR dst, LPCWSTR to, DWORD limit)
 {

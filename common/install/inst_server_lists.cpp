@@ -5,12 +5,13 @@
 // record that the lists were copied, so that it happens once.
 #include "install/inst_server_lists.h"
 #include "devcomm/srv.h"
-#include "settings/loc_names.h"
-#include "settings/static_tables.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
+#include "settings/driver_tables.h"
 #include <winspool.h>
 #include <strsafe.h>
 

@@ -17,17 +17,17 @@
 // back once the memo has expired. The named mutex is taken for each marker check and each
 // read-modify-write separately, with a bounded wait, and released on every path.
 #include "storage/store_seams.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/storage_upgrade.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "devcomm/jobcred.h"
 #include "install/inst_worker.h"
 #include "install/inst_connection_copy.h"
@@ -39,6 +39,7 @@
 #include "storage/inst_model_ini.h"
 #include "storage/inst_stamps.h"
 #include "storage/list_resave.h"
+#include "settings/driver_tables.h"
 #include <winspool.h>
 #include <strsafe.h>
 

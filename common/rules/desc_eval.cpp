@@ -13,7 +13,8 @@
 #include "desc_lookup.h"
 #include "rule_state.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/driver_tables.h"
 
 // ---- value stack --------------------------------------------------------------------------
 

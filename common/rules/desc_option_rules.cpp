@@ -9,8 +9,8 @@
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
-#include "settings/util.h"
-#include "settings/value_block.h"
+#include "settings/base/util.h"
+#include "settings/base/value_block.h"
 #include "rules/desc_option_rules.h"
 #include <string.h>
 

@@ -5,10 +5,10 @@
 #include "settings/items.h"
 #include "settings/paper_items.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/build_variant.h"
-#include "settings/storage_state.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/build_variant.h"
+#include "settings/base/storage_state.h"
 #include "rules/desc_paper.h"
 
 static INT32 TenthMm(LONG_PTR value) { return (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)value, UNIT_DOTS_PER_INCH); }

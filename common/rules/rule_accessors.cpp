@@ -7,8 +7,8 @@
 // The template context is shared and never written: its reads are not cached.
 #include "rule_accessors.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/paper_codes.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/paper_codes.h"
 #include "rules/rule_sheet.h"
 
 // Item of each accessor; 0 for the accessors whose item depends on the model.

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include "rule_sheet.h"
 #include "settings/items.h"
-#include "settings/paper_codes.h"
+#include "settings/base/paper_codes.h"
 
 // ---- paper-size lists ---------------------------------------------------------------------------
 

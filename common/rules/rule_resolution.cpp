@@ -10,7 +10,7 @@
 // names the resolution-over condition changes those items while it runs.
 #include "rule_sheet.h"
 #include "rule_accessors.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
 #include "settings/nup_codes.h"
 #include "settings/paper_items.h"

@@ -5,6 +5,7 @@
 #include "description/desc_services.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
+#include "settings/base/template_context.h"
 
 RuleState* RuleGetState(DriverContext* ctx)
 {

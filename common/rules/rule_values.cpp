@@ -4,7 +4,7 @@
 #include "rule_values.h"
 #include "desc_lookup.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 static const LockOverrideRow s_LockOverrides[] = {
     {ITEM_dmDefaultSource, ITEM_vdmLock000InfoBitTray, ITEM_wdmLock001Info, 0},

@@ -4,9 +4,9 @@
 // nothing the merge reads from outside changed, a merge now would write the same bytes again:
 // it is skipped. Everything it depends on is compared, not trusted.
 #include "devmode_merge.h"
-#include "settings/devmode_doc_state.h"
-#include "settings/util.h"
-#include "settings/value_block.h"
+#include "settings/base/devmode_doc_state.h"
+#include "settings/base/util.h"
+#include "settings/base/value_block.h"
 
 typedef struct _DmMergeMemo {
     BOOL valid;                 // the last merge may stand for the next one

@@ -2,7 +2,7 @@
 // layers above them, filled in with those layers' functions. (The printer initialisation's idle
 // memo, above this layer, hands storage its own hook: install/inst_upgrade.cpp.)
 #include "session/session_seams.h"
-#include "settings/ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "devcomm/jobcred.h"
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"

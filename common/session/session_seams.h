@@ -1,5 +1,5 @@
 // The start of the driver's layers: installs the tables through which the settings library and
-// the storage layer reach the layers above them (settings/ctx_seams.h, storage/store_seams.h).
+// the storage layer reach the layers above them (settings/base/ctx_seams.h, storage/store_seams.h).
 #pragma once
 #include "settings/context.h"
 

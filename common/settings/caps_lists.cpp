@@ -1,20 +1,21 @@
 // The option lists of a driver context (caps_lists.h): one walk over the selectable options
 // of an item's description node, and per list what is written for each option.
 #include "caps_lists.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "res_strings.h"
 #include "settings/freesize_slots.h"
 #include "ui_services.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include <winddiui.h>
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "description/desc_parse.h"
 #include "event_ids.h"
-#include "storage_state.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/template_context.h"
 
 namespace {
 enum { PAPER_CUSTOM_PAGE = 256 };

@@ -2,21 +2,22 @@
 // queue's level-2 printer record, and the accessors of the context and its work record. Creating
 // and destroying a context is the session's work (session/ctx_open.cpp).
 #include "context_internal.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
-#include "static_tables.h"
-#include "devmode_doc_state.h"
-#include "storage_state.h"
-#include "ui_sheet_state.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/devmode_doc_state.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include "ui_services.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "desc_hooks.h"
 #include "devmode.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_image.h"
-#include "env.h"
+#include "settings/base/env.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/base/template_context.h"
 #include <winspool.h>
 
 // ---- build hooks --------------------------------------------------------------------------------------
@@ -75,10 +76,6 @@ BOOL UiInstallInProgress(void) { return g_PrinterInitInProgress > 0; }
 
 // ---- the caller's spooler records -------------------------------------------------------------------
 
-PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
-{
-    return printer ? (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2) : NULL;
-}
 
 // ---- small helpers -----------------------------------------------------------------------------------------------
 

@@ -4,10 +4,11 @@
 // takes them one after the other and destroys what it took outside the locks.
 #include "context_internal.h"
 #include "items.h"
-#include "loc_dirs.h"
-#include "reg_values.h"
-#include "loc_names.h"
-#include "env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/env.h"
+#include "context.h"
 #include <winspool.h>
 
 #define CACHE_SLOTS 2
@@ -44,6 +45,12 @@ static DWORD SlotAge(DWORD now, DWORD releasedAt) { return (DWORD)(now - release
 void CtxCacheReset(void)
 {
     memset(g_Cache, 0, sizeof g_Cache);
+}
+
+void EnvInitLocks(void)
+{
+    CtxCacheReset();
+    EnvCreateLocks();
 }
 
 INT32 CtxCacheCount(int table)

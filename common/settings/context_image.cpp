@@ -2,8 +2,8 @@
 // or by parsing) for the data file of the context's printer, with the driver version text of
 // the context's model record.
 #include "desc_hooks.h"
-#include "env.h"
-#include "static_tables.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
 #include "description/desc_image.h"
 #include "description/desc_reader.h"
 #include "description/desc_services.h"

@@ -3,8 +3,6 @@
 #include "context.h"
 
 VPLX_BEGIN_DECLS
-void CtxFillDescriptor(ItemDescriptor* d, ItemAuxRecord* aux, const StaticItemRow* r);
-BOOL CtxIsTemplate(const DriverContext* ctx);
 // How the context cache destroys the contexts it evicts or purges: the session layer, which
 // creates and destroys contexts (session/ctx_open.cpp), installs its destruction before it
 // offers a context to the cache, so that a cache that holds a context has the hook.
@@ -21,6 +19,4 @@ DriverContext* CtxCacheRelease(DriverContext* ctx, UINT16 how);
 // copy cannot be made), or frees them and clears the slots.
 void CtxDuplicateBlockLists(SettingsValueBlock* block);
 void CtxFreeBlockLists(SettingsValueBlock* block);
-// Printer information of level 2 in one block of UtilAllocZero, or NULL.
-struct _PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer);
 VPLX_END_DECLS

@@ -2,14 +2,16 @@
 // broadcasts, the three-deep history of value-block snapshots, saved item rows, and the page
 // and control lookups in the context's page table.
 #include "context_internal.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "ui_services.h"
 #include "event_ids.h"
-#include "storage_state.h"
-#include "devmode_doc_state.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/devmode_doc_state.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 
 // ---- feature modules ------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Lookups in a context's description image (see desc_nodes.h). The image is read-only and
 // shared by every context of the process; nothing here takes a lock.
 #include "desc_nodes.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "description/desc_image_kinds.h"
 #include "description/desc_services.h"
 #include "items.h"

@@ -4,20 +4,22 @@
 // through the bounded code tables of devmode_common_tables.cpp, and every value lands through
 // the typed item access, which never writes outside an item.
 #include "devmode_common.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "devmode_common_tables.h"
 #include "devmode.h"
 #include "devmode_derived.h"
-#include "env.h"
+#include "settings/base/env.h"
 #include "items.h"
 #include "nup_codes.h"
 #include "paper_items.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "ui_services.h"
-#include "util.h"
+#include "settings/base/util.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u

@@ -6,9 +6,9 @@
 #include <winspool.h>
 #include "devmode.h"
 #include "devmode_copy.h"
-#include "env.h"
+#include "settings/base/env.h"
 #include "items.h"
-#include "util.h"
+#include "settings/base/util.h"
 
 // A devmode whose header can be read: its public part reaches at least to dmFields.
 static BOOL HeaderReadable(const DEVMODEW* d) { return d && d->dmSize >= VDM_PUBLIC_HEADER_BYTES; }

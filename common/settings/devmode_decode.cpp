@@ -4,9 +4,10 @@
 #include "devmode_decode.h"
 #include "devmode.h"
 #include "items.h"
-#include "static_tables.h"
-#include "util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/base/template_context.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

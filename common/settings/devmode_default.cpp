@@ -3,16 +3,18 @@
 // the default value block of a new context, taken from the queue's stored devmode when that
 // one is of this model.
 #include "devmode.h"
-#include "build_variant.h"
+#include "settings/base/build_variant.h"
 #include "devmode_desc.h"
 #include "devmode_derived.h"
 #include "items.h"
 #include "item_validate.h"
-#include "language.h"
+#include "settings/base/language.h"
 #include "res_strings.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "ui_services.h"
-#include "util.h"
+#include "settings/base/util.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 #include <winspool.h>
 
 enum {

@@ -2,11 +2,13 @@
 // devmode (resolution and paper items, environment bytes, the default device code), and the
 // duplex and media-type fields kept in step with their items.
 #include "devmode_derived.h"
-#include "env.h"
+#include "settings/base/env.h"
 #include "event_ids.h"
 #include "items.h"
 #include "paper_items.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
 
 enum {
     LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet

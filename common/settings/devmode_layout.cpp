@@ -1,14 +1,15 @@
 // The private header, the common block's fixed texts, the environment bytes of a context's
 // devmode and the format checks against the model's reference values.
 #include "devmode.h"
-#include "build_variant.h"
+#include "settings/base/build_variant.h"
 #include "dm_fields.h"
-#include "env.h"
+#include "settings/base/env.h"
 #include "items.h"
-#include "static_tables.h"
-#include "loc_dirs.h"
-#include "reg_values.h"
-#include "util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
+#include "settings/base/template_context.h"
 
 static_assert((UINT)VDM_SIZE == (UINT)VB_EXCHANGE_SIZE && (UINT)VDM_BLOCK_SIZE == (UINT)VB_BLOCK_SIZE &&
                   (UINT)VDM_SECTION2_BASE == (UINT)VB_SECTION2_BASE && (UINT)VDM_SECTION3_BASE == (UINT)VB_SECTION3_BASE &&

@@ -3,13 +3,13 @@
 // with arguments of the kinds the request carries.
 #include "dlg_messages.h"
 #include "res_strings.h"
-#include "loc_dirs.h"
-#include "reg_values.h"
-#include "loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_names.h"
 #include "ui_services.h"
-#include "util.h"
+#include "settings/base/util.h"
 #if VPLX_BUILD_UI
-#include "settings/vplxfmt.h"
+#include "settings/base/vplxfmt.h"
 #endif
 
 enum {

@@ -3,7 +3,8 @@
 #include "dm_fields.h"
 #include "context_internal.h"
 #include "devmode_layout.h"
-#include "env.h"
+#include "settings/base/env.h"
+#include "settings/base/template_context.h"
 
 typedef struct _DmFieldRow {
     UINT16 offset;  // from the start of the devmode

@@ -1,11 +1,12 @@
 // The small per-model tables of the driver (custom media, command map, resolutions, option
 // rules, bidi code lists, finishers, paper groups, item placement, indexed value lists, control
 // texts and labels), their lookups, and the fixed switches of this build.
-#include "static_tables.h"
-#include "ctx_seams.h"
+#include "driver_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
 #include "nup_codes.h"
-#include "paper_codes.h"
+#include "settings/base/paper_codes.h"
 
 // ---- custom media -------------------------------------------------------------------------------
 

@@ -4,17 +4,18 @@
 // size, paper 448). The paper geometry, the device capabilities and devmode validation read
 // the slots; the custom-size items 915-919 and 920-924 carry one entry at a time between the
 // slots, the settings and the file.
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/language.h"
-#include "settings/static_tables.h"
+#include "settings/base/language.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "settings/string_ids.h"
+#include "language_code.h"
 #include <strsafe.h>
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.

@@ -6,7 +6,7 @@
 // slots, the settings and the file.
 #pragma once
 #include "settings/context.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 
 VPLX_BEGIN_DECLS
 // Slots 0-9 are the user's ten free sizes (papers 384-393), slot 10 the page custom size

@@ -2,16 +2,19 @@
 // limits, the change-flag word, the printer font lists, and the derived items and predicates
 // that many callers share.
 #include "items.h"
-#include "util.h"
+#include "settings/base/util.h"
 #include "context_internal.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "ui_services.h"
-#include "loc_dirs.h"
-#include "reg_values.h"
-#include "loc_files.h"
-#include "loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_names.h"
 #include "event_ids.h"
-#include "storage_state.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/template_context.h"
+#include "driver_tables.h"
+#include "language_code.h"
 
 // ---- strings ----------------------------------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 // whether that state or the disable state may have changed since the last refresh, and the
 // lock state of a control that carries a lock message.
 #include "items.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "ui_services.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"

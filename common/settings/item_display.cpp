@@ -5,7 +5,7 @@
 #include <strsafe.h>
 #include "items.h"
 #include "ui_services.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "res_strings.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"

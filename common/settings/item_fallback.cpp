@@ -4,8 +4,8 @@
 // gets the check and default of its row here.
 #include "item_validate.h"
 #include "items.h"
-#include "language.h"
-#include "static_tables.h"
+#include "settings/base/language.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/item_ids.h"
 

@@ -2,9 +2,9 @@
 // rules, the checks that repair or only report, the description default, and the checks of the
 // public devmode fields. The fallback table and its walk are item_fallback.cpp.
 #include "item_validate.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
-#include "build_variant.h"
+#include "settings/base/build_variant.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/item_catalogue.h"

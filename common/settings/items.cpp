@@ -5,13 +5,14 @@
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "context_internal.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "ui_services.h"
 #include "res_strings.h"
 #include "desc_hooks.h"
-#include "util.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include "settings/base/template_context.h"
 
 // ---- section bases ------------------------------------------------------------------------------
 
@@ -58,6 +59,12 @@ ItemDescriptor* ItemFindById(DriverContext* ctx, UINT16 id)
     for (INT i = count - 1; i >= 0; i--)
         if (rows[i].id == id) return &rows[i];
     return NULL;
+}
+
+LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId)
+{
+    ItemDescriptor* d = ItemFindById(ctx, itemId);
+    return d && d->aux ? d->aux->itemName : NULL;
 }
 
 ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId)

@@ -27,9 +27,18 @@ enum { FONT_TABLE_ROW_BYTES = 128, PRINTER_FONT_ROW_BYTES = 68 };
 enum { ITYPE_TEXT7 = 7, ITYPE_WTEXT8 = 8 };
 
 VPLX_BEGIN_DECLS
+// Writes the three section-base words (0, 1,236, 6,500) into a block.
+void VbWriteSectionBases(SettingsValueBlock* block);
+// TRUE when the section-base word of the section (1-3) in the block holds its fixed base.
+// Item addressing trusts no other value: a block whose word differs has no values in that
+// section (a devmode copied in from outside may carry any bytes there).
+BOOL VbSectionBaseIsValid(const SettingsValueBlock* block, UINT section);
+
 // ---- lookup ---------------------------------------------------------------------------------
 // NULL for the context means the template.
 ItemDescriptor* ItemFindById(DriverContext* ctx, UINT16 id);
+// The key name of an item (its static row's name); NULL for an item the table lacks.
+LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId);
 ItemDescriptor* ItemFindBySymbolCode(DriverContext* ctx, UINT16 symbolId);
 // For many symbol lookups in a row: the first row of each symbol code, found in one walk of the
 // item table (NULL when memory runs out); ItemFindBySymbolCodeIn answers what

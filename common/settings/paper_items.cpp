@@ -3,16 +3,16 @@
 // the custom-size slots, the user size of a devmode, the custom paper's tray, the resolution
 // items and what a change of the input or output paper brings along.
 #include "paper_items.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
 #include "item_validate.h"
 #include "settings/freesize_slots.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "build_variant.h"
+#include "settings/base/build_variant.h"
 #include "module_events.h"
 #include "event_ids.h"
-#include "storage_state.h"
+#include "settings/base/storage_state.h"
 
 enum {
     AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers

@@ -3,7 +3,8 @@
 // printer picture on the paper page (source trays behind combo 2007, output trays behind
 // combo 2066). The pictures themselves live in the language resource library; these rows
 // say where things are in them.
-#include "static_tables.h"
+#include "picture_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 
 // ---- owner-drawn item sizes ---------------------------------------------------------------------

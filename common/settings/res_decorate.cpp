@@ -5,15 +5,16 @@
 // formatted only by the checked formatter.
 #include "res_strings.h"
 #include "items.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/freesize_slots.h"
 #include "ui_services.h"
-#include "util.h"
-#include "build_variant.h"
-#include "settings/vplxfmt.h"
+#include "settings/base/util.h"
+#include "settings/base/build_variant.h"
+#include "settings/base/vplxfmt.h"
 #include "event_ids.h"
-#include "storage_state.h"
+#include "settings/base/storage_state.h"
 #include "string_ids.h"
+#include "driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -3,11 +3,13 @@
 // place), and their release with the context.
 #include "res_strings.h"
 #include "devmode_desc.h"
-#include "language.h"
-#include "loc_dirs.h"
-#include "reg_values.h"
-#include "loc_files.h"
+#include "settings/base/language.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_files.h"
 #include "ui_services.h"
+#include "settings/base/template_context.h"
+#include "res_files.h"
 
 static ResStringProvider g_StringProvider;
 

@@ -5,15 +5,16 @@
 // (ui64/pages/page_rows.txt, ui64/ui_entry.cpp installs them); the resource strings are
 // res_strings.cpp's.
 #include "ui_services.h"
-#include "ctx_seams.h"
+#include "settings/base/ctx_seams.h"
 #include "items.h"
 #include "paper_items.h"
-#include "static_tables.h"
+#include "settings/base/static_tables.h"
 #include "res_strings.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 #include "event_ids.h"
+#include "driver_tables.h"
 
 static const PageTable* g_StaticPages;
 static DlgPageHandler g_PageHandler;

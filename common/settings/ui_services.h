@@ -40,11 +40,6 @@ struct _PageRow {
     INT32 openModally;          // run time
 };
 
-struct _PageTable {
-    INT16 count;
-    PageRow* rows;
-};
-
 #define CONTROL_STATE_GREY_MASK 0xCu
 #define CONTROL_STATE_GREY_SHIFT 2
 

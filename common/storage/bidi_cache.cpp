@@ -5,16 +5,16 @@
 // device state and the setting-file load read and clear them.
 #include "storage/bidi_cache.h"
 #include "settings/devmode.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include <strsafe.h>
 
 enum {

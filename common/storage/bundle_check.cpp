@@ -5,12 +5,12 @@
 // installation reports success. The check reads the file once, as the installation's readers
 // see it (vsu_ini.h), and each container once.
 #include <windows.h>
-#include "settings/vsu_ini.h"
-#include "settings/setting_file_seal.h"
-#include "settings/loc_files.h"
-#include "settings/reg_values.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/setting_file_seal.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "inst_private.h"
 #include "storage/bundle_check.h"
 #include "storage/inst_directives.h"

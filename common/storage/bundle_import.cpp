@@ -6,16 +6,16 @@
 // bundle edited by hand cannot put a value into the user settings file that a load refuses.
 #include <winspool.h>
 #include "storage/bundle_import.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include <strsafe.h>
 

@@ -2,14 +2,15 @@
 // per driver or per printer through a user-information file that the model INI names. The
 // values land in items 1169-1184 (wdmSpecial1-16); value i is read only while feature bit
 // i - 1 of the build is set. Every failure ends in 0 values; nothing is reported.
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/fn_flags.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -2,14 +2,14 @@
 // section "FreeSize<n><language>" of the user settings file, the per-slot items following the
 // slot just written, and the whole list written from the slots or re-saved in the current format.
 #include <windows.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "storage/freesize_list.h"
 
 // The user settings file as the slots are saved: from the context's printer and driver records.

@@ -9,10 +9,10 @@
 // system's code page is, so the stripper walks bytes and never splits a character. A rewrite
 // goes through a temporary file of the same folder that then replaces the original.
 #include "storage/store_seams.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>

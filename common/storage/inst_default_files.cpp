@@ -7,13 +7,13 @@
 // whole: nothing of it is written into the member files or installed, what the printer and its
 // users hold stays, and the refusal is recorded for whoever runs the installation.
 #include <winspool.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "inst_private.h"
 #include "storage/inst_default_files.h"
 #include "storage/inst_directives.h"

@@ -11,20 +11,21 @@
 // last-write time when they are deleted (keep-time mode 1).
 #include <winspool.h>
 #include "storage/store_seams.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/item_codec.h"
-#include "settings/reg_values.h"
-#include "settings/loc_dirs.h"
-#include "settings/env.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_identity.h"
+#include "settings/driver_tables.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

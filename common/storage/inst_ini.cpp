@@ -1,6 +1,6 @@
 // Directive reading and writing helpers of the install-time code.
 #include "inst_private.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include <strsafe.h>
 
 // A default no INI value can equal: a value never holds a control character the profile API

@@ -6,13 +6,13 @@
 // library is the driver's own) or "Models1", "Models2", ... (several models, each with the
 // status-data library of its own section). The installer INI gives the library and version.
 #include "settings/context.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
-#include "settings/storage_state.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
+#include "settings/base/storage_state.h"
 #include "storage/inst_model_db.h"
 #include <strsafe.h>
 

@@ -2,12 +2,12 @@
 // machine (the common user settings file) and for each user (the per-user copy), and the
 // comparison that tells whether a user's copy must be migrated. Stamps are written in local
 // time as 14 zero-padded digits and compared as text, 14 characters.
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
 #include <winspool.h>

@@ -6,14 +6,14 @@
 // can edit): a read never writes past the item, a number is read saturating and cut to the
 // item's width, and a printer-data value shorter than the item leaves the rest of the item
 // zero rather than whatever an earlier read left in the buffer.
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/store_seams.h"
 #include "storage/item_codec.h"
-#include "settings/loc_dirs.h"
-#include "settings/vsu_ini.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include <winspool.h>
 #include <strsafe.h>
 

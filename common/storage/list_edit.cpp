@@ -5,11 +5,11 @@
 #include <windows.h>
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
-#include "settings/util.h"
-#include "settings/vsu_ini.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
+#include "settings/base/vsu_ini.h"
 #include "storage/list_edit.h"
 #include <string>
 #include <vector>

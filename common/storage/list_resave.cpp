@@ -5,9 +5,9 @@
 // itself, so the working settings are as before.
 #include <windows.h>
 #include "storage/prn_fonts.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
 #include "storage/freesize_list.h"
 #include "storage/inst_model_ini.h"
 #include "storage/list_resave.h"

@@ -11,18 +11,18 @@
 // The file is outside input: every key is read bounded, the text walked within its length, and
 // a model without the rule or node never withholds a preset.
 #include <windows.h>
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/name_tables.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include <strsafe.h>
 
 enum {

@@ -3,12 +3,12 @@
 // driver, data, Windows or system directory), the data-directory copies and the two name keys
 // of a shipped file's language section.
 #include <windows.h>
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/preset_files.h"
 #include <strsafe.h>
 

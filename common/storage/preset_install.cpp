@@ -6,16 +6,16 @@
 // appended, so a preset the conditions withhold never takes the place of one that follows. A
 // file is "listed" when its whole file name equals an existing row's, without regard to case.
 #include <winspool.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "inst_private.h"
 #include "storage/preset_files.h"
 #include "storage/preset_install.h"

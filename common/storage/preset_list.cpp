@@ -7,20 +7,20 @@
 // items (state bits 0x0C or 0xC0); restoring one sets or clears only the bits of bit items, so
 // that other items sharing their word stay as they are.
 #include <windows.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
 #include "settings/ui_services.h"
-#include "settings/util.h"
-#include "settings/build_variant.h"
+#include "settings/base/util.h"
+#include "settings/base/build_variant.h"
 #include "settings/dlg_messages.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "storage/preset_save.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE

@@ -8,29 +8,30 @@
 // (PresetSetRefreshUi); without them (the libraries without windows) nothing is asked, entries
 // are dropped without a question, and the refresh that waits for the options page does not run.
 #include <winspool.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
 #include "storage/inst_directives.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -3,17 +3,17 @@
 // an entry and empty the list. Every save and edit frees the preset snapshots, so that the
 // next apply reads the file again.
 #include <windows.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
 #include <strsafe.h>

@@ -16,14 +16,15 @@
 #include <winspool.h>
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
-#include "settings/build_variant.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
+#include "settings/base/build_variant.h"
+#include "settings/driver_tables.h"
 #include <strsafe.h>
 
 enum {

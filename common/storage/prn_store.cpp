@@ -14,20 +14,21 @@
 // edit): every read goes through the item codec, which never writes past an item; a combined
 // value of the wrong size is not trusted and is rebuilt from the per-item values.
 #include <winspool.h>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/item_codec.h"
 #include "storage/fn_flags.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "settings/event_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,

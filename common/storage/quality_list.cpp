@@ -2,15 +2,15 @@
 // entry's quality file with its name, the installed copies (extension "vsq") the entries fall
 // back on, the whole list again in the current format, and appending or emptying entries.
 #include <windows.h>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/list_edit.h"
 #include "storage/preset_files.h"
 #include "storage/quality_list.h"

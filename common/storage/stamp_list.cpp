@@ -5,16 +5,16 @@
 // copy of the file that takes its place whole (UsetStageBegin), and the model INI's entries,
 // which are only read.
 #include <windows.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/stamp_list.h"
 #include "storage/uset_stage.h"
 

@@ -9,8 +9,8 @@
 // slots would be addresses of another process: they are stored as zeros and cleared on load.
 #include <winspool.h>
 #include "storage/storage_lock_data.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
 #include "settings/dm_fields.h"
 #include "settings/ui_services.h"

@@ -1,15 +1,15 @@
 // The user's quality sets and watermarks kept in the per-user settings file: the list entries
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
 #include "storage/quality_list.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 #include <strsafe.h>

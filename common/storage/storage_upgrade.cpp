@@ -2,11 +2,11 @@
 // the model's, and the step-wise conversion of older settings of the same generation through
 // the description's conversion rule set.
 #include "storage/storage_upgrade.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/devmode_layout.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"

@@ -1,17 +1,18 @@
 // The printer-property side of setting files: the printer-level items written key by key into
 // "VPLXPrnSection" (of a setting file, or of the data directory's side file "VX00C172.txt"
 // that every plain save refreshes), and the side file's preset section "VPLXVsdSection".
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/item_codec.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "storage/inst_directives.h"
+#include "settings/driver_tables.h"
 
 enum {
     NAME_CHARS = 261,

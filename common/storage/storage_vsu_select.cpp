@@ -5,16 +5,17 @@
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_select.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/build_variant.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/build_variant.h"
 #include "settings/dlg_messages.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
-#include "settings/vsu_ini.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/util.h"
 #include "settings/event_ids.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 enum {
     SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows

@@ -1,7 +1,7 @@
 // The tables of what the storage layer asks of the layers above it, and their answers while a
 // table is not installed.
 #include "storage/store_seams.h"
-#include "settings/seam_guard.h"
+#include "settings/base/seam_guard.h"
 
 // Printer communication is linked with every context the session makes: an entry called before
 // the session installed the table reports itself (seam_guard.h).

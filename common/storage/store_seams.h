@@ -2,7 +2,7 @@
 // in at start-up: session/session_seams.cpp installs the printer communication's once, when the
 // library is loaded; install/inst_upgrade.cpp the install memo's where it is linked in. An entry
 // of printer communication called before that is a wiring fault (a debug build stops with its
-// name: settings/seam_guard.h); a release build, like the install memo's empty entry, answers
+// name: settings/base/seam_guard.h); a release build, like the install memo's empty entry, answers
 // as a driver without job credentials, print server or install memo: nothing done, 0.
 #pragma once
 #include "settings/context.h"

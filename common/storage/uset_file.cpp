@@ -6,23 +6,23 @@
 // codec (strict numbers, bounded texts) and every value read is validated against the model
 // before it becomes the lock default data.
 #include <winspool.h>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
 #include "storage/item_codec.h"
-#include "settings/loc_dirs.h"
-#include "settings/vsu_ini.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
 #include "settings/item_validate.h"
 #include "settings/dm_fields.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "settings/event_ids.h"
 #include <strsafe.h>
 

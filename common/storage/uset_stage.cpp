@@ -9,14 +9,14 @@
 // does not take the mutex and wrote the file meanwhile keeps its write and the change is run
 // again from it.
 #include <windows.h>
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "storage/device_state.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/uset_stage.h"
 #include <vector>
 

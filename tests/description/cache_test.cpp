@@ -3,7 +3,7 @@
 // data-file path, and the binding of a driver context to its queue's description.
 #include "image_fixture.h"
 #include <winspool.h>
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "description/desc_rules.h"
 #include "session/ctx_open.h"

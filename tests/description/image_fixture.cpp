@@ -96,7 +96,7 @@ bool ImageTest::SetWriteTime(LPCWSTR winPath, UINT64 time)
 }
 
 #include <winspool.h>
-#include "settings/env.h"
+#include "settings/base/env.h"
 
 void ModelPrinterTest::SetUp()
 {

@@ -4,13 +4,13 @@
 #include <string>
 #include "settings/items.h"
 #include "settings/paper_items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
-#include "settings/build_variant.h"
-#include "settings/storage_state.h"
+#include "settings/base/build_variant.h"
+#include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "rules/desc_paper.h"
 

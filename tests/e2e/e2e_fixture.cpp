@@ -4,7 +4,7 @@
 #include "driver_install.h"
 #include "crlf_lines.h"
 #include "settings/context.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include <winspool.h>
 #include <fstream>
 #include <iterator>

@@ -8,7 +8,7 @@
 #include "e2e_fixture.h"
 #include "option_words.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"

@@ -19,8 +19,8 @@
 #include "api_predicates.h"
 #include "rules/rule_option_lists.h"
 #include "storage/prn_store.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "settings/dm_fields.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
 
 namespace {
 

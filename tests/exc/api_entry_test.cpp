@@ -10,12 +10,12 @@
 #include "api_status.h"
 #include "vplxplat_test.h"
 #include "settings/dm_fields.h"
-#include "settings/loc_dirs.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
 #include "storage/storage_quality.h"
 
 namespace {

@@ -17,10 +17,11 @@
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

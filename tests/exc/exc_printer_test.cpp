@@ -6,8 +6,8 @@
 #include "exc_printer.h"
 #include "settings/dm_fields.h"
 #include "settings/items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string.h>
 #include <filesystem>
 #include "features/quality_profiles.h"
-#include "settings/loc_files.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_names.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // watermark dialogs' two-plane boxes are offered, two-plane printing is off in every watermark
 // the model brings, and the watermark record of version 3 sets and reads it with the stamp.
 #include "shipped_api_fixture.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 
 namespace {

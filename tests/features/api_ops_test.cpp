@@ -7,7 +7,7 @@
 #include "features/quality_profiles.h"
 #include "settings/ui_services.h"
 #include "settings/api_services.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "features/page_modules.h"
 #include "settings/pjl_services.h"
 #include "settings/dm_fields.h"

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 #include "features/cover_chapters.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "devcomm/bidi.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/event_ids.h"

@@ -1,8 +1,8 @@
 // Fixture of the feature-module tests.
 #include "feature_fixture.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
 

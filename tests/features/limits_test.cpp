@@ -2,11 +2,13 @@
 // and after), the files lock upkeep may write, the display copies and the locked defaults.
 #include "feature_fixture.h"
 #include "features/limit_locks.h"
-#include "settings/static_tables.h"
-#include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 #include "session/ctx_open.h"
+#include "settings/driver_tables.h"
+#include "settings/items.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "settings/items.h"
 #include "features/page_modules.h"
 #include "settings/ui_services.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/ui_services.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "features/module_table.h"
 
 namespace {

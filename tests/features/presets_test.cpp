@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "features/preset_module.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"

@@ -4,17 +4,18 @@
 #include <string.h>
 #include "features/quality_profiles.h"
 #include "features/print_type.h"
-#include "settings/static_tables.h"
-#include "settings/loc_names.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_names.h"
 #include "storage/device_state.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
+#include "settings/base/loc_dirs.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
 #include "profile_header.h"
 #include "features/module_table.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "feature_fixture.h"
 #include "features/size_limits.h"
 #include "settings/ui_services.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string.h>
 #include "description/desc_image.h"
 #include "settings/devmode.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "session/ctx_open.h"
 
 void DeviceTest::SetUp()

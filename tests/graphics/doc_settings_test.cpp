@@ -10,9 +10,10 @@
 #include "jobcred_encoder.h"
 #include "out_channel.h"
 #include "devcomm/jobcred_iface.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "stream_decode.h"
 #include "stream_records.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

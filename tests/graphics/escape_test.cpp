@@ -7,7 +7,7 @@
 #include <string.h>
 #include "cmd_encoders.h"
 #include "tpl_page_forms.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "storage/device_state.h"
 #include "storage/prn_fonts.h"
 #include "settings/ui_services.h"
-#include "settings/util.h"
-#include "settings/reg_values.h"
+#include "settings/base/util.h"
+#include "settings/base/reg_values.h"
 #include "session/ctx_open.h"
 
 namespace {

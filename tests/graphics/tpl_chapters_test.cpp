@@ -2,7 +2,7 @@
 #include "tpl_fixture.h"
 #include <functional>
 #include "tpl_chapters.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // model code, mode and object class, and a user colour profile's own path.
 #include "tpl_fixture.h"
 #include "features/module_table.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "rules/desc_eval.h"
 #include "settings/devmode.h"
 #include "settings/devmode_desc.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "features/module_table.h"
 #include "settings/tables/name_tables.h"
 #include "settings/ui_services.h"

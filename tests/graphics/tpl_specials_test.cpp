@@ -3,7 +3,7 @@
 // machine's ANSI code page.
 #include "tpl_fixture.h"
 #include <functional>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "tpl_page_forms.h"
 #include "pjl_text.h"
 #include "session/ctx_open.h"

@@ -4,9 +4,9 @@
 // from the settings after a rename.
 #include "install_fixture.h"
 #include "settings/items.h"
-#include "settings/loc_dirs.h"
+#include "settings/base/loc_dirs.h"
 #include "settings/tables/item_ids.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "storage/inst_locale.h"
 

@@ -2,7 +2,7 @@
 // and the unpacking programs of the model INI: which entries run, in which folder, and a program
 // that does not end.
 #include "install_fixture.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "session/ctx_open.h"
 #include "storage/inst_model_db.h"
 #include <chrono>

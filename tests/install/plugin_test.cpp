@@ -4,7 +4,7 @@
 #include "install_fixture.h"
 #include "devcomm/plugin.h"
 #include "devcomm/devcomm_state.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include "session/devmode_merge.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"

@@ -7,7 +7,7 @@
 #include "install/inst_worker.h"
 #include "session/ctx_open.h"
 #include "settings/dm_fields.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/items.h"
 #include "storage/prn_fonts.h"
 #include <winspool.h>

@@ -3,7 +3,7 @@
 // Part's worked examples among the cases), the [disable] list of driver names, and a model
 // without the rule offering every preset.
 #include "rule_fixture.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "storage/preset_conditions.h"
 #include "session/ctx_open.h"
 

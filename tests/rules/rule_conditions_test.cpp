@@ -1,6 +1,7 @@
 // The cached accessors and model tables of the tray and finisher rules, the tray tests, and the
 // computed condition items that the evaluator reads.
 #include "rule_conditions_fixture.h"
+#include "settings/base/template_context.h"
 
 // ---- accessors and model tables ----------------------------------------------------------------
 

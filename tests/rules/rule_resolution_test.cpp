@@ -9,12 +9,12 @@
 #include <vector>
 #include "rules/desc_eval.h"
 #include "rules/rule_sheet.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/paper_items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "session/ctx_open.h"
 #include "rules/rule_resolution.h"
 #include <vplxplat.h>

@@ -9,6 +9,7 @@
 #include "rules/rule_values.h"
 #include "settings/pjl_services.h"
 #include "session/ctx_open.h"
+#include "settings/items.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 #include "bidi_fixture.h"
 #include <filesystem>
 #include <fstream>
-#include "settings/loc_files.h"
-#include "settings/language.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/language.h"
 #include "session/ctx_open.h"
+#include "settings/language_code.h"
 
 void BidiTest::SetUp()
 {

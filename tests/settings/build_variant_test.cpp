@@ -2,7 +2,7 @@
 // libraries see them.
 #include <gtest/gtest.h>
 #include "devmode_fixture.h"
-#include "settings/build_variant.h"
+#include "settings/base/build_variant.h"
 #include "settings/devmode.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"

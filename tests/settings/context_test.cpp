@@ -1,14 +1,15 @@
 // Driver contexts: creation modes and kinds, the two caches with the test clock, failure
 // clean-up, the feature-module list, the history ring, saved item rows and page lookups.
 #include "settings_fixture.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/dm_fields.h"
 #include "rules/rule_state.h"
 #include "devcomm/devcomm_state.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
+#include "settings/base/template_context.h"
 #include <atomic>
 #include <mutex>
 #include <set>

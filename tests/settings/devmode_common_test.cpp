@@ -11,6 +11,7 @@
 #include "settings/devmode_common.h"
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
+#include "settings/items.h"
 
 namespace {
 

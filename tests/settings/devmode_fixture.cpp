@@ -1,7 +1,7 @@
 // Fixture of the devmode tests.
 #include "devmode_fixture.h"
 #include "description/desc_image.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "session/ctx_open.h"
 #include <fstream>
 #include <iterator>

@@ -11,7 +11,7 @@
 #include "settings/devmode.h"
 #include "settings/devmode_desc.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 
 class DevmodeTest : public DriverRootTest {
 public:

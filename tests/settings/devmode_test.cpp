@@ -5,15 +5,18 @@
 #include "settings/tables/item_catalogue.h"
 #include <algorithm>
 #include <functional>
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
 #include "settings/desc_nodes.h"
-#include "settings/language.h"
+#include "settings/base/language.h"
 #include "description/desc_parse.h"
+#include "settings/base/template_context.h"
+#include "settings/items.h"
+#include "settings/ui_services.h"
 
 namespace {
 

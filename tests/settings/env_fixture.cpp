@@ -1,6 +1,6 @@
 // Fixture of the environment and directory tests.
 #include "env_fixture.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 
 void SpoolTest::SetUp()
 {

@@ -1,7 +1,7 @@
 // Operating-system, Terminal Server and administrator tests against the configured machine.
 #include "test_root.h"
-#include <settings/env.h>
-#include <settings/util.h>
+#include <settings/base/env.h>
+#include <settings/base/util.h>
 #include <filesystem>
 #include <string>
 

@@ -1,8 +1,8 @@
 // Spooler queries, the printer facts a context keeps, connections, renamed queues and the
 // administrator-change value, with the spooler's calls counted.
 #include "env_fixture.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include <filesystem>
 
 namespace {

@@ -4,13 +4,13 @@
 #include "settings_fixture.h"
 #include <string>
 #include "settings/paper_items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include "test_output.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/item_ids.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/items.h"
 #include <fstream>
 #include <regex>
 #include <sstream>

@@ -5,8 +5,10 @@
 #include "settings/dm_fields.h"
 #include <vector>
 #include "settings/tables/name_tables.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
+#include "settings/base/template_context.h"
+#include "settings/items.h"
 
 class ItemsTest : public SettingsTest {
 protected:

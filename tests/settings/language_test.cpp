@@ -1,7 +1,8 @@
 // The driver language of a context, its driver's help file and the queue's "HelpFileName".
 #include "settings_fixture.h"
-#include "settings/language.h"
+#include "settings/base/language.h"
 #include "session/ctx_open.h"
+#include "settings/language_code.h"
 
 class LanguageTest : public SettingsTest {
 protected:

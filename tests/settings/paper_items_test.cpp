@@ -8,12 +8,12 @@
 #include <string>
 #include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/ui_services.h"
-#include "settings/build_variant.h"
+#include "settings/base/build_variant.h"
 #include "session/ctx_open.h"
 #include "rules/desc_paper_find.h"
 

@@ -3,14 +3,16 @@
 #include "devmode_fixture.h"
 #include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/ui_services.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
+#include "settings/base/template_context.h"
+#include "settings/res_files.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "devmode_fixture.h"
 #include <filesystem>
 #include <xxhash.h>
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "session/ctx_open.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"

@@ -3,24 +3,25 @@
 // file, a section larger than the first write buffer, and the version comparison.
 #include "devmode_fixture.h"
 #include <set>
-#include "settings/build_variant.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/build_variant.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/bundle_import.h"
-#include "settings/setting_file_seal.h"
-#include "settings/vsu_ini.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/setting_file_seal.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/devmode_layout.h"
 #include "settings/dm_fields.h"
 #include "settings/devmode_derived.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
+#include "settings/items.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Fixture of the settings tests.
 #include "settings_fixture.h"
 #include <mutex>
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/event_ids.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"

@@ -9,7 +9,7 @@
 #include "settings/context.h"
 #include "description/desc_image.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 
 // Events seen by the recording module, per context.

@@ -8,12 +8,15 @@
 #include "rules/rule_accessors.h"
 #include "settings/items.h"
 #include "storage/storage_vsu_select.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/item_catalogue.h"
 #include "session/ctx_open.h"
 #include "settings/tables/message_table.h"
+#include "settings/base/template_context.h"
+#include "settings/driver_tables.h"
+#include "settings/picture_tables.h"
 
 class StaticTablesTest : public SettingsTest {};
 

@@ -5,9 +5,9 @@
 #include "devmode_fixture.h"
 #include <string>
 #include <vector>
-#include "settings/loc_files.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
 #include "session/ctx_open.h"
 
 class UserFilesTest : public DevmodeTest {

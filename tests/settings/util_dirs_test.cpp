@@ -1,12 +1,13 @@
 // The data and per-user directories and the joins to them, the user's copy of a settings
 // file, and the owner and access rights of the shared data directory.
 #include "env_fixture.h"
-#include "settings/env.h"
-#include "settings/loc_dirs.h"
-#include "settings/loc_files.h"
-#include "settings/reg_values.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
+#include "settings/base/template_context.h"
 #include <filesystem>
 
 namespace {

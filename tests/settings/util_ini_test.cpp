@@ -1,6 +1,6 @@
 // INI wrappers (the section-name rule, the flush, keep-time writes) and the tree removal.
 #include "test_root.h"
-#include <settings/util.h>
+#include <settings/base/util.h>
 #include <filesystem>
 #include <string>
 

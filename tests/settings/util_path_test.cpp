@@ -1,7 +1,7 @@
 // Text conversion, path joins and resolution, file operations and the copy rules.
 #include "test_root.h"
-#include <settings/util.h>
-#include <settings/env.h>
+#include <settings/base/util.h>
+#include <settings/base/env.h>
 #include <filesystem>
 #include <string>
 #include <vector>

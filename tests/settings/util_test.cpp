@@ -1,6 +1,6 @@
 // Text conversion, file-name splitting, extension replacement and the section-name rule.
 #include "test_root.h"
-#include <settings/util.h>
+#include <settings/base/util.h>
 #include <string>
 
 namespace {

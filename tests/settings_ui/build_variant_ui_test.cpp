@@ -2,13 +2,13 @@
 // marked, the companion programs are asked for and no value is allowed past the rules.
 #include "test_root.h"
 #include <string.h>
-#include "settings/build_variant.h"
+#include "settings/base/build_variant.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
 #include "settings/devmode.h"
 #include "settings/dm_fields.h"
 #include "settings/tables/item_ids.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "features/page_modules.h"
 #include "features/module_table.h"
 

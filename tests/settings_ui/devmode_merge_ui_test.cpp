@@ -7,7 +7,7 @@
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 namespace {
 

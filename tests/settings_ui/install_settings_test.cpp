@@ -13,9 +13,9 @@
 #include "description/desc_image.h"
 #include "devcomm/jobcred.h"
 #include "session/devmode_merge.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 namespace {
 

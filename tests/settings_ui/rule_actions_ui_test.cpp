@@ -5,7 +5,7 @@
 #include <string>
 #include "description/desc_image.h"
 #include "rules/desc_eval.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
 #include "session/ctx_open.h"
 #include "rules/desc_option_rules.h"

@@ -6,8 +6,8 @@
 #include <set>
 #include "storage/bundle_export.h"
 #include "storage/quality_list.h"
-#include "settings/env.h"
-#include "settings/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/reg_values.h"
 #include <vplxplat.h>
 
 namespace {

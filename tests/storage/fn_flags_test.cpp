@@ -2,7 +2,8 @@
 // 7, 8, 10 and 11), the three kinds of section, the paths the model INI may name, and that every
 // failure leaves the values 0.
 #include "storage_fixture.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/driver_tables.h"
 
 namespace {
 class FnFlagsTest : public StorageTest {

@@ -8,7 +8,7 @@
 #include "storage_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
-#include "settings/build_variant.h"
+#include "settings/base/build_variant.h"
 
 namespace {
 class FontTablesTest : public StorageTest {

@@ -4,7 +4,7 @@
 // section, at full and short buffer sizes; the circular cursor; and the line builder, whose
 // lines must read back unchanged through the profile API whatever the value holds.
 #include "test_root.h"
-#include "settings/vsu_ini.h"
+#include "settings/base/vsu_ini.h"
 #include <random>
 #include <string>
 #include <vector>

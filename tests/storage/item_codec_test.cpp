@@ -2,7 +2,7 @@
 // printer-data form and what reads back, the decimal and text INI form in a file and in memory,
 // the sentinel texts, and the rows and paths the codec leaves alone.
 #include "storage_fixture.h"
-#include "settings/vsu_ini.h"
+#include "settings/base/vsu_ini.h"
 
 namespace {
 class ItemCodecTest : public StorageTest {

@@ -5,7 +5,7 @@
 #include "storage_fixture.h"
 #include <map>
 #include <set>
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "session/ctx_open.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // token and its fallback, the per-user directory of a context, and the creation of the data
 // directory.
 #include "storage_fixture.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 
 namespace {
 class LocDirsTest : public StorageTest {

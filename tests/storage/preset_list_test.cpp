@@ -3,8 +3,8 @@
 // watermark check, the read-only test and the files given to entries before a save.
 #include "storage_fixture.h"
 #include <filesystem>
-#include "settings/static_tables.h"
-#include "settings/build_variant.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/build_variant.h"
 #include "settings/res_strings.h"
 #include "settings/ui_services.h"
 #include <vplxui.h>

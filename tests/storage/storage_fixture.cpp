@@ -1,7 +1,7 @@
 // Fixture of the storage tests.
 #include "storage_fixture.h"
 #include "description/desc_image.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "session/ctx_open.h"
 #include <thread>
 

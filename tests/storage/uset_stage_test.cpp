@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 #include "storage/device_state.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "storage/stamp_list.h"
 #include "storage/uset_stage.h"
+#include "settings/items.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include "description/desc_image.h"
 #include "settings/context.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/ui_services.h"
 
 namespace {

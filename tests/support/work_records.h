@@ -2,9 +2,9 @@
 // build a bare context by hand (a created context gets them in one block with its work record).
 #pragma once
 #include "settings/context.h"
-#include "settings/devmode_doc_state.h"
-#include "settings/storage_state.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/devmode_doc_state.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/ui_sheet_state.h"
 
 struct WorkRecords {
     WorkArea work{};

@@ -5,7 +5,7 @@
 #include "ui_fixture.h"
 #include "ui_entry.h"
 #include "session/devmode_merge.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
 #include "settings/devmode_layout.h"
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"

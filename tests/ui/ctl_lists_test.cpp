@@ -5,10 +5,10 @@
 #include "controls/ctl_types.h"
 #include "ctl_list_fixture.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
-#include "settings/util.h"
-#include "settings/value_block.h"
+#include "settings/base/util.h"
+#include "settings/base/value_block.h"
 #include "pages/dlg_draw.h"
 #include "settings/event_ids.h"
 #include <gtest/gtest.h>

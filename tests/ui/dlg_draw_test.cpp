@@ -5,6 +5,7 @@
 #include "settings/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
+#include "settings/picture_tables.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,7 +2,7 @@
 #include "ui_fixture.h"
 #include "ui_entry.h"
 #include "ui_tables.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include <string.h>
 
 namespace {

@@ -7,7 +7,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "ui_fixture.h"
 #include "storage/preset_save.h"

@@ -19,7 +19,7 @@
 #include "settings/desc_nodes.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/message_table.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
@@ -30,6 +30,7 @@
 #include "controls/ctl_lists.h"
 #include "controls/ctl_type_ids.h"
 #include "controls/tbl_swatches.h"
+#include "settings/driver_tables.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <set>

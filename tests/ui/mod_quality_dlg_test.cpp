@@ -6,8 +6,8 @@
 #include "features/quality_profiles.h"
 #include "modules/mod_quality_dlg.h"
 #include "settings/items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include <commdlg.h>
 #include <dlgs.h>

@@ -7,7 +7,7 @@
 #include "settings/items.h"
 #include "settings/freesize_slots.h"
 #include "settings/tables/item_ids.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include <gtest/gtest.h>
 
 namespace {

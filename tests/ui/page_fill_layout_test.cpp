@@ -7,7 +7,7 @@
 #include "pages/dlg_refresh.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include "settings/ui_services.h"
 #include "ui_fixture.h"

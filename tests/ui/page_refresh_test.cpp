@@ -10,7 +10,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

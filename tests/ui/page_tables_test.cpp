@@ -7,10 +7,11 @@
 #include "pages/dlg_draw.h"
 #include "pages/dlg_hooks.h"
 #include "pages/page_tables.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
+#include "settings/driver_tables.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstring>

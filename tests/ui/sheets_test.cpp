@@ -4,11 +4,11 @@
 // cached context and the header and icon answers.
 #include "devcomm/bidi.h"
 #include "devcomm/plugin.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
@@ -18,7 +18,7 @@
 #include "ui_entry.h"
 #include "ui_tables.h"
 #include "ui_fixture.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/ui_sheet_state.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <compstui.h>

@@ -5,7 +5,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include "modal_turns_fixture.h"
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // and what the box is given is the watermark's two-plane setting, kept with the entry on OK.
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include "storage/storage_quality.h"
 #include "pages/dlg_pages.h"

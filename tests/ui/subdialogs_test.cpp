@@ -9,12 +9,13 @@
 #include "pages/dlg_values.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
-#include "settings/value_block.h"
+#include "settings/base/value_block.h"
 #include "ui_fixture.h"
+#include "settings/res_files.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <commctrl.h>

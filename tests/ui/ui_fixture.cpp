@@ -4,7 +4,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include <filesystem>
 #include <string.h>
 #include <vplxgdi.h>

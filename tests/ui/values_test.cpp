@@ -9,9 +9,9 @@
 #include "pages/dlg_values.h"
 #include "settings/context.h"
 #include "settings/items.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "features/module_table.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include <prsht.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Windows formatters do; %n, mismatches, '*' widths and wrong argument counts are refused
 // before anything is written.
 #include "ui_test.h"
-#include "settings/vplxfmt.h"
+#include "settings/base/vplxfmt.h"
 
 namespace {
 std::u16string Format(const char16_t* fmt, std::initializer_list<PLAT_FMT_ARG> args, int* rc = nullptr)

@@ -34,7 +34,7 @@
 #include "settings/devmode.h"
 #include "settings/devmode_decode.h"
 #include "settings/devmode_desc.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "install/inst_worker.h"
 #include "settings/items.h"
 #include "option_words.h"

@@ -9,7 +9,7 @@
 #include "tool_args.h"
 #include "tool_root.h"
 #include "tool_text.h"
-#include "settings/reg_values.h"
+#include "settings/base/reg_values.h"
 #include "storage/bundle_check.h"
 #include <stdio.h>
 #include <stdlib.h>

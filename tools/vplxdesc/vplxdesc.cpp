@@ -22,8 +22,8 @@
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
 #include "description/desc_services.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
 
 static const char kUsage[] =
     "usage: vplxdesc check FILE [CODEPAGE]  report every line of FILE the driver cannot read or use,\n"

@@ -19,7 +19,7 @@
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/ui_services.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
@@ -31,6 +31,7 @@
 #include <string.h>
 #include <vector>
 #include "install/inst_worker.h"
+#include "settings/base/template_context.h"
 
 namespace {
 

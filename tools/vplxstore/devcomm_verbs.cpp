@@ -11,11 +11,11 @@
 
 #include "devcomm/bidi.h"
 #include "devcomm/srv.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/util.h"
 #include "tool_args.h"
 #include "tool_text.h"
 

@@ -18,16 +18,16 @@
 
 #include "settings/context.h"
 #include "session/ctx_open.h"
-#include "settings/env.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/env.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/preset_conditions.h"
 #include "storage/storage_lock_data.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "description/desc_image.h"
 #include "devcomm_verbs.h"
 #include "tool_args.h"
@@ -40,6 +40,7 @@
 #include "list_verbs.h"
 #include "init_verbs.h"
 #include "install/inst_worker.h"
+#include "settings/res_files.h"
 
 static const char kTool[] = "vplxstore";
 

@@ -6,8 +6,9 @@
 #include "pages/dlg_values.h"
 #include "pages/res_pictures.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/driver_tables.h"
 #include <string.h>
 
 namespace {

@@ -16,12 +16,13 @@
 #include "features/module_table.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
 #include "settings/event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/picture_tables.h"
 #include <prsht.h>
 #include <string.h>
 

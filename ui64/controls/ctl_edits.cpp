@@ -7,7 +7,7 @@
 #include "pages/dlg_values.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/event_ids.h"
 
 static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum);

@@ -5,8 +5,9 @@
 #include "pages/dlg_draw.h"
 #include "pages/res_pictures.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/event_ids.h"
+#include "settings/picture_tables.h"
 #include <string.h>
 
 namespace {

@@ -7,7 +7,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 #include <commctrl.h>
-#include "settings/vplxfmt.h"
+#include "settings/base/vplxfmt.h"
 #include <string.h>
 #include <strsafe.h>
 

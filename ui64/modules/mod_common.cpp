@@ -1,9 +1,9 @@
 // The module dialogs' shared helpers: control lookup, warnings, focus and the entries of combo
 // boxes and list boxes, whichever of the two a control is.
 #include "modules/mod_common.h"
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 enum { TEXT_CHARS = 1026, CLASS_CHARS = 16 };
 

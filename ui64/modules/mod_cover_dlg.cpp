@@ -9,7 +9,7 @@
 #include "pages/dlg_traylabel.h"
 #include "modules/mod_windows.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
 #include "rules/desc_option_rules.h"

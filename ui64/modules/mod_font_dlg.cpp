@@ -5,11 +5,11 @@
 #include "modules/mod_common.h"
 #include "modules/mod_windows.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/ui_services.h"
 #include "storage/prn_fonts.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include <prsht.h>
 
 enum {

@@ -10,13 +10,14 @@
 #include "modules/mod_common.h"
 #include "modules/mod_windows.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/ui_services.h"
 #include "rules/desc_option_rules.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 #include <commctrl.h>
 #include <prsht.h>
 

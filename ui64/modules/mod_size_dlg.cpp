@@ -8,9 +8,9 @@
 #include "pages/dlg_refresh.h"
 #include "settings/items.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/ui_sheet_state.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/ui_sheet_state.h"
 #include "settings/string_ids.h"
 
 namespace {

@@ -9,14 +9,15 @@
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
 #include "storage/stamp_list.h"
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 

@@ -3,7 +3,7 @@
 #include "modules/mod_summary_dlg.h"
 #include "features/summary.h"
 #include "settings/items.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 #include "settings/ui_services.h"
 
 enum { PAGE_STATUS = 1020, CTL_STATUS_LIST = 2248, PLAIN_CHARS = 1025 };

@@ -10,20 +10,21 @@
 #include "session/devmode_commit.h"
 #include "settings/dlg_messages.h"
 #include "settings/dm_fields.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/items.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "storage/preset_list.h"
 #include "storage/storage_lock_data.h"
 #include "storage/uset_file.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
-#include "settings/value_block.h"
+#include "settings/base/value_block.h"
 #include "settings/event_ids.h"
 #include "storage/preset_save.h"
 #include <string.h>
 #include "settings/string_ids.h"
+#include "settings/driver_tables.h"
 
 // The page's own alert: with the accepted mark set, the rule of the page's description node is
 // evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page

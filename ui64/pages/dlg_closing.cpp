@@ -13,8 +13,8 @@
 #include "settings/items.h"
 #include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/event_ids.h"
 #include "storage/freesize_list.h"
 #include <string.h>

@@ -2,6 +2,7 @@
 #include "pages/dlg_draw.h"
 #include "pages/res_pictures.h"
 #include "settings/items.h"
+#include "settings/picture_tables.h"
 #include <string.h>
 
 UINT DlgGetCommandNotifyCode(WPARAM wParam, LPARAM ignored) { return HIWORD(wParam); }

@@ -4,7 +4,8 @@
 // clickable regions of the printer pictures, and the extra data of a control row.
 #pragma once
 #include "pages/dlg_state.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
+#include "settings/picture_tables.h"
 
 // Button face styles (low nibble).
 enum { DLG_FACE_EDGE = 2, DLG_FACE_ARROWS = 4 };

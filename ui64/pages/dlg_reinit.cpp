@@ -4,8 +4,8 @@
 #include "pages/dlg_pages.h"
 #include "settings/items.h"
 #include "storage/preset_list.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 
 // ---- the groups of controls ---------------------------------------------------------------------
 

@@ -7,13 +7,15 @@
 #include "pages/dlg_tips.h"
 #include "pages/dlg_draw.h"
 #include "settings/res_strings.h"
-#include "settings/static_tables.h"
-#include "settings/loc_files.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/driver_tables.h"
+#include "settings/picture_tables.h"
 #include <string.h>
 
 static void DlgPaintItemTip(DriverContext* ctx);

@@ -11,8 +11,9 @@
 #include "settings/items.h"
 #include "settings/res_bitmaps.h"
 #include "settings/res_strings.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
+#include "settings/picture_tables.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 #include <uxtheme.h>

@@ -7,11 +7,12 @@
 #include <filesystem>
 #include "devcomm/bidi.h"
 #include "settings/dm_fields.h"
-#include "settings/env.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
 #include "settings/event_ids.h"
 #include "session/ctx_open.h"
+#include "settings/driver_tables.h"
 
 namespace {
 

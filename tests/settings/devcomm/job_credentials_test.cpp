@@ -8,12 +8,13 @@
 #include "description/desc_parse.h"
 #include "session/devmode_merge.h"
 #include "settings/dm_fields.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
 #include "settings/tables/name_tables.h"
-#include "settings/static_tables.h"
+#include "settings/base/static_tables.h"
 #include "storage/storage_vsu_load.h"
 #include "devcomm/jobcred.h"
 #include "devcomm/plugin.h"
+#include "settings/context.h"
 
 namespace {
 

@@ -7,19 +7,20 @@
 #include <string>
 #include "rules/desc_lookup.h"
 #include "settings/paper_items.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/value_block.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/value_block.h"
 #include "features/module_table.h"
 #include "settings/items.h"
 #include "rule_fixture.h"
 #include "settings/event_ids.h"
-#include "settings/devmode_doc_state.h"
+#include "settings/base/devmode_doc_state.h"
 #include "settings/devmode_derived.h"
 #include "rules/item_actions.h"
 #include "rules/rule_values.h"
+#include "settings/base/template_context.h"
 
 namespace {
 

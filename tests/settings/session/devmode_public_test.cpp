@@ -4,9 +4,9 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
-#include "settings/build_variant.h"
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/build_variant.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "settings/event_ids.h"
 #include "session/devmode_merge.h"

@@ -2,7 +2,7 @@
 // devmode reads again. Nothing that did not change is read again; a merge that reads a settings
 // file reads it at every call, so that a change of the file shows at once.
 #include "merge_fixture.h"
-#include "settings/util.h"
+#include "settings/base/util.h"
 
 namespace {
 const UINT32 kCapsFlags = 0x1000008;   // the device capabilities' merge

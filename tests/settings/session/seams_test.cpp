@@ -3,8 +3,8 @@
 // its table is empty stops a debug build with the entry's name and, in a release build, answers
 // as a model without the layer.
 #include "settings_fixture.h"
-#include "settings/ctx_seams.h"
-#include "settings/seam_guard.h"
+#include "settings/base/ctx_seams.h"
+#include "settings/base/seam_guard.h"
 #include "rules/desc_option_rules.h"
 #include "rules/rule_sheet.h"
 #include "storage/store_seams.h"
@@ -14,6 +14,7 @@
 #include "features/module_table.h"
 #include "features/size_limits.h"
 #include "settings/res_strings.h"
+#include "settings/driver_tables.h"
 
 #include <cstring>
 #include <vector>

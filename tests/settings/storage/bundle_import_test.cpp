@@ -7,11 +7,12 @@
 #include <vector>
 #include "storage/bundle_import.h"
 #include "storage/device_state.h"
-#include "settings/loc_names.h"
+#include "settings/base/loc_names.h"
 #include "settings/freesize_slots.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/env.h"
+#include "settings/base/env.h"
+#include "settings/items.h"
 
 namespace {
 

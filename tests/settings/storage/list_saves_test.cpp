@@ -7,24 +7,25 @@
 #include "user_files_fixture.h"
 #include <filesystem>
 #include <vector>
-#include "settings/loc_names.h"
-#include "settings/loc_files.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_files.h"
 #include "settings/freesize_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
-#include "settings/util.h"
-#include "settings/storage_state.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
+#include "settings/base/storage_state.h"
 #include "storage/freesize_list.h"
 #include "storage/list_resave.h"
 #include "storage/preset_files.h"
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+#include "settings/items.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 // characters kept whole, the file untouched when nothing goes), the folder clean-up and its
 // marker, the registry values by prefix and by queue name, the modes, and the mutex left free.
 #include "storage_fixture.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
+#include "settings/context.h"
 
 namespace {
 class InstCsrTest : public StorageTest {

@@ -3,10 +3,10 @@
 // printer data; the model INI's time stamp; and a whole batch install run twice.
 #include "storage_fixture.h"
 #include <filesystem>
-#include "settings/reg_values.h"
-#include "settings/env.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
 #include "settings/tables/item_ids.h"
-#include "settings/storage_state.h"
+#include "settings/base/storage_state.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_identity.h"
 

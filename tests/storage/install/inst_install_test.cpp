@@ -3,14 +3,15 @@
 // the repair of incomplete custom-size and watermark lists.
 #include "storage_fixture.h"
 #include <filesystem>
-#include "settings/env.h"
-#include "settings/static_tables.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_model_ini.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
 #include "storage/quality_list.h"
+#include "settings/items.h"
 
 namespace {
 namespace fs = std::filesystem;

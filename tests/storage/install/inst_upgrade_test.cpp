@@ -3,16 +3,17 @@
 // change, a Terminal Server user's first use and a reinstall with and without AdminChange, the
 // second run writing nothing, the rename carrying every section, and the mutex free afterwards.
 #include "storage_fixture.h"
-#include "settings/env.h"
-#include "settings/language.h"
-#include "settings/loc_dirs.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/env.h"
+#include "settings/base/language.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_corrections.h"
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
+#include "settings/context.h"
 #include <filesystem>
 #include <functional>
 #include <vector>

@@ -3,15 +3,15 @@
 // directory-service names so that a connection opened by host name, full name or address gets
 // one section; the client's name of a client-side-rendering queue; the driver name; the
 // language code; and the two small environment tests the entry points need.
-#include "settings/loc_names.h"
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/context_internal.h"
-#include "settings/env.h"
-#include "settings/language.h"
-#include "settings/static_tables.h"
-#include "settings/items.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/language.h"
+#include "settings/base/static_tables.h"
+#include "settings/tables/item_ids.h"
 #include "storage_state.h"
+#include "template_context.h"
 #include <winspool.h>
 
 enum {
@@ -235,16 +235,6 @@ LPCWSTR UsetGetLanguageSection(DriverContext* ctx)
 }
 
 // ---- environment tests ---------------------------------------------------------------------------------------
-
-BOOL LocIsJapaneseUi(DriverContext* ctx)
-{
-    // The language library's name carries the code of the current display language before its
-    // extension, so the library is the Japanese one exactly when that code is "jp"; the code is
-    // asked directly, which also answers for a context whose description names no library.
-    if (!ctx || !ctx->values) return FALSE;
-    LPCWSTR code = TblGetLanguageCode(ctx);
-    return code && (code[0] == 'j' || code[0] == 'J') && (code[1] == 'p' || code[1] == 'P') && !code[2];
-}
 
 BOOL LocIsHostExplorer(void)
 {

@@ -1,8 +1,6 @@
-// The driver's constant data: the model record and the small per-model
-// tables of rules, pages and device queries, with their lookups.
+// The driver's constant data: the model record, read through MiGetNumber and MiGetText, and
+// the lookups of the message table (the per-model tables are driver_tables.cpp's).
 #include "static_tables.h"
-#include "items.h"
-#include "ui_services.h"
 #include "settings/tables/message_table.h"
 
 // ---- ModelInfo ------------------------------------------------------------------------------
@@ -35,10 +33,11 @@ static_assert(sizeof g_ModelInfo.slot / sizeof g_ModelInfo.slot[0] == 65, "65 sl
 
 const ModelInfo* TblGetModelInfo(void) { return &g_ModelInfo; }
 
+// A context's own copy of the record; the record itself for NULL and for the template, which
+// carries no copy.
 static const ModelInfo* MiOf(DriverContext* ctx)
 {
-    DriverContext* c = CtxOrTemplate(ctx);
-    return c->modelInfo ? c->modelInfo : &g_ModelInfo;
+    return ctx && ctx->modelInfo ? ctx->modelInfo : &g_ModelInfo;
 }
 
 UINT32 MiGetNumber(DriverContext* ctx, int slot)
@@ -55,12 +54,12 @@ LPCWSTR MiGetText(DriverContext* ctx, int slot)
 
 // ---- messages ---------------------------------------------------------------------------------
 
-// The symbol, value-name and message tables are never copied: lookups go to the template.
+// The symbol, value-name and message tables are never copied: every context, the template
+// too, carries the one static message table.
 static const MessageTable* Messages(DriverContext* ctx)
 {
     (void)ctx;
-    const MessageTable* t = TblGetTemplateContext()->messages;
-    return t ? t : TblGetMessageTable();
+    return TblGetMessageTable();
 }
 
 INT32 CtxMessageCount(DriverContext* ctx) { return Messages(ctx)->count; }
@@ -86,10 +85,4 @@ const MessageRow* CtxFindMessageByName(DriverContext* ctx, const char* name)
     for (INT32 i = 0; i < t->count; i++)
         if (!strcmp(t->rows[i].name, name)) return &t->rows[i];
     return NULL;
-}
-
-LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId)
-{
-    ItemDescriptor* d = ItemFindById(ctx, itemId);
-    return d && d->aux ? d->aux->itemName : NULL;
 }

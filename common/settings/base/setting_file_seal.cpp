@@ -16,9 +16,9 @@
 // the closing key as the file holds it, line end included. They are checked the same strict way;
 // one whose "VsuOSKind" line was taken out is checked as if it were still there.
 #include <windows.h>
-#include "settings/vsu_ini.h"
-#include "settings/setting_file_seal.h"
-#include "settings/util.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/setting_file_seal.h"
+#include "settings/base/util.h"
 #include <xxhash.h>
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE

@@ -7,8 +7,8 @@
 // equal sections or keys) is left out, so the lookup itself only compares names: a key is found
 // here exactly when GetPrivateProfileStringW finds it, with the same value. Duplicates are told
 // apart with a small hash set of the case-folded names, so loading stays linear.
-#include "settings/vsu_ini.h"
-#include "settings/util.h"
+#include "settings/base/vsu_ini.h"
+#include "settings/base/util.h"
 
 enum {
     LINE_OTHER = 0, LINE_SECTION = 1, LINE_ENTRY = 2,

@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <winspool.h>
-#include "context.h"
+#include "context_record.h"
 #include "loc_dirs.h"
 
 VPLX_BEGIN_DECLS
@@ -25,6 +25,8 @@ VPLX_BEGIN_DECLS
 LPVOID EnvGetDriverInfo(HANDLE printer, DWORD level);
 // Printer information of a level, in one zero-filled block.
 LPVOID EnvGetPrinterInfo(HANDLE printer, DWORD level);
+// Printer information of level 2 in one block of UtilAllocZero, or NULL (also for no printer).
+struct _PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer);
 
 // --- printer facts ---------------------------------------------------------------------
 void EnvCachePrinterInfo(PRINTER_INFO_2W* info, DriverContext* ctx);
@@ -40,11 +42,10 @@ int EnvIsPrinterRenamed(HANDLE printer, PRINTER_INFO_2W* info);
 int EnvGetAdminChange(HANDLE printer, DWORD* value);
 
 // --- locks -------------------------------------------------------------------------------
-// Process attach (and the graphics library's enable): empties the context caches, creates
-// the two cache locks (deleting first one that was made on demand since the last detach) and
-// forgets the mutex handle. No caller needs it before using the library: a cache lock is made
-// on its first use and the mutex is opened when first taken.
-void EnvInitLocks(void);
+// Creates the two cache locks (deleting first one that was made on demand since the last
+// detach) and forgets the mutex handle; EnvInitLocks (settings/context.h) empties the context
+// caches first.
+void EnvCreateLocks(void);
 // Process detach: deletes the cache locks and closes the mutex handle.
 void EnvTermLocks(void);
 void EnvEnterCacheLock(int lock);

@@ -10,9 +10,8 @@ static volatile LONG g_cacheLockReady[2];
 static volatile LONG g_cacheLockCreating;
 static HANDLE volatile g_globalMutex;
 
-void EnvInitLocks(void)
+void EnvCreateLocks(void)
 {
-    CtxCacheReset();
     for (int i = 0; i < 2; i++) {
         // A lock made on demand since the last detach is deleted before it is made again.
         if (g_cacheLockReady[i] == 1) DeleteCriticalSection(&g_cacheLock[i]);

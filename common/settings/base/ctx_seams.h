@@ -5,8 +5,9 @@
 // rules, stored lists, printer communication or feature modules: no node, nothing disabled,
 // greyed or locked, nothing loaded, no module.
 #pragma once
-#include "context.h"
-#include "desc_nodes.h"
+#include "context_record.h"
+
+typedef struct _DescPaperSize DescPaperSize;  // settings/desc_nodes.h
 
 // The model's rules (common/rules): the node of an item that its rules enable, the option
 // tests (disabled, greyed, locked by an administrator's lock: the node's lock rules) and node

@@ -1,11 +1,11 @@
 // Printer-data facts of an installed queue that the environment tests read (a client name, a
 // batch-install setting file named for the printer) and the shared rights of the device-information INI.
-#include "settings/loc_dirs.h"
-#include "settings/loc_names.h"
-#include "settings/inst_facts.h"
-#include "settings/reg_values.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/inst_facts.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
 #include <winspool.h>
 
 BOOL InstHasClientName(HANDLE printer)

@@ -2,12 +2,11 @@
 // (name lookups, the description parser, tools) passes it, or NULL where a function takes
 // NULL for the template. Its item table is built once per process from the static rows; its
 // value block and work record are static zero records that nothing writes.
-#include "context_internal.h"
+#include "template_context.h"
 #include "static_tables.h"
 #include "devmode_doc_state.h"
 #include "storage_state.h"
 #include "ui_sheet_state.h"
-#include "ui_services.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/message_table.h"

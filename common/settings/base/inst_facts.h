@@ -2,7 +2,7 @@
 // whether a print server serves it without a devmode of its own, a batch-install setting file
 // named for the printer) and the shared rights of the device-information INI.
 #pragma once
-#include "settings/context.h"
+#include "context_record.h"
 
 VPLX_BEGIN_DECLS
 // 1 when the printer-data value "ClientName" can be read and is not empty.

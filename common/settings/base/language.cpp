@@ -1,11 +1,12 @@
-// The driver language of a context and of the help files that name it. The help file name
-// carries the two-letter code right before its extension ("vplxgm.chm" is German).
+// The user's language and the language of the help files that name one (the code of a
+// context's language item is language_code.cpp's). The help file name carries the two-letter
+// code right before its extension ("vplxgm.chm" is German).
 #include "language.h"
-#include "items.h"
 #include "static_tables.h"
 #include "loc_dirs.h"
 #include "reg_values.h"
 #include "loc_names.h"
+#include "template_context.h"
 
 UINT16 TblUserLanguageId(void) { return TblLanguageIdOfLcid(GetUserDefaultLCID()); }
 
@@ -23,14 +24,6 @@ UINT16 TblUserCountryClass(void)
     }
     return 0;
 }
-
-LPCWSTR TblGetLanguageCode(DriverContext* ctx)
-{
-    if (!ctx || !ctx->values) return TblLanguageCodeOfId(LANGUAGE_ID_DEFAULT);
-    return TblLanguageCodeOfId((UINT16)ItemGetStoredValueById(ctx, ITEM_vdmLanguageID, NULL));
-}
-
-LPCWSTR CtxGetLanguageCode(DriverContext* ctx) { return TblGetLanguageCode(ctx); }
 
 // A context whose work record may take the help file name: never the shared template.
 static BOOL HasOwnWorkArea(DriverContext* ctx) { return ctx && ctx->work && ctx != TblGetTemplateContext(); }

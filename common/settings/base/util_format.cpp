@@ -1,6 +1,6 @@
 // The checked formatter of vplxfmt.h: resource texts used as formats, each conversion checked
 // against the kind of its argument before anything is written.
-#include "settings/vplxfmt.h"
+#include "settings/base/vplxfmt.h"
 #include <string>
 
 namespace {

@@ -10,10 +10,10 @@
 // A configured directory is used only when it names an existing directory: it is later given
 // new access rights, and a file name or a missing path must not be taken for one. A path that
 // does not fit the caller's buffer is never cut and never reported as found.
-#include "settings/loc_dirs.h"
-#include "settings/reg_values.h"
-#include "settings/env.h"
-#include "settings/util.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/env.h"
+#include "settings/base/util.h"
 #include "storage_state.h"
 #include <objbase.h>
 #include <shlobj.h>

@@ -1,55 +1,9 @@
-// Constant data of the driver: the model record, the message table, the small per-model tables
-// that rules, pages and device queries consult, their lookups, the accessors of single private
-// devmode fields, and the fixed switches of this build.
+// The small per-model tables that rules, pages and device queries consult (driver_tables.cpp),
+// their lookups, the accessors of single private devmode fields, and the fixed switches of this
+// build.
 #pragma once
-#include "context.h"
-#include "ui_services.h"
-
-// ---- ModelInfo ------------------------------------------------------------------------------
-
-typedef union _ModelInfoSlot {
-    UINT64 number;
-    LPCWSTR text;
-    const void* pointer;
-} ModelInfoSlot;
-
-#define MODEL_INFO_SLOTS 65
-struct _ModelInfo {
-    ModelInfoSlot slot[MODEL_INFO_SLOTS];
-};
-static_assert(sizeof(ModelInfo) == 65 * 8, "ModelInfo: 65 slots of 64 bits");
-
-enum {
-    MI_SPEC_VERSION = 0, MI_DRIVER_VERSION = 1, MI_SETTINGS_INI = 2, MI_OUTPUT_LIBRARY = 3,
-    MI_DEFAULT_FIELDS = 4, MI_MAX_COPIES = 5, MI_ROTATION = 8, MI_DEFAULT_RESOLUTION = 9,
-    MI_DEF_ORIENTATION = 11, MI_DEF_PAPER_SIZE = 12, MI_DEF_PAPER_LENGTH = 13, MI_DEF_PAPER_WIDTH = 14,
-    MI_DEF_SCALE = 15, MI_DEF_COPIES = 16, MI_DEF_SOURCE = 17, MI_DEF_PRINT_QUALITY = 18, MI_DEF_COLOR = 19,
-    MI_DEF_DUPLEX = 20, MI_DEF_YRESOLUTION = 21, MI_DEF_TTOPTION = 22, MI_DEF_COLLATE = 23,
-    MI_DEF_FORM_NAME = 24, MI_SCALE_MIN = 29, MI_SCALE_MAX = 30, MI_COPIES_MIN = 31, MI_COPIES_MAX = 32,
-    MI_MODEL_TAG = 33, MI_DEVMODE_VERSION = 35, MI_MODEL_CODE = 36, MI_SUB_MODEL = 37,
-    MI_FALLBACK_RES_W = 38, MI_FALLBACK_RES_H = 39, MI_FALLBACK_LANGUAGE = 40, MI_FALLBACK_DSP_LANGUAGE = 41,
-    MI_FALLBACK_DSP_UNIT = 42, MI_FALLBACK_EXT_PRINT_AREA = 44, MI_CDC_VERSION = 47, MI_VPJL_VERSION = 48,
-    MI_DEFAULT_DRIVER_NAME = 49, MI_MODEL_INI = 51, MI_EXC_LIBRARY = 53, MI_STATUS_LIBRARY = 55,
-    MI_DRIVER_VERSION_TEXT = 57, MI_SETTING_FILE_VERSION = 58, MI_CUSTOM_WIDTH_MIN = 59,
-    MI_CUSTOM_WIDTH_MAX = 60, MI_CUSTOM_LENGTH_MIN = 61, MI_CUSTOM_LENGTH_MAX = 62, MI_INSTALLER_INI = 63,
-    MI_MODEL_TABLE = 64,
-};
-
-typedef struct _ModelTableRow {
-    LPCWSTR name;
-    UINT16 field1;
-    UINT16 field2;
-    UINT32 field3;
-    UINT32 variantBits;
-} ModelTableRow;
-
-typedef struct _ModelTable {
-    UINT64 count;
-    const ModelTableRow* rows;
-} ModelTable;
-
-// The message table's rows (settings/tables/message_table.h).
-typedef struct _MessageRow MessageRow;
+#include "settings/context.h"
+#include "settings/ui_services.h"
 
 // ---- small tables -------------------------------------------------------------------------------
 
@@ -75,59 +29,13 @@ static_assert(sizeof(ControlTextRow) == 10, "ControlTextRow: 10-byte rows");
 typedef struct _ControlLabelRow { UINT16 controlId, label; } ControlLabelRow;
 #define CONTROL_LABEL_FIXED 0xFFFF
 
-// Item size of an owner-drawn list or combo control (0 or less: the control's own size).
-typedef struct _ControlItemSizeRow { UINT16 controlId; INT16 width, height; } ControlItemSizeRow;
-static_assert(sizeof(ControlItemSizeRow) == 6, "ControlItemSizeRow: 6-byte rows");
-
-// Layout of an option picture, keyed by its bitmap id.
-typedef struct _PictureLayoutRow {
-    UINT16 bitmapId;
-    UINT16 overlayId;           // bitmap drawn over it, 0 none
-    INT16 dx, dy;               // offset of the overlay
-    INT32 flags;
-    INT32 reserved;
-    INT32 kind;                 // PICTURE_LAYOUT_*
-    INT32 value;
-} PictureLayoutRow;
-static_assert(sizeof(PictureLayoutRow) == 24, "PictureLayoutRow: 24-byte rows");
-#define PICTURE_LAYOUT_KEY_COLOUR 3   // value: the key background colour (COLORREF)
-// Drawing flags of a row: the picture's centre at the centre of its control (half the control's
-// width and height, less half the picture's own).
-#define PICTURE_LAYOUT_CENTRED 0x50
-// Drawing flag of a row: a base picture, which fixes the size of the composition.
-#define PICTURE_LAYOUT_BASE 0x2
-
-// A clickable region of the printer picture. It applies while its condition item's option
-// value is 1 (no item: always) and its compare item's option value equals the compare value
-// (no item: always); each shift whose item's option value is 1 moves the rectangle.
-typedef struct _PictureRegionShift { UINT16 itemId; INT32 dx, dy; } PictureRegionShift;
-typedef struct _PictureRegion {
-    UINT32 modelCode;           // not compared
-    RECT rect;                  // picture coordinates
-    UINT16 conditionItem;
-    UINT16 value;               // the option the region selects (0 ends the table)
-    UINT16 compareItem;
-    INT32 compareValue;
-    const PictureRegionShift* shifts;   // ended by item 0, or NULL
-} PictureRegion;
 
 #define TBL_INDEXED_LIST_COUNT 13
 #define TBL_ITEM_CONTROL_COUNT 11
 
 VPLX_BEGIN_DECLS
-// ---- the template's tables ----------------------------------------------------------------------
-const ModelInfo* TblGetModelInfo(void);
-// Reads of a context's (or, for NULL, the template's) ModelInfo.
-UINT32 MiGetNumber(DriverContext* ctx, int slot);
-LPCWSTR MiGetText(DriverContext* ctx, int slot);
 
 // ---- name lookups -------------------------------------------------------------------------------
-LPCWSTR ItemGetKeyName(DriverContext* ctx, UINT16 itemId);
-// The message table: its row count and a row by index (NULL out of range).
-INT32 CtxMessageCount(DriverContext* ctx);
-const MessageRow* CtxGetMessageRow(DriverContext* ctx, INT32 index);
-const MessageRow* CtxFindMessageById(DriverContext* ctx, UINT16 messageId);
-const MessageRow* CtxFindMessageByName(DriverContext* ctx, const char* name);
 const ItemPlacementRow* TblFindItemPlacement(UINT16 itemId);
 
 // ---- getters ------------------------------------------------------------------------------------
@@ -153,12 +61,6 @@ const UINT32* TblGetAutoPaperGroups(void);  // The list TblIsPaperInAutoGroup wa
 const ItemPlacementRow* TblGetItemControlTable(void);
 INT32 TblGetItemControlCount(void);
 const FeatureModuleRow* TblGetFeatureModules(INT32* count);
-const ControlItemSizeRow* TblGetControlItemSizes(void);  // The rows behind TblFindControlItemSize.
-const ControlItemSizeRow* TblFindControlItemSize(UINT16 controlId);
-const PictureLayoutRow* TblGetPictureLayouts(void);
-INT32 TblFindPictureLayoutIndex(UINT16 bitmapId);   // -1 when the bitmap has no row
-const PictureRegion* TblGetPictureHitRegions2007(UINT32 ignoredModelCode);
-const PictureRegion* TblGetPictureHitRegions2066(UINT32 ignoredModelCode);
 
 // ---- further operations ---------------------------------------------------------------------------
 BOOL TblIsPaperInAutoGroup(DriverContext* ctx, UINT32 paper);

@@ -33,6 +33,11 @@ LPVOID EnvGetPrinterInfo(HANDLE printer, DWORD level)
     return NULL;
 }
 
+PRINTER_INFO_2W* CtxFetchPrinterInfo2(HANDLE printer)
+{
+    return printer ? (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer, 2) : NULL;
+}
+
 // Copies a name into a fixed field only when it fits whole: a cut name could equal the
 // name of another printer.
 static BOOL CopyWholeName(LPWSTR field, int capacity, LPCWSTR name)

@@ -4,7 +4,7 @@
 // one section; the client's name of a client-side-rendering queue; the driver name; the
 // language code; and the two small environment tests the entry points need.
 #pragma once
-#include "settings/context.h"
+#include "context_record.h"
 
 VPLX_BEGIN_DECLS
 // The context's printer name, the section of every per-printer INI access: when empty it is
@@ -37,10 +37,6 @@ LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
 // from the printer data "HelpFileName"; "us" when neither gives one.
 void LocInitLanguageCode(DriverContext* ctx);
 LPCWSTR UsetGetLanguageSection(DriverContext* ctx);
-
-// 1 when the language library's name carries "JP" (any case) as the two characters before a
-// four-character extension.
-BOOL LocIsJapaneseUi(DriverContext* ctx);
 
 // 1 when the host program is the Windows directory's explorer.exe (any case).
 BOOL LocIsHostExplorer(void);

@@ -6,13 +6,13 @@
 // A published text is REG_SZ with its terminating NUL, so that a reader that trusts the
 // terminator finds it; a text is read with one character kept back and terminated, so that a
 // value stored without a NUL (by another program) reads the same.
-#include "settings/reg_values.h"
-#include "settings/loc_files.h"
-#include "settings/loc_dirs.h"
-#include "settings/env.h"
-#include "settings/static_tables.h"
-#include "settings/util.h"
-#include "settings/build_variant.h"
+#include "settings/base/reg_values.h"
+#include "settings/base/loc_files.h"
+#include "settings/base/loc_dirs.h"
+#include "settings/base/env.h"
+#include "settings/base/static_tables.h"
+#include "settings/base/util.h"
+#include "settings/base/build_variant.h"
 #include <winspool.h>
 
 enum {

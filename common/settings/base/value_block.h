@@ -41,12 +41,3 @@ static inline void VbPutPtr(void* p, const void* v) { memcpy(p, &v, sizeof v); }
 
 static inline BYTE* VbBytes(SettingsValueBlock* b) { return (BYTE*)b; }
 static inline const BYTE* VbBytes(const SettingsValueBlock* b) { return (const BYTE*)b; }
-
-VPLX_BEGIN_DECLS
-// Writes the three section-base words (0, 1,236, 6,500) into a block.
-void VbWriteSectionBases(SettingsValueBlock* block);
-// TRUE when the section-base word of the section (1-3) in the block holds its fixed base.
-// Item addressing trusts no other value: a block whose word differs has no values in that
-// section (a devmode copied in from outside may carry any bytes there).
-BOOL VbSectionBaseIsValid(const SettingsValueBlock* block, UINT section);
-VPLX_END_DECLS

@@ -5,7 +5,7 @@
 //
 // Paths are joined only when the whole result fits; a path that would not fit is left empty.
 #pragma once
-#include "settings/context.h"
+#include "context_record.h"
 
 VPLX_BEGIN_DECLS
 // The user settings file in the work record's settingsIniPath: the model's settings INI name
@@ -53,18 +53,4 @@ BOOL LocGetDriverDirFromInfo(HANDLE printer, LPWSTR buf, UINT capacity, const st
 // The driver directory followed by a file name; FALSE and an empty buf when it does not fit.
 BOOL LocGetDriverFilePath(DriverContext* ctx, LPCWSTR name, LPWSTR buf, UINT capacity);
 BOOL LocGetDriverFilePathByHandle(HANDLE printer, LPWSTR buf, UINT capacity, LPCWSTR name);
-
-// The language resource library: the driver directory, then the description's "UIResDLLName"
-// with the two characters before its extension replaced by the code of the display language.
-// FALSE and an empty buf without a name or when the path does not fit.
-BOOL LocGetLanguageFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity);
-
-// The bitmap library: the driver directory, then "UIResDLLName" with the eighth character from
-// its end set to 'C' and the sixth and fifth to 'X' (ABCDEFus.DLL gives ABCDCFXX.DLL); FALSE
-// and an empty buf for a name shorter than eight characters.
-BOOL LocGetResourceDllPath(DriverContext* ctx, LPWSTR buf, UINT capacity);
-
-// The help file: the driver directory + the printer data "HelpFileName"; without that value the
-// language library's path with its last three characters replaced by "hlp".
-BOOL LocGetHelpFilePath(DriverContext* ctx, LPWSTR buf, UINT capacity);
 VPLX_END_DECLS

@@ -1,7 +1,8 @@
-// The driver language of a context, of its driver's help file and of the queue's help-file
-// name in printer data. Every lookup falls back to "us" (driver language id 1).
+// The user's language, the language of a context's driver help file and of the queue's
+// help-file name in printer data (a context's language item: settings/language_code.h).
+// Every lookup falls back to "us" (driver language id 1).
 #pragma once
-#include "settings/context.h"
+#include "context_record.h"
 #include "settings/tables/name_tables.h"
 
 VPLX_BEGIN_DECLS
@@ -10,10 +11,6 @@ UINT16 TblUserLanguageId(void);
 // The country class of the user's locale: 1, 2 or 5 for a country code that begins with that
 // digit (the regions of Letter paper and inches), 0 for every other.
 UINT16 TblUserCountryClass(void);
-// The code of the context's current driver language (item 169 vdmLanguageID).
-LPCWSTR TblGetLanguageCode(DriverContext* ctx);
-// The same; the table's own string is returned, not a copy.
-LPCWSTR CtxGetLanguageCode(DriverContext* ctx);
 // The language of the queue's driver help file (level-3 driver information); 1 / "us" without one.
 UINT16 TblGetDriverHelpLanguageId(DriverContext* ctx);
 LPCWSTR TblHelpLanguageIdForPrinter(DriverContext* ctx);  // The code; LocInitLanguageCode reads its own.
