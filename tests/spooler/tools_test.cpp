@@ -458,6 +458,9 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
          "vplxctl: cannot open the printer \"\": error 1801 (the printer name is invalid); vplxctl printer list names the printers"},
         {"vplxctl data get Nope X", 1, "vplxctl: cannot open the printer \"Nope\": error 1801 (the printer name is invalid)"},
         {"vplxctl devmode default --printer Nope", 1, "vplxctl: cannot open the printer \"Nope\": error 1801"},
+        // The library's version check answers without a printer: the tool asks for the printer first.
+        {"vplxapp api --printer Nope checkver", 1,
+         "vplxapp: cannot open the printer \"Nope\": error 1801 (the printer name is invalid); vplxctl printer list names the printers"},
     });
     EXPECT_EQ(ReadHostFile(scratch_ + "/in.devmode"), "mine");
     // The reference pictures' folder is checked before the job: nothing is printed for it.

@@ -19,6 +19,7 @@
 // The exit code is 0 on success, 1 when the library refuses (printer, base, line), 2 on a wrong
 // command line or when the library cannot be loaded.
 #include <windows.h>
+#include <winspool.h>
 #include <vplxplat.h>
 #include "vplxexc.h"
 #include "app_data_verbs.h"
@@ -351,6 +352,22 @@ int main(int argc, char** argv)
     }
     // Every verb works on a printer that is there already: the root is never created here.
     if (!ToolUseRoot(kTool, root, false)) return TOOL_EXIT_FAILED;
+    // The printer the verbs are about is there: a verb that answers without it (checkver) would
+    // otherwise answer for a printer that does not exist.
+    {
+        std::u16string name = ToolWide(printer);
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW((LPWSTR)name.c_str(), &h, &use)) {
+            DWORD err = GetLastError();
+            bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
+            fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, ToolVisible(printer).c_str(),
+                    ToolErrorText(err).c_str(), none ? "; " : "; vplxctl printer list names the printers",
+                    none ? ToolNoPrintersText().c_str() : "");
+            return TOOL_EXIT_FAILED;
+        }
+        ClosePrinter(h);
+    }
     // The files the verbs write are checked before the first verb runs.
     for (const char* out : outputs)
         if (!ToolCheckOutputFile(kTool, "the devmode file", out)) return TOOL_EXIT_FAILED;
