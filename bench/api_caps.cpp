@@ -24,7 +24,11 @@ ApiHandle Handle(bool complete)
     static ApiHandle h = [] {
         fuzzprinter::Printer();
         ExcLibraryAttach();
-        struct { UINT32 size; INT32 version; UINT32 more[4]; } rec = {24, 16, {}};
+        struct {
+            UINT32 size;
+            INT32 version;
+            UINT32 more[4];
+        } rec = {24, 16, {}};
         ApiGetGlobalState()->requestedVersion = 16;
         ApiInit(1, &rec);
         return ApiEnable("VPLX Fuzz");
@@ -38,7 +42,7 @@ ApiHandle Handle(bool complete)
     ApiContextState* st = ApiStateOf(h);
     memcpy(st->statusSupported, full, sizeof full);
     if (complete)
-        for (UINT32 id : {25u, 27u, 269u}) st->statusSupported[(id - 1) / 8] &= (BYTE)~(0x80 >> ((id - 1) % 8));
+        for (UINT32 id : {25u, 27u, 269u}) st->statusSupported[(id - 1) / 8] &= (BYTE) ~(0x80 >> ((id - 1) % 8));
     return h;
 }
 

@@ -95,6 +95,6 @@ void BM_ImageGrey(benchmark::State& state)
 }
 BENCHMARK(BM_ImageGrey);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -58,15 +58,13 @@ void BM_CreateDestroy(benchmark::State& state)
 {
     HANDLE p = Printer();
     for (auto _ : state) {
-        DriverContext* c = CtxCreate({.printer = p,
-                                      .secondPrinter = p,
-                                      .flags = (UINT16)state.range(0),
-                                      .kind = CTX_KIND_UI});
+        DriverContext* c = CtxCreate(
+            {.printer = p, .secondPrinter = p, .flags = (UINT16)state.range(0), .kind = CTX_KIND_UI});
         benchmark::DoNotOptimize(c);
         CtxDestroy(c, CTX_RELEASE_DESTROY);
     }
 }
-BENCHMARK(BM_CreateDestroy)->Arg(0x100)->Arg(0x104);   // full (stored settings read) and bare
+BENCHMARK(BM_CreateDestroy)->Arg(0x100)->Arg(0x104);  // full (stored settings read) and bare
 
 std::vector<UINT16> NumericIds(DriverContext* c)
 {
@@ -82,10 +80,7 @@ std::vector<UINT16> NumericIds(DriverContext* c)
 void BM_ItemRead(benchmark::State& state)
 {
     HANDLE p = Printer();
-    DriverContext* c = CtxCreate({.printer = p,
-                                  .secondPrinter = p,
-                                  .flags = CTX_FLAG_HOLDS_MUTEX,
-                                  .kind = CTX_KIND_UI});
+    DriverContext* c = CtxCreate({.printer = p, .secondPrinter = p, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
     std::vector<UINT16> ids = NumericIds(c);
     size_t i = 0;
     for (auto _ : state) {
@@ -100,10 +95,7 @@ BENCHMARK(BM_ItemRead);
 void BM_ItemWrite(benchmark::State& state)
 {
     HANDLE p = Printer();
-    DriverContext* c = CtxCreate({.printer = p,
-                                  .secondPrinter = p,
-                                  .flags = CTX_FLAG_HOLDS_MUTEX,
-                                  .kind = CTX_KIND_UI});
+    DriverContext* c = CtxCreate({.printer = p, .secondPrinter = p, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
     std::vector<UINT16> ids = NumericIds(c);
     size_t i = 0;
     LONG_PTR v = 0;
@@ -119,10 +111,7 @@ BENCHMARK(BM_ItemWrite);
 void BM_OptionValueRead(benchmark::State& state)
 {
     HANDLE p = Printer();
-    DriverContext* c = CtxCreate({.printer = p,
-                                  .secondPrinter = p,
-                                  .flags = CTX_FLAG_HOLDS_MUTEX,
-                                  .kind = CTX_KIND_UI});
+    DriverContext* c = CtxCreate({.printer = p, .secondPrinter = p, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
     ItemSetStoredValueById(c, 8, 9, NULL);
     for (auto _ : state) benchmark::DoNotOptimize(ItemGetOptionValueById(c, 8, NULL));
     CtxDestroy(c, CTX_RELEASE_DESTROY);

@@ -90,14 +90,12 @@ DriverContext* Context()
     static DriverContext* ctx = [] {
         LinkedModel();
         HANDLE printer = BenchAddModelPrinter(CtxBuildHooks{LoadImage, CtxCreateBareBlock, NULL});
-        DriverContext* c = CtxCreate({.printer = printer,
-                                      .secondPrinter = printer,
-                                      .flags = CTX_FLAG_HOLDS_MUTEX,
-                                      .kind = CTX_KIND_UI});
+        DriverContext* c = CtxCreate(
+            {.printer = printer, .secondPrinter = printer, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
         if (!c) abort();
         // A job that touches many conditions: finisher installed, stapled, duplex on labels.
-        const char* ones[] = {"VPD_OptionDuplex", "VPD_OptionMultiTray", "VPD_OptionFin500", "VPD_OptionHDD",
-                              "VPD_IDC_EDIT_CHOICE_DUPLEX", "VPD_IDC_FINISH_CHOICE_STAPLE"};
+        const char* ones[] = {"VPD_OptionDuplex", "VPD_OptionMultiTray",        "VPD_OptionFin500",
+                              "VPD_OptionHDD",    "VPD_IDC_EDIT_CHOICE_DUPLEX", "VPD_IDC_FINISH_CHOICE_STAPLE"};
         for (const char* n : ones) ItemSetOptionValueById(c, CtxFindSymbolByName(n)->itemId, 1, NULL);
         ItemSetOptionValueById(c, CtxFindSymbolByName("VPD_IDC_PRESET_CHOICE_MEDIATYPE")->itemId,
                                CtxFindValueSymbolByName("IDS_MEDIATYPE_SEAL")->optionCode, NULL);
@@ -130,7 +128,8 @@ void BM_OptionTestsOfEveryRuleSet(benchmark::State& state)
     }
     UINT32 held = 0;
     for (auto _ : state)
-        for (auto& t : tests) held += RuleOptionIsDisabledRec(t.first, t.second, c) + RuleOptionIsGreyedRec(t.first, t.second, c);
+        for (auto& t : tests)
+            held += RuleOptionIsDisabledRec(t.first, t.second, c) + RuleOptionIsGreyedRec(t.first, t.second, c);
     benchmark::DoNotOptimize(held);
     state.SetItemsProcessed(state.iterations() * (int64_t)tests.size() * 2);
 }

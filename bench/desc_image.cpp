@@ -355,7 +355,8 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
         free(kernel);
         if (!plain || !kernel || kernelSize != plainSize || !sealed || !image || report.source != DESC_SOURCE_CACHE ||
             (size_t)image->header.imageSize != plainSize ||
-            memcmp((const BYTE*)image + plainSize - DESC_SEAL_SIZE, plain + plainSize - DESC_SEAL_SIZE, DESC_SEAL_SIZE) != 0) {
+            memcmp((const BYTE*)image + plainSize - DESC_SEAL_SIZE, plain + plainSize - DESC_SEAL_SIZE, DESC_SEAL_SIZE) !=
+                0) {
             state.SkipWithError(!plain    ? "the plain read failed"
                                 : !kernel ? "a kernel call of the load failed"
                                 : !sealed ? "the checksum is not the seal's"
@@ -366,7 +367,8 @@ void CacheLoad(benchmark::State& state, const std::string& text, LPCWSTR path, b
         // The first use of every section passed, and the loaded image is the description's (the
         // dump is taken once, after the clock: it costs more than the load).
         if ((touch && !DescImageRulesChecked(image)) || (reads.size() == 1 && DumpText(image) != expected)) {
-            state.SkipWithError(touch ? "a section failed its check at the first use" : "the loaded image differs from the parsed one");
+            state.SkipWithError(touch ? "a section failed its check at the first use"
+                                      : "the loaded image differs from the parsed one");
             free(plain);
             break;
         }
@@ -413,10 +415,7 @@ BENCHMARK(BM_ParseSynthetic)->Unit(benchmark::kMillisecond);
 void BM_BuildSynthetic(benchmark::State& state) { Build(state, Synthetic()); }
 BENCHMARK(BM_BuildSynthetic)->Unit(benchmark::kMillisecond);
 
-void BM_CacheLoadSynthetic(benchmark::State& state)
-{
-    CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd", false);
-}
+void BM_CacheLoadSynthetic(benchmark::State& state) { CacheLoad(state, Synthetic(), u"C:\\Bench\\synthetic.vpd", false); }
 BENCHMARK(BM_CacheLoadSynthetic)->Unit(benchmark::kMicrosecond);
 void BM_CacheLoadTouchSynthetic(benchmark::State& state)
 {
@@ -492,7 +491,8 @@ void Programs(benchmark::State& state, const std::string& text, BOOL (*scan)(con
     UINT64 bytes = DescReadU32(table + 4 * DescImageSectionIndex(DRK_PROGRAM)) - DESC_HEADER_SIZE;
     std::vector<BYTE> starts(bytes / 8 + 1);
     for (auto _ : state)
-        if (!scan((const BYTE*)block.data() + DESC_HEADER_SIZE, bytes, starts.data())) state.SkipWithError("no program check");
+        if (!scan((const BYTE*)block.data() + DESC_HEADER_SIZE, bytes, starts.data()))
+            state.SkipWithError("no program check");
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
 }
 

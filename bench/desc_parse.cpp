@@ -52,7 +52,8 @@ bool PlainWord(const char* name, size_t most = 40)
 {
     size_t n = 0;
     for (const char* c = name; *c; c++, n++)
-        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_' || *c == '-' || *c == '.'))
+        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_' || *c == '-' ||
+              *c == '.'))
             return false;
     return n > 0 && n <= most;
 }
@@ -65,11 +66,10 @@ Pair MakePair(int features)
     const SymbolTable* symbols = TblGetSymbolTable();
     const ValueNameTable* values = TblGetValueNameTable(0);
     Pair p;
-    p.ppd =
-        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"9.00\"\n*LanguageVersion: English\n"
-        "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n*Manufacturer: \"Bench\"\n"
-        "*Product: \"(Bench)\"\n*ModelName: \"Bench\"\n*ShortNickName: \"Bench\"\n*NickName: \"Bench\"\n"
-        "*PSVersion: \"(3010.000) 0\"\n";
+    p.ppd = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"9.00\"\n*LanguageVersion: English\n"
+            "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n*Manufacturer: \"Bench\"\n"
+            "*Product: \"(Bench)\"\n*ModelName: \"Bench\"\n*ShortNickName: \"Bench\"\n*NickName: \"Bench\"\n"
+            "*PSVersion: \"(3010.000) 0\"\n";
     p.desc = "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*% ";
     p.desc.append(p.ppd.size() > p.desc.size() + 1 ? p.ppd.size() - p.desc.size() - 1 : 0, '-');
     p.desc += "\n";
@@ -126,9 +126,9 @@ std::string RootDir()
 }
 
 struct Files {
-    std::string ppdPath;     // host path for libcups
-    std::u16string descPath; // Windows path of the machine root for the parser
-    size_t bytes = 0;        // of each file
+    std::string ppdPath;      // host path for libcups
+    std::u16string descPath;  // Windows path of the machine root for the parser
+    size_t bytes = 0;         // of each file
     int features = 0;
 };
 

@@ -9,9 +9,8 @@
 
 namespace {
 
-const char kBase[] =
-    "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
-    "@PJL SET TRAY = ALL \r\n@PJL SET COPIES = 2 \r\n@PJL SET DUPLEX = OFF \r\n";
+const char kBase[] = "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+                     "@PJL SET TRAY = ALL \r\n@PJL SET COPIES = 2 \r\n@PJL SET DUPLEX = OFF \r\n";
 
 ExcSession* Session()
 {

@@ -15,8 +15,7 @@ std::vector<std::string> SymbolNames()
     const SymbolTable* t = TblGetSymbolTable();
     for (INT16 i = 0; i < t->count; i += 7) {
         names.push_back(t->rows[i].name);
-        if (i % 28 == 0)
-            names.push_back(std::string(t->rows[i].name) + "_X");
+        if (i % 28 == 0) names.push_back(std::string(t->rows[i].name) + "_X");
     }
     return names;
 }
@@ -28,8 +27,7 @@ std::vector<std::string> ValueNames()
         const ValueNameTable* t = TblGetValueNameTable(k);
         for (INT16 i = 0; i < t->count; i += 11) {
             names.push_back(t->rows[i].name);
-            if (i % 44 == 0)
-                names.push_back(std::string(t->rows[i].name) + "_X");
+            if (i % 44 == 0) names.push_back(std::string(t->rows[i].name) + "_X");
         }
     }
     return names;
@@ -43,8 +41,7 @@ void RunLookups(benchmark::State& state, const std::vector<std::string>& names, 
         const Row* r = find(names[i].c_str());
         benchmark::DoNotOptimize(r);
         hits += r != nullptr;
-        if (++i == names.size())
-            i = 0;
+        if (++i == names.size()) i = 0;
     }
     state.counters["hit_share"] = state.iterations() ? double(hits) / double(state.iterations()) : 0.0;
 }
@@ -76,14 +73,12 @@ void BM_ValueByItemOption(benchmark::State& state, const ValueNameRow* (*find)(U
     std::vector<std::pair<UINT16, UINT16>> keys;
     for (UINT k = 0; k < 2; k++) {
         const ValueNameTable* t = TblGetValueNameTable(k);
-        for (INT16 i = 0; i < t->count; i += 13)
-            keys.push_back({t->rows[i].itemId, t->rows[i].optionCode});
+        for (INT16 i = 0; i < t->count; i += 13) keys.push_back({t->rows[i].itemId, t->rows[i].optionCode});
     }
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(find(keys[i].first, keys[i].second));
-        if (++i == keys.size())
-            i = 0;
+        if (++i == keys.size()) i = 0;
     }
 }
 

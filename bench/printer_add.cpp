@@ -149,14 +149,18 @@ void BM_PrinterAdd(benchmark::State& state)
     long syncsModel = 0, syncsBare = 0, adds = 0, renamesModel = 0;
     benchpair::Timed anchor{[&](std::string* why) {
         long before = g_syncs;
-        HANDLE h = Add(u"VPLX Bare " + std::u16string(1, (char16_t)('A' + round % 26)) + std::u16string(1, (char16_t)('a' + round / 26 % 26)), kBareDriver);
+        HANDLE h = Add(u"VPLX Bare " + std::u16string(1, (char16_t)('A' + round % 26)) +
+                           std::u16string(1, (char16_t)('a' + round / 26 % 26)),
+                       kBareDriver);
         syncsBare += g_syncs - before;
         added.push_back(h);
         return Check(h, kBareDriver, false, why);
     }};
     benchpair::Timed subject{[&](std::string* why) {
         long before = g_syncs, renamed = g_renames;
-        HANDLE h = Add(u"VPLX Add " + std::u16string(1, (char16_t)('A' + round % 26)) + std::u16string(1, (char16_t)('a' + round / 26 % 26)), kModelDriverName);
+        HANDLE h = Add(u"VPLX Add " + std::u16string(1, (char16_t)('A' + round % 26)) +
+                           std::u16string(1, (char16_t)('a' + round / 26 % 26)),
+                       kModelDriverName);
         syncsModel += g_syncs - before;
         renamesModel += g_renames - renamed;
         adds++;

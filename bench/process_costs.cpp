@@ -162,7 +162,8 @@ void Pair(benchmark::State& state, const char* tool, const std::vector<std::stri
         }
         Run rs = RunTool(tool, subjectArgs);
         if (!rs.ok || !subjectOk(rs, &why)) {
-            state.SkipWithError(("subject: " + (rs.ok ? why : std::string("exit status ") + std::to_string(rs.status))).c_str());
+            state.SkipWithError(
+                ("subject: " + (rs.ok ? why : std::string("exit status ") + std::to_string(rs.status))).c_str());
             return;
         }
         a.push_back(ra.cpuMs);

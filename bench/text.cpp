@@ -54,14 +54,15 @@ struct TextPage {
         EngAssociateSurface(surface, hdev, HOOK_BITBLT | HOOK_TEXTOUT);
         so = EngLockSurface(surface);
         PLAT_ENG_FONT_DESC d = {};
-        d.height = 100;   // 12 points at 600 dpi
+        d.height = 100;  // 12 points at 600 dpi
         font = PlatEngCreateFont(&d);
         PLAT_ENG_BRUSH_DESC b = {};
         b.solidColor = b.rgb = 0;
         b.target = so;
         b.hatch = HS_DDI_MAX;
         brush = PlatEngCreateBrush(&b);
-        const char16_t words[] = u"The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN JUGS 0123456789. ";
+        const char16_t words[] =
+            u"The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN JUGS 0123456789. ";
         for (int l = 0; l < kLines; l++) {
             char16_t text[kPerLine];
             for (int i = 0; i < kPerLine; i++) text[i] = words[(l * 7 + i) % (sizeof words / 2 - 1)];
@@ -100,9 +101,9 @@ void TextPageRun(benchmark::State& state, bool warm)
         if (!p.Page()) state.SkipWithError("text failed");
     }
     state.SetItemsProcessed(state.iterations() * kLines * kPerLine);
-    state.counters["us_per_glyph"] =
-        benchmark::Counter((double)state.iterations() * kLines * kPerLine, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    state.counters["us_per_glyph"] = benchmark::Counter((double)state.iterations() * kLines * kPerLine,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                        benchmark::Counter::kIs1000);
     state.counters["stream_bytes_per_page"] = (double)(p.bytes - before);
 }
 void BM_TextPageCold(benchmark::State& state) { TextPageRun(state, false); }
@@ -114,8 +115,7 @@ BENCHMARK(BM_TextPageWarm)->Unit(benchmark::kMicrosecond);
 void BM_GlyphCacheLookup(benchmark::State& state)
 {
     PDEV* dev = PdevCreateRecord(NULL);
-    for (UINT16 c = 0; c < 4000; c++)
-        GlyphCacheInsert(dev, GlyphCacheHash(dev, 77, 0, c), 77, 0, c, FONT_TEXT_UNICODE);
+    for (UINT16 c = 0; c < 4000; c++) GlyphCacheInsert(dev, GlyphCacheHash(dev, 77, 0, c), 77, 0, c, FONT_TEXT_UNICODE);
     UINT16 code = 0;
     for (auto _ : state) {
         code = (UINT16)((code + 1237) % 8000);

@@ -69,15 +69,24 @@ enum Expect {
 struct Capability {
     WORD index;
     Expect expect;
-    int chars;      // characters per name for LIST_NAMES and MEDIA_READY
+    int chars;  // characters per name for LIST_NAMES and MEDIA_READY
 };
 
 const Capability kCapabilities[] = {
-    {DC_FIELDS, FIELDS, 0},          {DC_PAPERS, LIST_U16, 0},        {DC_PAPERSIZE, LIST_SIZES, 0},
-    {DC_BINS, LIST_U16, 0},          {DC_BINNAMES, LIST_NAMES, 24},   {DC_ENUMRESOLUTIONS, LIST_PAIRS, 0},
-    {DC_TRUETYPE, TRUETYPE, 0},      {DC_PAPERNAMES, LIST_NAMES, 64}, {DC_BINADJUST, NOT_SUPPORTED, 0},
-    {DC_EMF_COMPLIANT, NOT_SUPPORTED, 0}, {DC_DATATYPE_PRODUCED, NOT_SUPPORTED, 0}, {DC_COLLATE, BOOLEAN, 0},
-    {DC_MEDIAREADY, MEDIA_READY, 64}, {DC_STAPLE, BOOLEAN, 0},
+    {DC_FIELDS, FIELDS, 0},
+    {DC_PAPERS, LIST_U16, 0},
+    {DC_PAPERSIZE, LIST_SIZES, 0},
+    {DC_BINS, LIST_U16, 0},
+    {DC_BINNAMES, LIST_NAMES, 24},
+    {DC_ENUMRESOLUTIONS, LIST_PAIRS, 0},
+    {DC_TRUETYPE, TRUETYPE, 0},
+    {DC_PAPERNAMES, LIST_NAMES, 64},
+    {DC_BINADJUST, NOT_SUPPORTED, 0},
+    {DC_EMF_COMPLIANT, NOT_SUPPORTED, 0},
+    {DC_DATATYPE_PRODUCED, NOT_SUPPORTED, 0},
+    {DC_COLLATE, BOOLEAN, 0},
+    {DC_MEDIAREADY, MEDIA_READY, 64},
+    {DC_STAPLE, BOOLEAN, 0},
 };
 
 const Capability& CapabilityOf(WORD index)
@@ -105,7 +114,8 @@ bool CheckAnswer(const Capability& c, DWORD r, const std::vector<BYTE>& out, DWO
         for (DWORD i = 0; i < r; i++) {
             if (c.expect == LIST_U16 && ((const UINT16*)out.data())[i] == 0) return fail("an empty code");
             // A custom size slot that was never set gives 0 by 0; nothing gives less.
-            if (c.expect == LIST_SIZES && (((const INT32*)out.data())[2 * i] < 0 || ((const INT32*)out.data())[2 * i + 1] < 0))
+            if (c.expect == LIST_SIZES &&
+                (((const INT32*)out.data())[2 * i] < 0 || ((const INT32*)out.data())[2 * i + 1] < 0))
                 return fail("a negative size");
             if ((c.expect == LIST_PAIRS || (c.expect == LIST_SIZES && i == 0)) &&
                 (((const INT32*)out.data())[2 * i] <= 0 || ((const INT32*)out.data())[2 * i + 1] <= 0))
@@ -161,9 +171,20 @@ void BM_DeviceCapabilitiesWarm(benchmark::State& state)
     SpoolerCounters(state, calls, 1);
 }
 BENCHMARK(BM_DeviceCapabilitiesWarm)
-    ->Arg(DC_FIELDS)->Arg(DC_PAPERS)->Arg(DC_PAPERSIZE)->Arg(DC_BINS)->Arg(DC_BINNAMES)->Arg(DC_ENUMRESOLUTIONS)
-    ->Arg(DC_TRUETYPE)->Arg(DC_PAPERNAMES)->Arg(DC_BINADJUST)->Arg(DC_EMF_COMPLIANT)->Arg(DC_DATATYPE_PRODUCED)
-    ->Arg(DC_COLLATE)->Arg(DC_MEDIAREADY)->Arg(DC_STAPLE)
+    ->Arg(DC_FIELDS)
+    ->Arg(DC_PAPERS)
+    ->Arg(DC_PAPERSIZE)
+    ->Arg(DC_BINS)
+    ->Arg(DC_BINNAMES)
+    ->Arg(DC_ENUMRESOLUTIONS)
+    ->Arg(DC_TRUETYPE)
+    ->Arg(DC_PAPERNAMES)
+    ->Arg(DC_BINADJUST)
+    ->Arg(DC_EMF_COMPLIANT)
+    ->Arg(DC_DATATYPE_PRODUCED)
+    ->Arg(DC_COLLATE)
+    ->Arg(DC_MEDIAREADY)
+    ->Arg(DC_STAPLE)
     ->Unit(benchmark::kMicrosecond);
 
 // The same body without the spooler's part, cold: every call builds its context.
@@ -199,8 +220,8 @@ void BM_PageStartEventPer1000PageJob(benchmark::State& state)
             }
     }
     // Seconds per page.
-    state.counters["per_page"] =
-        benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_page"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
     SpoolerCounters(state, (double)state.iterations());
 }
 BENCHMARK(BM_PageStartEventPer1000PageJob)->Unit(benchmark::kMillisecond);

@@ -65,7 +65,7 @@ static BOOL FillGroup(ApiHandle handle, AllCapsRecord* r, const ApiAllCapsGroup*
         if (count < 0 || count > API_ALLCAPS_MAX_ENTRIES) return FALSE;
         void* array = UtilAllocZero((DWORD)count * g->elementBytes);
         if (!array) return FALSE;
-        memcpy(At(r, g->listOffset), &array, sizeof array);   // freed with the record from here on
+        memcpy(At(r, g->listOffset), &array, sizeof array);  // freed with the record from here on
         INT32 got = ApiCapsGet(handle, g->capability, array);
         if (got < 1) return FALSE;
         if (got > count) got = count;

@@ -465,10 +465,10 @@ static_assert(offsetof(AllCapsRecord, list127) == 1136, "AllCapsRecord list127")
 
 // How a group is fetched.
 enum {
-    API_ALLCAPS_SCALAR = 0,   // the answer at the offset
-    API_ALLCAPS_LIST,         // count, then entries into a new array of count x element bytes
-    API_ALLCAPS_PAIR16,       // the answer's buffer: two i16 at the offset
-    API_ALLCAPS_PAIR32,       // two i32 at the offset
+    API_ALLCAPS_SCALAR = 0,  // the answer at the offset
+    API_ALLCAPS_LIST,        // count, then entries into a new array of count x element bytes
+    API_ALLCAPS_PAIR16,      // the answer's buffer: two i16 at the offset
+    API_ALLCAPS_PAIR32,      // two i32 at the offset
 };
 
 // One group of the record, in filling order.

@@ -22,12 +22,12 @@
 #include "rules/rule_values.h"
 #include "settings/string_ids.h"
 
-
 // ---- value lists ----------------------------------------------------------------------------------
 
 // The items whose status set takes only a value the model's node offers (the trays, media
 // types, output bins and output paper sizes): their lists offer no other.
-static const UINT16 kModelCheckedItems[] = {ITEM_dmDefaultSource, ITEM_vdmMediaType, ITEM_vdmOutputTrayID, ITEM_vdmOutPaperSize};
+static const UINT16 kModelCheckedItems[] = {ITEM_dmDefaultSource, ITEM_vdmMediaType, ITEM_vdmOutputTrayID,
+                                            ITEM_vdmOutPaperSize};
 
 // A list offers only what can be chosen: of such an item's job-variable values, those its node
 // refuses (no option of the model, or one its rules disable) are left out, as the status set
@@ -48,7 +48,8 @@ INT32 ApiCapsSelectableValues(DriverContext* ctx, UINT32* buffer, UINT16 item)
     // An item without a job variable would list nothing on every model (staple and punch
     // positions even with the finisher installed): while the model offers the item, its values
     // are those the model's rules enable.
-    if (!RuleItemHasJobVariable(item)) return ApiIsItemOffered(ctx, item, 0, 1) ? ApiCapsEnabledValues(ctx, buffer, item) : 0;
+    if (!RuleItemHasJobVariable(item))
+        return ApiIsItemOffered(ctx, item, 0, 1) ? ApiCapsEnabledValues(ctx, buffer, item) : 0;
     INT32 n = 0;
     INT32 r = RuleListSelectableValues(ctx, item, 0, NULL, &n);
     if (r != 1 || n <= 0) return r == -1 ? -1 : 0;
@@ -150,7 +151,8 @@ BOOL FetchListing(DriverContext* ctx, INT32 lister, UINT16 item, INT32 width, Li
     l->codes = (UINT16*)UtilAllocZero((DWORD)n * sizeof(UINT16));
     l->names = (LPWSTR)UtilAllocZero((DWORD)n * (DWORD)width * sizeof(WCHAR));
     if (!l->codes || !l->names) return FALSE;
-    return ApiCapsCodeList(ctx, lister, item, l->codes, n) == n && ApiCapsNameList(ctx, lister, item, l->names, width, n) == n;
+    return ApiCapsCodeList(ctx, lister, item, l->codes, n) == n &&
+           ApiCapsNameList(ctx, lister, item, l->names, width, n) == n;
 }
 
 INT32 ApiCapsSelectableValueNames(DriverContext* ctx, const ApiCapsRow* row, char* buffer)

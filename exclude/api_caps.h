@@ -34,16 +34,16 @@ typedef INT32 (*ApiCapsHandlerFn)(DriverContext* ctx, ApiHandle handle, const Ap
 
 // Kinds of answer of the shared handlers.
 enum {
-    API_CAPS_SPECIAL = 0,      // the row's own handler
-    API_CAPS_AVAILABLE,        // 1 when the item has a description node of a known type
-    API_CAPS_OFFERED,          // 1 when the item is offered (arg: flags 1, or 3 = and not greyed)
-    API_CAPS_SELECTABLE,       // the values that can be chosen now
-    API_CAPS_ENABLED,          // the item's list values no rule disables
-    API_CAPS_SELECTABLE_NAMES, // names of the selectable values (arg: width, arg2: lister)
-    API_CAPS_ENABLED_NAMES,    // names of the enabled values (arg: width, arg2: mode)
-    API_CAPS_RANGE_MAX,        // the numeric range's maximum (arg: unit, below)
+    API_CAPS_SPECIAL = 0,       // the row's own handler
+    API_CAPS_AVAILABLE,         // 1 when the item has a description node of a known type
+    API_CAPS_OFFERED,           // 1 when the item is offered (arg: flags 1, or 3 = and not greyed)
+    API_CAPS_SELECTABLE,        // the values that can be chosen now
+    API_CAPS_ENABLED,           // the item's list values no rule disables
+    API_CAPS_SELECTABLE_NAMES,  // names of the selectable values (arg: width, arg2: lister)
+    API_CAPS_ENABLED_NAMES,     // names of the enabled values (arg: width, arg2: mode)
+    API_CAPS_RANGE_MAX,         // the numeric range's maximum (arg: unit, below)
     API_CAPS_RANGE_MIN,
-    API_CAPS_TEXT_LIMIT,       // the longest text the item's node allows
+    API_CAPS_TEXT_LIMIT,  // the longest text the item's node allows
 };
 // Units of the ranges: device dots at 1200 dpi shown in 0.1 mm; the low 16 bits of the number
 // (0xFFFF without a record); the number as it is.
@@ -55,11 +55,11 @@ enum { API_CAPS_LIST_TRAYS = 0, API_CAPS_LIST_ITEM = 1, API_CAPS_LIST_OPTIONS = 
 
 struct _ApiCapsRow {
     UINT32 id;
-    UINT16 item;        // the item the answer is about (0 none); the gate tests it
+    UINT16 item;  // the item the answer is about (0 none); the gate tests it
     BYTE kind;
-    BYTE gated;         // the item must be shown on the context's pages, else the answer is 0
+    BYTE gated;  // the item must be shown on the context's pages, else the answer is 0
     UINT16 arg, arg2;
-    ApiCapsHandlerFn handler;   // API_CAPS_SPECIAL rows
+    ApiCapsHandlerFn handler;  // API_CAPS_SPECIAL rows
 };
 
 VPLX_BEGIN_DECLS

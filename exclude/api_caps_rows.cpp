@@ -5,26 +5,86 @@
 #include "api_caps_special.h"
 #include "settings/tables/item_ids.h"
 
-#define AV(id, item) {id, ITEM_##item, API_CAPS_AVAILABLE, 0, 0, 0, NULL}
-#define AVG(id, item) {id, ITEM_##item, API_CAPS_AVAILABLE, 1, 0, 0, NULL}
-#define OF(id, item) {id, ITEM_##item, API_CAPS_OFFERED, 0, 1, 0, NULL}
-#define OF3(id, item) {id, ITEM_##item, API_CAPS_OFFERED, 0, 3, 0, NULL}
-#define OFG(id, item) {id, ITEM_##item, API_CAPS_OFFERED, 1, 1, 0, NULL}
-#define SEL(id, item) {id, ITEM_##item, API_CAPS_SELECTABLE, 0, 0, 0, NULL}
-#define ENA(id, item) {id, ITEM_##item, API_CAPS_ENABLED, 0, 0, 0, NULL}
-#define ENAG(id, item) {id, ITEM_##item, API_CAPS_ENABLED, 1, 0, 0, NULL}
-#define SNM(id, item, width, lister) {id, ITEM_##item, API_CAPS_SELECTABLE_NAMES, 0, width, lister, NULL}
-#define ENMG(id, item, width, mode) {id, ITEM_##item, API_CAPS_ENABLED_NAMES, 1, width, mode, NULL}
-#define MAX(id, item, unit) {id, ITEM_##item, API_CAPS_RANGE_MAX, 0, unit, 0, NULL}
-#define MIN(id, item, unit) {id, ITEM_##item, API_CAPS_RANGE_MIN, 0, unit, 0, NULL}
-#define MAXG(id, item, unit) {id, ITEM_##item, API_CAPS_RANGE_MAX, 1, unit, 0, NULL}
-#define MING(id, item, unit) {id, ITEM_##item, API_CAPS_RANGE_MIN, 1, unit, 0, NULL}
-#define TXT(id, item) {id, ITEM_##item, API_CAPS_TEXT_LIMIT, 0, 0, 0, NULL}
-#define SP(id, fn) {id, 0, API_CAPS_SPECIAL, 0, 0, 0, fn}
-#define SPI(id, item, fn) {id, ITEM_##item, API_CAPS_SPECIAL, 0, 0, 0, fn}
-#define SPG(id, item, fn) {id, ITEM_##item, API_CAPS_SPECIAL, 1, 0, 0, fn}
-#define SPA(id, item, arg, fn) {id, ITEM_##item, API_CAPS_SPECIAL, 0, arg, 0, fn}
-#define RESERVED(id) {id, 0, API_CAPS_SPECIAL, 0, 0, 0, NULL}
+#define AV(id, item)                                       \
+    {                                                      \
+        id, ITEM_##item, API_CAPS_AVAILABLE, 0, 0, 0, NULL \
+    }
+#define AVG(id, item)                                      \
+    {                                                      \
+        id, ITEM_##item, API_CAPS_AVAILABLE, 1, 0, 0, NULL \
+    }
+#define OF(id, item)                                     \
+    {                                                    \
+        id, ITEM_##item, API_CAPS_OFFERED, 0, 1, 0, NULL \
+    }
+#define OF3(id, item)                                    \
+    {                                                    \
+        id, ITEM_##item, API_CAPS_OFFERED, 0, 3, 0, NULL \
+    }
+#define OFG(id, item)                                    \
+    {                                                    \
+        id, ITEM_##item, API_CAPS_OFFERED, 1, 1, 0, NULL \
+    }
+#define SEL(id, item)                                       \
+    {                                                       \
+        id, ITEM_##item, API_CAPS_SELECTABLE, 0, 0, 0, NULL \
+    }
+#define ENA(id, item)                                    \
+    {                                                    \
+        id, ITEM_##item, API_CAPS_ENABLED, 0, 0, 0, NULL \
+    }
+#define ENAG(id, item)                                   \
+    {                                                    \
+        id, ITEM_##item, API_CAPS_ENABLED, 1, 0, 0, NULL \
+    }
+#define SNM(id, item, width, lister)                                       \
+    {                                                                      \
+        id, ITEM_##item, API_CAPS_SELECTABLE_NAMES, 0, width, lister, NULL \
+    }
+#define ENMG(id, item, width, mode)                                   \
+    {                                                                 \
+        id, ITEM_##item, API_CAPS_ENABLED_NAMES, 1, width, mode, NULL \
+    }
+#define MAX(id, item, unit)                                   \
+    {                                                         \
+        id, ITEM_##item, API_CAPS_RANGE_MAX, 0, unit, 0, NULL \
+    }
+#define MIN(id, item, unit)                                   \
+    {                                                         \
+        id, ITEM_##item, API_CAPS_RANGE_MIN, 0, unit, 0, NULL \
+    }
+#define MAXG(id, item, unit)                                  \
+    {                                                         \
+        id, ITEM_##item, API_CAPS_RANGE_MAX, 1, unit, 0, NULL \
+    }
+#define MING(id, item, unit)                                  \
+    {                                                         \
+        id, ITEM_##item, API_CAPS_RANGE_MIN, 1, unit, 0, NULL \
+    }
+#define TXT(id, item)                                       \
+    {                                                       \
+        id, ITEM_##item, API_CAPS_TEXT_LIMIT, 0, 0, 0, NULL \
+    }
+#define SP(id, fn)                           \
+    {                                        \
+        id, 0, API_CAPS_SPECIAL, 0, 0, 0, fn \
+    }
+#define SPI(id, item, fn)                              \
+    {                                                  \
+        id, ITEM_##item, API_CAPS_SPECIAL, 0, 0, 0, fn \
+    }
+#define SPG(id, item, fn)                              \
+    {                                                  \
+        id, ITEM_##item, API_CAPS_SPECIAL, 1, 0, 0, fn \
+    }
+#define SPA(id, item, arg, fn)                           \
+    {                                                    \
+        id, ITEM_##item, API_CAPS_SPECIAL, 0, arg, 0, fn \
+    }
+#define RESERVED(id)                           \
+    {                                          \
+        id, 0, API_CAPS_SPECIAL, 0, 0, 0, NULL \
+    }
 
 static const ApiCapsRow s_Rows[] = {
     SP(1, ApiCapsOne),

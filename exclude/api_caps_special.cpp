@@ -102,8 +102,7 @@ INT32 AppendList(DriverContext* ctx, Values* out, UINT16 item, BOOL selectable)
 }
 
 // Fills ANSI names of `width` bytes from wide names a lister writes (count first).
-template <typename Lister>
-INT32 WideNamesToAnsi(char* buffer, INT32 width, Lister lister)
+template <typename Lister> INT32 WideNamesToAnsi(char* buffer, INT32 width, Lister lister)
 {
     INT32 n = lister(nullptr, 0);
     if (n <= 0 || !buffer) return n;
@@ -196,7 +195,8 @@ API_CAPS_HANDLER(ApiCapsMaxCopies) { return CapsGetMaxCopies(ctx); }
 API_CAPS_HANDLER(ApiCapsPrintMethods)
 {
     // The one handler that leaves settings changed: the companion programs' marks.
-    ItemSetStoredValueById(ctx, ITEM_vdmQWInstalled, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) ? 1 : 0, NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmQWInstalled, RegIsCompanionInstalled(REG_COMPANION_JOB_COMBINING, ctx) ? 1 : 0,
+                           NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmMVInstalled, RegIsCompanionInstalled(REG_COMPANION_PREVIEW, ctx) ? 1 : 0, NULL);
     return ApiCapsEnabledValues(ctx, (UINT32*)buffer, ITEM_vdmPrnMethod);
 }
@@ -322,7 +322,8 @@ API_CAPS_HANDLER(ApiCapsMarkPaperTypes)
     if (!Other(h, 23)) return 0;
     Values v;
     const FeatureNode* node = DescFindFeatureNode(ITEM_vdmMarkPaperType, ctx);
-    BOOL firstEnabled = node && DescNodeValue(node) && !RuleIsOptionDisabled(node, ItemGetNodeValue(node, DescNodeValue(node)), ctx);
+    BOOL firstEnabled = node && DescNodeValue(node) &&
+                        !RuleIsOptionDisabled(node, ItemGetNodeValue(node, DescNodeValue(node)), ctx);
     if (firstEnabled) {
         if (AppendList(ctx, &v, ITEM_vdmMarkPaperType, FALSE) < 0) return -1;
         v.add(0);
@@ -413,7 +414,9 @@ API_CAPS_HANDLER(ApiCapsAuthModes)
 
 API_CAPS_HANDLER(ApiCapsAuthModeValue)
 {
-    return ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 0, 1) ? (INT32)Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode) : 0;
+    return ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationMode, 0, 1)
+               ? (INT32)Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode)
+               : 0;
 }
 
 API_CAPS_HANDLER(ApiCapsPresetNumbers)

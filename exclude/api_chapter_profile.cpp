@@ -13,9 +13,9 @@
 #include <strsafe.h>
 
 enum {
-    PAGE_ADD_PROFILE = 4011,      // VPD_IDD_CMMADDPROFILE
+    PAGE_ADD_PROFILE = 4011,  // VPD_IDD_CMMADDPROFILE
     CONTROL_PROFILE_NAME = 2823,
-    PAGE_CHAPTER = 1044,          // VPD_IDD_DIALOG_CHAPTER
+    PAGE_CHAPTER = 1044,  // VPD_IDD_DIALOG_CHAPTER
     CONTROL_CHAPTER_LIST = 2800,
 };
 
@@ -47,7 +47,8 @@ static INT32 InsertChapter(DriverContext* ctx, ChapterProfileOpRecord* r)
     }
     list->count = 1;
     list->pages[0] = (INT32)r->w0;
-    if (r->w2 && r->w2 != r->w0) StringCchPrintfW(list->texts[0], ARRAYSIZE(list->texts[0]), TEXT("%d-%d"), (int)r->w0, (int)r->w2);
+    if (r->w2 && r->w2 != r->w0)
+        StringCchPrintfW(list->texts[0], ARRAYSIZE(list->texts[0]), TEXT("%d-%d"), (int)r->w0, (int)r->w2);
     else StringCchPrintfW(list->texts[0], ARRAYSIZE(list->texts[0]), TEXT("%d"), (int)r->w0);
     UINT warning = 0;
     r->w3 = PgCoverMergeChapters(ctx, list, &warning) ? 1 : 0;
@@ -94,9 +95,7 @@ INT32 ApiStatusChapterProfileOp(DriverContext* ctx, UINT32 op, ChapterProfileOpR
 {
     if (!ctx || !r) return 0;
     switch (op) {
-    case API_CP_PROFILE_COUNT:
-        r->w0 = (UINT32)PgQualityProfileCount(ctx);
-        return 1;
+    case API_CP_PROFILE_COUNT: r->w0 = (UINT32)PgQualityProfileCount(ctx); return 1;
     case API_CP_PROFILE_LOAD: return LoadProfile(ctx, r);
     case API_CP_CHAPTER_INSERT: return InsertChapter(ctx, r);
     case API_CP_CHAPTER_DELETE: return DeleteChapter(ctx, r);
@@ -108,8 +107,7 @@ INT32 ApiStatusChapterProfileOp(DriverContext* ctx, UINT32 op, ChapterProfileOpR
     case API_CP_CHAPTER_COMPARE:
         r->w2 = (UINT32)PgCoverChaptersDiffer(ctx, (const ChapterRecord*)r->p0, (const ChapterRecord*)r->p1);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

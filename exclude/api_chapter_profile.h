@@ -19,8 +19,13 @@ typedef struct _ChapterProfileOpRecord {
 } ChapterProfileOpRecord;
 
 enum {
-    API_CP_PROFILE_COUNT = 0, API_CP_PROFILE_LOAD = 1, API_CP_CHAPTER_INSERT = 2, API_CP_CHAPTER_DELETE = 3,
-    API_CP_CHAPTER_CLEAR = 4, API_CP_CHAPTER_READ = 5, API_CP_CHAPTER_COMPARE = 6,
+    API_CP_PROFILE_COUNT = 0,
+    API_CP_PROFILE_LOAD = 1,
+    API_CP_CHAPTER_INSERT = 2,
+    API_CP_CHAPTER_DELETE = 3,
+    API_CP_CHAPTER_CLEAR = 4,
+    API_CP_CHAPTER_READ = 5,
+    API_CP_CHAPTER_COMPARE = 6,
 };
 // Characters operation 1 copies into its buffer at most (the matching-mode text and its end).
 #define API_CP_PROFILE_NAME_CHARS 261

@@ -18,8 +18,16 @@ static INT32 ApiIsValidPathChars(LPCSTR s, BOOL allowBackslash)
             continue;
         }
         switch (*p) {
-        case '/': case ':': case ';': case ',': case '*': case '?': case '"': case '<': case '>': case '|':
-            return 0;
+        case '/':
+        case ':':
+        case ';':
+        case ',':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|': return 0;
         case '\\':
             if (!allowBackslash) return 0;
             break;
@@ -162,7 +170,8 @@ static BOOL FolderOf(LPCWSTR path, LPWSTR folder)
 typedef BOOL (*ProbeFn)(LPCWSTR path, void* arg);
 static BOOL WithNewFile(LPCWSTR path, ProbeFn probe, void* arg)
 {
-    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           NULL);
     BOOL madeFolder = FALSE;
     WCHAR folder[API_PATH_CHARS];
     if (h == INVALID_HANDLE_VALUE) {
@@ -271,8 +280,8 @@ static ApiFontServices g_Fonts = {EnumerateFonts};
 ApiFontServices ApiSetFontServices(const ApiFontServices* services)
 {
     ApiFontServices old = g_Fonts;
-    g_Fonts.isTrueTypeFaceInstalled =
-        services && services->isTrueTypeFaceInstalled ? services->isTrueTypeFaceInstalled : EnumerateFonts;
+    g_Fonts.isTrueTypeFaceInstalled = services && services->isTrueTypeFaceInstalled ? services->isTrueTypeFaceInstalled
+                                                                                    : EnumerateFonts;
     return old;
 }
 

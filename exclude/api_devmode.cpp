@@ -222,7 +222,8 @@ static void ApiApplyDevmodeModifiers(DriverContext* ctx, INT32 flags)
 static BOOL ApiNeedsResolutionFix(DriverContext* ctx)
 {
     if (Stored(ctx, ITEM_vdmMachineID) != API_DM_MODEL_RESOLUTION_FIX) return FALSE;
-    LONG_PTR threshold = Stored(ctx, ITEM_vdmOutOptionSupportCFUnit) && Stored(ctx, ITEM_vdmOutputOptionTypeCFUnit) ? 160 : 32;
+    LONG_PTR threshold = Stored(ctx, ITEM_vdmOutOptionSupportCFUnit) && Stored(ctx, ITEM_vdmOutputOptionTypeCFUnit) ? 160
+                                                                                                                    : 32;
     return CapsIsDuplexUnitInstalled(ctx) && Stored(ctx, ITEM_vdmFuncSelectDuplex) &&
            Stored(ctx, ITEM_vdmPrinterMemory) == threshold && Stored(ctx, ITEM_vdmDstResolutionBoth) == 4;
 }
@@ -246,7 +247,8 @@ static void Reload(DriverContext* ctx, HANDLE printer, INT32 flags)
         PrnDataLoadItems(printer, ctx, 1);
         ApiPullJobFields(ctx, API_DM_JOB_FIELDS);
         InstApplyCountryDefaults(ctx);
-        if (MiGetNumber(ctx, MI_SUB_MODEL) == 1 && ctx->work) Store(ctx, ITEM_dmPaperSize, MiGetNumber(ctx, MI_DEF_PAPER_SIZE));
+        if (MiGetNumber(ctx, MI_SUB_MODEL) == 1 && ctx->work)
+            Store(ctx, ITEM_dmPaperSize, MiGetNumber(ctx, MI_DEF_PAPER_SIZE));
         ApiApplyDevmode(ctx, NULL, 0);
     }
 }
@@ -414,7 +416,8 @@ INT32 ApiRestoreQualityData(ApiHandle handle)
     static const UINT16 macros[3] = {ITEM_vdmPrintMacro, ITEM_vdmBalanceMacro, ITEM_vdmUseUserMacro};
     for (UINT16 item : macros) {
         ItemDescriptor* d = ItemFindById(ctx, item);
-        if (d && ApiSavedItemPtr(d, st->qualitySave, bytes)) ItemWriteStoredValue(ctx, d, ApiReadSavedItemValue(d, st->qualitySave, bytes));
+        if (d && ApiSavedItemPtr(d, st->qualitySave, bytes))
+            ItemWriteStoredValue(ctx, d, ApiReadSavedItemValue(d, st->qualitySave, bytes));
     }
     return 1;
 }

@@ -13,8 +13,13 @@
 
 // Operation flags of ApiGetDevmode (the first of 1, 2, 4 decides; the others modify).
 enum {
-    API_DM_RELOAD = 1, API_DM_DEFAULTS = 2, API_DM_VALIDATE = 4, API_DM_COMPLETE = 8,
-    API_DM_DEVICE_TRAYS = 0x10, API_DM_NOTIFY_CAPS = 0x20, API_DM_PRESET_REFRESH = 0x40,
+    API_DM_RELOAD = 1,
+    API_DM_DEFAULTS = 2,
+    API_DM_VALIDATE = 4,
+    API_DM_COMPLETE = 8,
+    API_DM_DEVICE_TRAYS = 0x10,
+    API_DM_NOTIFY_CAPS = 0x20,
+    API_DM_PRESET_REFRESH = 0x40,
 };
 // Who receives the copy: an application (secrets blanked) or the driver itself.
 enum { API_DM_FOR_APPLICATION = 0, API_DM_FOR_DRIVER = 1 };

@@ -26,10 +26,40 @@ static ApiGlobalState g_Api = {{0}, {0}, API_VERSION_INITIAL_CURRENT, API_VERSIO
 
 // The status and capability limits of each interface version 0-16.
 static const ApiVersionLimits s_Limits = {
-    {{0, 0}, {35, 35}, {35, 35}, {35, 35}, {36, 36}, {36, 36}, {45, 264}, {46, 264}, {47, 264},
-     {47, 264}, {54, 269}, {56, 269}, {60, 269}, {67, 269}, {72, 269}, {78, 269}, {126, 269}},
-    {{0, 0}, {55, 55}, {56, 56}, {56, 56}, {57, 57}, {57, 57}, {69, 275}, {70, 275}, {71, 275},
-     {71, 275}, {83, 282}, {86, 282}, {92, 282}, {100, 282}, {117, 282}, {123, 282}, {127, 282}},
+    {{0, 0},
+     {35, 35},
+     {35, 35},
+     {35, 35},
+     {36, 36},
+     {36, 36},
+     {45, 264},
+     {46, 264},
+     {47, 264},
+     {47, 264},
+     {54, 269},
+     {56, 269},
+     {60, 269},
+     {67, 269},
+     {72, 269},
+     {78, 269},
+     {126, 269}},
+    {{0, 0},
+     {55, 55},
+     {56, 56},
+     {56, 56},
+     {57, 57},
+     {57, 57},
+     {69, 275},
+     {70, 275},
+     {71, 275},
+     {71, 275},
+     {83, 282},
+     {86, 282},
+     {92, 282},
+     {100, 282},
+     {117, 282},
+     {123, 282},
+     {127, 282}},
 };
 
 // The row tables' blocks: status ids 1-79 and 257-269, capability ids 1-127 and 257-282 and
@@ -78,10 +108,7 @@ ApiGlobalState* ApiGetGlobalState(void) { return &g_Api; }
 INT32 ApiGetCurrentVersion(void) { return g_Api.currentVersion; }
 INT32 ApiGetRequestedVersion(void) { return g_Api.requestedVersion; }
 
-static INT32 VersionRow(INT32 version)
-{
-    return version < 0 ? 0 : version > API_VERSION_MAX ? API_VERSION_MAX : version;
-}
+static INT32 VersionRow(INT32 version) { return version < 0 ? 0 : version > API_VERSION_MAX ? API_VERSION_MAX : version; }
 
 const ApiVersionLimit* ApiStatusLimits(INT32 version) { return &s_Limits.status[VersionRow(version)]; }
 const ApiVersionLimit* ApiCapsLimits(INT32 version) { return &s_Limits.caps[VersionRow(version)]; }
@@ -108,10 +135,7 @@ static const ApiIdRow* StatusRowUnder(INT32 version, UINT32 id)
     return NULL;
 }
 
-static const ApiIdRow* ApiFindExtraCapsRow(UINT32 id)
-{
-    return id == s_CapsExtra.id ? &s_CapsExtra : NULL;
-}
+static const ApiIdRow* ApiFindExtraCapsRow(UINT32 id) { return id == s_CapsExtra.id ? &s_CapsExtra : NULL; }
 
 static const ApiIdRow* CapsRowUnder(INT32 version, UINT32 id)
 {
@@ -188,10 +212,7 @@ DriverContext* ApiContextOf(ApiHandle handle)
     return s ? s->ctx : NULL;
 }
 
-ApiContextState* ApiStateOf(ApiHandle handle)
-{
-    return ApiGetContextState(ApiContextOf(handle));
-}
+ApiContextState* ApiStateOf(ApiHandle handle) { return ApiGetContextState(ApiContextOf(handle)); }
 
 static ApiHandle AddHandle(DriverContext* ctx)
 {
@@ -318,8 +339,7 @@ static DriverContext* EnableOnQueue(HANDLE printer, LPWSTR name)
     // into the second name field (its printer name is the server-qualified one).
     if (ctx->work && EnvIsVistaOrLater() && EnvIsPrinterConnection(ctx))
         lstrcpynW(st->secondPrinterName, name, API_PRINTER_NAME_CHARS);
-    else if (ctx->work)
-        lstrcpynW(ctx->work->identity.printerName, name, ENV_NAME_CHARS);
+    else if (ctx->work) lstrcpynW(ctx->work->identity.printerName, name, ENV_NAME_CHARS);
     st->statusSlots = API_STATUS_LAST_ID;
     st->statusMap = (ApiStatusMap*)UtilAllocZero(API_STATUS_LAST_ID * sizeof(ApiStatusMap));
     UINT blockSize = DmGetBufferSize();

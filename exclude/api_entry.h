@@ -27,11 +27,22 @@ typedef UINT32 ApiHandle;
 
 // Last-error codes of the interface.
 enum {
-    API_ERR_NONE = 0, API_ERR_BAD_FLAG = 1, API_ERR_NOT_ENABLED = 2, API_ERR_NOT_OFFERED = 3,
-    API_ERR_MISSING_ARG = 5, API_ERR_BAD_VERSION = 6, API_ERR_NOT_VERIFIED = 7, API_ERR_NO_FONT = 8,
-    API_ERR_NO_STAMP_SLOT = 9, API_ERR_NO_FILE = 10, API_ERR_BAD_CHARS = 11, API_ERR_PAPER_CONFLICT = 15,
+    API_ERR_NONE = 0,
+    API_ERR_BAD_FLAG = 1,
+    API_ERR_NOT_ENABLED = 2,
+    API_ERR_NOT_OFFERED = 3,
+    API_ERR_MISSING_ARG = 5,
+    API_ERR_BAD_VERSION = 6,
+    API_ERR_NOT_VERIFIED = 7,
+    API_ERR_NO_FONT = 8,
+    API_ERR_NO_STAMP_SLOT = 9,
+    API_ERR_NO_FILE = 10,
+    API_ERR_BAD_CHARS = 11,
+    API_ERR_PAPER_CONFLICT = 15,
     API_ERR_GENERAL = 100,
-    API_ERR_BIDI = 200, API_ERR_BIDI_BUSY = 201, API_ERR_BIDI_OTHER = 202,
+    API_ERR_BIDI = 200,
+    API_ERR_BIDI_BUSY = 201,
+    API_ERR_BIDI_OTHER = 202,
 };
 
 typedef struct _ApiGlobalState {
@@ -54,18 +65,18 @@ typedef struct _ApiStatusMap {
 #define API_PRINTER_NAME_CHARS 261
 
 struct ApiContextState {
-    ApiStatusMap* statusMap;            // one slot per status id 1..API_STATUS_LAST_ID (at id - 1)
-    BYTE* qualitySave;                  // DmGetBufferSize bytes
+    ApiStatusMap* statusMap;  // one slot per status id 1..API_STATUS_LAST_ID (at id - 1)
+    BYTE* qualitySave;        // DmGetBufferSize bytes
     INT32 lastError;
     INT32 chapterRecord;
     ApiHandle handle;
-    INT32 statusSlots;                  // slots of statusMap
-    INT32 modelVersion;                 // the queue's model version at enable
+    INT32 statusSlots;   // slots of statusMap
+    INT32 modelVersion;  // the queue's model version at enable
     BYTE capsSupported[API_BITMAP_BYTES];
     BYTE statusSupported[API_BITMAP_BYTES];
-    void* chapterRows;                  // (wdmChapterMax + 1) rows of API_CHAPTER_ROW_BYTES
+    void* chapterRows;  // (wdmChapterMax + 1) rows of API_CHAPTER_ROW_BYTES
     INT32 chapterRowCount;
-    WCHAR secondPrinterName[API_PRINTER_NAME_CHARS];   // a connection's name as the application gave it
+    WCHAR secondPrinterName[API_PRINTER_NAME_CHARS];  // a connection's name as the application gave it
 };
 
 typedef struct _ApiVersionLimit {

@@ -94,10 +94,7 @@ INT32 ApiReadModelIniInt(LPCSTR queueName, LPCWSTR section, LPCWSTR key)
     return (INT32)IniGetInt(section, key, -1, path);
 }
 
-INT32 ApiReadModelApiVersion(LPCSTR queueName)
-{
-    return ApiReadModelIniInt(queueName, TEXT("VPLXAPI"), TEXT("VPLXAPIVer"));
-}
+INT32 ApiReadModelApiVersion(LPCSTR queueName) { return ApiReadModelIniInt(queueName, TEXT("VPLXAPI"), TEXT("VPLXAPIVer")); }
 
 // The same by printer handle with default 0 (0 for an empty path).
 static INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key)
@@ -108,10 +105,7 @@ static INT32 ApiReadModelIniFlags(HANDLE printer, LPCWSTR section, LPCWSTR key)
     return (INT32)IniGetInt(section, key, 0, path);
 }
 
-static UINT32 Func1(HANDLE printer)
-{
-    return (UINT32)ApiReadModelIniFlags(printer, TEXT("VPLXAPI"), TEXT("VPLXAPIFunc1"));
-}
+static UINT32 Func1(HANDLE printer) { return (UINT32)ApiReadModelIniFlags(printer, TEXT("VPLXAPI"), TEXT("VPLXAPIFunc1")); }
 
 INT32 ApiFuncFlagSet(DriverContext* ctx, UINT32 mask) { return ctx && (Func1(ctx->printer) & mask) ? 1 : 0; }
 INT32 ApiFuncBit0(DriverContext* ctx) { return ApiFuncFlagSet(ctx, 1); }
@@ -241,10 +235,10 @@ void ApiPrepareStampSlot(DriverContext* ctx)
 // odd/even margins, the header/footer switches, edge corner, crops and creep margins to 0.
 static void ApiResetMarginGroup(DriverContext* ctx)
 {
-    static const UINT16 zero[] = {ITEM_vdmShiftMarginX, ITEM_vdmShiftMarginY, ITEM_vdmMarginOdd, ITEM_vdmMarginEven,
-                                  ITEM_vdmHFFuncSelectDate, ITEM_vdmHFFuncSelectPage, ITEM_vdmHFFuncSelectString,
-                                  ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops, ITEM_vdmFuncSelectCropsFirst,
-                                  ITEM_vdmCreepMarginInside, ITEM_vdmCreepMarginOutside};
+    static const UINT16 zero[] = {ITEM_vdmShiftMarginX,         ITEM_vdmShiftMarginY,          ITEM_vdmMarginOdd,
+                                  ITEM_vdmMarginEven,           ITEM_vdmHFFuncSelectDate,      ITEM_vdmHFFuncSelectPage,
+                                  ITEM_vdmHFFuncSelectString,   ITEM_vdmFunc2SelectEdgeCorner, ITEM_vdmFuncSelectCrops,
+                                  ITEM_vdmFuncSelectCropsFirst, ITEM_vdmCreepMarginInside,     ITEM_vdmCreepMarginOutside};
     if (!ctx) return;
     ItemSetOptionValueById(ctx, ITEM_vdmShiftDir, DescGetFeatureDefault(ITEM_vdmShiftDir, ctx), NULL);
     for (UINT16 item : zero) ItemSetStoredValueById(ctx, item, 0, NULL);
@@ -310,7 +304,8 @@ void ApiRefreshControlNode(UINT16 item, DriverContext* ctx)
 
 INT32 ApiIsApiQualityMacro(DriverContext* ctx)
 {
-    return ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) && ItemGetStoredValueById(ctx, ITEM_vdmUserPrintMacro, NULL) == 160
+    return ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) &&
+                   ItemGetStoredValueById(ctx, ITEM_vdmUserPrintMacro, NULL) == 160
                ? 1
                : 0;
 }

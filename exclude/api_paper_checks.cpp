@@ -39,9 +39,7 @@ INT32 ApiPaperFitsResolutionRule(DriverContext* ctx)
     ItemSyncResolutionFromDstResolution(dm, ctx);
     if ((dm->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH))
         ItemSetSourcePaperFromDevmodeSize(dm, ctx);
-    else
-        ItemComputeSourcePaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL), ITEM_dmPaperSize, ctx, dm);
-    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL), ITEM_vdmOutPaperSize, ctx,
-                                    dm);
+    else ItemComputeSourcePaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL), ITEM_dmPaperSize, ctx, dm);
+    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL), ITEM_vdmOutPaperSize, ctx, dm);
     return (INT32)RuleGetFinishingConditionValue(ctx, API_CONDITION_PAPER_RESOLUTION);
 }

@@ -10,9 +10,9 @@ struct ApiQueueScope {
     HANDLE printer = NULL, savedPrinter, savedSecond;
     BOOL open;
     explicit ApiQueueScope(DriverContext* c)
-        : ctx(c), savedPrinter(c ? c->printer : NULL), savedSecond(c ? c->secondPrinter : NULL), open(c && ApiOpenPrinter(c, &printer))
-    {
-    }
+        : ctx(c), savedPrinter(c ? c->printer : NULL), savedSecond(c ? c->secondPrinter : NULL),
+          open(c && ApiOpenPrinter(c, &printer))
+    {}
     ~ApiQueueScope()
     {
         if (!open) return;

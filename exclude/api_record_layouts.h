@@ -11,12 +11,12 @@
 // Every status without a record of its own (32 bytes).
 typedef struct _ApiStatusValueRecord {
     UINT32 version;
-    UINT32 value;           // the main item
+    UINT32 value;  // the main item
     UINT32 second;
     UINT32 third;
     UINT32 fourth;
     UINT32 reserved[2];
-    UINT32 switchValue;     // the on/off item of the status's switch; 0 = off
+    UINT32 switchValue;  // the on/off item of the status's switch; 0 = off
 } ApiStatusValueRecord;
 
 // Statuses 39-43, 46, 267, 269 (32 bytes): signed 16-bit values from offset 8 (status 43: red,
@@ -30,19 +30,19 @@ typedef struct _ApiStatusColorRecord {
 // Statuses 1 (setting file) and 56 (preset), 824 bytes.
 typedef struct _ApiSettingFileRecord {
     UINT32 version;
-    char path[260];         // the setting file (status 1)
-    char presetName[37];    // out
-    char presetComment[513];   // out; backslash-n pairs become CR LF
+    char path[260];           // the setting file (status 1)
+    char presetName[37];      // out
+    char presetComment[513];  // out; backslash-n pairs become CR LF
     BYTE reserved1[2];
-    INT32 presetNumber;     // 1-based (status 56); 0 on get = the current preset
+    INT32 presetNumber;  // 1-based (status 56); 0 on get = the current preset
     UINT32 reserved2;
 } ApiSettingFileRecord;
 
 // Status 10 (job type with its credentials) and 26 (the user id, same layout).
 typedef struct _ApiJobRecord {
     UINT32 version;
-    UINT32 jobType;         // vdmPrnMethod
-    UINT32 flags;           // which fields are given
+    UINT32 jobType;  // vdmPrnMethod
+    UINT32 flags;    // which fields are given
     char userId[9];
     char jobPassword4[5];
     char storedPassword4[5];
@@ -50,21 +50,21 @@ typedef struct _ApiJobRecord {
     char documentName[17];
     char mergeFileName[65];
     char overlayPath[260];
-    char jobPassword8[9];       // from version 2
-    char storedPassword8[9];    // from version 2
-    char documentName8[17];     // version 3, get
+    char jobPassword8[9];     // from version 2
+    char storedPassword8[9];  // from version 2
+    char documentName8[17];   // version 3, get
     char documentName9[17];
     char storedPassword9[9];
     char documentName10[17];
     char storedPassword10[9];
     BYTE reserved[3];
-    UINT32 sharedPrnData;       // from version 3
+    UINT32 sharedPrnData;  // from version 3
 } ApiJobRecord;
 
 // Status 16 (watermark).
 typedef struct _ApiWatermarkRecord {
     UINT32 version;
-    UINT32 kind;            // vdmWmKind
+    UINT32 kind;  // vdmWmKind
     UINT32 position;
     UINT32 opaque;
     UINT32 firstPageOnly;
@@ -72,29 +72,29 @@ typedef struct _ApiWatermarkRecord {
     UINT32 effect;
     UINT32 colorCode;
     UINT32 density;
-    UINT32 size;            // font points for text, scale for images
+    UINT32 size;  // font points for text, scale for images
     UINT32 angle;
     char text[33];
     char fontName[32];
     char imagePath[260];
     BYTE reserved1[3];
-    UINT32 linePitch;       // from version 2
+    UINT32 linePitch;  // from version 2
     UINT32 textPattern;
     UINT32 tilePattern;
     UINT32 tileColorCode;
     UINT32 tileDensity;
     UINT32 tileMask;
-    UINT32 flags;           // bit 0: tile rotated
+    UINT32 flags;  // bit 0: tile rotated
     UINT32 hiddenPattern;
-    UINT32 reserved2[2];    // cleared by get
-    UINT32 twoPlanePrint;   // from version 3
+    UINT32 reserved2[2];   // cleared by get
+    UINT32 twoPlanePrint;  // from version 3
     UINT32 order;
 } ApiWatermarkRecord;
 
 // Status 47 (header and footer).
 typedef struct _ApiHeaderFooterRecord {
     UINT32 version;
-    UINT32 flags;           // bit 0 date, bit 1 page number, bit 2 string
+    UINT32 flags;  // bit 0 date, bit 1 page number, bit 2 string
     char fontName[32];
     UINT32 fontSize;
     UINT32 datePosition, dateForm;
@@ -102,7 +102,7 @@ typedef struct _ApiHeaderFooterRecord {
     UINT32 stringPosition, stringForm;
     char text[33];
     BYTE reserved[3];
-    UINT32 order;           // from version 2
+    UINT32 order;  // from version 2
 } ApiHeaderFooterRecord;
 
 // Status 50 (driver information), 300 bytes: the text at 8 and the values at 24 and 28 share
@@ -140,14 +140,14 @@ typedef struct _ApiCopyProtectRecord {
     UINT32 position;
     UINT32 linePitch;
     UINT32 reversed;
-    UINT32 edge;            // 0 none, 3 outline, 255 white background
+    UINT32 edge;  // 0 none, 3 outline, 255 white background
     BYTE reserved[20];
 } ApiCopyProtectRecord;
 
 // Status 59 (user authentication), 524 bytes.
 typedef struct _ApiAuthRecord {
     UINT32 version;
-    UINT32 mode;            // get
+    UINT32 mode;  // get
     char userName[257];
     char password[259];
 } ApiAuthRecord;
@@ -155,7 +155,7 @@ typedef struct _ApiAuthRecord {
 // Status 60 (authentication mode and network key), 44 bytes.
 typedef struct _ApiAuthKeyRecord {
     UINT32 version;
-    UINT32 mode;            // 0 off, 1 on, 2 on with secure mode
+    UINT32 mode;  // 0 off, 1 on, 2 on with secure mode
     char networkKey[33];
     BYTE reserved[3];
 } ApiAuthKeyRecord;
@@ -163,27 +163,27 @@ typedef struct _ApiAuthKeyRecord {
 // Status 63 (a tray's settings), 56 bytes.
 typedef struct _ApiTrayInfoRecord {
     UINT32 version;
-    UINT32 trayId;          // in
+    UINT32 trayId;  // in
     UINT32 paper;
     UINT32 orientation;
     UINT32 media;
     UINT32 lock;
-    INT32 limits1[4];       // the tray's custom-size limits of kind 1, display units
-    INT32 limits2[4];       // of the other kind
+    INT32 limits1[4];  // the tray's custom-size limits of kind 1, display units
+    INT32 limits2[4];  // of the other kind
 } ApiTrayInfoRecord;
 
 // Status 67 (chapters).
 typedef struct _ApiChapterRecord {
     UINT32 version;
     UINT32 chapterSwitch;
-    UINT32 operation;       // 0 none, 1 add, 2 delete, 3 clear
+    UINT32 operation;  // 0 none, 1 add, 2 delete, 3 clear
     UINT32 count;
-    UINT32 number;          // 1-based
+    UINT32 number;  // 1-based
     UINT32 startPage;
     UINT32 kind;
     UINT32 tray;
     UINT32 print;
-    UINT32 endPage;         // from version 2
+    UINT32 endPage;  // from version 2
 } ApiChapterRecord;
 
 #pragma pack(pop)
@@ -194,7 +194,8 @@ typedef struct _ApiChapterRecord {
 static_assert(sizeof(ApiStatusValueRecord) == 32 && offsetof(ApiStatusValueRecord, switchValue) == 28, "value record");
 static_assert(sizeof(ApiStatusColorRecord) == 32 && offsetof(ApiStatusColorRecord, values) == 8, "colour record");
 static_assert(sizeof(ApiSettingFileRecord) == 824 && offsetof(ApiSettingFileRecord, presetName) == 264 &&
-                  offsetof(ApiSettingFileRecord, presetComment) == 301 && offsetof(ApiSettingFileRecord, presetNumber) == 816,
+                  offsetof(ApiSettingFileRecord, presetComment) == 301 &&
+                  offsetof(ApiSettingFileRecord, presetNumber) == 816,
               "setting-file record");
 static_assert(offsetof(ApiJobRecord, userId) == 12 && offsetof(ApiJobRecord, jobPassword4) == 21 &&
                   offsetof(ApiJobRecord, storedPassword4) == 26 && offsetof(ApiJobRecord, ownerName) == 31 &&
@@ -212,21 +213,24 @@ static_assert(offsetof(ApiWatermarkRecord, angle) == 40 && offsetof(ApiWatermark
                   offsetof(ApiWatermarkRecord, order) == 416 && sizeof(ApiWatermarkRecord) == 420,
               "watermark record");
 static_assert(offsetof(ApiHeaderFooterRecord, fontSize) == 40 && offsetof(ApiHeaderFooterRecord, datePosition) == 44 &&
-                  offsetof(ApiHeaderFooterRecord, pagePosition) == 52 && offsetof(ApiHeaderFooterRecord, stringPosition) == 60 &&
-                  offsetof(ApiHeaderFooterRecord, text) == 68 && offsetof(ApiHeaderFooterRecord, order) == 104 &&
-                  sizeof(ApiHeaderFooterRecord) == 108,
+                  offsetof(ApiHeaderFooterRecord, pagePosition) == 52 &&
+                  offsetof(ApiHeaderFooterRecord, stringPosition) == 60 && offsetof(ApiHeaderFooterRecord, text) == 68 &&
+                  offsetof(ApiHeaderFooterRecord, order) == 104 && sizeof(ApiHeaderFooterRecord) == 108,
               "header and footer record");
 static_assert(offsetof(ApiDriverInfoRecord, u.text) == 8 && offsetof(ApiDriverInfoRecord, u.values.value24) == 24 &&
-                  offsetof(ApiDriverInfoRecord, u.values.value28) == 28 && offsetof(ApiDriverInfoRecord, u.values.address) == 32 &&
-                  offsetof(ApiDriverInfoRecord, text40) == 40 && sizeof(ApiDriverInfoRecord) == 300,
+                  offsetof(ApiDriverInfoRecord, u.values.value28) == 28 &&
+                  offsetof(ApiDriverInfoRecord, u.values.address) == 32 && offsetof(ApiDriverInfoRecord, text40) == 40 &&
+                  sizeof(ApiDriverInfoRecord) == 300,
               "driver-information record");
 static_assert(offsetof(ApiCopyProtectRecord, text) == 24 && offsetof(ApiCopyProtectRecord, fontName) == 89 &&
                   offsetof(ApiCopyProtectRecord, fontSize) == 124 && offsetof(ApiCopyProtectRecord, edge) == 148 &&
                   sizeof(ApiCopyProtectRecord) == 172,
               "copy-protect record");
-static_assert(offsetof(ApiAuthRecord, userName) == 8 && offsetof(ApiAuthRecord, password) == 265 && sizeof(ApiAuthRecord) == 524,
+static_assert(offsetof(ApiAuthRecord, userName) == 8 && offsetof(ApiAuthRecord, password) == 265 &&
+                  sizeof(ApiAuthRecord) == 524,
               "authentication record");
 static_assert(offsetof(ApiAuthKeyRecord, networkKey) == 8 && sizeof(ApiAuthKeyRecord) == 44, "network-key record");
-static_assert(offsetof(ApiTrayInfoRecord, limits1) == 24 && offsetof(ApiTrayInfoRecord, limits2) == 40 && sizeof(ApiTrayInfoRecord) == 56,
+static_assert(offsetof(ApiTrayInfoRecord, limits1) == 24 && offsetof(ApiTrayInfoRecord, limits2) == 40 &&
+                  sizeof(ApiTrayInfoRecord) == 56,
               "tray record");
 static_assert(offsetof(ApiChapterRecord, endPage) == 36 && sizeof(ApiChapterRecord) == 40, "chapter record");

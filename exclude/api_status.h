@@ -91,7 +91,6 @@ INT32 ApiStatusGetItem(ApiHandle handle, UINT32 id, void* record, UINT32 version
 INT32 ApiSetStatus(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, INT32 mode);
 INT32 ApiGetStatus(ApiHandle handle, UINT32 id, void* record, UINT32 version);
 
-
 ApiStatusServices ApiSetStatusServices(const ApiStatusServices* services);
 const ApiStatusServices* ApiGetStatusServices(void);
 VPLX_END_DECLS

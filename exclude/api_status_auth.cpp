@@ -19,15 +19,29 @@
 #define HF(field) API_RECORD_OFFSET(ApiHeaderFooterRecord, field)
 #define HF_BYTES(field) API_RECORD_FIELD_BYTES(ApiHeaderFooterRecord, field)
 enum {
-    AU_OFF_MODE = AU(mode), AU_OFF_USER = AU(userName), AU_USER_BYTES = AU_BYTES(userName), AU_OFF_PASSWORD = AU(password),
+    AU_OFF_MODE = AU(mode),
+    AU_OFF_USER = AU(userName),
+    AU_USER_BYTES = AU_BYTES(userName),
+    AU_OFF_PASSWORD = AU(password),
     AU_PASSWORD_BYTES = AU_BYTES(password),
-    AU_OFF_KEY = API_RECORD_OFFSET(ApiAuthKeyRecord, networkKey), AU_KEY_BYTES = API_RECORD_FIELD_BYTES(ApiAuthKeyRecord, networkKey),
+    AU_OFF_KEY = API_RECORD_OFFSET(ApiAuthKeyRecord, networkKey),
+    AU_KEY_BYTES = API_RECORD_FIELD_BYTES(ApiAuthKeyRecord, networkKey),
     AU_KEY_CHARS = AU_KEY_BYTES - 1,
-    AU_SIZE_59 = sizeof(ApiAuthRecord), AU_SIZE_60 = sizeof(ApiAuthKeyRecord),
-    AU_CRED_USER = 0x800, AU_CRED_PASSWORD = 0x1000, AU_CRED_KEY = 0x2000,
-    HF_OFF_FLAGS = HF(flags), HF_OFF_FONT = HF(fontName), HF_FONT_BYTES = HF_BYTES(fontName), HF_OFF_SIZE = HF(fontSize),
-    HF_OFF_DATE = HF(datePosition), HF_OFF_PAGE = HF(pagePosition), HF_OFF_STRING = HF(stringPosition), HF_OFF_TEXT = HF(text),
-    HF_TEXT_BYTES = HF_BYTES(text), HF_OFF_ORDER = HF(order),
+    AU_SIZE_59 = sizeof(ApiAuthRecord),
+    AU_SIZE_60 = sizeof(ApiAuthKeyRecord),
+    AU_CRED_USER = 0x800,
+    AU_CRED_PASSWORD = 0x1000,
+    AU_CRED_KEY = 0x2000,
+    HF_OFF_FLAGS = HF(flags),
+    HF_OFF_FONT = HF(fontName),
+    HF_FONT_BYTES = HF_BYTES(fontName),
+    HF_OFF_SIZE = HF(fontSize),
+    HF_OFF_DATE = HF(datePosition),
+    HF_OFF_PAGE = HF(pagePosition),
+    HF_OFF_STRING = HF(stringPosition),
+    HF_OFF_TEXT = HF(text),
+    HF_TEXT_BYTES = HF_BYTES(text),
+    HF_OFF_ORDER = HF(order),
 };
 
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
@@ -59,7 +73,8 @@ INT32 ApiStatusSetAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     if (id == API_STATUS_AUTH_USER) {
         INT32 userMost = 0, passwordMost = 0;
         if (!CapsOn(ctx, 89, NULL) || !CapsOn(ctx, 90, &userMost) || !CapsOn(ctx, 91, &passwordMost)) return -1;
-        UINT32 user = RecTextLength(r, AU_OFF_USER, AU_USER_BYTES), password = RecTextLength(r, AU_OFF_PASSWORD, AU_PASSWORD_BYTES);
+        UINT32 user = RecTextLength(r, AU_OFF_USER, AU_USER_BYTES),
+               password = RecTextLength(r, AU_OFF_PASSWORD, AU_PASSWORD_BYTES);
         if (!user || user >= AU_USER_BYTES || (INT32)user > userMost) return -1;
         if (!TextCharsOk(r, AU_OFF_USER, user, 1)) return ApiStatusSetError(ctx, API_ERR_BAD_CHARS), -1;
         if (ApiGetCurrentVersion() == 12 && AuthMode(ctx) == 2 && !password) return -1;
@@ -85,7 +100,8 @@ INT32 ApiStatusSetAuth(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
             if (IsDBCSLeadByte(c) || c < 0x20 || c == 0x7F) return ApiStatusSetError(ctx, API_ERR_BAD_CHARS), -1;
         }
     }
-    LONG_PTR oldMode = Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode), oldSecure = Stored(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode);
+    LONG_PTR oldMode = Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode),
+             oldSecure = Stored(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode);
     Put(ctx, ITEM_vdmPrnFuncAuthenticationMode, mode ? 1 : 0);
     Put(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, mode == 2 ? 1 : 0);
     ItemDescriptor* m = ItemFindById(ctx, ITEM_vdmPrnFuncAuthenticationMode);
@@ -161,7 +177,8 @@ INT32 ApiStatusSetHeaderFooter(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32
         if (!on) continue;
         Put(ctx, p.position, RecU32(r, p.off));
         Put(ctx, p.form, RecU32(r, p.off + 4));
-        if (p.bit == 4 && RecU32(r, p.off + 4) == 2) ApiItemSetTextField(ctx, ITEM_vdmHFString, r, HF_OFF_TEXT, HF_TEXT_BYTES);
+        if (p.bit == 4 && RecU32(r, p.off + 4) == 2)
+            ApiItemSetTextField(ctx, ITEM_vdmHFString, r, HF_OFF_TEXT, HF_TEXT_BYTES);
     }
     if (flags) {
         Put(ctx, ITEM_vdmFuncSelectMargin, 1);
@@ -178,7 +195,8 @@ INT32 ApiStatusVerifyHeaderFooter(DriverContext* ctx, UINT32, BYTE* r, BYTE*, IN
     for (const HfPart& p : s_Parts) {
         BOOL on = (flags & p.bit) != 0;
         if ((Stored(ctx, p.on) != 0) != on) return -1;
-        if (on && (Stored(ctx, p.position) != (LONG_PTR)RecU32(r, p.off) || Stored(ctx, p.form) != (LONG_PTR)RecU32(r, p.off + 4)))
+        if (on &&
+            (Stored(ctx, p.position) != (LONG_PTR)RecU32(r, p.off) || Stored(ctx, p.form) != (LONG_PTR)RecU32(r, p.off + 4)))
             return -1;
     }
     return 1;
@@ -202,6 +220,7 @@ INT32 ApiStatusGetHeaderFooter(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 ve
     RecPutU32(r, HF_OFF_SIZE, (UINT32)Stored(ctx, ITEM_vdmHFFontPoint));
     ApiItemGetText(ctx, ITEM_vdmHFString, text, HF_TEXT_BYTES);
     RecPutText(r, HF_OFF_TEXT, HF_TEXT_BYTES, text);
-    if ((version ? version : 1) >= 2) RecPutU32(r, HF_OFF_ORDER, CapsOn(ctx, 79, NULL) ? (UINT32)Stored(ctx, ITEM_vdmHFFuncSelectOrder) : 0);
+    if ((version ? version : 1) >= 2)
+        RecPutU32(r, HF_OFF_ORDER, CapsOn(ctx, 79, NULL) ? (UINT32)Stored(ctx, ITEM_vdmHFFuncSelectOrder) : 0);
     return size;
 }

@@ -16,9 +16,19 @@
 
 #define CH(field) API_RECORD_OFFSET(ApiChapterRecord, field)
 enum {
-    CH_OFF_SWITCH = CH(chapterSwitch), CH_OFF_OP = CH(operation), CH_OFF_COUNT = CH(count), CH_OFF_NUMBER = CH(number),
-    CH_OFF_START = CH(startPage), CH_OFF_KIND = CH(kind), CH_OFF_TRAY = CH(tray), CH_OFF_PRINT = CH(print), CH_OFF_END = CH(endPage),
-    CH_OP_NONE = 0, CH_OP_ADD = 1, CH_OP_DELETE = 2, CH_OP_CLEAR = 3,
+    CH_OFF_SWITCH = CH(chapterSwitch),
+    CH_OFF_OP = CH(operation),
+    CH_OFF_COUNT = CH(count),
+    CH_OFF_NUMBER = CH(number),
+    CH_OFF_START = CH(startPage),
+    CH_OFF_KIND = CH(kind),
+    CH_OFF_TRAY = CH(tray),
+    CH_OFF_PRINT = CH(print),
+    CH_OFF_END = CH(endPage),
+    CH_OP_NONE = 0,
+    CH_OP_ADD = 1,
+    CH_OP_DELETE = 2,
+    CH_OP_CLEAR = 3,
     CH_PAGE_LAST = 30000,
     CH_ERR_CONFLICT = 15,
 };

@@ -70,7 +70,10 @@ INT32 ApiStatusCapsListHas(DriverContext* ctx, UINT32 capsId, UINT32 value)
     return found;
 }
 
-INT32 ApiStatusCapsBuffer(DriverContext* ctx, UINT32 capsId, void* buffer) { return g_Services.capsGet(ctx, capsId, buffer); }
+INT32 ApiStatusCapsBuffer(DriverContext* ctx, UINT32 capsId, void* buffer)
+{
+    return g_Services.capsGet(ctx, capsId, buffer);
+}
 
 void ApiStatusSetError(DriverContext* ctx, INT32 code)
 {
@@ -229,8 +232,8 @@ INT32 ApiStatusStoreUserCode(DriverContext* ctx, LPCWSTR code)
     LPWSTR name = LocGetPrinterName(ctx);
     PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
     if (name && name[0] && !OpenPrinterW(name, &admin, &all)) admin = NULL;
-    BOOL ok = SetPrinterDataW(admin ? admin : ctx->printer, (LPWSTR)API_USER_CODE_VALUE, REG_BINARY, out.pbData, out.cbData) ==
-              ERROR_SUCCESS;
+    BOOL ok = SetPrinterDataW(admin ? admin : ctx->printer, (LPWSTR)API_USER_CODE_VALUE, REG_BINARY, out.pbData,
+                              out.cbData) == ERROR_SUCCESS;
     if (admin) ClosePrinter(admin);
     SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
@@ -249,7 +252,8 @@ INT32 ApiStatusLoadUserCode(DriverContext* ctx, LPWSTR out, UINT32 chars)
     if (!blob) return 0;
     INT32 got = 0;
     DWORD size = 0;
-    if (GetPrinterDataW(ctx->printer, (LPWSTR)API_USER_CODE_VALUE, &type, blob, needed, &size) == ERROR_SUCCESS && size <= needed) {
+    if (GetPrinterDataW(ctx->printer, (LPWSTR)API_USER_CODE_VALUE, &type, blob, needed, &size) == ERROR_SUCCESS &&
+        size <= needed) {
         DATA_BLOB in = {size, blob}, plain = {0, NULL};
         if (CryptUnprotectData(&in, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain)) {
             UINT32 n = plain.cbData / sizeof(WCHAR), i = 0;

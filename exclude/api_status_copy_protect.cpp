@@ -8,12 +8,27 @@
 #define CP(field) API_RECORD_OFFSET(ApiCopyProtectRecord, field)
 #define CP_BYTES(field) API_RECORD_FIELD_BYTES(ApiCopyProtectRecord, field)
 enum {
-    CP_SIZE = sizeof(ApiCopyProtectRecord), CP_OFF_MODE = CP(mode), CP_OFF_COLOR = CP(color), CP_OFF_DENSITY = CP(density),
-    CP_OFF_MASK = CP(tileMask), CP_OFF_SWITCH_PATTERN = CP(switchPattern), CP_OFF_TEXT = CP(text), CP_TEXT_BYTES = CP_BYTES(text),
-    CP_OFF_FONT = CP(fontName), CP_FONT_BYTES = CP_BYTES(fontName), CP_OFF_SIZE = CP(fontSize), CP_OFF_STYLE = CP(fontStyle),
-    CP_OFF_ANGLE = CP(angle), CP_OFF_POSI = CP(position), CP_OFF_PITCH = CP(linePitch), CP_OFF_REVERSED = CP(reversed),
+    CP_SIZE = sizeof(ApiCopyProtectRecord),
+    CP_OFF_MODE = CP(mode),
+    CP_OFF_COLOR = CP(color),
+    CP_OFF_DENSITY = CP(density),
+    CP_OFF_MASK = CP(tileMask),
+    CP_OFF_SWITCH_PATTERN = CP(switchPattern),
+    CP_OFF_TEXT = CP(text),
+    CP_TEXT_BYTES = CP_BYTES(text),
+    CP_OFF_FONT = CP(fontName),
+    CP_FONT_BYTES = CP_BYTES(fontName),
+    CP_OFF_SIZE = CP(fontSize),
+    CP_OFF_STYLE = CP(fontStyle),
+    CP_OFF_ANGLE = CP(angle),
+    CP_OFF_POSI = CP(position),
+    CP_OFF_PITCH = CP(linePitch),
+    CP_OFF_REVERSED = CP(reversed),
     CP_OFF_EDGE = CP(edge),
-    CP_REPEAT = 64, CP_EDGE_OUTLINE = 3, CP_EDGE_WHITE = 255, CP_TEXT_CHARS = 64,
+    CP_REPEAT = 64,
+    CP_EDGE_OUTLINE = 3,
+    CP_EDGE_WHITE = 255,
+    CP_TEXT_CHARS = 64,
 };
 
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
@@ -114,7 +129,8 @@ INT32 ApiStatusGetCopyProtect(DriverContext* ctx, UINT32, BYTE* r, UINT32)
     RecPutU32(r, CP_OFF_MODE, mode);
     RecPutU32(r, CP_OFF_COLOR, (UINT32)Stored(ctx, ITEM_vdmCopyProtectColor));
     RecPutU32(r, CP_OFF_DENSITY, (UINT32)Stored(ctx, ITEM_vdmCopyProtectDensity));
-    RecPutU32(r, CP_OFF_MASK, Stored(ctx, ITEM_vdmCopyProtectFuncSelectMaskPattern) ? (UINT32)Stored(ctx, ITEM_vdmCopyProtectTileMask) : 0);
+    RecPutU32(r, CP_OFF_MASK,
+              Stored(ctx, ITEM_vdmCopyProtectFuncSelectMaskPattern) ? (UINT32)Stored(ctx, ITEM_vdmCopyProtectTileMask) : 0);
     RecPutU32(r, CP_OFF_SWITCH_PATTERN, (UINT32)Stored(ctx, ITEM_vdmCopyProtectFuncSelectSwitchPattern));
     RecPutText(r, CP_OFF_TEXT, CP_TEXT_BYTES, text);
     char face[CP_FONT_BYTES + 1];
@@ -123,10 +139,14 @@ INT32 ApiStatusGetCopyProtect(DriverContext* ctx, UINT32, BYTE* r, UINT32)
     RecPutU32(r, CP_OFF_SIZE, (UINT32)Stored(ctx, ITEM_vdmCopyProtectFontPoint));
     RecPutU32(r, CP_OFF_STYLE, (UINT32)Stored(ctx, ITEM_vdmCopyProtectFontStyle));
     RecPutU32(r, CP_OFF_ANGLE, (UINT32)Stored(ctx, ITEM_vdmCopyProtectAngle));
-    RecPutU32(r, CP_OFF_POSI, Stored(ctx, ITEM_vdmCopyProtectFuncSelectRepeat) ? (UINT32)CP_REPEAT : (UINT32)Stored(ctx, ITEM_vdmCopyProtectPosi));
+    RecPutU32(r, CP_OFF_POSI,
+              Stored(ctx, ITEM_vdmCopyProtectFuncSelectRepeat) ? (UINT32)CP_REPEAT
+                                                               : (UINT32)Stored(ctx, ITEM_vdmCopyProtectPosi));
     RecPutU32(r, CP_OFF_PITCH, (UINT32)Stored(ctx, ITEM_vdmCopyProtectLinePitch));
     RecPutU32(r, CP_OFF_REVERSED, (UINT32)Stored(ctx, ITEM_vdmCopyProtectFuncSelectReverse));
-    RecPutU32(r, CP_OFF_EDGE, Stored(ctx, ITEM_vdmCopyProtectFuncSelectOutline) ? (UINT32)CP_EDGE_OUTLINE
-                              : Stored(ctx, ITEM_vdmCopyProtectFuncSelectWhiteBackground) ? (UINT32)CP_EDGE_WHITE : 0u);
+    RecPutU32(r, CP_OFF_EDGE,
+              Stored(ctx, ITEM_vdmCopyProtectFuncSelectOutline)           ? (UINT32)CP_EDGE_OUTLINE
+              : Stored(ctx, ITEM_vdmCopyProtectFuncSelectWhiteBackground) ? (UINT32)CP_EDGE_WHITE
+                                                                          : 0u);
     return CP_SIZE;
 }

@@ -104,7 +104,8 @@ INT32 ApiStatusGetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 versio
 
 INT32 ApiStatusGetColor(DriverContext* ctx, UINT32 id, BYTE* r, UINT32)
 {
-    if ((id == API_STATUS_ICM_INTENT && !CapsOn(ctx, 278)) || (id == API_STATUS_COLOR_MATCHING_MODE && !CapsOn(ctx, 281))) return -1;
+    if ((id == API_STATUS_ICM_INTENT && !CapsOn(ctx, 278)) || (id == API_STATUS_COLOR_MATCHING_MODE && !CapsOn(ctx, 281)))
+        return -1;
     if (!r) return API_REC_VALUE_SIZE;
     const ApiStatusRow* row = ApiStatusTableRow(id);
     static const UINT16 balance[] = {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
@@ -141,8 +142,9 @@ INT32 ApiStatusGetPaper(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     RecPutU32(r, API_REC_OFF_THIRD, (UINT32)length);
     UINT32 orient = 0;
     if (FieldsOf(version) >= 2)
-        orient = (UINT32)(paper == 256 ? Stored(ctx, ITEM_vdmPaperFreeSizeOrient)
-                          : paper >= 384 && paper <= 393 ? Stored(ctx, ITEM_wdmSrcFreeSizeOrient) : 0);
+        orient = (UINT32)(paper == 256                   ? Stored(ctx, ITEM_vdmPaperFreeSizeOrient)
+                          : paper >= 384 && paper <= 393 ? Stored(ctx, ITEM_wdmSrcFreeSizeOrient)
+                                                         : 0);
     RecPutU32(r, API_REC_OFF_FOURTH, orient);
     return size;
 }
@@ -236,7 +238,8 @@ static INT32 PunchNames(DriverContext* ctx, BYTE* r)
 {
     UINT32 word = RecU32(r, API_DRV_OFF_V24), mode = word & API_DRV_MODE_MASK;
     BOOL wide = (word & API_DRV_ADDR64_FLAG) != 0;
-    if ((word & ~(API_DRV_MODE_MASK | API_DRV_ADDR64_FLAG)) || mode > 1) return ApiStatusSetError(ctx, API_ERR_NOT_VERIFIED), -1;
+    if ((word & ~(API_DRV_MODE_MASK | API_DRV_ADDR64_FLAG)) || mode > 1)
+        return ApiStatusSetError(ctx, API_ERR_NOT_VERIFIED), -1;
     UINT16 item = ITEM_vdmFuncSelectPunch;
     INT32 length = 0;
     if (PjlGetAllowedValueNames(ctx, item, 0, NULL, &length) < 0 || length == 0) {
@@ -306,8 +309,8 @@ INT32 ApiStatusGetDriverInfo(DriverContext* ctx, UINT32, BYTE* r, UINT32)
     } else if (sub == 248 && api >= 12) {
         return PunchNames(ctx, r);
     } else if (sub >= 249 && sub <= 253 && api >= 12) {
-        static const UINT16 items[] = {ITEM_vdmExtOutputIndexRotation, ITEM_vdmFuncSelectReverseCover, ITEM_vdmScaleCentering,
-                                       ITEM_vdmFuncSelectChapter, ITEM_vdmFuncSelectBack};
+        static const UINT16 items[] = {ITEM_vdmExtOutputIndexRotation, ITEM_vdmFuncSelectReverseCover,
+                                       ITEM_vdmScaleCentering, ITEM_vdmFuncSelectChapter, ITEM_vdmFuncSelectBack};
         UINT16 item = items[sub - 249];
         RecPutU32(r, API_DRV_OFF_V24, ApiIsItemOffered(ctx, item, 0, 3) ? (UINT32)Stored(ctx, item) : 0);
     } else if (sub == 254 && api >= 12) {
@@ -337,7 +340,11 @@ static void PutTrayCustomSizeLimits(DriverContext* ctx, INT32 tray, BYTE* r)
         if (kindOne ? first : other) continue;
         const UINT32 values[4] = {row->maxLength, row->minLength, row->maxWidth, row->minWidth};
         for (UINT32 k = 0; k < 4; k++)
-            RecPutU32(r, (kindOne ? API_RECORD_OFFSET(ApiTrayInfoRecord, limits1) : API_RECORD_OFFSET(ApiTrayInfoRecord, limits2)) + 4 * k, (UINT32)ItemGetInDisplayUnits(ctx, 0, (LONG)values[k]));
+            RecPutU32(r,
+                      (kindOne ? API_RECORD_OFFSET(ApiTrayInfoRecord, limits1)
+                               : API_RECORD_OFFSET(ApiTrayInfoRecord, limits2)) +
+                          4 * k,
+                      (UINT32)ItemGetInDisplayUnits(ctx, 0, (LONG)values[k]));
         (kindOne ? first : other) = TRUE;
     }
 }
@@ -359,7 +366,8 @@ INT32 ApiStatusGetTray(DriverContext* ctx, UINT32, BYTE* r, UINT32)
         if (slots[i] != tray) continue;
         if (tray == 4 && (i != 27 || condition(ctx, ITEM_dmDefaultSource, API_TRAY_SOURCE_CONDITION) != 1)) continue;
         RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, paper), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Paper + i)));
-        RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, orientation), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayOrient0 + i)));
+        RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, orientation),
+                  (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayOrient0 + i)));
         RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, media), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTray1Media + i)));
         RecPutU32(r, API_RECORD_OFFSET(ApiTrayInfoRecord, lock), (UINT32)Stored(ctx, (UINT16)(ITEM_vdmTrayLock0 + i)));
     }

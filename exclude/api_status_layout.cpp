@@ -22,7 +22,10 @@
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
 static void Put(DriverContext* ctx, UINT16 item, LONG_PTR v) { ItemSetStoredValueById(ctx, item, v, NULL); }
 static UINT32 Field(const BYTE* r, UINT32 off) { return RecU32(r, off); }
-static LONG_PTR ToDots(UINT32 tenthMm) { return (LONG_PTR)ItemDisplayUnitsToDots(UNIT_TENTH_MM, tenthMm, UNIT_DOTS_PER_INCH); }
+static LONG_PTR ToDots(UINT32 tenthMm)
+{
+    return (LONG_PTR)ItemDisplayUnitsToDots(UNIT_TENTH_MM, tenthMm, UNIT_DOTS_PER_INCH);
+}
 static UINT32 ToTenthMm(LONG_PTR dots) { return ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)dots, UNIT_DOTS_PER_INCH); }
 
 static BOOL SwitchExists(DriverContext* ctx, UINT16 item)
@@ -74,7 +77,8 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (!kind || !ApiStatusAccepted(ctx, ITEM_vdmNUPPOSTKind, kind)) return -1;
         Put(ctx, ITEM_vdmNUPPOSTKind, kind);
         BOOL line = version >= 2 && v1 < 32769;
-        if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmNUPType, v1) || (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
+        if (!ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmNUPType, v1) ||
+            (line && !ApiStatusAccepted(ctx, ITEM_vdmNUPLine, v2))) {
             // The kind's write gave the type the kind's first layout: both go back.
             Put(ctx, ITEM_vdmNUPPOSTKind, oldKind);
             Put(ctx, ITEM_vdmNUPType, oldType);
@@ -95,9 +99,11 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
             if (dm) DmSetDuplexFromItems(dm, ctx);
             return 1;
         }
-        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1)) return -1;
+        if (!ApiStatusAccepted(ctx, ITEM_vdmDuplexType, v1) || !ApiStatusTrialSwitch(ctx, id, sw, ITEM_vdmDuplexType, v1))
+            return -1;
         BOOL margins = v1 >= 1 && v1 <= 3;
-        if (margins && (!MarginAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !MarginAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
+        if (margins &&
+            (!MarginAccepted(ctx, ITEM_vdmMarginOdd, ToDots(v2)) || !MarginAccepted(ctx, ITEM_vdmMarginEven, ToDots(v3))))
             return -1;
         Put(ctx, ITEM_vdmDuplexType, v1);
         Put(ctx, sw, 1);
@@ -175,9 +181,10 @@ INT32 ApiStatusSetLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (sw && v1 == 255) return Put(ctx, sw, 0), 1;
         static const UINT16 sub[3] = {ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
         UINT16 subItem = v1 >= 5 && v1 <= 7 ? sub[v1 - 5] : 0;
-        if (!ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFolding, 1) || !ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFoldingPunch, v3 & 1) ||
-            !ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFoldingCorner, (v3 >> 1) & 1) || !ApiStatusAccepted(ctx, ITEM_vdmFoldingType, v1) ||
-            (subItem && !ApiStatusAccepted(ctx, subItem, v2)))
+        if (!ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFolding, 1) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFoldingPunch, v3 & 1) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmFunc2SelectFoldingCorner, (v3 >> 1) & 1) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmFoldingType, v1) || (subItem && !ApiStatusAccepted(ctx, subItem, v2)))
             return -1;
         Put(ctx, ITEM_vdmFunc2SelectFolding, 1);
         Put(ctx, ITEM_vdmFunc2SelectFoldingPunch, v3 & 1);
@@ -218,7 +225,8 @@ INT32 ApiStatusVerifyLayout(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32
         if (Stored(ctx, ITEM_vdmExtOutput2OrientationManualTray) != (LONG_PTR)v1) return -1;
         return v1 && Stored(ctx, ITEM_vdmOrientationManualTray) != (LONG_PTR)v2 ? -1 : 1;
     case API_STATUS_INDEX_ROTATION:
-        return Stored(ctx, ITEM_vdmExtOutputIndexRotation) == (v1 ? 1 : 0) && Stored(ctx, ITEM_vdmExtOutputShiftPrint) == (v1 == 2 ? 1 : 0)
+        return Stored(ctx, ITEM_vdmExtOutputIndexRotation) == (v1 ? 1 : 0) &&
+                       Stored(ctx, ITEM_vdmExtOutputShiftPrint) == (v1 == 2 ? 1 : 0)
                    ? 1
                    : -1;
     case API_STATUS_CROP_MARKS:
@@ -277,8 +285,9 @@ INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
         if (id == API_STATUS_AUTH_MODE) {
             INT32 c = ApiStatusCaps(ctx, 82);
             if (c == -1 || c == 0) return -1;
-            UINT32 mode = !Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode) ? 0
-                          : Stored(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) ? 2 : 1;
+            UINT32 mode = !Stored(ctx, ITEM_vdmPrnFuncAuthenticationMode)        ? 0
+                          : Stored(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) ? 2
+                                                                                 : 1;
             RecPutU32(r, API_REC_OFF_VALUE, mode);
             return size;
         }
@@ -286,8 +295,10 @@ INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
         RecPutU32(r, API_REC_OFF_SECOND, (UINT32)Stored(ctx, ITEM_vdmOrientationManualTray));
         return size;
     case API_STATUS_INDEX_ROTATION:
-        RecPutU32(r, API_REC_OFF_VALUE, !Stored(ctx, ITEM_vdmExtOutputIndexRotation) ? 0u
-                                        : Stored(ctx, ITEM_vdmExtOutputShiftPrint) ? 2u : 1u);
+        RecPutU32(r, API_REC_OFF_VALUE,
+                  !Stored(ctx, ITEM_vdmExtOutputIndexRotation) ? 0u
+                  : Stored(ctx, ITEM_vdmExtOutputShiftPrint)   ? 2u
+                                                               : 1u);
         return size;
     case API_STATUS_CROP_MARKS:
         RecPutU32(r, API_REC_OFF_VALUE, (UINT32)Stored(ctx, ITEM_vdmFuncSelectCrops));
@@ -302,8 +313,9 @@ INT32 ApiStatusGetLayout(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
         static const UINT16 sub[3] = {ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
         RecPutU32(r, API_REC_OFF_VALUE, Stored(ctx, ITEM_vdmFunc2SelectFolding) ? (UINT32)type : 255u);
         RecPutU32(r, API_REC_OFF_SECOND, type >= 5 && type <= 7 ? (UINT32)Stored(ctx, sub[type - 5]) : 0u);
-        RecPutU32(r, API_REC_OFF_THIRD, (UINT32)((Stored(ctx, ITEM_vdmFunc2SelectFoldingPunch) ? 1 : 0) |
-                                                 (Stored(ctx, ITEM_vdmFunc2SelectFoldingCorner) ? 2 : 0)));
+        RecPutU32(r, API_REC_OFF_THIRD,
+                  (UINT32)((Stored(ctx, ITEM_vdmFunc2SelectFoldingPunch) ? 1 : 0) |
+                           (Stored(ctx, ITEM_vdmFunc2SelectFoldingCorner) ? 2 : 0)));
         return size;
     }
     default: return -1;

@@ -208,7 +208,8 @@ static BOOL IsJobText(UINT16 item)
 
 static BOOL IsColorRow(UINT32 id)
 {
-    return (id >= API_STATUS_COLOR_MODE && id <= API_STATUS_COLOR_BALANCE) || id == API_STATUS_COLOR_REVISION || id == API_STATUS_ICM_INTENT || id == API_STATUS_COLOR_MATCHING_MODE;
+    return (id >= API_STATUS_COLOR_MODE && id <= API_STATUS_COLOR_BALANCE) || id == API_STATUS_COLOR_REVISION ||
+           id == API_STATUS_ICM_INTENT || id == API_STATUS_COLOR_MATCHING_MODE;
 }
 
 // Whether a changed related item of another row marks that row.
@@ -227,8 +228,7 @@ static BOOL ChangeCounts(DriverContext* ctx, UINT32 id, UINT32 slot, UINT16 item
     ApiContextState* st = ApiGetContextState(ctx);
     if (!n || !st || !st->statusMap) return TRUE;
     if (RuleIsOptionDisabled(n, 0, ctx) == 1) return FALSE;
-    if (RuleIsOptionGreyed(n, 0, ctx) == 1 && id - 1 < (UINT32)st->statusSlots &&
-        st->statusMap[id - 1].related[slot].greyed)
+    if (RuleIsOptionGreyed(n, 0, ctx) == 1 && id - 1 < (UINT32)st->statusSlots && st->statusMap[id - 1].related[slot].greyed)
         return FALSE;
     return TRUE;
 }
@@ -252,7 +252,8 @@ static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
     if (id == API_STATUS_MARGIN_SHIFT && !ItemChanged(ctx, ITEM_vdmFuncSelectMargin)) return FALSE;
     for (UINT32 s = 0; s < API_STATUS_RELATED && row->related[s]; s++) {
         UINT16 item = row->related[s];
-        if ((item == ITEM_vdmExtOutput2SeparationSheet || item == ITEM_vdmSeparationSheetCycle) && ApiGetCurrentVersion() <= 9)
+        if ((item == ITEM_vdmExtOutput2SeparationSheet || item == ITEM_vdmSeparationSheetCycle) &&
+            ApiGetCurrentVersion() <= 9)
             continue;
         if (id == API_STATUS_MARGIN_SHIFT && item == ITEM_vdmFuncSelectMargin) continue;
         if (id == API_STATUS_RESOLUTION) {
@@ -276,7 +277,8 @@ static BOOL RowChanged(DriverContext* ctx, const ApiStatusRow* row)
             if (!ItemChanged(ctx, it)) continue;
             if (IsJobText(it) || id == API_STATUS_COLOR_MATCHING || id == API_STATUS_PRINTER_SIDE) return TRUE;
             // Fitted to the paper, the width follows the paper: any change of it counts.
-            if (id == API_STATUS_SCALE && it == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 2) return TRUE;
+            if (id == API_STATUS_SCALE && it == ITEM_vdmScaleH && ItemGetStoredValueById(ctx, ITEM_vdmScaleType, NULL) == 2)
+                return TRUE;
             if (ChangeCounts(ctx, id, s, it)) return TRUE;
         }
     }
@@ -359,8 +361,9 @@ static void RunFollowUps(DriverContext* ctx, UINT32 id, const BYTE* r)
         break;
     case API_STATUS_FOLD: ApiStatusRunItem(ctx, ITEM_vdmFoldType); break;
     case API_STATUS_FOLDING: {
-        static const UINT16 items[] = {ITEM_vdmFunc2SelectFoldingPunch, ITEM_vdmFunc2SelectFoldingCorner, ITEM_vdmFoldingType,
-                                       ITEM_vdmFoldingLongFanType, ITEM_vdmFoldingCustomType, ITEM_vdmFoldingProgramType};
+        static const UINT16 items[] = {
+            ITEM_vdmFunc2SelectFoldingPunch, ITEM_vdmFunc2SelectFoldingCorner, ITEM_vdmFoldingType,
+            ITEM_vdmFoldingLongFanType,      ITEM_vdmFoldingCustomType,        ITEM_vdmFoldingProgramType};
         for (UINT16 it : items) ApiStatusRunItem(ctx, it);
         break;
     }
@@ -403,14 +406,14 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
     // A custom size over the short limit lives only in the free-size items: the handler left the
     // devmode's width and length 0 with DM_PAPERSIZE, and the record's sizes (which need not fit
     // the devmode's 16 bits) are not put back into it.
-    if (dm && row->id == API_STATUS_PAPER && RecU32(r, API_REC_OFF_VALUE) == 256 && !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
+    if (dm && row->id == API_STATUS_PAPER && RecU32(r, API_REC_OFF_VALUE) == 256 &&
+        !ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL)) {
         ApiSetCustomPaperSize(ctx, r);
         // The shorter side is the width, as the handler wrote it; the caller's record stays as given.
         if (dm->dmPaperWidth > dm->dmPaperLength) SetDevmodePaper(dm, dm->dmPaperLength, dm->dmPaperWidth);
-    }
-    else if (dm && custom && dm->dmPaperSize == 256 && width && length)
-        SetDevmodePaper(dm, width, length);
-    if (ApiGetCurrentVersion() < 6 && row->id == API_STATUS_PLANES) ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
+    } else if (dm && custom && dm->dmPaperSize == 256 && width && length) SetDevmodePaper(dm, width, length);
+    if (ApiGetCurrentVersion() < 6 && row->id == API_STATUS_PLANES)
+        ItemSetStoredValueById(ctx, ITEM_vdmUseUserMacro, 1, NULL);
     // The devmode rules run over the new settings (greyed sub-choices kept, media actions,
     // collation) before the changes are reported.
     ApiApplyDevmode(ctx, NULL, 0);
@@ -424,7 +427,8 @@ void ApiStatusResolveAfterSet(DriverContext* ctx, const ApiStatusRow* row, const
                 if (OwnBit(ctx, id, r)) ApiChangedStatusBitmapMark(bitmap, id);
                 if (id == API_STATUS_COVER_MEDIA_TYPES && ItemChanged(ctx, ITEM_vdmExtOutput2ReverseCoverOutside)) {
                     if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectBack, 0, 3)) ApiChangedStatusBitmapMark(bitmap, 64);
-                    else if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 0, 3)) ApiChangedStatusBitmapMark(bitmap, 65);
+                    else if (ApiIsItemOffered(ctx, ITEM_vdmFuncSelectReverseCover, 0, 3))
+                        ApiChangedStatusBitmapMark(bitmap, 65);
                 }
                 INT32 nowRows = 0;
                 ChapterRecord* now = PgCoverChapterTable(ctx, &nowRows);
@@ -557,7 +561,8 @@ INT32 ApiStatusSetItem(ApiHandle handle, UINT32 id, void* record, BYTE* bitmap, 
     if (!failed) {
         if (marginWatch) ApiResetMarginGroupIfOff(ctx);
         result = newer == 1 ? (INT32)row->highestVersion : 0;
-        if (id != API_STATUS_PRESET && id != API_STATUS_DRIVER_INFO) ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
+        if (id != API_STATUS_PRESET && id != API_STATUS_DRIVER_INFO)
+            ItemSetStoredValueById(ctx, ITEM_vdmPresetNo, 255, NULL);
     } else {
         result = -1;
     }

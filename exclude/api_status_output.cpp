@@ -42,7 +42,8 @@ static INT32 SetOutputPaper(DriverContext* ctx, const BYTE* r, UINT32 version)
         if (version < 2) return -1;
         width = ItemSetFromDisplayUnits(ctx, ITEM_vdmPrintFreeSizeWidth, (LONG)V(r, API_REC_OFF_SECOND));
         length = ItemSetFromDisplayUnits(ctx, ITEM_vdmPrintFreeSizeLength, (LONG)V(r, API_REC_OFF_THIRD));
-        if (!ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeWidth, width) || !ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeLength, length))
+        if (!ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeWidth, width) ||
+            !ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeLength, length))
             return -1;
         if (version >= 3 && !ApiStatusAccepted(ctx, ITEM_vdmPrintFreeSizeOrient, V(r, API_REC_OFF_FOURTH))) return -1;
     }
@@ -70,8 +71,10 @@ static INT32 VerifyOutputPaper(DriverContext* ctx, const BYTE* r, UINT32 version
     LONG_PTR size = V(r, API_REC_OFF_VALUE);
     if (Stored(ctx, ITEM_vdmOutPaperSize) != size) return -1;
     if (size != OUT_CUSTOM || version < 2) return 1;
-    if (ItemGetInDisplayUnits(ctx, ITEM_vdmPrintFreeSizeWidth, (LONG)Stored(ctx, ITEM_vdmPrintFreeSizeWidth)) != (LONG)V(r, 8) ||
-        ItemGetInDisplayUnits(ctx, ITEM_vdmPrintFreeSizeLength, (LONG)Stored(ctx, ITEM_vdmPrintFreeSizeLength)) != (LONG)V(r, 12))
+    if (ItemGetInDisplayUnits(ctx, ITEM_vdmPrintFreeSizeWidth, (LONG)Stored(ctx, ITEM_vdmPrintFreeSizeWidth)) !=
+            (LONG)V(r, 8) ||
+        ItemGetInDisplayUnits(ctx, ITEM_vdmPrintFreeSizeLength, (LONG)Stored(ctx, ITEM_vdmPrintFreeSizeLength)) !=
+            (LONG)V(r, 12))
         return -1;
     return version >= 3 && Stored(ctx, ITEM_vdmPrintFreeSizeOrient) != (LONG_PTR)V(r, 16) ? -1 : 1;
 }
@@ -97,7 +100,8 @@ static void GetOutputPaper(DriverContext* ctx, BYTE* r, UINT32 fields)
         UINT16 l = size == OUT_CUSTOM ? (UINT16)ITEM_vdmPrintFreeSizeLength : (UINT16)ITEM_wdmFreeSizeLength;
         width = ItemGetInDisplayUnits(ctx, w, (LONG)Stored(ctx, w));
         length = ItemGetInDisplayUnits(ctx, l, (LONG)Stored(ctx, l));
-        if (fields >= 3) orient = (UINT32)Stored(ctx, size == OUT_CUSTOM ? ITEM_vdmPrintFreeSizeOrient : ITEM_wdmSrcFreeSizeOrient);
+        if (fields >= 3)
+            orient = (UINT32)Stored(ctx, size == OUT_CUSTOM ? ITEM_vdmPrintFreeSizeOrient : ITEM_wdmSrcFreeSizeOrient);
     } else {
         DescPaperSize paper = {0, 0};
         if (DescGetPaperSize(ctx, &paper, ITEM_vdmOutPaperSize)) {
@@ -143,8 +147,10 @@ static INT32 VerifyRotation(DriverContext* ctx, const BYTE* r, UINT32 version)
     if (Stored(ctx, ITEM_vdmRotationMode) != mode) return -1;
     if (mode == 2 && Stored(ctx, ITEM_vdmExtOutputPaperRotation) != rotation) return -1;
     if (version >= 3 && mode == 1) {
-        if (ApiIsItemOffered(ctx, ITEM_vdmNupLayout, 0, 3) && Stored(ctx, ITEM_vdmNupLayout) != (LONG_PTR)V(r, 12)) return -1;
-        if (ApiIsItemOffered(ctx, ITEM_vdmBookLayout, 0, 3) && Stored(ctx, ITEM_vdmBookLayout) != (LONG_PTR)V(r, 16)) return -1;
+        if (ApiIsItemOffered(ctx, ITEM_vdmNupLayout, 0, 3) && Stored(ctx, ITEM_vdmNupLayout) != (LONG_PTR)V(r, 12))
+            return -1;
+        if (ApiIsItemOffered(ctx, ITEM_vdmBookLayout, 0, 3) && Stored(ctx, ITEM_vdmBookLayout) != (LONG_PTR)V(r, 16))
+            return -1;
     }
     return 1;
 }
@@ -235,12 +241,13 @@ static void GetLoadShare(DriverContext* ctx, BYTE* r)
 typedef struct _CoverItems {
     UINT16 onOff, tray, type;
     UINT32 highest;
-    INT32 types[4];   // the type item's value per record value 1-3 (index 1..3)
+    INT32 types[4];  // the type item's value per record value 1-3 (index 1..3)
 } CoverItems;
 
-static const CoverItems s_Back = {ITEM_vdmFuncSelectBack, ITEM_vdmBackCoverInputTray, ITEM_vdmBackCoverType, 3, {0, 0, 2, 3}};
-static const CoverItems s_Reverse = {ITEM_vdmFuncSelectReverseCover, ITEM_vdmReverseCoverInputTray, ITEM_vdmReverseCoverType, 2,
-                                     {0, 1, 2, 0}};
+static const CoverItems s_Back = {
+    ITEM_vdmFuncSelectBack, ITEM_vdmBackCoverInputTray, ITEM_vdmBackCoverType, 3, {0, 0, 2, 3}};
+static const CoverItems s_Reverse = {
+    ITEM_vdmFuncSelectReverseCover, ITEM_vdmReverseCoverInputTray, ITEM_vdmReverseCoverType, 2, {0, 1, 2, 0}};
 
 static void WriteCover(DriverContext* ctx, const CoverItems* c, const BYTE* r, UINT32 value)
 {
@@ -265,7 +272,8 @@ static INT32 SetCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     Put(ctx, c->tray, V(r, API_REC_OFF_SECOND));
     Put(ctx, c->type, c->types[value]);
     INT32 ok = 1;
-    if (id == API_STATUS_BACK_COVER && value == 3 && ItemGetValueSelectStateActive(ItemFindById(ctx, c->type), c->type, c->types[value], ctx) == 5)
+    if (id == API_STATUS_BACK_COVER && value == 3 &&
+        ItemGetValueSelectStateActive(ItemFindById(ctx, c->type), c->type, c->types[value], ctx) == 5)
         ok = Conflict(ctx);
     if (ok == 1 && ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         !ApiStatusAccepted(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, V(r, API_REC_OFF_THIRD)))
@@ -281,7 +289,8 @@ static INT32 VerifyCover(DriverContext* ctx, UINT32 id, const BYTE* r)
     const CoverItems* c = id == API_STATUS_BACK_COVER ? &s_Back : &s_Reverse;
     UINT32 value = V(r, API_REC_OFF_VALUE);
     if (value == 0) return Stored(ctx, c->onOff) ? -1 : 1;
-    if (value > c->highest || Stored(ctx, c->type) != c->types[value] || Stored(ctx, c->tray) != (LONG_PTR)V(r, 8)) return -1;
+    if (value > c->highest || Stored(ctx, c->type) != c->types[value] || Stored(ctx, c->tray) != (LONG_PTR)V(r, 8))
+        return -1;
     if (ApiIsItemOffered(ctx, ITEM_vdmExtOutput2ReverseCoverOutside, 0, 3) &&
         Stored(ctx, ITEM_vdmExtOutput2ReverseCoverOutside) != (LONG_PTR)V(r, 12))
         return -1;
@@ -345,7 +354,8 @@ INT32 ApiStatusGetOutput(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
     UINT32 fields = version ? version : 1;
     switch (id) {
     case API_STATUS_OUTPUT_PAPER:
-        if (fields == 1 && Stored(ctx, ITEM_vdmOutPaperSize) == OUT_CUSTOM) return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
+        if (fields == 1 && Stored(ctx, ITEM_vdmOutPaperSize) == OUT_CUSTOM)
+            return ApiStatusSetError(ctx, API_ERR_BAD_VERSION), -1;
         GetOutputPaper(ctx, r, fields);
         break;
     case API_STATUS_PAPER_ROTATION:

@@ -15,10 +15,17 @@
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)
 enum {
-    PS_SIZE = sizeof(ApiSettingFileRecord), PS_OFF_NAME = SF(presetName), PS_NAME_BYTES = SF_BYTES(presetName),
-    PS_OFF_COMMENT = SF(presetComment), PS_COMMENT_BYTES = SF_BYTES(presetComment), PS_OFF_NUMBER = SF(presetNumber),
-    PS_NAME_CHARS = PS_NAME_BYTES - 1, PS_COMMENT_CHARS = PS_COMMENT_BYTES - 1,
-    QS_API_SLOT = 128, QS_API_MACRO = 160, QS_BASE = 32,
+    PS_SIZE = sizeof(ApiSettingFileRecord),
+    PS_OFF_NAME = SF(presetName),
+    PS_NAME_BYTES = SF_BYTES(presetName),
+    PS_OFF_COMMENT = SF(presetComment),
+    PS_COMMENT_BYTES = SF_BYTES(presetComment),
+    PS_OFF_NUMBER = SF(presetNumber),
+    PS_NAME_CHARS = PS_NAME_BYTES - 1,
+    PS_COMMENT_CHARS = PS_COMMENT_BYTES - 1,
+    QS_API_SLOT = 128,
+    QS_API_MACRO = 160,
+    QS_BASE = 32,
 };
 
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }
@@ -122,7 +129,10 @@ INT32 ApiStatusVerifyProfile(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 {
     BOOL print = CapsOn(ctx, 266), balance = CapsOn(ctx, 268);
     if (RecU32(r, API_REC_OFF_SWITCH))
-        return Stored(ctx, ITEM_vdmUserPrintMacro) == (LONG_PTR)RecU32(r, API_REC_OFF_THIRD) && Stored(ctx, ITEM_vdmUseUserMacro) ? 1 : -1;
+        return Stored(ctx, ITEM_vdmUserPrintMacro) == (LONG_PTR)RecU32(r, API_REC_OFF_THIRD) &&
+                       Stored(ctx, ITEM_vdmUseUserMacro)
+                   ? 1
+                   : -1;
     if (print && Stored(ctx, ITEM_vdmPrintMacro) != (LONG_PTR)RecU32(r, API_REC_OFF_VALUE)) return -1;
     if (balance && Stored(ctx, ITEM_vdmBalanceMacro) != (LONG_PTR)RecU32(r, API_REC_OFF_SECOND)) return -1;
     return RecU32(r, API_REC_OFF_SECOND) == QS_BASE || !Stored(ctx, ITEM_vdmUseUserMacro) ? 1 : -1;

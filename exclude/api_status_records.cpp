@@ -24,8 +24,12 @@
 
 // Job-credential mask bits of the job fields.
 enum {
-    API_CRED_USER_CODE = 0x1, API_CRED_OWNER = 0x2, API_CRED_JOB_PASSWORD = 0x4, API_CRED_USER_ID = 0x8,
-    API_CRED_DOCUMENT = 0x10, API_CRED_STORED_PASSWORD = 0x80,
+    API_CRED_USER_CODE = 0x1,
+    API_CRED_OWNER = 0x2,
+    API_CRED_JOB_PASSWORD = 0x4,
+    API_CRED_USER_ID = 0x8,
+    API_CRED_DOCUMENT = 0x10,
+    API_CRED_STORED_PASSWORD = 0x80,
 };
 
 // ---- text checks ---------------------------------------------------------------------------------
@@ -147,7 +151,8 @@ static BOOL CheckJob(DriverContext* ctx, const BYTE* r, UINT32 type, UINT32 flag
             if (RecTextLength(r, API_JOB_OFF_STORED4, 5) != 4 || !AllDigits(r, API_JOB_OFF_STORED4, 4)) return FALSE;
         } else if (flags & 0x100) {
             UINT32 n = RecTextLength(r, API_JOB_OFF_STORED8, 9);
-            if ((n != 0 && (n < 4 || n > 8)) || (longest == 4 && n > 4) || !AllDigits(r, API_JOB_OFF_STORED8, n)) return FALSE;
+            if ((n != 0 && (n < 4 || n > 8)) || (longest == 4 && n > 4) || !AllDigits(r, API_JOB_OFF_STORED8, n))
+                return FALSE;
         }
         if ((flags & 0x8) && HasQuote(r, API_JOB_OFF_OWNER, RecTextLength(r, API_JOB_OFF_OWNER, 17))) return FALSE;
         if ((flags & 0x10) && HasQuote(r, API_JOB_OFF_DOC, RecTextLength(r, API_JOB_OFF_DOC, 17))) return FALSE;
@@ -227,13 +232,15 @@ INT32 ApiStatusSetJob(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
 
     ItemSetStoredValueById(ctx, ITEM_vdmPrnMethod, (LONG_PTR)type, NULL);
     StoreItemFile(ctx, ITEM_vdmPrnMethod);
-    if ((flags & 0x1) && (type <= 3 || type >= 8)) WriteCredential(ctx, ITEM_vdmUserID, r, API_JOB_OFF_USER, 9, API_CRED_USER_ID);
+    if ((flags & 0x1) && (type <= 3 || type >= 8))
+        WriteCredential(ctx, ITEM_vdmUserID, r, API_JOB_OFF_USER, 9, API_CRED_USER_ID);
     if (type == 1) {
         if (flags & 0x2) WriteCredential(ctx, ITEM_vdmJOBPassword, r, API_JOB_OFF_PASS4, 5, API_CRED_JOB_PASSWORD);
         else if (flags & 0x80) WriteCredential(ctx, ITEM_vdmJOBPassword, r, API_JOB_OFF_PASS8, 9, API_CRED_JOB_PASSWORD);
     } else if (type == 3) {
         if (flags & 0x4) WriteCredential(ctx, ITEM_vdmStoredPassword, r, API_JOB_OFF_STORED4, 5, API_CRED_STORED_PASSWORD);
-        else if (flags & 0x100) WriteCredential(ctx, ITEM_vdmStoredPassword, r, API_JOB_OFF_STORED8, 9, API_CRED_STORED_PASSWORD);
+        else if (flags & 0x100)
+            WriteCredential(ctx, ITEM_vdmStoredPassword, r, API_JOB_OFF_STORED8, 9, API_CRED_STORED_PASSWORD);
         if (flags & 0x8) WriteCredential(ctx, ITEM_vdmOwnerName, r, API_JOB_OFF_OWNER, 17, API_CRED_OWNER);
         if (flags & 0x10) WriteCredential(ctx, ITEM_vdmDocumentName, r, API_JOB_OFF_DOC, 17, API_CRED_DOCUMENT);
     } else if (type == 5 && (flags & 0x20)) {

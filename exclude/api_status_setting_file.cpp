@@ -18,11 +18,17 @@
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)
 enum {
-    SF_SIZE = sizeof(ApiSettingFileRecord), SF_OFF_PATH = SF(path), SF_PATH_BYTES = SF_BYTES(path), SF_OFF_NAME = SF(presetName),
-    SF_NAME_BYTES = SF_BYTES(presetName), SF_OFF_COMMENT = SF(presetComment), SF_COMMENT_BYTES = SF_BYTES(presetComment),
-    SF_NAME_CHARS = SF_NAME_BYTES - 1, SF_COMMENT_CHARS = SF_COMMENT_BYTES - 1,
+    SF_SIZE = sizeof(ApiSettingFileRecord),
+    SF_OFF_PATH = SF(path),
+    SF_PATH_BYTES = SF_BYTES(path),
+    SF_OFF_NAME = SF(presetName),
+    SF_NAME_BYTES = SF_BYTES(presetName),
+    SF_OFF_COMMENT = SF(presetComment),
+    SF_COMMENT_BYTES = SF_BYTES(presetComment),
+    SF_NAME_CHARS = SF_NAME_BYTES - 1,
+    SF_COMMENT_CHARS = SF_COMMENT_BYTES - 1,
     SF_ERR_HEADER = 1001,
-    SF_CRED_JOB = 0x89E,   // owner, job password, user id, document, stored password, authentication user
+    SF_CRED_JOB = 0x89E,  // owner, job password, user id, document, stored password, authentication user
 };
 
 static LONG_PTR Stored(DriverContext* ctx, UINT16 item) { return ItemGetStoredValueById(ctx, item, NULL); }

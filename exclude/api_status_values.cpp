@@ -30,26 +30,41 @@
 // ---- the plain values --------------------------------------------------------------------------
 
 enum {
-    PV_ACTION = 0x1,      // job action store: all job actions share the stored key "vdmAction"
-    PV_COMPANION = 0x2,   // needs the job-combining companion
-    PV_MARGIN = 0x4,      // margin gate; vdmFuncSelectMargin := 1
-    PV_FUNC512 = 0x8,     // needs bit 9 of "VPLXAPIFunc1"
-    PV_STORE = 0x10,      // stored in the user settings file
+    PV_ACTION = 0x1,     // job action store: all job actions share the stored key "vdmAction"
+    PV_COMPANION = 0x2,  // needs the job-combining companion
+    PV_MARGIN = 0x4,     // margin gate; vdmFuncSelectMargin := 1
+    PV_FUNC512 = 0x8,    // needs bit 9 of "VPLXAPIFunc1"
+    PV_STORE = 0x10,     // stored in the user settings file
 };
 
 typedef struct _PlainRow {
     UINT32 id;
     DWORD dmField;
-    UINT32 caps;          // capability that must answer neither -1 nor 0 (0: none)
+    UINT32 caps;  // capability that must answer neither -1 nor 0 (0: none)
     UINT32 flags;
 } PlainRow;
 
 static const PlainRow s_Plain[] = {
-    {2, DM_DEFAULTSOURCE, 0, 0}, {5, DM_COLOR, 0, 0}, {6, DM_ORIENTATION, 0, 0}, {9, DM_COPIES, 0, 0},
-    {29, 0, 0, PV_ACTION | PV_COMPANION}, {30, 0, 0, PV_ACTION}, {31, 0, 0, PV_ACTION}, {32, 0, 0, PV_ACTION},
-    {33, 0, 0, PV_ACTION}, {76, 0, 0, PV_ACTION}, {77, 0, 0, PV_ACTION}, {78, 0, 0, PV_ACTION},
-    {52, 0, 80, 0}, {53, 0, 81, 0}, {57, 0, 87, PV_STORE}, {69, 0, 0, PV_MARGIN}, {73, 0, 0, PV_FUNC512},
-    {265, 0, 276, 0}, {266, 0, 277, 0}, {268, 0, 280, 0},
+    {2, DM_DEFAULTSOURCE, 0, 0},
+    {5, DM_COLOR, 0, 0},
+    {6, DM_ORIENTATION, 0, 0},
+    {9, DM_COPIES, 0, 0},
+    {29, 0, 0, PV_ACTION | PV_COMPANION},
+    {30, 0, 0, PV_ACTION},
+    {31, 0, 0, PV_ACTION},
+    {32, 0, 0, PV_ACTION},
+    {33, 0, 0, PV_ACTION},
+    {76, 0, 0, PV_ACTION},
+    {77, 0, 0, PV_ACTION},
+    {78, 0, 0, PV_ACTION},
+    {52, 0, 80, 0},
+    {53, 0, 81, 0},
+    {57, 0, 87, PV_STORE},
+    {69, 0, 0, PV_MARGIN},
+    {73, 0, 0, PV_FUNC512},
+    {265, 0, 276, 0},
+    {266, 0, 277, 0},
+    {268, 0, 280, 0},
 };
 
 static const PlainRow* FindPlain(UINT32 id)
@@ -162,10 +177,12 @@ INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     INT32 first = RecI16(r, API_COLOR_OFF_VALUES);
     if (id == API_STATUS_COLOR_MODE && first == 255) {
         if (!ApiStatusCapsListHas(ctx, 61, 255)) return -1;
-        if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1 && ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL) != 2)
+        if (ItemGetStoredValueById(ctx, ITEM_vdmAdjustMode, NULL) == 1 &&
+            ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL) != 2)
             return -1;
     }
-    if (id == API_STATUS_ICM_INTENT && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL))) return -1;
+    if (id == API_STATUS_ICM_INTENT && (!CapsOn(ctx, 278) || !ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL)))
+        return -1;
     if (id == API_STATUS_COLOR_MATCHING_MODE) {
         INT32 count = ApiColorProfileCount(ctx);
         if (!CapsOn(ctx, 281) || ItemGetStoredValueById(ctx, ITEM_vdmColorMatching, NULL) || first >= count + 200) return -1;
@@ -173,7 +190,9 @@ INT32 ApiStatusSetColor(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
     for (UINT32 i = 0; i < ColorCount(id); i++)
         if (!ApiStatusAccepted(ctx, ColorItem(id, i), RecI16(r, API_COLOR_OFF_VALUES + 2 * i))) return -1;
     for (UINT32 i = 0; i < ColorCount(id); i++)
-        if (!ItemSetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)), RecI16(r, API_COLOR_OFF_VALUES + 2 * i), NULL)) return -1;
+        if (!ItemSetStoredValueById(ctx, ApiMapItemForAdjustObject(ctx, ColorItem(id, i)),
+                                    RecI16(r, API_COLOR_OFF_VALUES + 2 * i), NULL))
+            return -1;
     return 1;
 }
 
@@ -273,11 +292,13 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         if (!ApiStatusAccepted(ctx, s->value, v1)) return -1;
         if ((v1 == 1 || v1 == 3) && !ApiStatusAccepted(ctx, s->second, v2)) return -1;
         if (v1 == 3 && !ApiStatusAccepted(ctx, s->third, v3)) return -1;
-        if (RecU32(r, 0) >= 2 && !ApiStatusAccepted(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))) return -1;
+        if (RecU32(r, 0) >= 2 && !ApiStatusAccepted(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH)))
+            return -1;
         ItemSetStoredValueById(ctx, s->value, v1, NULL);
         if (v1 == 1 || v1 == 3) ItemSetStoredValueById(ctx, s->second, v2, NULL);
         if (v1 == 3) ItemSetStoredValueById(ctx, s->third, v3, NULL);
-        if (RecU32(r, 0) >= 2) ItemSetStoredValueById(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
+        if (RecU32(r, 0) >= 2)
+            ItemSetStoredValueById(ctx, ITEM_vdmScaleCentering, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         if (v1 == 2) ApiNotifyItemChange(ctx, 1);
         return 1;
@@ -307,12 +328,13 @@ INT32 ApiStatusSetSwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT32)
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         return 1;
     case API_STATUS_TONER_SAVE:
-        if (ApiStatusCaps(ctx, 275) == 1 ? ItemGetStoredValueById(ctx, s->value, NULL) != v1 : !ApiStatusAccepted(ctx, s->value, v1))
+        if (ApiStatusCaps(ctx, 275) == 1 ? ItemGetStoredValueById(ctx, s->value, NULL) != v1
+                                         : !ApiStatusAccepted(ctx, s->value, v1))
             return -1;
         ItemSetStoredValueById(ctx, s->value, v1, NULL);
         ItemSetStoredValueById(ctx, sw, 1, NULL);
         return 1;
-    default:   // 20, 21, 51
+    default:  // 20, 21, 51
         if (!ApiStatusAccepted(ctx, s->value, v1)) return -1;
         if (!ApiStatusTrialSwitch(ctx, id, sw, s->value, v1)) return -1;
         ItemSetStoredValueById(ctx, s->value, v1, NULL);
@@ -337,12 +359,14 @@ INT32 ApiStatusVerifySwitched(DriverContext* ctx, UINT32 id, BYTE* r, BYTE*, INT
         if (ItemGetStoredValueById(ctx, s->value, NULL) != v1) return -1;
         if ((v1 == 1 || v1 == 3) && ItemGetStoredValueById(ctx, s->second, NULL) != v2) return -1;
         if (v1 == 3 && ItemGetStoredValueById(ctx, s->third, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_THIRD)) return -1;
-        if (RecU32(r, 0) >= 2 && ItemGetStoredValueById(ctx, ITEM_vdmScaleCentering, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
+        if (RecU32(r, 0) >= 2 &&
+            ItemGetStoredValueById(ctx, ITEM_vdmScaleCentering, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
             return -1;
         return 1;
     case API_STATUS_COVER:
     case API_STATUS_MARK_PAPER:
-        return ItemGetStoredValueById(ctx, s->value, NULL) == v1 && ItemGetStoredValueById(ctx, s->second, NULL) == v2 ? 1 : -1;
+        return ItemGetStoredValueById(ctx, s->value, NULL) == v1 && ItemGetStoredValueById(ctx, s->second, NULL) == v2 ? 1
+                                                                                                                       : -1;
     case API_STATUS_EDGE_CORNER:
     case API_STATUS_TONER_SAVE: return ItemGetStoredValueById(ctx, s->value, NULL) == v1 ? 1 : -1;
     default: return 1;
@@ -424,9 +448,10 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
             dm->dmPaperLength = (INT16)length;
             dm->dmFields = (dm->dmFields | DM_PAPERWIDTH | DM_PAPERLENGTH) & ~(DWORD)DM_PAPERSIZE;
         }
-        ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width), NULL);
-        ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length),
-                               NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth,
+                               ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width), NULL);
+        ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength,
+                               ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length), NULL);
         if (ApiPaperFitsResolutionRule(ctx)) {
             // The paper conflicts with the resolution: everything goes back as it was.
             ItemSetStoredValueById(ctx, ITEM_dmPaperSize, oldSize, NULL);
@@ -439,7 +464,8 @@ INT32 ApiStatusSetPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
             ApiStatusSetError(ctx, API_ERR_PAPER_CONFLICT);
             return -1;
         }
-        if (version >= 2) ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
+        if (version >= 2)
+            ItemSetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH), NULL);
     } else {
         dm->dmFields = (dm->dmFields & ~(DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH)) | DM_PAPERSIZE;
     }
@@ -455,12 +481,16 @@ INT32 ApiStatusVerifyPaper(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     LONG width, length;
     RecordCustomSize(r, &width, &length);
     DEVMODEW* dm = CtxGetDevmode(ctx);
-    if (!ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL) && (!dm || dm->dmPaperWidth != width || dm->dmPaperLength != length))
+    if (!ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL) &&
+        (!dm || dm->dmPaperWidth != width || dm->dmPaperLength != length))
         return -1;
-    if (ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, NULL) != ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width) ||
-        ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, NULL) != ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length))
+    if (ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, NULL) !=
+            ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, width) ||
+        ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, NULL) !=
+            ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, length))
         return -1;
-    if (RecU32(r, 0) >= 2 && ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
+    if (RecU32(r, 0) >= 2 &&
+        ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeOrient, NULL) != (LONG_PTR)RecU32(r, API_REC_OFF_FOURTH))
         return -1;
     return 1;
 }
@@ -479,7 +509,8 @@ INT32 ApiStatusSetPlanes(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
         if (!ApiStatusAccepted(ctx, s_Planes[i], (LONG_PTR)v)) return -1;
     }
     if (!any) return -1;
-    for (UINT32 i = 0; i < 4; i++) ItemSetStoredValueById(ctx, s_Planes[i], (LONG_PTR)RecU32(r, API_REC_OFF_VALUE + 4 * i), NULL);
+    for (UINT32 i = 0; i < 4; i++)
+        ItemSetStoredValueById(ctx, s_Planes[i], (LONG_PTR)RecU32(r, API_REC_OFF_VALUE + 4 * i), NULL);
     return 1;
 }
 

@@ -17,15 +17,37 @@
 #define WM(field) API_RECORD_OFFSET(ApiWatermarkRecord, field)
 #define WM_BYTES(field) API_RECORD_FIELD_BYTES(ApiWatermarkRecord, field)
 enum {
-    WM_OFF_KIND = WM(kind), WM_OFF_POSI = WM(position), WM_OFF_OPAQUE = WM(opaque), WM_OFF_PAGE = WM(firstPageOnly),
-    WM_OFF_STYLE = WM(fontStyle), WM_OFF_EFFECT = WM(effect), WM_OFF_COLOR = WM(colorCode), WM_OFF_DENSITY = WM(density),
-    WM_OFF_SIZE = WM(size), WM_OFF_ANGLE = WM(angle), WM_OFF_TEXT = WM(text), WM_TEXT_BYTES = WM_BYTES(text),
-    WM_OFF_FONT = WM(fontName), WM_FONT_BYTES = WM_BYTES(fontName), WM_OFF_IMAGE = WM(imagePath), WM_IMAGE_BYTES = WM_BYTES(imagePath),
-    WM_OFF_PITCH = WM(linePitch), WM_OFF_TEXT_PATTERN = WM(textPattern), WM_OFF_TILE_PATTERN = WM(tilePattern),
-    WM_OFF_TILE_COLOR = WM(tileColorCode), WM_OFF_TILE_DENSITY = WM(tileDensity), WM_OFF_TILE_MASK = WM(tileMask),
-    WM_OFF_FLAGS = WM(flags), WM_OFF_HIDDEN = WM(hiddenPattern), WM_OFF_RESERVED = WM(reserved2),
-    WM_OFF_TWO_PLANE = WM(twoPlanePrint), WM_OFF_ORDER = WM(order),
-    WM_KIND_TEXT = 1, WM_KIND_IMAGE = 2, WM_KIND_OVERLAY = 3, WM_KIND_SELVANT = 128,
+    WM_OFF_KIND = WM(kind),
+    WM_OFF_POSI = WM(position),
+    WM_OFF_OPAQUE = WM(opaque),
+    WM_OFF_PAGE = WM(firstPageOnly),
+    WM_OFF_STYLE = WM(fontStyle),
+    WM_OFF_EFFECT = WM(effect),
+    WM_OFF_COLOR = WM(colorCode),
+    WM_OFF_DENSITY = WM(density),
+    WM_OFF_SIZE = WM(size),
+    WM_OFF_ANGLE = WM(angle),
+    WM_OFF_TEXT = WM(text),
+    WM_TEXT_BYTES = WM_BYTES(text),
+    WM_OFF_FONT = WM(fontName),
+    WM_FONT_BYTES = WM_BYTES(fontName),
+    WM_OFF_IMAGE = WM(imagePath),
+    WM_IMAGE_BYTES = WM_BYTES(imagePath),
+    WM_OFF_PITCH = WM(linePitch),
+    WM_OFF_TEXT_PATTERN = WM(textPattern),
+    WM_OFF_TILE_PATTERN = WM(tilePattern),
+    WM_OFF_TILE_COLOR = WM(tileColorCode),
+    WM_OFF_TILE_DENSITY = WM(tileDensity),
+    WM_OFF_TILE_MASK = WM(tileMask),
+    WM_OFF_FLAGS = WM(flags),
+    WM_OFF_HIDDEN = WM(hiddenPattern),
+    WM_OFF_RESERVED = WM(reserved2),
+    WM_OFF_TWO_PLANE = WM(twoPlanePrint),
+    WM_OFF_ORDER = WM(order),
+    WM_KIND_TEXT = 1,
+    WM_KIND_IMAGE = 2,
+    WM_KIND_OVERLAY = 3,
+    WM_KIND_SELVANT = 128,
     WM_CURRENT = 256,
 };
 
@@ -36,7 +58,10 @@ static BOOL InSet(UINT32 v, const UINT32* set, size_t n)
     return FALSE;
 }
 
-static BOOL CapsListHas(DriverContext* ctx, UINT32 caps, UINT32 value) { return ApiStatusCapsListHas(ctx, caps, value) != 0; }
+static BOOL CapsListHas(DriverContext* ctx, UINT32 caps, UINT32 value)
+{
+    return ApiStatusCapsListHas(ctx, caps, value) != 0;
+}
 
 static void SetColor(DriverContext* ctx, UINT32 code, UINT16 item, UINT16 red)
 {
@@ -80,14 +105,16 @@ static INT32 CheckStamp(DriverContext* ctx, const BYTE* r, UINT32 version, UINT3
     static const UINT32 positions[] = {0, 1, 2, 4, 8, 16, 32, 64, 65, 66, 68, 72, 80, 96};
     UINT32 posi = RecU32(r, WM_OFF_POSI);
     if ((kind == WM_KIND_IMAGE || textKind) && !InSet(posi, positions, sizeof positions / sizeof positions[0])) return -1;
-    if ((kind == WM_KIND_TEXT || kind == WM_KIND_IMAGE || kind == WM_KIND_OVERLAY || textKind) && RecU32(r, WM_OFF_OPAQUE) > 1)
+    if ((kind == WM_KIND_TEXT || kind == WM_KIND_IMAGE || kind == WM_KIND_OVERLAY || textKind) &&
+        RecU32(r, WM_OFF_OPAQUE) > 1)
         return -1;
     if (RecU32(r, WM_OFF_PAGE) > 1) return -1;
     UINT32 size = RecU32(r, WM_OFF_SIZE);
     if (textKind) {
         UINT32 color = RecU32(r, WM_OFF_COLOR);
         if (RecU32(r, WM_OFF_STYLE) > 3 || RecU32(r, WM_OFF_EFFECT) > 4) return -1;
-        if (kind == WM_KIND_SELVANT ? (color != 0 && color != 4 && color != 5) : !TwoPlaneChosen(r, twoPlaneText) && color > 7)
+        if (kind == WM_KIND_SELVANT ? (color != 0 && color != 4 && color != 5)
+                                    : !TwoPlaneChosen(r, twoPlaneText) && color > 7)
             return -1;
         if (RecU32(r, WM_OFF_DENSITY) > 100 || size < 6 || size > 999 || RecU32(r, WM_OFF_ANGLE) >= 360) return -1;
         if (kind == WM_KIND_TEXT && !FieldNonEmpty(r, WM_OFF_TEXT)) return -1;
@@ -131,7 +158,8 @@ INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
     if (image) ItemSetString(ctx, image, TEXT(""));
     ItemSetStoredValueById(ctx, ITEM_vdmWmKind, (LONG_PTR)kind, NULL);
     if (textKind) ItemSetStoredValueById(ctx, ITEM_wdmWmUnit, 0, NULL);
-    if (kind == WM_KIND_IMAGE || textKind) ItemSetStoredValueById(ctx, ITEM_wdmWmPosi, (LONG_PTR)RecU32(r, WM_OFF_POSI), NULL);
+    if (kind == WM_KIND_IMAGE || textKind)
+        ItemSetStoredValueById(ctx, ITEM_wdmWmPosi, (LONG_PTR)RecU32(r, WM_OFF_POSI), NULL);
     ItemSetStoredValueById(ctx, ITEM_wdmWmOpaque, (LONG_PTR)RecU32(r, WM_OFF_OPAQUE), NULL);
     ItemSetStoredValueById(ctx, ITEM_wdmWmPage, (LONG_PTR)RecU32(r, WM_OFF_PAGE), NULL);
     ItemSetStoredValueById(ctx, ITEM_wdmWmStartPage, 1, NULL);
@@ -167,7 +195,8 @@ INT32 ApiStatusSetStamp(DriverContext* ctx, UINT32, BYTE* r, BYTE*, INT32)
         if (twoPlaneText || twoPlaneImage)
             ItemSetStoredValueById(ctx, ITEM_wdmWMPrinterStamp2PlanePrint, (LONG_PTR)RecU32(r, WM_OFF_TWO_PLANE), NULL);
         INT32 order = ApiStatusCaps(ctx, 78);
-        if (order != -1 && order != 0) ItemSetStoredValueById(ctx, ITEM_wdmWMFuncSelectOrder, (LONG_PTR)RecU32(r, WM_OFF_ORDER), NULL);
+        if (order != -1 && order != 0)
+            ItemSetStoredValueById(ctx, ITEM_wdmWMFuncSelectOrder, (LONG_PTR)RecU32(r, WM_OFF_ORDER), NULL);
     }
     INT32 saved = UsetSaveStampIndex(ctx, WM_CURRENT);
     CtxPopDevmodeHistory(ctx, TRUE);
@@ -221,8 +250,8 @@ INT32 ApiStatusGetStamp(DriverContext* ctx, UINT32 id, BYTE* r, UINT32 version)
         if (kind == WM_KIND_IMAGE || kind == WM_KIND_OVERLAY || kind == WM_KIND_SELVANT)
             PutText(ctx, ITEM_wdmWmImage, r, WM_OFF_IMAGE, WM_IMAGE_BYTES);
         if (fields >= 2) {
-            static const UINT16 tail[] = {ITEM_wdmWmLinePitch, ITEM_wdmWmTextPattern, ITEM_wdmWmTilePattern, ITEM_wdmWmTileColor,
-                                          ITEM_wdmWmTileDensity, ITEM_wdmWmTileMask};
+            static const UINT16 tail[] = {ITEM_wdmWmLinePitch, ITEM_wdmWmTextPattern, ITEM_wdmWmTilePattern,
+                                          ITEM_wdmWmTileColor, ITEM_wdmWmTileDensity, ITEM_wdmWmTileMask};
             for (UINT32 i = 0; i < 6; i++) RecPutU32(r, WM_OFF_PITCH + 4 * i, Value(ctx, tail[i]));
             RecPutU32(r, WM_OFF_FLAGS, Value(ctx, ITEM_wdmWmTileRotate) == 2 ? 1 : 0);
             RecPutU32(r, WM_OFF_HIDDEN, Value(ctx, ITEM_wdmWmSecretPattern));

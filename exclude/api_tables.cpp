@@ -7,12 +7,22 @@
 #include "rules/desc_eval.h"
 
 static const ApiStatusItemRow s_StatusItems[API_STATUS_ITEM_ROWS] = {
-    {API_STATUS_SCALE, ITEM_vdmFuncSelectScale, 0}, {API_STATUS_COVER, ITEM_vdmFuncSelectCover, 3}, {API_STATUS_MARK_PAPER, ITEM_vdmFuncSelectMark, 2},
-    {API_STATUS_NUP, ITEM_vdmFuncSelectNup, 0}, {API_STATUS_DUPLEX, ITEM_vdmFuncSelectDuplex, 0}, {API_STATUS_WATERMARK, ITEM_vdmFuncSelectWaterMark, 0},
-    {API_STATUS_MARGIN_SHIFT, ITEM_vdmFuncSelectMargin, 0}, {API_STATUS_SORT, ITEM_vdmFuncSelectSort, 0}, {API_STATUS_STAPLE, ITEM_vdmFuncSelectStaple, 0},
-    {API_STATUS_PUNCH, ITEM_vdmFuncSelectPunch, 0}, {API_STATUS_PROFILE, ITEM_vdmUseUserMacro, 0}, {API_STATUS_TONER_SAVE, ITEM_vdmFuncSelectTonerSave, 0},
-    {API_STATUS_FOLD, ITEM_vdmFuncSelectFold, 0}, {API_STATUS_COPY_PROTECT, ITEM_vdmFuncSelectCopyProtect, 0},
-    {API_STATUS_MANUAL_TRAY_ORIENTATION, ITEM_vdmExtOutput2OrientationManualTray, 0}, {API_STATUS_FOLDING, ITEM_vdmFunc2SelectFolding, 0},
+    {API_STATUS_SCALE, ITEM_vdmFuncSelectScale, 0},
+    {API_STATUS_COVER, ITEM_vdmFuncSelectCover, 3},
+    {API_STATUS_MARK_PAPER, ITEM_vdmFuncSelectMark, 2},
+    {API_STATUS_NUP, ITEM_vdmFuncSelectNup, 0},
+    {API_STATUS_DUPLEX, ITEM_vdmFuncSelectDuplex, 0},
+    {API_STATUS_WATERMARK, ITEM_vdmFuncSelectWaterMark, 0},
+    {API_STATUS_MARGIN_SHIFT, ITEM_vdmFuncSelectMargin, 0},
+    {API_STATUS_SORT, ITEM_vdmFuncSelectSort, 0},
+    {API_STATUS_STAPLE, ITEM_vdmFuncSelectStaple, 0},
+    {API_STATUS_PUNCH, ITEM_vdmFuncSelectPunch, 0},
+    {API_STATUS_PROFILE, ITEM_vdmUseUserMacro, 0},
+    {API_STATUS_TONER_SAVE, ITEM_vdmFuncSelectTonerSave, 0},
+    {API_STATUS_FOLD, ITEM_vdmFuncSelectFold, 0},
+    {API_STATUS_COPY_PROTECT, ITEM_vdmFuncSelectCopyProtect, 0},
+    {API_STATUS_MANUAL_TRAY_ORIENTATION, ITEM_vdmExtOutput2OrientationManualTray, 0},
+    {API_STATUS_FOLDING, ITEM_vdmFunc2SelectFolding, 0},
 };
 
 static const UINT32 s_Planes[API_PLANE_ROWS] = {1, 2, 3, 128};
@@ -24,7 +34,10 @@ static const ApiColorRow s_Colors[API_COLOR_ROWS] = {
 static ApiLoadShareRow s_LoadShare[API_LOAD_SHARE_ROWS] = {
     {0, 0, 0}, {0, 16, 0}, {1, 1, 0}, {1, 17, 0}, {2, 2, 0}, {3, 18, 0},
 };
-static const struct { UINT32 kind; INT32 value; } s_LoadShareValues[] = {
+static const struct {
+    UINT32 kind;
+    INT32 value;
+} s_LoadShareValues[] = {
     {0, 2669}, {1, 2670}, {2, 2671}, {16, 2672}, {17, 2673}, {18, 2674},
 };
 
@@ -34,10 +47,12 @@ static const INT32 s_TraySlots[API_TRAY_SLOTS] = {
 
 static const ApiObjectColorRow s_ObjectColors[API_OBJECT_COLOR_ROWS] = {
     {1021, 2258, ITEM_vdmDitherType, ITEM_wdmDitherTypeText, ITEM_wdmDitherTypeLine, ITEM_wdmDitherTypeImage},
-    {1021, 2256, ITEM_vdmColorMatchingMode, ITEM_wdmColorMatchingText, ITEM_wdmColorMatchingLine, ITEM_wdmColorMatchingImage},
+    {1021, 2256, ITEM_vdmColorMatchingMode, ITEM_wdmColorMatchingText, ITEM_wdmColorMatchingLine,
+     ITEM_wdmColorMatchingImage},
     {1021, 2260, ITEM_vdmColorMode, ITEM_wdmColorModeText, ITEM_wdmColorModeLine, ITEM_wdmColorModeImage},
     {1021, 2574, ITEM_vdmICMIntent, ITEM_wdmICMIntentText, ITEM_wdmICMIntentLine, ITEM_wdmICMIntentImage},
-    {1021, 2820, ITEM_vdmQualityFuncColorRevision, ITEM_wdmQualityFuncTextColorRevision, ITEM_wdmQualityFuncLineColorRevision, ITEM_wdmQualityFuncImageColorRevision},
+    {1021, 2820, ITEM_vdmQualityFuncColorRevision, ITEM_wdmQualityFuncTextColorRevision,
+     ITEM_wdmQualityFuncLineColorRevision, ITEM_wdmQualityFuncImageColorRevision},
     {1038, 2264, ITEM_vdmBrightness, ITEM_wdmBrightnessText, ITEM_wdmBrightnessLine, ITEM_wdmBrightnessImage},
     {1038, 2267, ITEM_vdmContrast, ITEM_wdmContrastText, ITEM_wdmContrastLine, ITEM_wdmContrastImage},
     {1038, 2270, ITEM_vdmSaturation, ITEM_wdmSaturationText, ITEM_wdmSaturationLine, ITEM_wdmSaturationImage},
@@ -53,9 +68,8 @@ static const ApiObjectColorRow s_ObjectColors[API_OBJECT_COLOR_ROWS] = {
 };
 
 static const ApiBidiErrorRow s_BidiErrors[] = {
-    {2, 200}, {7, 200}, {5, 200}, {103, 200}, {59, 200}, {101, 200}, {55, 200}, {57, 200}, {8, 200}, {9, 200},
-    {58, 200}, {60, 200}, {1, 200}, {6, 200}, {17, 200}, {18, 200}, {14, 201}, {56, 201}, {10, 202}, {102, 0},
-    {0, 0},
+    {2, 200},  {7, 200}, {5, 200}, {103, 200}, {59, 200}, {101, 200}, {55, 200}, {57, 200}, {8, 200}, {9, 200}, {58, 200},
+    {60, 200}, {1, 200}, {6, 200}, {17, 200},  {18, 200}, {14, 201},  {56, 201}, {10, 202}, {102, 0}, {0, 0},
 };
 
 const ApiStatusItemRow* ApiGetStatusItemTable(void) { return s_StatusItems; }
@@ -105,7 +119,6 @@ INT32 ApiMapBidiError(INT32 bidiCode, const ApiBidiErrorRow* table)
     return 200;
 }
 
-
 const ApiLoadShareRow* ApiGetLoadShareTable(void) { return s_LoadShare; }
 
 INT32 ApiLoadShareValue(UINT32 kind)
@@ -139,7 +152,7 @@ INT32 ApiRefreshLoadShareTable(DriverContext* ctx)
 {
     for (ApiLoadShareRow& r : s_LoadShare) {
         r.marked = 0;
-        if (ctx && g_Condition(ctx, 227, ApiLoadShareValue(r.kind)) == 0) r.marked = 1;   // vdmLoadShare
+        if (ctx && g_Condition(ctx, 227, ApiLoadShareValue(r.kind)) == 0) r.marked = 1;  // vdmLoadShare
     }
     return API_LOAD_SHARE_ROWS;
 }

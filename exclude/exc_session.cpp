@@ -27,7 +27,7 @@
 // The lock of the live-session list: made at process attach and deleted at detach; a call
 // before attach makes it on demand (one thread makes it, the others wait for it).
 static CRITICAL_SECTION g_LiveLock;
-static volatile LONG g_LiveLockState;   // 0 none, 1 being made, 2 made
+static volatile LONG g_LiveLockState;  // 0 none, 1 being made, 2 made
 
 static void LiveLockMake(void)
 {
@@ -114,8 +114,7 @@ static INT32 ExcSessionInitDeviceState(DriverContext* ctx, BOOL allowQuery)
     BOOL set;
     if (ItemGetStoredValueById(ctx, ITEM_vdmServerClientMode, NULL) == 1 || !CacheHasBidiFlag(ctx))
         set = PrinterBidiFlagSet(ctx->printer);
-    else
-        set = BidiIsCachedBidiFlagSet(ctx);
+    else set = BidiIsCachedBidiFlagSet(ctx);
     if (set) {
         BidiLoadDeviceStateSection(ctx);
         return 1;

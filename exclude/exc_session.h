@@ -27,7 +27,6 @@ INT32 ExcSessionGetValues(ExcSession* s, LPCSTR name, INT32 onlyChangeable, INT3
 INT32 ExcSessionGetPrinterOption(ExcSession* s, LPCSTR name, INT32 size, LPSTR buffer, INT32* length);
 INT32 ExcSessionGetPrinterValue(ExcSession* s, LPCSTR name, INT32 size, LPSTR buffer, INT32* length);
 
-
 // Process attach and detach of the library.
 void ExcLibraryAttach(void);
 void ExcLibraryDetach(void);

@@ -83,10 +83,7 @@ static const NumericValueRecord* NodeNumeric(const FeatureNode* n)
     return n && DESC_KIND(n->type) == DESC_TYPE_NUMERIC ? (const NumericValueRecord*)DescNodeValue(n) : NULL;
 }
 
-static const char* Text(const char* s)
-{
-    return s ? s : "";
-}
+static const char* Text(const char* s) { return s ? s : ""; }
 
 // ---- numbers -------------------------------------------------------------------------------
 
@@ -150,10 +147,7 @@ BOOL ExcSessionIsRecorded(const ExcSession* s, UINT32 item)
     return s && s->recorded && item >= 1 && item <= (UINT32)s->itemCount && s->recorded[item - 1];
 }
 
-INT32 ExcSessionValue(const ExcSession* s, UINT32 item)
-{
-    return ExcSessionIsRecorded(s, item) ? s->values[item - 1] : 0;
-}
+INT32 ExcSessionValue(const ExcSession* s, UINT32 item) { return ExcSessionIsRecorded(s, item) ? s->values[item - 1] : 0; }
 
 // Items of description-defined rows are kept as option values, all others as stored values.
 static BOOL ItemUsesOptionForm(UINT32 item)
@@ -285,9 +279,7 @@ INT32 PjlApplyLine(ExcSession* s, const PjlCommandRow* row, const char* name, co
             v = b && strcmp(Text(b->onCommand), valueText) == 0;
             break;
         }
-        case PJL_KIND_NUMBER:
-            v = (LONG_PTR)PjlNumberFromText(s->context, node, valueText);
-            break;
+        case PJL_KIND_NUMBER: v = (LONG_PTR)PjlNumberFromText(s->context, node, valueText); break;
         default:
             // Text variables are printer-side values only: nothing of a job sets them.
             return 0;
@@ -316,8 +308,7 @@ INT32 PjlApplyLine(ExcSession* s, const PjlCommandRow* row, const char* name, co
 
 // ---- regenerating lines ----------------------------------------------------------------------
 
-BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item,
-                        INT32 value)
+BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item, INT32 value)
 {
     switch (kind) {
     case PJL_KIND_ENUM:
@@ -506,8 +497,7 @@ INT32 PjlBuildChange(ExcSession* s, const char* update)
             forceRequest = TRUE;
         } else {
             PjlTextTruncate(&current, current.length - 1);
-            if (!PjlAppendSetLine(&current, g_PjlForceFeed.name, ForceFeedValue(s)) || !PjlTextCountNul(&current))
-                goto done;
+            if (!PjlAppendSetLine(&current, g_PjlForceFeed.name, ForceFeedValue(s)) || !PjlTextCountNul(&current)) goto done;
         }
     }
     if (!forceRequest && !PjlDiffLines(&change, s->base, current.data, update)) goto done;

@@ -26,13 +26,13 @@ typedef struct _ExcSession {
     DriverContext* context;
     HANDLE printer;
     INT32 itemCount;
-    BYTE* recorded;          // [itemCount]: entry id-1 non-zero when item id is recorded
-    INT32* values;           // [itemCount]: recorded value of item id
-    INT32 baseLength;        // with its NUL; 0 without a base
+    BYTE* recorded;    // [itemCount]: entry id-1 non-zero when item id is recorded
+    INT32* values;     // [itemCount]: recorded value of item id
+    INT32 baseLength;  // with its NUL; 0 without a base
     char* base;
-    INT32 changeLength;      // with its NUL; 0 without a change block
+    INT32 changeLength;  // with its NUL; 0 without a change block
     char* change;
-    struct _ExcSession* nextLive;   // the library's list of live sessions
+    struct _ExcSession* nextLive;  // the library's list of live sessions
 } ExcSession;
 
 enum { PJL_MODE_BASE = 0, PJL_MODE_UPDATE = 1 };
@@ -89,8 +89,7 @@ INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, I
 // it, or "@PJL SET " name " = " value " \r\n" when the node has no pair (nothing for an
 // empty value). FALSE when memory runs out.
 BOOL PjlAppendNodeLine(TextBuffer* t, const FeatureNode* node, const char* name, const char* valueText);
-BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item,
-                        INT32 value);
+BOOL PjlAppendNodeValue(TextBuffer* t, DriverContext* ctx, UINT32 kind, const FeatureNode* node, UINT32 item, INT32 value);
 // Appends the lines of the watermark loaded into the context for `key` (PJL_WM_KEY_TEXT or
 // PJL_WM_KEY_IMAGE), then counts a NUL when anything was appended: 0, or -1 without context or
 // when memory runs out (the buffer then holds what it held before).

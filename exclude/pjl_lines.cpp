@@ -71,10 +71,7 @@ void PjlTextTruncate(TextBuffer* t, INT32 length)
     t->data[length] = 0;
 }
 
-static inline BOOL IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+static inline BOOL IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 static const char* SkipBlanks(const char* p)
 {
@@ -140,8 +137,8 @@ BOOL PjlFindLineValue(const char* text, const char* name, char* value)
 BOOL PjlAppendSetLine(TextBuffer* t, const char* name, const char* value)
 {
     INT32 at = t->length;
-    if (PjlTextAppend(t, "@PJL SET ") && PjlTextAppend(t, name) && PjlTextAppend(t, " = ") &&
-        PjlTextAppend(t, value) && PjlTextAppend(t, " \r\n"))
+    if (PjlTextAppend(t, "@PJL SET ") && PjlTextAppend(t, name) && PjlTextAppend(t, " = ") && PjlTextAppend(t, value) &&
+        PjlTextAppend(t, " \r\n"))
         return TRUE;
     PjlTextTruncate(t, at);
     return FALSE;

@@ -57,7 +57,7 @@ static void TrialWrite(ExcSession* s, UINT32 item, INT32 value)
 // 1 when choosing the value would leave every other variable of the base as it is; the
 // context's devmode and the recorded items are the same before and after.
 static INT32 PjlValueKeepsBase(ExcSession* s, const PjlCommandRow* row, const PjlValueRow* valueRow, INT32 value,
-                        const char* text)
+                               const char* text)
 {
     if (!s || !s->base || !s->context || !row) return 0;
     if (valueRow && !PjlValueIsSelectable(s->context, row, valueRow)) return 0;
@@ -157,7 +157,9 @@ INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, I
         }
     } else if (row->kind == PJL_KIND_ENUM && (row->flags & PJL_ROW_DESCRIBED)) {
         const FeatureNode* node = PjlFindItemNode(ctx, item, 0);
-        const OptionRecord* o = node && (DESC_KIND(node->type) & DESC_TYPE_PICKONE) ? (const OptionRecord*)DescNodeValue(node) : NULL;
+        const OptionRecord* o = node && (DESC_KIND(node->type) & DESC_TYPE_PICKONE)
+                                    ? (const OptionRecord*)DescNodeValue(node)
+                                    : NULL;
         for (; o && ok; o = o->next) {
             if (!o->command || !o->command[0]) continue;
             if (onlyChangeable && !PjlValueKeepsBase(s, row, NULL, (INT32)o->value, o->command)) continue;
@@ -177,8 +179,9 @@ INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, I
         }
     } else if (row->kind == PJL_KIND_ONOFF) {
         const FeatureNode* node = PjlFindItemNode(ctx, item, 0);
-        const BooleanValueRecord* b =
-            node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN ? (const BooleanValueRecord*)DescNodeValue(node) : NULL;
+        const BooleanValueRecord* b = node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN
+                                          ? (const BooleanValueRecord*)DescNodeValue(node)
+                                          : NULL;
         if (b) {
             const char* texts[2] = {b->offCommand ? b->offCommand : "", b->onCommand ? b->onCommand : ""};
             for (INT32 k = 0; k < 2 && ok; k++) {
@@ -189,8 +192,9 @@ INT32 PjlListValues(ExcSession* s, const PjlCommandRow* row, const char* name, I
     } else if (row->kind == PJL_KIND_NUMBER) {
         if (onlyChangeable && !RuleTestConditionList(ctx, PjlRowCondition(row))) return 0;
         const FeatureNode* node = PjlFindItemNode(ctx, item, 0);
-        const NumericValueRecord* r =
-            node && DESC_KIND(node->type) == DESC_TYPE_NUMERIC ? (const NumericValueRecord*)DescNodeValue(node) : NULL;
+        const NumericValueRecord* r = node && DESC_KIND(node->type) == DESC_TYPE_NUMERIC
+                                          ? (const NumericValueRecord*)DescNodeValue(node)
+                                          : NULL;
         if (r) {
             INT32 lo = r->minimum, hi = r->maximum;
             if (onlyChangeable) {
@@ -217,7 +221,8 @@ INT32 PjlPrinterValueText(DriverContext* ctx, const PjlCommandRow* row, INT32 si
         LONG_PTR value = row->kind == PJL_KIND_TEXT ? 0 : ItemGetOptionValueById(ctx, item, NULL);
         if (node) {
             if (row->kind == PJL_KIND_ENUM) {
-                for (const OptionRecord* o = DESC_KIND(node->type) & DESC_TYPE_PICKONE ? (const OptionRecord*)DescNodeValue(node) : NULL;
+                for (const OptionRecord* o =
+                         DESC_KIND(node->type) & DESC_TYPE_PICKONE ? (const OptionRecord*)DescNodeValue(node) : NULL;
                      o; o = o->next)
                     if ((LONG_PTR)o->value == value) {
                         ok = PjlTextAppend(&t, o->command ? o->command : "");

@@ -19,7 +19,11 @@ namespace {
 std::string g_root;
 alignas(8) BYTE g_Image[sizeof(DescImageHeader)];
 DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }
-void RemoveRoot() { std::error_code ec; std::filesystem::remove_all(g_root, ec); }
+void RemoveRoot()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
+}
 void Check(bool ok)
 {
     if (!ok) abort();
@@ -40,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ctx) abort();
     }
     if (!data || size < 2) return 0;
-    INT32 limit = data[0] * 2;   // 0-510
+    INT32 limit = data[0] * 2;  // 0-510
     std::vector<WCHAR> text;
     for (size_t i = 1; i < size && text.size() < PG_CHAPTER_TEXT_CHARS - 1; i++) text.push_back(data[i]);
     text.push_back(0);

@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(n < (size_t)capacity);
             Check(n > 0);
             bool multiple = offset > 0 && (size_t)offset <= text.size() && text[(size_t)offset - 1] == u' ';
-            if (multiple && n != text.size()) Check(std::u16string((const char16_t*)out.data(), n).compare(0, (size_t)offset - 1, text, 0, (size_t)offset - 1) == 0);
+            if (multiple && n != text.size())
+                Check(std::u16string((const char16_t*)out.data(), n)
+                          .compare(0, (size_t)offset - 1, text, 0, (size_t)offset - 1) == 0);
         }
     }
     return 0;

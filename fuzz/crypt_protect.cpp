@@ -20,7 +20,7 @@ DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_UI>(); }
 
 BOOL Unprotect(const std::string& blob, const DATA_BLOB* entropy, DATA_BLOB* out, LPWSTR* desc)
 {
-    std::vector<BYTE> copy(blob.begin(), blob.end());   // exactly sized
+    std::vector<BYTE> copy(blob.begin(), blob.end());  // exactly sized
     DATA_BLOB in = {(DWORD)copy.size(), copy.empty() ? NULL : copy.data()};
     return CryptUnprotectData(&in, desc, (DATA_BLOB*)entropy, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, out);
 }
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRefused(plain, useEntropy);
 
     DATA_BLOB in = {(DWORD)plain.size(), (BYTE*)plain.data()}, blob = {0, NULL};
-    Check(CryptProtectData(&in, description.c_str(), (DATA_BLOB*)useEntropy, NULL, NULL,
-                           scope | CRYPTPROTECT_UI_FORBIDDEN, &blob) != FALSE);
+    Check(CryptProtectData(&in, description.c_str(), (DATA_BLOB*)useEntropy, NULL, NULL, scope | CRYPTPROTECT_UI_FORBIDDEN,
+                           &blob) != FALSE);
     std::string sealed((const char*)blob.pbData, blob.cbData);
     LocalFree(blob.pbData);
     DATA_BLOB out = {0, NULL};

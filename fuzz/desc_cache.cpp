@@ -83,7 +83,8 @@ static void WalkOptions(const DescriptionImage* image)
         for (const OptionRecord* o = (const OptionRecord*)value; o; o = o->next) {
             sink += (UINT32)o->value + (o->command ? (UINT32)strlen(o->command) : 0);
             if (kind == DRK_PAPER) {
-                for (const PrintableAreaEntry* a = ((const PaperOptionRecord*)o)->areas; a; a = a->next) sink += (UINT32)a->left;
+                for (const PrintableAreaEntry* a = ((const PaperOptionRecord*)o)->areas; a; a = a->next)
+                    sink += (UINT32)a->left;
             } else if (kind == DRK_SLOT) {
                 const SlotOptionRecord* tray = (const SlotOptionRecord*)o;
                 for (INT32 i = 0; i < tray->paperCount; i++) sink += tray->papers[i];
@@ -119,8 +120,7 @@ static void WalkImage(DescriptionImage* image, bool optionsFirst)
     DescGetOptionCount(1600, &ctx);
     DescGetActiveNode(1600, &ctx, DESC_TEST_DISABLED);
     for (const PaperOptionRecord* p = DescNextPaperOfSize(&ctx, NULL, 2100, 2970, TRUE); p;
-         p = DescNextPaperOfSize(&ctx, p, 2100, 2970, TRUE)) {
-    }
+         p = DescNextPaperOfSize(&ctx, p, 2100, 2970, TRUE)) {}
     INT32 n = 0;
     DescFreeBlock(DescListDeviceFonts(&ctx, &n));
     DescFreeBlock(DescListFontCartridges(&ctx, &n));

@@ -25,7 +25,7 @@ void SetWriteTime(LPCWSTR path, ULONGLONG ticks)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzprinter::Printer();   // the machine root
+    fuzzprinter::Printer();  // the machine root
     static const std::u16string cache = [] {
         fuzzprinter::WriteFileBytes(kData, "description", 11);
         WCHAR path[DESC_CACHE_PATH_CHARS];

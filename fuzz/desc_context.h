@@ -70,7 +70,8 @@ inline void SetItems(DriverContext* ctx, const std::string& bytes)
         INT32 value = (INT32)((UINT32)p[2] | (UINT32)p[3] << 8 | (UINT32)p[4] << 16 | (UINT32)p[5] << 24);
         ItemDescriptor* d = ItemFindById(ctx, id);
         UINT type = d ? ITEM_TYPE(d->sizeType) : 0;
-        if (!d || ItemIsListId(d->id) || !((type >= ITYPE_S8 && type <= ITYPE_U32) || (type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31)))
+        if (!d || ItemIsListId(d->id) ||
+            !((type >= ITYPE_S8 && type <= ITYPE_U32) || (type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31)))
             continue;
         ItemSetStoredValueById(ctx, id, value, NULL);
     }

@@ -32,17 +32,20 @@ void RunNode(DriverContext* ctx, const FeatureNode* node)
     RuleIsOptionGreyed(node, 0, ctx);
     RuleOptionCondition3(node, 0, ctx);
     int options = 0;
-    for (const OptionConditionEntry* e = RuleGetNodeOptionConditions(ctx->image, node); e && options < 64; e = e->next, options++) {
+    for (const OptionConditionEntry* e = RuleGetNodeOptionConditions(ctx->image, node); e && options < 64;
+         e = e->next, options++) {
         RuleIsOptionDisabled(node, e->optionValue, ctx);
         RuleIsOptionGreyed(node, e->optionValue, ctx);
         RuleOptionCondition3(node, e->optionValue, ctx);
     }
-    for (UINT kind : {RULE_PROGRAM_DISABLE, RULE_PROGRAM_GREY, RULE_PROGRAM_LOCK}) RuleWalkNodePrograms(ctx->image, node, kind, Visit, ctx);
+    for (UINT kind : {RULE_PROGRAM_DISABLE, RULE_PROGRAM_GREY, RULE_PROGRAM_LOCK})
+        RuleWalkNodePrograms(ctx->image, node, kind, Visit, ctx);
     RuleGetActiveAlertValue(node, ctx);
     if (const RuleSet* rules = DescImageNodeRules(ctx->image, node)) {
         const AlertEntry* alert = RuleFindActiveAlert(rules->alerts, ctx);
         if (alert)
-            for (const AlertAnswerEntry* a = alert->answers; a; a = a->next) RuleRunAlertResponse(node, alert, a->answer, ctx);
+            for (const AlertAnswerEntry* a = alert->answers; a; a = a->next)
+                RuleRunAlertResponse(node, alert, a->answer, ctx);
     }
     RuleRunNodeActions(node, ctx);
 }

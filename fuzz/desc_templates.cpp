@@ -23,7 +23,7 @@ void RunWriter(DriverContext* ctx, int (*writer)(DriverContext*, DWORD, BYTE*, D
     if (r < 0) return;
     Check(r == (size ? 1 : 0));
     Check(size < (1u << 24));
-    if (!size) return;   // nothing to write (a capacity of 0 is a size pass)
+    if (!size) return;  // nothing to write (a capacity of 0 is a size pass)
     // The write pass gets exactly the room the size pass asked for.
     BYTE* buffer = (BYTE*)malloc(size + 1);
     Check(buffer != NULL);

@@ -106,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (state) {
         // Every condition kept is one the evaluator can run without unbalancing its stack.
         for (const JudgeRecord* j = state->judges; j; j = j->next)
-            if (!DescValidateProgram(j->program) || (UINT32)j->length != DescProgramLength(j->program))
-                __builtin_trap();
+            if (!DescValidateProgram(j->program) || (UINT32)j->length != DescProgramLength(j->program)) __builtin_trap();
         // Every reported line is counted once, in line order, with a reason in words.
         if (state->stats.malformed + state->stats.refused + state->stats.unresolved !=
             state->noteCount + state->noteOverflow)

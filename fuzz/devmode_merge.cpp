@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(DmMergeSized(ctx, devmode.empty() ? NULL : devmode.data(), devmode.size(), flags));
     const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
     Check(dm->dmSize == VDM_PUBLIC_SIZE && dm->dmDriverExtra == VDM_PRIVATE_SIZE);
-    Check(VbSectionBaseIsValid(ctx->values, 1) && VbSectionBaseIsValid(ctx->values, 2) && VbSectionBaseIsValid(ctx->values, 3));
+    Check(VbSectionBaseIsValid(ctx->values, 1) && VbSectionBaseIsValid(ctx->values, 2) &&
+          VbSectionBaseIsValid(ctx->values, 3));
     Check(dm->dmYResolution == dm->dmPrintQuality && (dm->dmFields & DM_YRESOLUTION));
     Check(!(dm->dmFields & DM_SCALE));
     Check(dm->dmPrintQuality > 0 || (flags & DM_MERGE_QUIET_LOAD));

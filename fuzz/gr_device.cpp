@@ -89,7 +89,8 @@ void Brush(Device& d, const std::string& spec)
     Check(patternHandle != NULL);
     SURFOBJ* pattern = EngLockSurface(patternHandle);
     std::string pixels = in.Rest();
-    if (pattern->cjBits) memcpy(pattern->pvBits, pixels.data(), pixels.size() < pattern->cjBits ? pixels.size() : pattern->cjBits);
+    if (pattern->cjBits)
+        memcpy(pattern->pvBits, pixels.data(), pixels.size() < pattern->cjBits ? pixels.size() : pattern->cjBits);
     XLATEOBJ* xlate = table.empty() ? NULL : PlatEngCreateXlate(XO_TABLE, (ULONG)table.size(), table.data(), NULL, NULL);
     PLAT_ENG_BRUSH_DESC desc;
     memset(&desc, 0, sizeof desc);
@@ -118,7 +119,7 @@ void Profile(Device& d, const std::string& spec)
     space.lcsSignature = (in.Take(1) & 1) ? LCS_SIGNATURE : in.Take(4);
     space.lcsSize = sizeof space;
     space.lcsIntent = in.Take(4);
-    std::vector<BYTE> profile(spec.begin() + (std::ptrdiff_t)in.pos, spec.end());   // exactly sized
+    std::vector<BYTE> profile(spec.begin() + (std::ptrdiff_t)in.pos, spec.end());  // exactly sized
     DrvIcmCreateColorTransform((DHPDEV)d.pdev, &space, NULL, 0, profile.empty() ? NULL : profile.data(),
                                (ULONG)profile.size(), NULL, 0, 0);
     DrvIcmDeleteColorTransform((DHPDEV)d.pdev, NULL);
@@ -140,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A document started on a device of the default devmode, continued after a reset to a
     // device of the fuzzed devmode (as ResetDC does within a document), and ended there.
     std::u16string name;
-    for (size_t i = 0; i + 1 < parts[1].size(); i += 2) name.push_back((char16_t)((BYTE)parts[1][i] | (BYTE)parts[1][i + 1] << 8));
+    for (size_t i = 0; i + 1 < parts[1].size(); i += 2)
+        name.push_back((char16_t)((BYTE)parts[1][i] | (BYTE)parts[1][i + 1] << 8));
     std::vector<BYTE> dm = Devmode(parts[0]);
     Device first = Enable(NULL);
     Check(first.pdev != NULL);

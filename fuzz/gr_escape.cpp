@@ -39,8 +39,30 @@ BOOL WINAPI Collect(HANDLE, LPVOID bytes, DWORD length, LPDWORD written)
     return TRUE;
 }
 
-const ULONG kCodes[] = {QUERYESCSUPPORT, SETCOPYCOUNT, PASSTHROUGH, GETTECHNOLOGY, GETDEVICEUNITS, 111, 112, 113,
-                        114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 140, 141, 3};
+const ULONG kCodes[] = {QUERYESCSUPPORT,
+                        SETCOPYCOUNT,
+                        PASSTHROUGH,
+                        GETTECHNOLOGY,
+                        GETDEVICEUNITS,
+                        111,
+                        112,
+                        113,
+                        114,
+                        115,
+                        116,
+                        117,
+                        118,
+                        119,
+                        120,
+                        121,
+                        122,
+                        123,
+                        124,
+                        125,
+                        126,
+                        140,
+                        141,
+                        3};
 
 // A stored text of the item ends inside its stored size.
 void CheckText(DriverContext* ctx, UINT16 id)
@@ -86,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (WCHAR c : ctx->work->storage->settingsIniPath) ended = ended || c == 0;
     Check(ended);
     for (UINT16 id : {203, 204, 207, 202, 206, 231, 208, 1112, 1114, 1113}) CheckText(ctx, id);
-    for (const PageFormNameRow* row = PageFormNameTable; row->key; row++)
-        Check(row->text[PAGE_FORM_TEXT_CHARS - 1] == 0);
+    for (const PageFormNameRow* row = PageFormNameTable; row->key; row++) Check(row->text[PAGE_FORM_TEXT_CHARS - 1] == 0);
 
     device->context = NULL;
     PdevFreeRecord(device);

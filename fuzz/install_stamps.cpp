@@ -41,8 +41,8 @@ std::map<std::string, std::filesystem::file_time_type> RootFiles(const std::stri
 {
     std::map<std::string, std::filesystem::file_time_type> files;
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) files[it->path().string()] = it->last_write_time(ec);
     return files;
 }

@@ -41,11 +41,12 @@ const std::vector<std::u16string>& Names(DriverContext* ctx)
         auto add = [&](const std::u16string& n) {
             if (!n.empty() && seen.insert(n).second) out.push_back(n);
         };
-        for (const char16_t* n : {u"vdmLockInfo", u"vdmLock000InfoBit", u"vdmLock001InfoBit", u"LockTrayData",
-                                  u"LockMediaData", u"LockPrnMethodData", u"LockColorData", u"LockNUPPOSTKindData",
-                                  u"LockNUPTypeData", u"LockDuplexTypeData", u"LockDefaultData", u"AuthenticationMode",
-                                  u"DeviceFontNum", u"DeviceFont", u"OptionFontNum", u"OptionFont", u"FontTableNum",
-                                  u"LastFontTableNum", u"DefFontTableNum", u"CustomMediaDataNum", u"CustomMediaData"})
+        for (const char16_t* n :
+             {u"vdmLockInfo",       u"vdmLock000InfoBit",  u"vdmLock001InfoBit",   u"LockTrayData",    u"LockMediaData",
+              u"LockPrnMethodData", u"LockColorData",      u"LockNUPPOSTKindData", u"LockNUPTypeData", u"LockDuplexTypeData",
+              u"LockDefaultData",   u"AuthenticationMode", u"DeviceFontNum",       u"DeviceFont",      u"OptionFontNum",
+              u"OptionFont",        u"FontTableNum",       u"LastFontTableNum",    u"DefFontTableNum", u"CustomMediaDataNum",
+              u"CustomMediaData"})
             add(n);
         for (int i = 1; i <= 4; i++)
             for (const char16_t* f : {u"TTFontTable", u"DevFontTable", u"TTFontDefTable", u"DevFontDefTable"})
@@ -107,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string value = records.Rest().substr(0, n);
         records.pos += value.size();
         const std::u16string& name = names[index % names.size()];
-        if (SetPrinterDataW(printer, (LPWSTR)name.c_str(), type, (LPBYTE)value.data(), (DWORD)value.size()) ==
-            ERROR_SUCCESS)
+        if (SetPrinterDataW(printer, (LPWSTR)name.c_str(), type, (LPBYTE)value.data(), (DWORD)value.size()) == ERROR_SUCCESS)
             written.push_back(name);
     }
     LPCWSTR ini = LocGetUserIniPath(ctx);

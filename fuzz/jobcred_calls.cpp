@@ -14,7 +14,7 @@
 namespace {
 using fuzzprinter::Check;
 fuzzprinter::Bytes* g_in;
-int g_tables;   // tables handed out and not given back
+int g_tables;  // tables handed out and not given back
 
 UINT32 Take(int n) { return g_in->Take(n); }
 UINT32 Answer()
@@ -101,11 +101,12 @@ void Preload(JobCredentialBinding* b)
 }  // namespace
 
 // The library's exports: a table, none, or a refusal, per version asked.
-extern "C" __attribute__((visibility("default"))) UINT32 WINAPI JCGetInterface(UINT16 version, const JobCredentialOps** table)
+extern "C" __attribute__((visibility("default"))) UINT32 WINAPI JCGetInterface(UINT16 version,
+                                                                               const JobCredentialOps** table)
 {
     Check(table != NULL);
     UINT32 how = Take(1) & 3;
-    if (how == 1) return 0;   // accepted without a table
+    if (how == 1) return 0;  // accepted without a table
     if (how >= 2) return Answer() | (how == 2 ? 0 : 1);
     *table = &kOps;
     g_tables++;
@@ -127,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_in = &in;
     g_tables = 0;
     JobCredentialBinding* b = JobCredGetBinding(ctx);
-    static const UINT32 kRequests[] = {JOBCRED_REQ_GET, JOBCRED_REQ_PUT, JOBCRED_REQ_PUT_CLEARED, JOBCRED_REQ_CHECK,
-                                       JOBCRED_REQ_PULL, JOBCRED_REQ_PUSH};
+    static const UINT32 kRequests[] = {JOBCRED_REQ_GET,   JOBCRED_REQ_PUT,  JOBCRED_REQ_PUT_CLEARED,
+                                       JOBCRED_REQ_CHECK, JOBCRED_REQ_PULL, JOBCRED_REQ_PUSH};
     int steps = 0;
     while (!in.AtEnd() && steps++ < 64) {
         UINT32 step = Take(1);
@@ -143,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             JobCredGetFieldProperty(ctx, Take(1) % 16, &value);
             break;
         }
-        case 5: if (b->ops) JobCredQueryCardAuth(b->ops, b->session); break;
+        case 5:
+            if (b->ops) JobCredQueryCardAuth(b->ops, b->session);
+            break;
         case 6: JobCredSetLanguage(ctx, Take(1)); break;
         case 7: JobCredSetSessionFlags(ctx, Take(1), Take(1)); break;
         case 8: JobCredProbe(ctx); break;

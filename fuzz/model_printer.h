@@ -100,8 +100,7 @@ inline DriverContext* CreateContext(UINT32 kind, UINT16 flags = 0)
 
 // The one context of the kind (and flags) on the printer for the whole run, with its settings
 // and items; made at the first call, aborts when it cannot be made.
-template <UINT32 Kind, UINT16 Flags = 0>
-inline DriverContext* RunContext()
+template <UINT32 Kind, UINT16 Flags = 0> inline DriverContext* RunContext()
 {
     static DriverContext* ctx = [] {
         DriverContext* c = CreateContext(Kind, Flags);

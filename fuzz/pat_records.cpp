@@ -42,8 +42,7 @@ struct Builder {
         strings.push_back(in.TakeString(300));
         return (CHAR*)strings.back().c_str();
     }
-    template <typename T>
-    T* Record(void (*fill)(Builder&, T*))
+    template <typename T> T* Record(void (*fill)(Builder&, T*))
     {
         int p = Presence();
         if (p < 2) return p ? (T*)kAbsent : NULL;
@@ -53,8 +52,7 @@ struct Builder {
         fill(*this, r);
         return r;
     }
-    template <typename T>
-    PMCountList* List(void (*fill)(Builder&, T*))
+    template <typename T> PMCountList* List(void (*fill)(Builder&, T*))
     {
         int p = Presence();
         if (p < 2) return p ? (PMCountList*)kAbsent : NULL;
@@ -93,8 +91,7 @@ void FillTrayB(Builder& b, PMTrayRecordB* r)
     r->mediaName = b.String();
 }
 void FillOutBin(Builder& b, PMOutBinRecord* r) { r->name = b.String(); }
-template <typename T>
-void FillPlain(Builder&, T*) {}
+template <typename T> void FillPlain(Builder&, T*) {}
 
 void Convert(const uint8_t* data, size_t size)
 {
@@ -134,7 +131,7 @@ void Names(const std::string& key, const std::string& bitmap)
     for (DWORD kind = 0; kind <= 4; kind++)
         for (BYTE check : kChecks) {
             std::vector<BYTE> k(key.begin(), key.end());
-            k.resize(k.size() + 4, 0);   // a terminated text, and room for a 4-byte option number
+            k.resize(k.size() + 4, 0);  // a terminated text, and room for a 4-byte option number
             for (DWORD capacity : {0u, 1u, 2u, 5u, 16u, 300u}) {
                 std::vector<CHAR> buffer(capacity + 1, '#');
                 DWORD length = capacity;

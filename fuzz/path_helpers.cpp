@@ -24,7 +24,10 @@ struct Guarded {
     int size;
     explicit Guarded(int n) : b((size_t)n + 8, kGuard), size(n) {}
     WCHAR* p() { return b.data(); }
-    void CheckGuards() { for (size_t i = (size_t)size; i < b.size(); i++) Check(b[i] == kGuard); }
+    void CheckGuards()
+    {
+        for (size_t i = (size_t)size; i < b.size(); i++) Check(b[i] == kGuard);
+    }
     void CheckTerminated() { Check(std::char_traits<char16_t>::find(b.data(), (size_t)size, 0) != nullptr); }
 };
 }
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::u16string path;
     for (size_t i = 1; i + 1 < size; i += 2) path += (char16_t)(data[i] | (data[i + 1] << 8));
     // Keep the text free of terminators inside, so the helpers see all of it.
-    for (auto& c : path) if (!c) c = u'?';
+    for (auto& c : path)
+        if (!c) c = u'?';
     LPCWSTR in = path.c_str();
 
     // Name parts point into the path.

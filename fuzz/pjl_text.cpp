@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (DWORD i = 0; i < n; i++) {
         Check(PjlIsSafeByte(out[i]));
         if (out[i] >= 0x80 && IsDBCSLeadByteEx(codePage, out[i])) {
-            Check(i + 1 < n);   // a lead byte always has its trail byte
+            Check(i + 1 < n);  // a lead byte always has its trail byte
             i++;
         }
     }

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fast.ok) return 0;
     Check(fast.host == walk.host);
     Check(fast.found.known == walk.found.known && fast.found.missing == walk.found.missing);
-    if (fast.found.known) Check(fast.found.st.st_ino == walk.found.st.st_ino && fast.found.st.st_dev == walk.found.st.st_dev);
+    if (fast.found.known)
+        Check(fast.found.st.st_ino == walk.found.st.st_ino && fast.found.st.st_dev == walk.found.st.st_dev);
     // Every host path lies under the root.
     const size_t rootLength = strlen(root);
     Check(fast.host.compare(0, rootLength, root) == 0 && (fast.host.size() == rootLength || fast.host[rootLength] == '/'));

@@ -26,8 +26,8 @@ using fuzzprinter::Check;
 const WCHAR kDefault[] = u"C:\\fuzz\\default.vsu";
 const WCHAR kOutside[] = u"C:\\fuzz\\outside\\b.vsu";
 const UINT16 kLockBits[] = {
-    ITEM_vdmLock000InfoBitTray,    ITEM_vdmLock000InfoBitMedia,     ITEM_vdmLock000InfoBitNupKind,
-    ITEM_vdmLock000InfoBitDuplex,  ITEM_vdmLock000InfoBitPrintType, ITEM_vdmLock001InfoBitColor,
+    ITEM_vdmLock000InfoBitTray,   ITEM_vdmLock000InfoBitMedia,     ITEM_vdmLock000InfoBitNupKind,
+    ITEM_vdmLock000InfoBitDuplex, ITEM_vdmLock000InfoBitPrintType, ITEM_vdmLock001InfoBitColor,
 };
 
 std::string HostBytes(LPCWSTR path)

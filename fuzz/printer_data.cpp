@@ -44,8 +44,8 @@ using fuzzprinter::Check;
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); }
 
 // The names of the queue's other values (name indexes 0xFFF0 on).
-const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",      u"AuthenticationMode", u"BidiFunc",
-                                       u"BidiExFlag",       u"HelpFileName",   u"LogFileName",        u"DefFontTableNum",
+const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",    u"AuthenticationMode", u"BidiFunc",
+                                       u"BidiExFlag",       u"HelpFileName", u"LogFileName",        u"DefFontTableNum",
                                        u"DeviceFontNum",    u"OptionFontNum"};
 const UINT32 kOtherFirst = 0xFFF0;
 
@@ -58,10 +58,10 @@ const std::vector<std::u16string>& Names(DriverContext* ctx)
         auto add = [&](LPCWSTR n) {
             if (n && n[0] && seen.insert(n).second) out.push_back(n);
         };
-        for (const char16_t* n : {u"LockTrayData", u"LockMediaData", u"LockPrnMethodData", u"LockColorData",
-                                  u"LockNUPPOSTKindData", u"LockNUPTypeData", u"LockDuplexTypeData", u"BidiFlag",
-                                  u"ClientName", u"VPLXPrinterName", u"ServerUse", u"UserCodeUse", u"UserCode",
-                                  u"AdminChange"})
+        for (const char16_t* n :
+             {u"LockTrayData", u"LockMediaData", u"LockPrnMethodData", u"LockColorData", u"LockNUPPOSTKindData",
+              u"LockNUPTypeData", u"LockDuplexTypeData", u"BidiFlag", u"ClientName", u"VPLXPrinterName", u"ServerUse",
+              u"UserCodeUse", u"UserCode", u"AdminChange"})
             add(n);
         for (INT i = 0; i < ctx->items->count; i++) {
             const ItemDescriptor* d = &ctx->items->rows[i];
@@ -194,8 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::u16string name = index >= kOtherFirst && index < kOtherFirst + ARRAYSIZE(kOtherNames)
                                         ? std::u16string(kOtherNames[index - kOtherFirst])
                                         : names[index % names.size()];
-        if (SetPrinterDataW(printer, (LPWSTR)name.c_str(), type, (LPBYTE)value.data(), (DWORD)value.size()) ==
-            ERROR_SUCCESS)
+        if (SetPrinterDataW(printer, (LPWSTR)name.c_str(), type, (LPBYTE)value.data(), (DWORD)value.size()) == ERROR_SUCCESS)
             written.push_back(name);
     }
     WCHAR cache[MAX_PATH];
@@ -225,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (steps & 32) {
         DWORD type = 0, needed = 0, v = 0;
         BOOL on = GetPrinterDataW(printer, (LPWSTR)u"AuthenticationSecureMode", &type, (LPBYTE)&v, sizeof v, &needed) ==
-                      ERROR_SUCCESS && needed == sizeof v && (v & 1);
+                      ERROR_SUCCESS &&
+                  needed == sizeof v && (v & 1);
         Check(JobCredIsSecureMode(printer) == on);
     }
 

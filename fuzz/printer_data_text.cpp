@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= 4) {
         DWORD flags;
         memcpy(&flags, data, 4);
-        if (SpoolerAttributeWords(flags).empty() || SpoolerStatusWords(flags).empty() || SpoolerJobStatusWords(flags).empty()) abort();
+        if (SpoolerAttributeWords(flags).empty() || SpoolerStatusWords(flags).empty() ||
+            SpoolerJobStatusWords(flags).empty())
+            abort();
     }
     return 0;
 }

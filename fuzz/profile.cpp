@@ -31,7 +31,9 @@ std::vector<std::u16string> SplitList(const WCHAR* buf, DWORD n)
     return out;
 }
 
-struct Entry { std::u16string app, key, value; };
+struct Entry {
+    std::u16string app, key, value;
+};
 
 std::vector<Entry> ReadAll(std::vector<WCHAR>& buf)
 {
@@ -42,7 +44,8 @@ std::vector<Entry> ReadAll(std::vector<WCHAR>& buf)
         DWORD k = GetPrivateProfileStringW(app.c_str(), NULL, u"", buf.data(), static_cast<DWORD>(buf.size()), kFile);
         Check(k < buf.size());
         for (auto& key : SplitList(buf.data(), k)) {
-            DWORD v = GetPrivateProfileStringW(app.c_str(), key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()), kFile);
+            DWORD v = GetPrivateProfileStringW(app.c_str(), key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()),
+                                               kFile);
             Check(v < buf.size() && buf[v] == 0);
             std::u16string value(buf.data(), v);
             for (DWORD size = 1; size <= 3; size++) {
@@ -81,23 +84,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(WritePrivateProfileStringW(app.c_str(), u"fuzz_added_key", u"fuzz value", kFile) != FALSE);
     for (auto& e : before) {
         if (e.key == u"fuzz_added_key" || lstrcmpiW(e.key.c_str(), u"fuzz_added_key") == 0) continue;
-        DWORD v = GetPrivateProfileStringW(e.app.c_str(), e.key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()), kFile);
+        DWORD v = GetPrivateProfileStringW(e.app.c_str(), e.key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()),
+                                           kFile);
         Check(std::u16string(buf.data(), v) == e.value);
     }
-    DWORD v = GetPrivateProfileStringW(app.c_str(), u"FUZZ_ADDED_KEY", u"", buf.data(), static_cast<DWORD>(buf.size()), kFile);
+    DWORD v = GetPrivateProfileStringW(app.c_str(), u"FUZZ_ADDED_KEY", u"", buf.data(), static_cast<DWORD>(buf.size()),
+                                       kFile);
     Check(std::u16string(buf.data(), v) == u"fuzz value");
     // Deleting it again leaves the other values as they were.
     Check(WritePrivateProfileStringW(app.c_str(), u"fuzz_added_key", NULL, kFile) != FALSE);
     for (auto& e : before) {
         // The delete removed that key, also when the input had it.
         if (lstrcmpiW(e.key.c_str(), u"fuzz_added_key") == 0) continue;
-        DWORD w = GetPrivateProfileStringW(e.app.c_str(), e.key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()), kFile);
+        DWORD w = GetPrivateProfileStringW(e.app.c_str(), e.key.c_str(), u"\x01", buf.data(), static_cast<DWORD>(buf.size()),
+                                           kFile);
         Check(std::u16string(buf.data(), w) == e.value);
     }
     bool hadKey = false;
     for (auto& e : before) hadKey = hadKey || lstrcmpiW(e.key.c_str(), u"fuzz_added_key") == 0;
     if (!hadKey) {
-        DWORD g = GetPrivateProfileStringW(app.c_str(), u"fuzz_added_key", u"gone", buf.data(), static_cast<DWORD>(buf.size()), kFile);
+        DWORD g = GetPrivateProfileStringW(app.c_str(), u"fuzz_added_key", u"gone", buf.data(),
+                                           static_cast<DWORD>(buf.size()), kFile);
         Check(std::u16string(buf.data(), g) == u"gone");
     }
     return 0;

@@ -26,11 +26,14 @@ void PutValue(const std::string& part, bool registry, HANDLE printer)
         HKEY key = NULL;
         Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, REG_DRIVER_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) ==
               ERROR_SUCCESS);
-        if (how & 1) RegSetValueExW(key, u"SpoolDirectory", 0, kTypes[(how >> 1) & 3], (const BYTE*)bytes.data(), (DWORD)bytes.size());
+        if (how & 1)
+            RegSetValueExW(key, u"SpoolDirectory", 0, kTypes[(how >> 1) & 3], (const BYTE*)bytes.data(),
+                           (DWORD)bytes.size());
         else RegDeleteValueW(key, u"SpoolDirectory");
         RegCloseKey(key);
     } else if (how & 1) {
-        SetPrinterDataW(printer, (LPWSTR)u"SpoolDirectory", kTypes[(how >> 1) & 3], (LPBYTE)bytes.data(), (DWORD)bytes.size());
+        SetPrinterDataW(printer, (LPWSTR)u"SpoolDirectory", kTypes[(how >> 1) & 3], (LPBYTE)bytes.data(),
+                        (DWORD)bytes.size());
     } else {
         DeletePrinterDataW(printer, (LPWSTR)u"SpoolDirectory");
     }

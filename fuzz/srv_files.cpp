@@ -27,8 +27,8 @@ using fuzzprinter::Check;
 
 std::vector<std::string> g_parts;
 fuzzprinter::Bytes* g_values;
-std::string g_folderPrefix;   // "%SystemDrive%\_vplx\<printer folder>\"
-std::string g_userIni;        // base name of the user settings file
+std::string g_folderPrefix;  // "%SystemDrive%\_vplx\<printer folder>\"
+std::string g_userIni;       // base name of the user settings file
 
 const std::string& FileFor(LPCSTR remote)
 {

@@ -41,7 +41,8 @@ std::u16string g_fixedProfiles[kKeptProfiles];
 
 void ReadFixedProfiles()
 {
-    for (const std::u16string& f : g_fixedProfiles) GetPrivateProfileIntW(TEXT("fixed"), TEXT("value"), 0, (LPCWSTR)f.c_str());
+    for (const std::u16string& f : g_fixedProfiles)
+        GetPrivateProfileIntW(TEXT("fixed"), TEXT("value"), 0, (LPCWSTR)f.c_str());
 }
 
 // The context of a Terminal Server user, who keeps a settings file of his own.
@@ -71,7 +72,8 @@ std::u16string Wide(LPCWSTR s) { return s ? std::u16string((const char16_t*)s) :
 void CheckListedFile(const std::u16string& path, const std::u16string& dataDir)
 {
     if (path.empty()) return;
-    Check(path.size() > dataDir.size() + 1 && path.compare(0, dataDir.size(), dataDir) == 0 && path[dataDir.size()] == u'\\');
+    Check(path.size() > dataDir.size() + 1 && path.compare(0, dataDir.size(), dataDir) == 0 &&
+          path[dataDir.size()] == u'\\');
     std::u16string base = path.substr(dataDir.size() + 1);
     Check(base.find_first_of(u"\\/:") == std::u16string::npos && base != u"." && base != u"..");
 }

@@ -11,8 +11,7 @@ inline void Check(bool ok)
     if (!ok) abort();
 }
 
-template <typename T>
-inline DWORD CheckAndFree(T*& head, DWORD& count)
+template <typename T> inline DWORD CheckAndFree(T*& head, DWORD& count)
 {
     DWORD n = 0;
     while (head) {

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bytes = code.Rest();
     if (protect) {
         DATA_BLOB in = {(DWORD)bytes.size(), (BYTE*)bytes.data()}, out = {0, NULL};
-        Check(CryptProtectData(&in, u"JCUserCode", NULL, NULL, NULL, CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out) != FALSE);
+        Check(CryptProtectData(&in, u"JCUserCode", NULL, NULL, NULL, CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN,
+                               &out) != FALSE);
         SetPrinterDataW(printer, (LPWSTR)u"JCUserCode", REG_BINARY, out.pbData, out.cbData);
         LocalFree(out.pbData);
     } else if (parts[1].empty()) {

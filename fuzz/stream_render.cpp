@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const StreamPage& p : pages)
         if (p.pixels.size() != (size_t)p.width * (size_t)p.height || p.pixels.size() > maxPixels) __builtin_trap();
     // The same bytes as the payload of one command block.
-    std::vector<uint8_t> wrapped = {STREAM_REC_COMMAND_BLOCK, 0, 0, 0, (uint8_t)size, (uint8_t)(size >> 8),
-                                    (uint8_t)(size >> 16), (uint8_t)(size >> 24)};
+    std::vector<uint8_t> wrapped = {
+        STREAM_REC_COMMAND_BLOCK, 0, 0, 0, (uint8_t)size, (uint8_t)(size >> 8), (uint8_t)(size >> 16),
+        (uint8_t)(size >> 24)};
     wrapped.insert(wrapped.end(), data, data + size);
     pages.clear();
     StreamRender(wrapped.data(), wrapped.size(), maxPixels, &pages, &why);

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string why;
     if (!ScriptParse((const char*)data + 1, size - 1, &program, &why)) return 0;
     for (const ScriptOp& op : program.ops)
-        if (op.kind == SCRIPT_IMAGE || op.kind == SCRIPT_BITMAP) return 0;   // no files here
+        if (op.kind == SCRIPT_IMAGE || op.kind == SCRIPT_BITMAP) return 0;  // no files here
     const LONG width = 96, height = 64;
     PDEV* dev = PdevCreateRecord(NULL);
     if (!dev) return 0;

@@ -24,12 +24,16 @@ size_t ElementBytes(WORD index, size_t* nameChars)
 {
     *nameChars = 0;
     switch (index) {
-    case DC_PAPERS: case DC_BINS: return sizeof(WORD);
-    case DC_PAPERSIZE: case DC_ENUMRESOLUTIONS: return 2 * sizeof(LONG);
-    case DC_MINEXTENT: case DC_MAXEXTENT: return sizeof(POINTS);
+    case DC_PAPERS:
+    case DC_BINS: return sizeof(WORD);
+    case DC_PAPERSIZE:
+    case DC_ENUMRESOLUTIONS: return 2 * sizeof(LONG);
+    case DC_MINEXTENT:
+    case DC_MAXEXTENT: return sizeof(POINTS);
     case DC_NUP: return sizeof(UINT32);
     case DC_BINNAMES: *nameChars = UI_BIN_NAME_CHARS; return UI_BIN_NAME_CHARS * sizeof(WCHAR);
-    case DC_PAPERNAMES: case DC_MEDIAREADY: *nameChars = UI_PAPER_NAME_CHARS; return UI_PAPER_NAME_CHARS * sizeof(WCHAR);
+    case DC_PAPERNAMES:
+    case DC_MEDIAREADY: *nameChars = UI_PAPER_NAME_CHARS; return UI_PAPER_NAME_CHARS * sizeof(WCHAR);
     case DC_PERSONALITY: *nameChars = UI_PERSONALITY_CHARS; return UI_PERSONALITY_CHARS * sizeof(WCHAR);
     default: return 0;
     }

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ok) Check((size_t)o->dmSize + o->dmDriverExtra <= outSize && (size_t)s <= outSize);
     } else if (op == 2) {
         // The output of the document properties holds the size the size request reports.
-        if (outSize >= 1236)
-            UiDocumentProperties(NULL, fuzzprinter::Printer(), name, o, i, DM_IN_BUFFER | DM_OUT_BUFFER);
+        if (outSize >= 1236) UiDocumentProperties(NULL, fuzzprinter::Printer(), name, o, i, DM_IN_BUFFER | DM_OUT_BUFFER);
     } else {
         // The job's devmode is written only within its own public part; the text stays within
         // its capacity and is terminated.

@@ -35,8 +35,10 @@ std::string Narrow(const std::u16string& s)
 
 std::string Substitute(std::string text, const Paths& p)
 {
-    const std::pair<const char*, const std::string*> marks[] = {
-        {"%LOW%", &p.lowText}, {"%USER%", &p.userText}, {"%P%", &p.section}, {"%L%", &p.language}};
+    const std::pair<const char*, const std::string*> marks[] = {{"%LOW%", &p.lowText},
+                                                                {"%USER%", &p.userText},
+                                                                {"%P%", &p.section},
+                                                                {"%L%", &p.language}};
     for (const auto& m : marks)
         for (size_t at = 0; (at = text.find(m.first, at)) != std::string::npos; at += m.second->size())
             text.replace(at, strlen(m.first), *m.second);

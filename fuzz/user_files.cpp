@@ -71,15 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::vector<BYTE> lockDefaults = [] {
         std::vector<BYTE> v(65536);
         DWORD type = 0, needed = 0;
-        if (GetPrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData", &type, v.data(), (DWORD)v.size(),
-                            &needed) != ERROR_SUCCESS)
+        if (GetPrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData", &type, v.data(), (DWORD)v.size(), &needed) !=
+            ERROR_SUCCESS)
             needed = 0;
         v.resize(needed);
         return v;
     }();
     if (lockDefaults.empty()) DeletePrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData");
-    else SetPrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData", REG_BINARY, (LPBYTE)lockDefaults.data(),
-                         (DWORD)lockDefaults.size());
+    else
+        SetPrinterDataW(fuzzprinter::Printer(), (LPWSTR)u"LockDefaultData", REG_BINARY, (LPBYTE)lockDefaults.data(),
+                        (DWORD)lockDefaults.size());
     fuzzprinter::WriteFileBytes((LPCWSTR)ini.c_str(), parts[1].data(), parts[1].size());
     fuzzprinter::WriteFileBytes(kChosen, parts[2].data(), parts[2].size());
     fuzzprinter::Bytes params(parts[0]);

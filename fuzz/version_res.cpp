@@ -66,13 +66,14 @@ void Module(const std::string& bytes, const std::u16string& name)
     HMODULE m = LoadLibraryExW(kModule, NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!m) return;
     for (WORD type = 1; type <= 24; type++) {
-        for (LPCWSTR id : {(LPCWSTR)MAKEINTRESOURCEW(1), (LPCWSTR)MAKEINTRESOURCEW(2), (LPCWSTR)MAKEINTRESOURCEW(101), name.c_str()}) {
+        for (LPCWSTR id :
+             {(LPCWSTR)MAKEINTRESOURCEW(1), (LPCWSTR)MAKEINTRESOURCEW(2), (LPCWSTR)MAKEINTRESOURCEW(101), name.c_str()}) {
             HRSRC r = FindResourceW(m, id, MAKEINTRESOURCEW(type));
             if (!r) continue;
             const BYTE* p = (const BYTE*)LockResource(LoadResource(m, r));
             DWORD n = SizeofResource(m, r);
             if (p && n) {
-                volatile BYTE last = p[n - 1];   // inside the module's image
+                volatile BYTE last = p[n - 1];  // inside the module's image
                 (void)last;
             }
         }

@@ -26,7 +26,7 @@ namespace {
 struct RowSink {
     PDEV* device;
     SIZE_T rowBytes;
-    LONG rowsLeft;     // rows still to come, this one included
+    LONG rowsLeft;  // rows still to come, this one included
     bool direct;
     bool failed;
 };
@@ -109,15 +109,14 @@ BOOL BltStretchDirect(PDEV* device, SURFOBJ* source, const RECTL* sourceRect, co
     if (sW < 0) sW = -sW;
     if (sH < 0) sH = -sH;
     // Every row read lies inside the bitmap.
-    if (sW == 0 || sH == 0 || W > 0x7FFFFFFF || H > 0x7FFFFFFF || sx < 0 || sy < 0 ||
-        sx + sW > source->sizlBitmap.cx || sy + sH > source->sizlBitmap.cy)
+    if (sW == 0 || sH == 0 || W > 0x7FFFFFFF || H > 0x7FFFFFFF || sx < 0 || sy < 0 || sx + sW > source->sizlBitmap.cx ||
+        sy + sH > source->sizlBitmap.cy)
         return FALSE;
     bool palette = source->iBitmapFormat == BMF_8BPP && xlate && xlate->pulXlate && !grey;
     bool halve = false;
     LONG fullW = (LONG)sW;
     UINT step = 1;
-    if (source->iBitmapFormat == BMF_32BPP &&
-        ((W < sW && H < sH) || (UINT64)sW * (UINT64)sH * 3 > BLT_DIRECT_HALVE_BYTES)) {
+    if (source->iBitmapFormat == BMF_32BPP && ((W < sW && H < sH) || (UINT64)sW * (UINT64)sH * 3 > BLT_DIRECT_HALVE_BYTES)) {
         halve = true;
         step = 2;
         sW /= 2;

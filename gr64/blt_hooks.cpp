@@ -98,9 +98,8 @@ static BYTE* BltFillClipSpans(PDEV* device, CLIPOBJ* clip, const RECTL* target)
 
 // ---- hooks -----------------------------------------------------------------------------------------
 
-BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                        RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
-                        ROP4 rop4)
+BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+                        POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4)
 {
     BOOL done;
     PDEV* device = PdevOfHookSurface(psoTrg, &done);
@@ -159,8 +158,7 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
     return CmdPutRect(&device->writer, prclTrg, NULL, CMD_RECT_KIND_FILL) != NULL;
 }
 
-BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
-                          POINTL* pptlSrc)
+BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc)
 {
     if (psoSrc && psoSrc->iType != STYPE_BITMAP) return EngEraseSurface(psoDest, prclDest, 0xFFFFFFFF);
     if (!psoDest || psoDest->iType != STYPE_DEVICE) return FALSE;
@@ -173,8 +171,8 @@ BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATE
 }
 
 BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                            POINTL* pptlMask, ULONG iMode)
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                            ULONG iMode)
 {
     BOOL done;
     PDEV* device = PdevOfHookSurface(psoDest, &done);
@@ -185,8 +183,8 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
     if (!psoSrc || psoSrc->iType != STYPE_BITMAP) return FALSE;
     if (device->hiddenFunc30 && MonoHalftoned(device)) {
         COLORADJUSTMENT ca = g_DefaultColorAdjustment;
-        return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca ? pca : &ca, pptlHTOrg, prclDest, prclSrc,
-                             pptlMask, HALFTONE);
+        return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca ? pca : &ca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                             HALFTONE);
     }
     if (VecSelectClip(device, pco) == -1) return FALSE;
     if (!DrawSetRop(device, 0xCC)) return FALSE;
@@ -195,8 +193,8 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
 }
 
 BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                               POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
+                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                               ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
 {
     BOOL done;
     PDEV* device = PdevOfHookSurface(psoDest, &done);

@@ -12,17 +12,18 @@
 #include "stream_records.h"
 
 // Declared ahead of its code, which comes after its first use.
-static BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);
+static BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
+                              LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);
 
 #define BLT_WHITE 0xFFFFFFu
 
 namespace {
 
 struct ImageFormat {
-    DWORD code;       // image format of the record
-    ULONG temp;       // format of a temporary bitmap
-    ULONG entries;    // palette entries (0: none)
-    bool convert;     // always through a temporary bitmap
+    DWORD code;     // image format of the record
+    ULONG temp;     // format of a temporary bitmap
+    ULONG entries;  // palette entries (0: none)
+    bool convert;   // always through a temporary bitmap
 };
 
 ImageFormat FormatOf(ULONG bmf)
@@ -102,8 +103,8 @@ BOOL SendImage(PDEV* device, LONG x0, LONG y0, LONG w, LONG h, LONG sx, LONG sy,
 // The mask of a masked transfer: drawn into a 1-bit bitmap (1 where the image is painted) and
 // sent under ROP 0xEE; then ROP 0x88 for the image that follows. `stretch` scales the mask
 // from `maskRect` of the mask; without it the mask is taken from the mask point.
-BOOL SendMask(PDEV* device, SURFOBJ* mask, POINTL* maskPoint, LONG w, LONG h, const RECTL* target, LONG srcW,
-              LONG srcH, ROP4 rop4)
+BOOL SendMask(PDEV* device, SURFOBJ* mask, POINTL* maskPoint, LONG w, LONG h, const RECTL* target, LONG srcW, LONG srcH,
+              ROP4 rop4)
 {
     HSURF handle;
     SURFOBJ* temp = TempSurface(device, &handle, w, h, BMF_1BPP);
@@ -168,12 +169,12 @@ static BYTE* BltCopyRgbDirect(PDEV* device, SURFOBJ* source, const POINTL* sourc
 
 // The row-by-row image writer for when an image cannot be written as one record. 1 / 0.
 static BOOL BltWriteImageRows(PDEV* device, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
-                       LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp)
+                              LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp)
 {
     // The plain writer reserves the record in one piece; the normal writer already tried in
     // chunks. What remains is the one-piece form without the grey conversion.
-    return CmdPutImagePlain(&device->writer, dstLeft, dstTop, dstWidth, dstHeight, srcX, srcY, srcWidth, rows, flags,
-                            bits, palette, bottomUp) != NULL;
+    return CmdPutImagePlain(&device->writer, dstLeft, dstTop, dstWidth, dstHeight, srcX, srcY, srcWidth, rows, flags, bits,
+                            palette, bottomUp) != NULL;
 }
 
 BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUSTMENT* ca, POINTL* htOrigin,
@@ -183,8 +184,16 @@ BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUST
     // The source rectangle limited to the bitmap.
     RECTL s = *sourceRect;
     LONG nx = source->sizlBitmap.cx, ny = source->sizlBitmap.cy;
-    if (s.left > s.right) { LONG t = s.left; s.left = s.right; s.right = t; }
-    if (s.top > s.bottom) { LONG t = s.top; s.top = s.bottom; s.bottom = t; }
+    if (s.left > s.right) {
+        LONG t = s.left;
+        s.left = s.right;
+        s.right = t;
+    }
+    if (s.top > s.bottom) {
+        LONG t = s.top;
+        s.top = s.bottom;
+        s.bottom = t;
+    }
     if (nx) {
         if (s.right > nx) s.right = nx;
         if (s.left < 0) s.left = 0;
@@ -221,8 +230,14 @@ BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUST
     if (temp) {
         LONG tw = sW, th = sH;
         RECTL box = {0, 0, tw, th};
-        if (W < 0) { box.left = tw; box.right = 0; }
-        if (H < 0) { box.top = th; box.bottom = 0; }
+        if (W < 0) {
+            box.left = tw;
+            box.right = 0;
+        }
+        if (H < 0) {
+            box.top = th;
+            box.bottom = 0;
+        }
         XLATEOBJ* pass = f.temp != source->iBitmapFormat ? xlate : NULL;
         SURFOBJ* t = TempSurface(device, &handle, tw, th, f.temp);
         if (!t && deepOrByte) {
@@ -248,9 +263,8 @@ BOOL BltStretchImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, COLORADJUST
         BOOL drawn;
         if (masked) {
             RECTL whole = {0, 0, tw, th};
-            drawn = EngEraseSurface(t, &whole, BLT_WHITE) &&
-                    EngStretchBltROP(t, source, mask, NULL, pass, ca, htOrigin, &box, &s, maskPoint, COLORONCOLOR, NULL,
-                                     rop4);
+            drawn = EngEraseSurface(t, &whole, BLT_WHITE) && EngStretchBltROP(t, source, mask, NULL, pass, ca, htOrigin,
+                                                                              &box, &s, maskPoint, COLORONCOLOR, NULL, rop4);
         } else {
             drawn = EngStretchBlt(t, source, NULL, NULL, pass, ca, htOrigin, &box, &s, NULL, COLORONCOLOR);
         }
@@ -285,8 +299,8 @@ BOOL BltBlitImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const RECTL* t
     ImageFormat f = FormatOf(source->iBitmapFormat);
     DWORD flags = f.code | CMD_IMAGE_FLAG_BITBLT | HostIcmFlag(xlate);
     bool masked = IsMasked(mask, rop4);
-    bool temp = W != source->sizlBitmap.cx || H != source->sizlBitmap.cy || f.convert || masked ||
-                sourcePoint->x != 0 || sourcePoint->y != 0;
+    bool temp = W != source->sizlBitmap.cx || H != source->sizlBitmap.cy || f.convert || masked || sourcePoint->x != 0 ||
+                sourcePoint->y != 0;
     bool grey = GreyRamp(f, xlate);
     HSURF handle = NULL;
     SURFOBJ* bits = source;
@@ -304,8 +318,7 @@ BOOL BltBlitImage(PDEV* device, XLATEOBJ* xlate, SURFOBJ* source, const RECTL* t
         if (masked)
             drawn = EngEraseSurface(t, &box, BLT_WHITE) &&
                     EngBitBlt(t, source, mask, NULL, pass, &box, &sp, maskPoint, NULL, NULL, rop4);
-        else
-            drawn = EngBitBlt(t, source, NULL, NULL, pass, &box, &sp, NULL, NULL, NULL, 0xCCCC);
+        else drawn = EngBitBlt(t, source, NULL, NULL, pass, &box, &sp, NULL, NULL, NULL, 0xCCCC);
         if (!drawn) {
             BltDeleteTempSurface(handle, t);
             return FALSE;

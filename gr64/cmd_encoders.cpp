@@ -123,11 +123,8 @@ BYTE* CmdPutBrushPattern(CommandWriter* w, const RealizedBrush* brush)
     SIZE_T n = 0;
     BOOL colour = FALSE;
     switch (brush->kind) {
-    case BRUSH_KIND_SOLID:
-        break;
-    case BRUSH_KIND_MONO_PATTERN:
-        n = edge * edge / 8;
-        break;
+    case BRUSH_KIND_SOLID: break;
+    case BRUSH_KIND_MONO_PATTERN: n = edge * edge / 8; break;
     case BRUSH_KIND_COLOR_PATTERN:
         if (brush->bitsPerPixel == 1) n = edge * edge / 8;
         else if (brush->bitsPerPixel == 24) {
@@ -135,8 +132,7 @@ BYTE* CmdPutBrushPattern(CommandWriter* w, const RealizedBrush* brush)
             colour = TRUE;
         } else return NULL;
         break;
-    default:
-        return NULL;
+    default: return NULL;
     }
     // The length is a 16-bit field.
     if (n > 0xFFFF) return NULL;

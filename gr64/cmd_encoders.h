@@ -25,13 +25,11 @@ BYTE* BltSpanRecord(CommandWriter* w, BYTE flags, const RECTL* bounds, const INT
 // no block for the rows can be had, the record is finished by writing the rest of it straight
 // to the output. The result only tells success: when a flush happened while the rows were
 // written, the header it points to has been sent already and its block may be reused.
-BYTE* CmdPutImage(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX,
-                  LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette,
-                  BOOL bottomUp);
+BYTE* CmdPutImage(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
+                  LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);
 // The image record in one reservation, without the grey form.
-BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX,
-                       LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette,
-                       BOOL bottomUp);
+BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
+                       LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp);
 
 // 48: colour record from a colour state (colours with red in the low byte).
 BYTE* CmdPutColor(CommandWriter* w, const ColorState* state);
@@ -65,19 +63,19 @@ BYTE* CmdPutGlyphPath(CommandWriter* w, const RECTL* cell, LONG x, LONG y, WORD 
                       DWORD outlineLength);
 // 82: text string with one advance for all characters or one per character (other advance
 // counts are refused).
-BYTE* CmdPutText(CommandWriter* w, const RECTL* background, LONG x, LONG y, const WCHAR* chars,
-                 const INT16* advances, DWORD charCount, DWORD advanceCount);
+BYTE* CmdPutText(CommandWriter* w, const RECTL* background, LONG x, LONG y, const WCHAR* chars, const INT16* advances,
+                 DWORD charCount, DWORD advanceCount);
 // 83 (glyph cache in use) or 87: glyph bitmap. `filledLength` is the bits' length with fill
 // bytes (rounded up to 4 here), `length` without; no bits when `filledLength` is 0.
 BYTE* CmdPutGlyphBitmap(CommandWriter* w, BOOL cached, const RECTL* cell, BYTE flags, WORD code, LONG x, LONG y,
-                        LONG bitmapLeft, LONG bitmapTop, const SIZEL* bitmapSize, const BYTE* bits,
-                        DWORD filledLength, DWORD length, BYTE compression);
+                        LONG bitmapLeft, LONG bitmapTop, const SIZEL* bitmapSize, const BYTE* bits, DWORD filledLength,
+                        DWORD length, BYTE compression);
 // 84: glyph download; refused when the bits, their length or their filled length is missing.
 BYTE* CmdPutGlyphDownload(CommandWriter* w, BYTE flags, WORD code, const SIZEL* bitmapSize, const BYTE* bits,
                           DWORD filledLength, DWORD length, BYTE compression);
 // 85: glyph run of downloaded glyphs.
-BYTE* CmdPutGlyphRun(CommandWriter* w, const RECTL* background, BYTE flags, LONG x, LONG y,
-                     const GlyphRunEntry* entries, DWORD count);
+BYTE* CmdPutGlyphRun(CommandWriter* w, const RECTL* background, BYTE flags, LONG x, LONG y, const GlyphRunEntry* entries,
+                     DWORD count);
 
 // 96 and 97: page start (printable size in dots, resolutions) and page end.
 BYTE* CmdPutPageStart(CommandWriter* w, DWORD width, DWORD height, WORD xResolution, WORD yResolution);

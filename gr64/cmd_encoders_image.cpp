@@ -19,17 +19,17 @@
 #endif
 
 typedef struct _ImageLayout {
-    SIZE_T srcRowBytes;      // bytes of one source row
-    SIZE_T rowBytes;         // bytes of one row in the record
-    ptrdiff_t stride;        // distance from one source row to the next
+    SIZE_T srcRowBytes;  // bytes of one source row
+    SIZE_T rowBytes;     // bytes of one row in the record
+    ptrdiff_t stride;    // distance from one source row to the next
     UINT paletteBytes;
-    SIZE_T headerBytes;      // reserved for the header and palette (64 in the shifted form)
+    SIZE_T headerBytes;  // reserved for the header and palette (64 in the shifted form)
     UINT64 totalBytes;
-    BOOL grey;               // 24-bit pixels sent as 8-bit grey
-    BOOL shifted;            // the one-bit palette form
-    BYTE format;             // byte 2
-    BYTE flagsHigh;          // byte 1
-    BYTE flagsMid;           // byte 3
+    BOOL grey;       // 24-bit pixels sent as 8-bit grey
+    BOOL shifted;    // the one-bit palette form
+    BYTE format;     // byte 2
+    BYTE flagsHigh;  // byte 1
+    BYTE flagsMid;   // byte 3
 } ImageLayout;
 
 static UINT ImageBitsPerPixel(UINT format)
@@ -56,8 +56,8 @@ static SIZE_T ImageRowBytes(LONG width, UINT bits) { return (((SIZE_T)width * bi
 
 // Works out the record's layout; FALSE for an image that cannot be sent (no pixels in a row,
 // a negative row count, rows without bits, or a record beyond 32-bit sizes).
-static BOOL ImagePrepare(const PDEV* device, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits,
-                         const BYTE* palette, BOOL bottomUp, BOOL allowGrey, ImageLayout* l)
+static BOOL ImagePrepare(const PDEV* device, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette,
+                         BOOL bottomUp, BOOL allowGrey, ImageLayout* l)
 {
     if (srcWidth <= 0 || rows < 0 || (rows > 0 && !bits)) return FALSE;
     UINT format = flags & CMD_IMAGE_FMT_MASK;
@@ -142,10 +142,10 @@ static inline __m128i GreyOf4(const BYTE* p)
 // pixel's 32-bit lane, and the two multiply-adds give the same integer sum as GreyOf.
 __attribute__((target("avx2"))) static LONG GreyRowWide(BYTE* out, const BYTE* src, LONG width)
 {
-    const __m256i pickBR = _mm256_setr_epi8(0, -1, 2, -1, 3, -1, 5, -1, 6, -1, 8, -1, 9, -1, 11, -1,
-                                            0, -1, 2, -1, 3, -1, 5, -1, 6, -1, 8, -1, 9, -1, 11, -1);
-    const __m256i pickG = _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1,
-                                           1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
+    const __m256i pickBR = _mm256_setr_epi8(0, -1, 2, -1, 3, -1, 5, -1, 6, -1, 8, -1, 9, -1, 11, -1, 0, -1, 2, -1, 3, -1, 5,
+                                            -1, 6, -1, 8, -1, 9, -1, 11, -1);
+    const __m256i pickG = _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 1, -1, -1, -1, 4, -1,
+                                           -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
     const __m256i wBR = _mm256_set1_epi32(117 | 306 << 16), wG = _mm256_set1_epi32(601);
     LONG x = 0;
     // The last load of a step reads 4 bytes past its 96: two more pixels must follow.
@@ -199,8 +199,7 @@ static void GreyRow(BYTE* out, const BYTE* src, LONG width, SIZE_T rowBytes)
 }
 
 // Fills `count` rows starting at `first` into `out` (count x rowBytes bytes).
-static void ImagePutRows(BYTE* out, const ImageLayout* l, const BYTE* bits, LONG srcWidth, LONG rows, LONG first,
-                         LONG count)
+static void ImagePutRows(BYTE* out, const ImageLayout* l, const BYTE* bits, LONG srcWidth, LONG rows, LONG first, LONG count)
 {
     for (LONG r = first; r < first + count; r++, out += l->rowBytes) {
         const BYTE* src = SourceRow(bits, l, r);
@@ -252,13 +251,12 @@ static BOOL ImageSendRestDirect(CommandWriter* w, const ImageLayout* l, const BY
 
 static BOOL ImageUsesPlainWriter(const PDEV* d)
 {
-    return d && (d->printMethod == PDEV_PRINT_METHOD_PLAIN_IMAGES || d->apiUseFlag || d->sendSettingsBlob ||
-                 d->printMethodIs7);
+    return d &&
+           (d->printMethod == PDEV_PRINT_METHOD_PLAIN_IMAGES || d->apiUseFlag || d->sendSettingsBlob || d->printMethodIs7);
 }
 
-BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX,
-                       LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette,
-                       BOOL bottomUp)
+BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
+                       LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp)
 {
     ImageLayout l;
     if (!ImagePrepare(w->device, srcWidth, rows, flags, bits, palette, bottomUp, FALSE, &l)) return NULL;
@@ -269,13 +267,12 @@ BYTE* CmdPutImagePlain(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidt
     return p;
 }
 
-BYTE* CmdPutImage(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX,
-                  LONG srcY, LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette,
-                  BOOL bottomUp)
+BYTE* CmdPutImage(CommandWriter* w, LONG dstLeft, LONG dstTop, LONG dstWidth, LONG dstHeight, LONG srcX, LONG srcY,
+                  LONG srcWidth, LONG rows, DWORD flags, const BYTE* bits, const BYTE* palette, BOOL bottomUp)
 {
     if (ImageUsesPlainWriter(w->device))
-        return CmdPutImagePlain(w, dstLeft, dstTop, dstWidth, dstHeight, srcX, srcY, srcWidth, rows, flags, bits,
-                                palette, bottomUp);
+        return CmdPutImagePlain(w, dstLeft, dstTop, dstWidth, dstHeight, srcX, srcY, srcWidth, rows, flags, bits, palette,
+                                bottomUp);
     ImageLayout l;
     if (!ImagePrepare(w->device, srcWidth, rows, flags, bits, palette, bottomUp, TRUE, &l)) return NULL;
     BYTE* header = CmdReserveCleared(w, l.headerBytes);

@@ -105,8 +105,8 @@ BYTE* CmdPutGlyphPath(CommandWriter* w, const RECTL* cell, LONG x, LONG y, WORD 
     return p;
 }
 
-BYTE* CmdPutText(CommandWriter* w, const RECTL* background, LONG x, LONG y, const WCHAR* chars,
-                 const INT16* advances, DWORD charCount, DWORD advanceCount)
+BYTE* CmdPutText(CommandWriter* w, const RECTL* background, LONG x, LONG y, const WCHAR* chars, const INT16* advances,
+                 DWORD charCount, DWORD advanceCount)
 {
     // The record says only "one advance" or "one per character" and holds a 16-bit count.
     if (charCount > 0xFFFF) return NULL;
@@ -130,8 +130,8 @@ BYTE* CmdPutText(CommandWriter* w, const RECTL* background, LONG x, LONG y, cons
 }
 
 BYTE* CmdPutGlyphBitmap(CommandWriter* w, BOOL cached, const RECTL* cell, BYTE flags, WORD code, LONG x, LONG y,
-                        LONG bitmapLeft, LONG bitmapTop, const SIZEL* bitmapSize, const BYTE* bits,
-                        DWORD filledLength, DWORD length, BYTE compression)
+                        LONG bitmapLeft, LONG bitmapTop, const SIZEL* bitmapSize, const BYTE* bits, DWORD filledLength,
+                        DWORD length, BYTE compression)
 {
     // The record holds `length` bytes of bits inside their filled length, never more.
     if (length > filledLength || (length && !bits)) return NULL;
@@ -176,8 +176,8 @@ BYTE* CmdPutGlyphDownload(CommandWriter* w, BYTE flags, WORD code, const SIZEL* 
     return p;
 }
 
-BYTE* CmdPutGlyphRun(CommandWriter* w, const RECTL* background, BYTE flags, LONG x, LONG y,
-                     const GlyphRunEntry* entries, DWORD count)
+BYTE* CmdPutGlyphRun(CommandWriter* w, const RECTL* background, BYTE flags, LONG x, LONG y, const GlyphRunEntry* entries,
+                     DWORD count)
 {
     if (count > 0xFFFF || (count && !entries)) return NULL;
     SIZE_T size = CMD_GRUN_HEADER_BYTES + StreamRoundUp4((SIZE_T)count * CMD_GRUN_ENTRY_BYTES);

@@ -14,8 +14,8 @@
 typedef struct _PDEV PDEV;
 typedef struct _DriverContext DriverContext;
 
-#define CMD_BLOCK_QUANTUM 10240          // block data capacities are multiples of this
-#define CMD_FLUSH_THRESHOLD 0x100000     // pending bytes above which a new block first flushes
+#define CMD_BLOCK_QUANTUM 10240       // block data capacities are multiples of this
+#define CMD_FLUSH_THRESHOLD 0x100000  // pending bytes above which a new block first flushes
 
 // A block: header {next, write position, end} followed by its data.
 typedef struct _CmdBlock {
@@ -35,8 +35,8 @@ typedef struct _CmdFirstBlock {
 typedef BOOL(WINAPI* CmdWriteFunction)(HANDLE spoolHandle, LPVOID bytes, DWORD length, LPDWORD written);
 
 typedef struct _CommandWriter {
-    HANDLE printer;                  // the device's printer handle
-    PDEV* device;                    // back pointer: allocation list and device state
+    HANDLE printer;  // the device's printer handle
+    PDEV* device;    // back pointer: allocation list and device state
     CmdFirstBlock firstBlock;
     CmdBlock* chainHead;
     CmdBlock* chainTail;             // receives the next record

@@ -24,16 +24,16 @@ typedef struct _DocJcRow {
     UINT32 code, maskBit, bytes;
 } DocJcRow;
 static const DocJcRow g_rows[] = {
-    {1, 0x1, 18}, {2, 0x2, 34}, {3, 0x4, 18}, {4, 0x8, 18}, {5, 0x10, 34}, {6, 0x20, 130}, {7, 0x40, 18},
-    {8, 0x80, 18}, {256, 0x100, 0}, {257, 0x200, 0}, {258, 0x400, 0}, {9, 0x800, 258}, {10, 0x1000, 386},
-    {11, 0x2000, 66},
+    {1, 0x1, 18},  {2, 0x2, 34},    {3, 0x4, 18},    {4, 0x8, 18},    {5, 0x10, 34},   {6, 0x20, 130},    {7, 0x40, 18},
+    {8, 0x80, 18}, {256, 0x100, 0}, {257, 0x200, 0}, {258, 0x400, 0}, {9, 0x800, 258}, {10, 0x1000, 386}, {11, 0x2000, 66},
 };
 static const UINT16 g_versions[] = {517, 0};
 
 BOOL JobCredIsSecureMode(HANDLE printer)
 {
     DWORD type = 0, needed = 0, v = 0;
-    if (GetPrinterDataW(printer, (LPWSTR)TEXT("AuthenticationSecureMode"), &type, (LPBYTE)&v, sizeof v, &needed) != ERROR_SUCCESS)
+    if (GetPrinterDataW(printer, (LPWSTR)TEXT("AuthenticationSecureMode"), &type, (LPBYTE)&v, sizeof v, &needed) !=
+        ERROR_SUCCESS)
         return FALSE;
     return needed == sizeof v && (v & 1);
 }
@@ -163,10 +163,10 @@ static void StoreText(DriverContext* ctx, UINT32 code, LPCSTR ansi)
     if (!id) return;
     if (code == 7) {
         {
-        WCHAR number[32];
-        UtilAnsiToWide(number, ansi, 32);
-        ItemSetStoredValueById(ctx, id, (LONG_PTR)UtilParseLong(number), NULL);
-    }
+            WCHAR number[32];
+            UtilAnsiToWide(number, ansi, 32);
+            ItemSetStoredValueById(ctx, id, (LONG_PTR)UtilParseLong(number), NULL);
+        }
         return;
     }
     ItemDescriptor* d = ItemFindById(ctx, id);
@@ -258,8 +258,8 @@ INT32 JobCredFetch(DriverContext* ctx, HANDLE printer, DWORD jobId, UINT32 mask)
     {
         // The export has one type whatever table it hands out; it is called through that type.
         JobCredGetInterfaceFn get = (JobCredGetInterfaceFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_GET_INTERFACE);
-        JobCredDisposeInterfaceFn dispose =
-            (JobCredDisposeInterfaceFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_DISPOSE_INTERFACE);
+        JobCredDisposeInterfaceFn dispose = (JobCredDisposeInterfaceFn)(void*)
+            GetProcAddress(module, JOBCRED_EXPORT_DISPOSE_INTERFACE);
         if (!get || !dispose) goto out;
         const JobCredentialOps* ops = NULL;
         const JobCredEncoderOps* enc = NULL;

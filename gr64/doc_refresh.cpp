@@ -29,7 +29,7 @@ typedef struct _DocKeptText {
     UINT16 maxChars;
 } DocKeptText;
 static const DocKeptText g_keptTexts[] = {
-    {ITEM_vdmUserID, 8}, {ITEM_vdmUserCode, 8}, {ITEM_vdmOwnerName, 16}, {ITEM_vdmDocumentName, 16},
+    {ITEM_vdmUserID, 8},      {ITEM_vdmUserCode, 8},       {ITEM_vdmOwnerName, 16}, {ITEM_vdmDocumentName, 16},
     {ITEM_vdmJOBPassword, 8}, {ITEM_vdmStoredPassword, 8}, {ITEM_vdmTelNo, 64},
 };
 #define DOC_KEPT_TEXTS (sizeof g_keptTexts / sizeof g_keptTexts[0])
@@ -76,8 +76,7 @@ static BOOL DocHasCachedBidiFlag(DriverContext* ctx)
     WCHAR path[MAX_PATH];
     LPCWSTR section;
     if (!BidiDeviceInfoSection(ctx, path, &section)) return FALSE;
-    return IniGetInt(section, TEXT("BidiFlag"), 7, path) != 7 ||
-           IniGetInt(section, TEXT("BidiFlag"), 8, path) != 8;
+    return IniGetInt(section, TEXT("BidiFlag"), 7, path) != 7 || IniGetInt(section, TEXT("BidiFlag"), 8, path) != 8;
 }
 
 // 1 when printer data "BidiFlag" (4 bytes) has bit 0: the device information came from the
@@ -95,10 +94,8 @@ void DocRefreshBiDirect(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return;
     BOOL on;
-    if (DmGetCurServerClientMode(ctx) == 1 || !DocHasCachedBidiFlag(ctx))
-        on = DocIsBidiFlagSet(ctx->printer);
-    else
-        on = BidiIsCachedBidiFlagSet(ctx);
+    if (DmGetCurServerClientMode(ctx) == 1 || !DocHasCachedBidiFlag(ctx)) on = DocIsBidiFlagSet(ctx->printer);
+    else on = BidiIsCachedBidiFlagSet(ctx);
     ItemSetStoredValueById(ctx, ITEM_vdmBiDirect, on ? 1 : 0, NULL);
 }
 
@@ -204,10 +201,8 @@ void DocAdjustSettings(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return;
     const DEVMODEW* dm = (const DEVMODEW*)ctx->values;
-    if (!(dm->dmFields & DM_COLLATE))
-        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectSort, 0, NULL);
-    else if (dm->dmCollate == 1)
-        ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectSort, 1, NULL);
+    if (!(dm->dmFields & DM_COLLATE)) ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectSort, 0, NULL);
+    else if (dm->dmCollate == 1) ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectSort, 1, NULL);
     LONG_PTR front = Get(ctx, ITEM_vdmFrontFunc);
     if (front & DOC_FRONT_FIT_AUTO_1) DocFitAutoPaper1(ctx);
     if (front & DOC_FRONT_FIT_AUTO_2) DocFitAutoPaper2(ctx);

@@ -39,8 +39,7 @@ BOOL DrawSetPattern(PDEV* device, const RealizedBrush* brush)
 {
     if (!brush) return FALSE;
     CommandWriter* w = &device->writer;
-    BOOL send = !device->patternSent || brush->kind != BRUSH_KIND_SOLID ||
-                device->lastPatternKind != BRUSH_KIND_SOLID;
+    BOOL send = !device->patternSent || brush->kind != BRUSH_KIND_SOLID || device->lastPatternKind != BRUSH_KIND_SOLID;
     if (send) {
         if (!CmdPutBrushPattern(w, brush)) return FALSE;
         device->lastPatternKind = brush->kind;
@@ -58,8 +57,8 @@ BOOL DrawSetPattern(PDEV* device, const RealizedBrush* brush)
 // The fields of a colour state that decide whether a new colour record is due.
 static BOOL SameColor(const ColorState* a, const ColorState* b)
 {
-    if (a->usage != b->usage || a->bkMode != b->bkMode || a->thirdColorFlag != b->thirdColorFlag ||
-        a->color != b->color || a->secondColor != b->secondColor)
+    if (a->usage != b->usage || a->bkMode != b->bkMode || a->thirdColorFlag != b->thirdColorFlag || a->color != b->color ||
+        a->secondColor != b->secondColor)
         return FALSE;
     return !a->thirdColorFlag || a->thirdColor == b->thirdColor;
 }

@@ -20,8 +20,7 @@ BOOL GlyphCacheLookup(const PDEV* device, UINT index, UINT32 fontId, UINT16 gene
     return FALSE;
 }
 
-GlyphCacheEntry* GlyphCacheInsert(PDEV* device, UINT index, UINT32 fontId, UINT16 generation, UINT16 code,
-                                  BYTE textKind)
+GlyphCacheEntry* GlyphCacheInsert(PDEV* device, UINT index, UINT32 fontId, UINT16 generation, UINT16 code, BYTE textKind)
 {
     if (!device || index >= GLYPH_BUCKETS) return NULL;
     GlyphCacheSlab* slab = device->glyphSlabs;

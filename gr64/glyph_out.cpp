@@ -19,15 +19,18 @@ bool CachingOn(const XFORML* xf, const FontSelectRecord* rec)
     return !((m11 > 0 && m22 < 0) || (m11 < 0 && m22 > 0));
 }
 
-BYTE StartFlags(const STROBJ* str) { return (str->flAccel & SO_GLYPHINDEX_TEXTOUT) ? CMD_GLYPH_FLAG_INDICES : CMD_GLYPH_FLAG_CHARS; }
+BYTE StartFlags(const STROBJ* str)
+{
+    return (str->flAccel & SO_GLYPHINDEX_TEXTOUT) ? CMD_GLYPH_FLAG_INDICES : CMD_GLYPH_FLAG_CHARS;
+}
 
 WORD CodeOf(const STROBJ* str, ULONG i, HGLYPH hg) { return str->pwszOrg ? (WORD)str->pwszOrg[i] : (WORD)hg; }
 
 // A glyph's bits ready to send: packed (kind 2) or raw (kind 0), in an allocation-list block.
 struct GlyphBits {
     BYTE* buffer;
-    DWORD length;      // data bytes
-    DWORD padded;      // with fill bytes
+    DWORD length;  // data bytes
+    DWORD padded;  // with fill bytes
     BYTE kind;
 };
 
@@ -97,14 +100,14 @@ BOOL SendEach(PDEV* device, FONTOBJ* font, STROBJ* str, LONG ascender, const Fon
             found = GlyphCacheLookup(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind) != FALSE;
         }
         if (found) {
-            CmdPutGlyphBitmap(&device->writer, TRUE, &box, (BYTE)(flags | CMD_GLYPH_FLAG_CACHED), code, cx, cy,
-                              box.left, box.top, &gb->sizlBitmap, NULL, 0, 0, 0);
+            CmdPutGlyphBitmap(&device->writer, TRUE, &box, (BYTE)(flags | CMD_GLYPH_FLAG_CACHED), code, cx, cy, box.left,
+                              box.top, &gb->sizlBitmap, NULL, 0, 0, 0);
             return true;
         }
         GlyphBits bits;
         if (!MakeBits(device, gb, true, &bits)) return false;
-        BYTE* r = CmdPutGlyphBitmap(&device->writer, caching, &box, flags, code, cx, cy, box.left, box.top,
-                                    &gb->sizlBitmap, bits.buffer, bits.padded, bits.length, bits.kind);
+        BYTE* r = CmdPutGlyphBitmap(&device->writer, caching, &box, flags, code, cx, cy, box.left, box.top, &gb->sizlBitmap,
+                                    bits.buffer, bits.padded, bits.length, bits.kind);
         FreeBits(device, &bits);
         // Only a glyph whose record went out is held by the printer.
         if (caching && r && !GlyphCacheInsert(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind))
@@ -126,8 +129,8 @@ bool DownloadAll(PDEV* device, FONTOBJ* font, STROBJ* str, const FontSelectRecor
         if (GlyphCacheLookup(device, index, font->iUniq, device->glyphGeneration, code, rec->textKind)) return true;
         GlyphBits bits;
         if (!MakeBits(device, gb, false, &bits)) return false;
-        BYTE* r = bits.length ? CmdPutGlyphDownload(&device->writer, flags, code, &gb->sizlBitmap, bits.buffer,
-                                                    bits.padded, bits.length, bits.kind)
+        BYTE* r = bits.length ? CmdPutGlyphDownload(&device->writer, flags, code, &gb->sizlBitmap, bits.buffer, bits.padded,
+                                                    bits.length, bits.kind)
                               : NULL;
         FreeBits(device, &bits);
         // An empty glyph has nothing to send and nothing to draw: it counts as held. A
@@ -183,8 +186,8 @@ BOOL SendString(PDEV* device, FONTOBJ* font, STROBJ* str, LONG ascender, const F
 
 }  // namespace
 
-BOOL GlyphOutBitmaps(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender,
-                     LONG descender, const XFORML* xf, const FontSelectRecord* rec)
+BOOL GlyphOutBitmaps(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender, LONG descender,
+                     const XFORML* xf, const FontSelectRecord* rec)
 {
     (void)metrics;
     (void)descender;

@@ -47,7 +47,7 @@ LONG GlyphPackBits(const BYTE* source, DWORD length, BYTE* out, DWORD capacity)
     while (i < length) {
         DWORD z = 0;
         while (i + z < length && source[i + z] == 0) z++;
-        if (i + z == length) break;                  // trailing zeros are not encoded
+        if (i + z == length) break;  // trailing zeros are not encoded
         DWORD start = i + z;
         DWORD followers = RunFrom(source, length, start) - 1;
         bool repeat = followers >= 2;

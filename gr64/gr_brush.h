@@ -10,9 +10,9 @@
 // Realized brushes: every pattern is 32 x 32 pixels.
 #define BRUSH_PATTERN_EDGE 32
 #define BRUSH_MONO_ROW_BYTES 4
-#define BRUSH_MONO_BYTES 128           // 32 rows of 4 bytes
+#define BRUSH_MONO_BYTES 128  // 32 rows of 4 bytes
 #define BRUSH_COLOR_ROW_BYTES 96
-#define BRUSH_COLOR_BYTES 3072         // 32 rows of 96 bytes (blue, green, red)
+#define BRUSH_COLOR_BYTES 3072  // 32 rows of 96 bytes (blue, green, red)
 // What the brush object is asked for, by kind of realization.
 #define BRUSH_ALLOC_MONO 156
 #define BRUSH_ALLOC_COLOR 3100

@@ -8,9 +8,9 @@
 // ---- code pages and character sets -------------------------------------------------------------
 
 static const PdevCharset g_CharsetTable[] = {
-    {ANSI_CHARSET, 1252},    {SHIFTJIS_CHARSET, 932},  {HANGUL_CHARSET, 949},      {JOHAB_CHARSET, 1361},
-    {GB2312_CHARSET, 936},   {CHINESEBIG5_CHARSET, 950}, {HEBREW_CHARSET, 1255},  {ARABIC_CHARSET, 1256},
-    {GREEK_CHARSET, 1253},   {TURKISH_CHARSET, 1254},  {BALTIC_CHARSET, 1257},     {EASTEUROPE_CHARSET, 1250},
+    {ANSI_CHARSET, 1252},    {SHIFTJIS_CHARSET, 932},    {HANGUL_CHARSET, 949},  {JOHAB_CHARSET, 1361},
+    {GB2312_CHARSET, 936},   {CHINESEBIG5_CHARSET, 950}, {HEBREW_CHARSET, 1255}, {ARABIC_CHARSET, 1256},
+    {GREEK_CHARSET, 1253},   {TURKISH_CHARSET, 1254},    {BALTIC_CHARSET, 1257}, {EASTEUROPE_CHARSET, 1250},
     {RUSSIAN_CHARSET, 1251}, {THAI_CHARSET, 874},
 };
 
@@ -59,8 +59,22 @@ static BOOL PdevHasOneBitSurface(const PDEV* device)
 // ---- GDIINFO -------------------------------------------------------------------------------------
 
 static const COLORINFO g_DeviceColors = {
-    {6380, 3350, 0}, {2345, 6075, 0}, {1410, 932, 0}, {2000, 2450, 0}, {5210, 2100, 0}, {4750, 5100, 0},
-    {3127, 3290, 0}, 12500, 12500, 12500, 585, 120, 0, 0, 0, 10000,
+    {6380, 3350, 0},
+    {2345, 6075, 0},
+    {1410, 932, 0},
+    {2000, 2450, 0},
+    {5210, 2100, 0},
+    {4750, 5100, 0},
+    {3127, 3290, 0},
+    12500,
+    12500,
+    12500,
+    585,
+    120,
+    0,
+    0,
+    0,
+    10000,
 };
 
 // Colour depth: bits per pixel, planes, colours and palette registers.

@@ -6,10 +6,7 @@
 #include "session/ctx_open.h"
 #include "out_channel.h"
 
-BOOL PdevIsValid(const PDEV* device)
-{
-    return device && device->magicHead == PDEV_MAGIC && device->magicTail == PDEV_MAGIC;
-}
+BOOL PdevIsValid(const PDEV* device) { return device && device->magicHead == PDEV_MAGIC && device->magicTail == PDEV_MAGIC; }
 
 PDEV* PdevOfHookSurface(SURFOBJ* surface, BOOL* done)
 {

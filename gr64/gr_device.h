@@ -18,9 +18,9 @@ typedef struct _DriverContext DriverContext;
 
 // stateFlags
 #define PDEV_STATE_DOC_STARTED 0x4u
-#define PDEV_STATE_OUTPUT_FAILED 0x8u      // a write to the output failed: the job is aborted
+#define PDEV_STATE_OUTPUT_FAILED 0x8u  // a write to the output failed: the job is aborted
 #define PDEV_STATE_PAGE_OPEN 0x8000u
-#define PDEV_STATE_CONTINUED 0x100000u     // the document continues from a previous device
+#define PDEV_STATE_CONTINUED 0x100000u  // the document continues from a previous device
 
 // printMethod value whose images are written in one piece.
 #define PDEV_PRINT_METHOD_PLAIN_IMAGES 5
@@ -55,67 +55,67 @@ struct _PluginIdList;
 struct _FilterInterfaceTable;
 
 typedef struct _PDEV {
-    DWORD magicHead;               // PDEV_MAGIC
-    DriverContext* context;        // the driver context opened for this device
-    PdevAllocList* allocList;      // every block that lives as long as the device
-    HANDLE printer;                // the queue handle given at device creation
-    HDEV engineDevice;             // the engine's device (DrvCompletePDEV)
-    HSURF surface;                 // the drawing surface (DrvEnableSurface)
-    HPALETTE palette;              // the default palette of DEVINFO
-    DWORD stateFlags;              // PDEV_STATE_*
-    PdevSize paperSize;            // the selected paper in 0.1 mm, as the description gives it
-    PdevSize paperDots;            // paper width and length in dots (items 41, 40)
-    PdevExtent printableDots;      // printable width and length in dots (items 43, 42): the page
-    PdevExtent printableSize;      // printable width and length in 0.1 mm
-    DWORD paperCode;               // dmPaperSize
-    POINTL printOffset;            // printable-area offset in dots (items 44, 45)
-    INT32 pageCount;               // pages begun in the current document
-    HMODULE driverModule;          // the graphics library's own module
+    DWORD magicHead;           // PDEV_MAGIC
+    DriverContext* context;    // the driver context opened for this device
+    PdevAllocList* allocList;  // every block that lives as long as the device
+    HANDLE printer;            // the queue handle given at device creation
+    HDEV engineDevice;         // the engine's device (DrvCompletePDEV)
+    HSURF surface;             // the drawing surface (DrvEnableSurface)
+    HPALETTE palette;          // the default palette of DEVINFO
+    DWORD stateFlags;          // PDEV_STATE_*
+    PdevSize paperSize;        // the selected paper in 0.1 mm, as the description gives it
+    PdevSize paperDots;        // paper width and length in dots (items 41, 40)
+    PdevExtent printableDots;  // printable width and length in dots (items 43, 42): the page
+    PdevExtent printableSize;  // printable width and length in 0.1 mm
+    DWORD paperCode;           // dmPaperSize
+    POINTL printOffset;        // printable-area offset in dots (items 44, 45)
+    INT32 pageCount;           // pages begun in the current document
+    HMODULE driverModule;      // the graphics library's own module
     INT16 copies;
-    INT16 rasterMode;              // non-zero: banded raster surface
+    INT16 rasterMode;  // non-zero: banded raster surface
     INT16 colorProcess;
-    INT16 orientation;             // dmOrientation - 1
-    UINT16 resolution;             // dots per inch
+    INT16 orientation;  // dmOrientation - 1
+    UINT16 resolution;  // dots per inch
     INT16 languageId;
-    INT16 rawPassThrough;          // the job's first page goes out raw; its records are dropped
-    DWORD machineTypeColor;        // the model prints colour
+    INT16 rawPassThrough;    // the job's first page goes out raw; its records are dropped
+    DWORD machineTypeColor;  // the model prints colour
     DWORD emfSpool;
-    DWORD colorMode;               // 1 monochrome, 2 colour
+    DWORD colorMode;  // 1 monochrome, 2 colour
     INT16 printAreaKind;
-    DWORD hiddenFunc4;             // a default device font is offered
+    DWORD hiddenFunc4;  // a default device font is offered
     DWORD hiddenFunc15;
     DWORD hiddenFunc18;
-    INT16 hiddenFunc30;            // one-bit vector surface for monochrome
-    INT16 hiddenFunc5;             // no HOOK_STRETCHBLTROP on the vector surface
+    INT16 hiddenFunc30;  // one-bit vector surface for monochrome
+    INT16 hiddenFunc5;   // no HOOK_STRETCHBLTROP on the vector surface
     DWORD pathCurveLimit;
     BYTE colorMatching;
     BYTE icmType;
     DWORD textBitmapMode;
     DWORD printMethod;
-    DWORD printMethodIs7;          // 1 when the print method is 7
-    DWORD takeOver;                // a successor device takes over the document settings
-    DWORD apiUseFlag;              // read at document start
-    DWORD sendSettingsBlob;        // preview printing, read at document start
-    DWORD directImageOk;           // images may go to the printer as they are
-    BYTE* devmodeCopy;             // the application's devmode (dmSize + dmDriverExtra bytes), or NULL
+    DWORD printMethodIs7;    // 1 when the print method is 7
+    DWORD takeOver;          // a successor device takes over the document settings
+    DWORD apiUseFlag;        // read at document start
+    DWORD sendSettingsBlob;  // preview printing, read at document start
+    DWORD directImageOk;     // images may go to the printer as they are
+    BYTE* devmodeCopy;       // the application's devmode (dmSize + dmDriverExtra bytes), or NULL
     DWORD jobId;
-    INT32 pageStarted;             // set by the page start; banding reads it
+    INT32 pageStarted;  // set by the page start; banding reads it
     OSVERSIONINFOW osVersion;
-    INT32 filterListInUse;         // output filters are configured
+    INT32 filterListInUse;  // output filters are configured
     struct _PluginEntryList* filterList;
     struct _PluginIdList* filterChain;
-    INT32 forceRaw;                // some output filter wants the job raw
+    INT32 forceRaw;  // some output filter wants the job raw
     struct _FilterInterfaceTable* filterTable;
-    FARPROC filterGetInterface;    // IVPLXGetInterface of the filter library
+    FARPROC filterGetInterface;  // IVPLXGetInterface of the filter library
     FARPROC filterDisposeInterface;
-    LPCWSTR outputLibraryName;     // file name of the output library
-    POINTL bandOrigin;             // top-left corner of the current band
-    INT32 bandCount;               // bands sent on the current page
-    SIZEL surfaceSize;             // width and height of the page surface in dots
-    BYTE* documentName;            // the document name in the ANSI code page
+    LPCWSTR outputLibraryName;  // file name of the output library
+    POINTL bandOrigin;          // top-left corner of the current band
+    INT32 bandCount;            // bands sent on the current page
+    SIZEL surfaceSize;          // width and height of the page surface in dots
+    BYTE* documentName;         // the document name in the ANSI code page
     INT16 documentNameLength;
     // The drawing code's state fields go here, before the writer.
-    RealizedBrush solidBrush;      // the built-in solid record (kind 0) of solid-colour brushes
+    RealizedBrush solidBrush;  // the built-in solid record (kind 0) of solid-colour brushes
     // Drawing states sent on the current page (the flags are cleared at each page start).
     INT16 ropSent;
     BYTE lastRop;
@@ -138,18 +138,18 @@ typedef struct _PDEV {
     struct _ClipCache* clipCache;  // the one-entry clip cache (DrvEnablePDEV), or NULL
     // Text: the font selection last sent on the page (cleared at each page start).
     INT16 fontSelected;
-    UINT32 lastFontId;             // iUniq of the font last selected
+    UINT32 lastFontId;  // iUniq of the font last selected
     BYTE lastTextKind;
     struct _DeviceFontList* deviceFontList;  // never built: the device has no fonts of its own
     UINT32 deviceFontCount;
     // The glyph cache: what the printer holds of the glyph bitmaps sent on this page.
     struct _GlyphCacheEntry* glyphBuckets[1024];
-    struct _GlyphCacheSlab* glyphSlabs;      // the entries' memory, freed as a whole
+    struct _GlyphCacheSlab* glyphSlabs;  // the entries' memory, freed as a whole
     UINT16 glyphGeneration;
-    HTRANSFORM colorTransform;     // the device's one colour transform, or NULL
-    HPROFILE colorProfile;         // the destination profile the transform was made from
-    CommandWriter writer;          // the command-record writer and its output binding
-    DWORD magicTail;               // PDEV_MAGIC
+    HTRANSFORM colorTransform;  // the device's one colour transform, or NULL
+    HPROFILE colorProfile;      // the destination profile the transform was made from
+    CommandWriter writer;       // the command-record writer and its output binding
+    DWORD magicTail;            // PDEV_MAGIC
 } PDEV;
 
 VPLX_BEGIN_DECLS
@@ -230,8 +230,8 @@ typedef struct _PdevCharset {
     UINT codePage;
 } PdevCharset;
 
-#define PDEV_CHARSET_BY_CHARSET 1     // TCI_SRCCHARSET
-#define PDEV_CHARSET_BY_CODEPAGE 2    // TCI_SRCCODEPAGE
+#define PDEV_CHARSET_BY_CHARSET 1   // TCI_SRCCHARSET
+#define PDEV_CHARSET_BY_CODEPAGE 2  // TCI_SRCCODEPAGE
 
 // Looks `value` up in the code-page table by code page or by character set; 1 with `out`
 // filled when the table has it, else 0 (out untouched).
@@ -257,11 +257,11 @@ LONG PdevBandHeight(LONG pageWidth, LONG pageHeight);
 // (DrvStartPage, DrvSendPage), the clip reset (VecSelectClip), the ROP state sender
 // (DrawSetRop) and the band hand-off (BltSendBand).
 typedef struct _PdevBandServices {
-    BOOL (*startPage)(SURFOBJ* so);                      // DrvStartPage
-    BOOL (*sendPage)(SURFOBJ* so);                       // DrvSendPage
-    INT32 (*resetClip)(PDEV* device);                    // VecSelectClip without a clip; -1 fails
-    BOOL (*setRop)(PDEV* device, BYTE rop3);             // DrawSetRop
-    BOOL (*sendBand)(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target);   // BltCopyImage
+    BOOL (*startPage)(SURFOBJ* so);           // DrvStartPage
+    BOOL (*sendPage)(SURFOBJ* so);            // DrvSendPage
+    INT32 (*resetClip)(PDEV* device);         // VecSelectClip without a clip; -1 fails
+    BOOL (*setRop)(PDEV* device, BYTE rop3);  // DrawSetRop
+    BOOL (*sendBand)(PDEV* device, SURFOBJ* band, const POINTL* source, const RECTL* target);  // BltCopyImage
 } PdevBandServices;
 // Installs the services (NULL: the built-in ones) and returns the previous ones.
 PdevBandServices PdevSetBandServices(const PdevBandServices* services);  // Test seam.
@@ -270,11 +270,23 @@ PdevBandServices PdevSetBandServices(const PdevBandServices* services);  // Test
 
 // The private escapes of the printer maker's applications and of the user-interface library.
 enum {
-    ESC_SET_USER_CODE = 111, ESC_SET_OWNER_NAME = 112, ESC_SET_JOB_PASSWORD = 113, ESC_SET_USER_ID = 114,
-    ESC_SET_DOCUMENT_NAME = 115, ESC_SET_TEL_NO = 116, ESC_SET_TEL_LINE = 117, ESC_SET_STORED_PASSWORD = 118,
-    ESC_GET_DEFAULT_SOURCE = 119, ESC_GET_PRINT_METHOD = 120, ESC_SET_SETTING_FILE = 121,
-    ESC_SET_PAGE_FORM_NAMES = 122, ESC_SET_AUTH_USER_NAME = 123, ESC_SET_AUTH_NETWORK_KEY = 124,
-    ESC_SET_AUTH_PASSWORD = 125, ESC_GET_API_USE_FLAG = 126, ESC_GET_CORE_VERSION = 140,
+    ESC_SET_USER_CODE = 111,
+    ESC_SET_OWNER_NAME = 112,
+    ESC_SET_JOB_PASSWORD = 113,
+    ESC_SET_USER_ID = 114,
+    ESC_SET_DOCUMENT_NAME = 115,
+    ESC_SET_TEL_NO = 116,
+    ESC_SET_TEL_LINE = 117,
+    ESC_SET_STORED_PASSWORD = 118,
+    ESC_GET_DEFAULT_SOURCE = 119,
+    ESC_GET_PRINT_METHOD = 120,
+    ESC_SET_SETTING_FILE = 121,
+    ESC_SET_PAGE_FORM_NAMES = 122,
+    ESC_SET_AUTH_USER_NAME = 123,
+    ESC_SET_AUTH_NETWORK_KEY = 124,
+    ESC_SET_AUTH_PASSWORD = 125,
+    ESC_GET_API_USE_FLAG = 126,
+    ESC_GET_CORE_VERSION = 140,
     ESC_GET_OUTPUT_LIBRARY = 141,
 };
 // The answer of QUERYESCSUPPORT for SETCOPYCOUNT: the largest copy count.

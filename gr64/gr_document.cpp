@@ -134,7 +134,6 @@ BOOL PdevIsItemUsable(DriverContext* ctx, UINT16 itemId, UINT16 option)
 
 // ---- header lines ---------------------------------------------------------------------------------
 
-
 DWORD OutFormatJobName(const BYTE* name, DWORD nameLength, UINT codePage, BYTE* line)
 {
     memcpy(line, OUT_JOBNAME_PREFIX, OUT_JOBNAME_PREFIX_BYTES);
@@ -164,7 +163,8 @@ void OutFormatNotification(DWORD value, BYTE* line)
 
 DWORD OutNotificationValue(DriverContext* ctx)
 {
-    LONG_PTR supported = Setting(ctx, ITEM_vdmSupportFunc2SelectJobComplete) + 2 * Setting(ctx, ITEM_vdmSupportFunc2SelectJobErr);
+    LONG_PTR supported = Setting(ctx, ITEM_vdmSupportFunc2SelectJobComplete) +
+                         2 * Setting(ctx, ITEM_vdmSupportFunc2SelectJobErr);
     LONG_PTR selected = Setting(ctx, ITEM_vdmFunc2SelectJobComplete) + 2 * Setting(ctx, ITEM_vdmFunc2SelectJobErr);
     return (DWORD)(supported & selected) & 0x3u;
 }
@@ -186,7 +186,8 @@ static BOOL WriteJobName(PDEV* device)
 static BOOL WriteNotification(PDEV* device)
 {
     DriverContext* ctx = device->context;
-    if (!PdevIsItemUsable(ctx, ITEM_vdmFunc2SelectJobComplete, 0) && !PdevIsItemUsable(ctx, ITEM_vdmFunc2SelectJobErr, 0)) return TRUE;
+    if (!PdevIsItemUsable(ctx, ITEM_vdmFunc2SelectJobComplete, 0) && !PdevIsItemUsable(ctx, ITEM_vdmFunc2SelectJobErr, 0))
+        return TRUE;
     BYTE line[OUT_NOTIFICATION_BYTES];
     OutFormatNotification(OutNotificationValue(ctx), line);
     return WriteJobHeaderLine(&device->writer, line, OUT_NOTIFICATION_BYTES);
@@ -199,8 +200,7 @@ static BOOL WriteSettingsRecord(PDEV* device)
     DriverContext* ctx = device->context;
     if (!ctx || !ctx->values) return FALSE;
     const BYTE* block = (const BYTE*)ctx->values;
-    DWORD size = (DWORD)VbGetU16(block + offsetof(DEVMODEW, dmSize)) +
-                 VbGetU16(block + offsetof(DEVMODEW, dmDriverExtra));
+    DWORD size = (DWORD)VbGetU16(block + offsetof(DEVMODEW, dmSize)) + VbGetU16(block + offsetof(DEVMODEW, dmDriverExtra));
     if (size < VB_EXCHANGE_SIZE) size = VB_EXCHANGE_SIZE;
     if (size > VB_BLOCK_SIZE) size = VB_BLOCK_SIZE;
     // The record carries the user's own output paper and scaling; the pages are drawn with
@@ -209,7 +209,8 @@ static BOOL WriteSettingsRecord(PDEV* device)
     LONG_PTR front = ItemGetStoredValueById(ctx, ITEM_vdmFrontFunc, NULL);
     if (front & DOC_FRONT_FIT_AUTO_1) DocRestoreSet1(ctx);
     if (front & DOC_FRONT_FIT_AUTO_2) DocRestoreSet2(ctx);
-    BOOL ok = OutWriteRecordHeader(&device->writer, STREAM_REC_SETTINGS, size) && OutWriteBytes(&device->writer, block, size);
+    BOOL ok = OutWriteRecordHeader(&device->writer, STREAM_REC_SETTINGS, size) &&
+              OutWriteBytes(&device->writer, block, size);
     if (front & DOC_FRONT_FIT_AUTO_1) {
         DocFitAutoPaper1(ctx);
         DocSetSet1Saved(ctx, 0);
@@ -359,7 +360,7 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId)
     DocRefreshSettings(ctx, device->devmodeCopy, DOC_MERGE_FLAGS, device->printer, device->jobId);
 
     device->apiUseFlag = (DWORD)Setting(ctx, ITEM_vdmAPIUseFlag);
-    device->sendSettingsBlob = RuleGetPreviewPrintCondition(ctx, ITEM_wdmJudgeHookCore00);   // the preview-print state
+    device->sendSettingsBlob = RuleGetPreviewPrintCondition(ctx, ITEM_wdmJudgeHookCore00);  // the preview-print state
     if (device->apiUseFlag || device->sendSettingsBlob) device->directImageOk = 0;
 
     if (Setting(ctx, ITEM_vdmPrnMethod) != SavedPrintMethod(ctx) && !DmMerge(ctx, NULL, DOC_MERGE_FLAGS)) return FALSE;

@@ -34,23 +34,23 @@
 
 // The one-entry clip cache of a device.
 typedef struct _ClipCache {
-    INT32 valid;              // 0 after creation and after every page start
-    UINT32 clipId;            // the clip object's iUniq
-    UINT64 value;             // what VecSelectClip returned for it
-    INT32 kind;               // CLIP_KIND_*
-    RECTL rect;               // the rectangle of a rectangle clip
+    INT32 valid;    // 0 after creation and after every page start
+    UINT32 clipId;  // the clip object's iUniq
+    UINT64 value;   // what VecSelectClip returned for it
+    INT32 kind;     // CLIP_KIND_*
+    RECTL rect;     // the rectangle of a rectangle clip
 } ClipCache;
 
 // The converted pen.
 typedef struct _LineAttributes {
     INT16 reserved;
-    INT16 dashUnit;           // dots per bit of the dash mask (1-255)
-    INT16 join;               // 0 round, 1 bevel, 2 miter
-    INT16 endCap;             // 0 round, 1 flat, 2 square
-    INT16 width;              // dots
-    INT16 phase;              // in mask bits
-    INT32 miterLimit;         // x 256
-    UINT32 dashMask;          // 0xFFFFFFFF: solid
+    INT16 dashUnit;    // dots per bit of the dash mask (1-255)
+    INT16 join;        // 0 round, 1 bevel, 2 miter
+    INT16 endCap;      // 0 round, 1 flat, 2 square
+    INT16 width;       // dots
+    INT16 phase;       // in mask bits
+    INT32 miterLimit;  // x 256
+    UINT32 dashMask;   // 0xFFFFFFFF: solid
     INT32 color;
 } LineAttributes;
 

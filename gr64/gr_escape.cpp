@@ -22,10 +22,21 @@
 
 // Settings the escapes read and write.
 enum {
-    EI_COPIES = 12, EI_DEFAULT_SOURCE = 13, EI_USER_ID = 202, EI_USER_CODE = 203, EI_OWNER_NAME = 204,
-    EI_DOCUMENT_NAME = 206, EI_JOB_PASSWORD = 207, EI_STORED_PASSWORD = 208, EI_PRN_METHOD = 209,
-    EI_TEL_NO = 231, EI_TEL_LINE = 232, EI_API_USE_FLAG = 243, EI_AUTH_USER_NAME = 1112,
-    EI_AUTH_PASSWORD = 1113, EI_AUTH_NETWORK_KEY = 1114,
+    EI_COPIES = 12,
+    EI_DEFAULT_SOURCE = 13,
+    EI_USER_ID = 202,
+    EI_USER_CODE = 203,
+    EI_OWNER_NAME = 204,
+    EI_DOCUMENT_NAME = 206,
+    EI_JOB_PASSWORD = 207,
+    EI_STORED_PASSWORD = 208,
+    EI_PRN_METHOD = 209,
+    EI_TEL_NO = 231,
+    EI_TEL_LINE = 232,
+    EI_API_USE_FLAG = 243,
+    EI_AUTH_USER_NAME = 1112,
+    EI_AUTH_PASSWORD = 1113,
+    EI_AUTH_NETWORK_KEY = 1114,
 };
 
 // Largest stored text among the job fields (the authentication password).
@@ -130,9 +141,7 @@ static ULONG SetSettingFile(DriverContext* ctx, const BYTE* input, ULONG inputSi
     ULONG chars = inputSize / sizeof(WCHAR);
     for (ULONG i = 0; i < chars && i < MAX_PATH; i++) {
         memcpy(&path[i], input + i * sizeof(WCHAR), sizeof(WCHAR));
-        if (!path[i]) {
-            return LocSetUserIniPath(ctx, path) ? 1 : 0;
-        }
+        if (!path[i]) { return LocSetUserIniPath(ctx, path) ? 1 : 0; }
     }
     return 0;
 }
@@ -243,8 +252,7 @@ ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG
         if (output && cjOut >= sizeof value) memcpy(output, &value, sizeof value);
         return 1;
     }
-    if (iEsc == ESC_SET_TEL_LINE)
-        return ItemSetStoredValueById(ctx, EI_TEL_LINE, ReadDecimal(input, cjIn), NULL) ? 1 : 0;
+    if (iEsc == ESC_SET_TEL_LINE) return ItemSetStoredValueById(ctx, EI_TEL_LINE, ReadDecimal(input, cjIn), NULL) ? 1 : 0;
     if (iEsc == ESC_SET_SETTING_FILE) return SetSettingFile(ctx, input, cjIn);
     return 0;
 }

@@ -29,29 +29,66 @@ typedef struct _PdevPutBack {
 } PdevPutBack;
 
 static const PdevPutBack g_PageFields[] = {
-    {ITEM_vdmExtPrintArea, 0}, {ITEM_dmOrientation, 0}, {ITEM_dmPaperSize, 0}, {ITEM_dmCopies, 0}, {ITEM_vdmScaleH, 0}, {ITEM_vdmScaleV, 0},
+    {ITEM_vdmExtPrintArea, 0}, {ITEM_dmOrientation, 0}, {ITEM_dmPaperSize, 0},
+    {ITEM_dmCopies, 0},        {ITEM_vdmScaleH, 0},     {ITEM_vdmScaleV, 0},
 };
 // Put back only when the old devmode printed on the input paper (output paper 1024).
 static const PdevPutBack g_OutputPaperFields[] = {
-    {ITEM_vdmOutPaperSize, 0}, {ITEM_dmDefaultSource, 0}, {ITEM_dmMediaType, 0}, {ITEM_vdmMediaType, 0},
-    {ITEM_vdmOutputTrayID, 0},
+    {ITEM_vdmOutPaperSize, 0}, {ITEM_dmDefaultSource, 0}, {ITEM_dmMediaType, 0},
+    {ITEM_vdmMediaType, 0},    {ITEM_vdmOutputTrayID, 0},
 };
 static const PdevPutBack g_QualityFields[] = {
-    {ITEM_vdmImagePrint, 0}, {ITEM_vdmColorProcess, 0}, {ITEM_vdmExtOutputEMFSpool, 0}, {ITEM_vdmColorMatching, 0},
-    {ITEM_vdmColorMatchingMode, 0}, {ITEM_vdmICMType, 0}, {ITEM_vdmICMIntent, 0}, {ITEM_vdmAdjustMode, 0},
-    {ITEM_vdmAdjustObject, 0}, {ITEM_vdmColorMode, 0}, {ITEM_vdmCharBlack, 0}, {ITEM_vdmAutoCorrectPhoto, 0},
-    {ITEM_vdmDitherType, 0}, {ITEM_vdmBrightness, 0}, {ITEM_vdmContrast, 0}, {ITEM_vdmSaturation, 0}, {ITEM_vdmColorBalanceR, 0},
-    {ITEM_vdmColorBalanceG, 0}, {ITEM_vdmColorBalanceB, 0}, {ITEM_vdmPlaneUseCMYKCyan, 1}, {ITEM_vdmDstResolutionBoth, 0}, {ITEM_vdmQualityFunc168Line, 1},
-    {ITEM_vdmUseUserMacro, 0}, {ITEM_vdmPrintMacro, 0}, {ITEM_vdmBalanceMacro, 0}, {ITEM_vdmUserPrintMacro, 0},
-    {ITEM_vdmTTFont, 0}, {ITEM_vdmResBorder, 0}, {ITEM_vdmSmoothing, 0}, {ITEM_vdmExtOutputprinterSide, 0}, {ITEM_vdmCosmeticLine, 0},
-    {ITEM_vdmFuncSelectTonerSave, 0}, {ITEM_vdmTonerSave, 0}, {ITEM_vdmTonerSaveDensityType, 0}, {ITEM_vdmTonerSaveDensityText, 0},
-    {ITEM_vdmTonerSaveDensityLine, 0}, {ITEM_vdmTonerSaveDensityImage, 0},
+    {ITEM_vdmImagePrint, 0},
+    {ITEM_vdmColorProcess, 0},
+    {ITEM_vdmExtOutputEMFSpool, 0},
+    {ITEM_vdmColorMatching, 0},
+    {ITEM_vdmColorMatchingMode, 0},
+    {ITEM_vdmICMType, 0},
+    {ITEM_vdmICMIntent, 0},
+    {ITEM_vdmAdjustMode, 0},
+    {ITEM_vdmAdjustObject, 0},
+    {ITEM_vdmColorMode, 0},
+    {ITEM_vdmCharBlack, 0},
+    {ITEM_vdmAutoCorrectPhoto, 0},
+    {ITEM_vdmDitherType, 0},
+    {ITEM_vdmBrightness, 0},
+    {ITEM_vdmContrast, 0},
+    {ITEM_vdmSaturation, 0},
+    {ITEM_vdmColorBalanceR, 0},
+    {ITEM_vdmColorBalanceG, 0},
+    {ITEM_vdmColorBalanceB, 0},
+    {ITEM_vdmPlaneUseCMYKCyan, 1},
+    {ITEM_vdmDstResolutionBoth, 0},
+    {ITEM_vdmQualityFunc168Line, 1},
+    {ITEM_vdmUseUserMacro, 0},
+    {ITEM_vdmPrintMacro, 0},
+    {ITEM_vdmBalanceMacro, 0},
+    {ITEM_vdmUserPrintMacro, 0},
+    {ITEM_vdmTTFont, 0},
+    {ITEM_vdmResBorder, 0},
+    {ITEM_vdmSmoothing, 0},
+    {ITEM_vdmExtOutputprinterSide, 0},
+    {ITEM_vdmCosmeticLine, 0},
+    {ITEM_vdmFuncSelectTonerSave, 0},
+    {ITEM_vdmTonerSave, 0},
+    {ITEM_vdmTonerSaveDensityType, 0},
+    {ITEM_vdmTonerSaveDensityText, 0},
+    {ITEM_vdmTonerSaveDensityLine, 0},
+    {ITEM_vdmTonerSaveDensityImage, 0},
 };
 
 // The job-credential items a raster successor takes over, in this order.
 static const UINT16 g_JobCredentialItems[] = {
-    ITEM_vdmUserCode, ITEM_vdmOwnerName, ITEM_vdmJOBPassword, ITEM_vdmUserID, ITEM_vdmDocumentName, ITEM_vdmTelNo,
-    ITEM_vdmTelLine, ITEM_vdmStoredPassword, ITEM_wdmAuthenticationUserName, ITEM_wdmAuthenticationNetworkKey,
+    ITEM_vdmUserCode,
+    ITEM_vdmOwnerName,
+    ITEM_vdmJOBPassword,
+    ITEM_vdmUserID,
+    ITEM_vdmDocumentName,
+    ITEM_vdmTelNo,
+    ITEM_vdmTelLine,
+    ITEM_vdmStoredPassword,
+    ITEM_wdmAuthenticationUserName,
+    ITEM_wdmAuthenticationNetworkKey,
     ITEM_wdmAuthenticationPassword,
 };
 
@@ -169,8 +206,7 @@ static LONG_PTR BlockValue(BYTE* block, UINT16 id)
 static BOOL PdevDevmodesAgree(const BYTE* a, const BYTE* b)
 {
     if (VbGetU16(a + offsetof(DEVMODEW, dmColor)) != VbGetU16(b + offsetof(DEVMODEW, dmColor))) return FALSE;
-    if (VbGetU16(a + offsetof(DEVMODEW, dmPrintQuality)) != VbGetU16(b + offsetof(DEVMODEW, dmPrintQuality)))
-        return FALSE;
+    if (VbGetU16(a + offsetof(DEVMODEW, dmPrintQuality)) != VbGetU16(b + offsetof(DEVMODEW, dmPrintQuality))) return FALSE;
     return BlockValue((BYTE*)a, ITEM_vdmFuncSelectDuplex) == BlockValue((BYTE*)b, ITEM_vdmFuncSelectDuplex);
 }
 

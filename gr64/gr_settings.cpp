@@ -86,8 +86,10 @@ void PdevReadSettings(PDEV* device)
     device->icmType = (BYTE)Setting(ctx, ITEM_vdmICMType);
     device->printAreaKind = (INT16)Setting(ctx, ITEM_vdmExtPrintArea);
     device->hiddenFunc4 = (DWORD)Setting(ctx, ITEM_vdmHiddenFunc4);
-    device->hiddenFunc15 =
-        (Setting(ctx, ITEM_vdmHiddenFunc15) != 0 || (Setting(ctx, ITEM_vdmFrontFunc) & PDEV_FRONT_FUNC_HIDDEN15)) ? 1 : 0;
+    device->hiddenFunc15 = (Setting(ctx, ITEM_vdmHiddenFunc15) != 0 ||
+                            (Setting(ctx, ITEM_vdmFrontFunc) & PDEV_FRONT_FUNC_HIDDEN15))
+                               ? 1
+                               : 0;
     device->hiddenFunc18 = (DWORD)Setting(ctx, ITEM_vdmHiddenFunc18);
     device->hiddenFunc30 = (INT16)Setting(ctx, ITEM_vdmHiddenFunc30);
     device->hiddenFunc5 = (INT16)Setting(ctx, ITEM_vdmHiddenFunc5);
@@ -95,8 +97,9 @@ void PdevReadSettings(PDEV* device)
     if (!device->rasterMode && device->colorProcess == 0 && Setting(ctx, ITEM_vdmHidden2Func9)) device->colorProcess = 2;
 
     device->pathCurveLimit = (DWORD)Setting(ctx, ITEM_vdmHidden2Func11);
-    device->textBitmapMode = (DWORD)(Setting(ctx, ITEM_vdmQualityFuncTextBitmapSupport) ? Setting(ctx, ITEM_vdmQualityFuncTextBitmap)
-                                                                          : Setting(ctx, ITEM_vdmHiddenFunc26));
+    device->textBitmapMode = (DWORD)(Setting(ctx, ITEM_vdmQualityFuncTextBitmapSupport)
+                                         ? Setting(ctx, ITEM_vdmQualityFuncTextBitmap)
+                                         : Setting(ctx, ITEM_vdmHiddenFunc26));
     device->printMethod = (DWORD)Setting(ctx, ITEM_vdmPrnMethod);
     device->takeOver = (DWORD)Setting(ctx, ITEM_vdmPrnFuncTakeOver);
 

@@ -16,8 +16,8 @@
 
 #define TEXT_TANGENT_ENTRIES 450
 #define TEXT_SINE_ENTRIES 91
-#define TEXT_NAME_MAX_CHARS 128        // UTF-16 units of a font name that are converted
-#define TEXT_EUDC_SUFFIX_MAX 9         // "_" and up to 8 hexadecimal digits
+#define TEXT_NAME_MAX_CHARS 128  // UTF-16 units of a font name that are converted
+#define TEXT_EUDC_SUFFIX_MAX 9   // "_" and up to 8 hexadecimal digits
 #define GLYPH_BUCKETS 1024
 #define GLYPH_SLAB_ENTRIES 256
 
@@ -103,8 +103,7 @@ UINT GlyphCacheHash(const PDEV* device, UINT32 fontId, UINT16 generation, UINT16
 // 1 when the bucket holds an entry with all four values.
 BOOL GlyphCacheLookup(const PDEV* device, UINT index, UINT32 fontId, UINT16 generation, UINT16 code, BYTE textKind);
 // The new entry, linked behind the bucket's head; NULL for a bad index or no memory.
-GlyphCacheEntry* GlyphCacheInsert(PDEV* device, UINT index, UINT32 fontId, UINT16 generation, UINT16 code,
-                                  BYTE textKind);
+GlyphCacheEntry* GlyphCacheInsert(PDEV* device, UINT index, UINT32 fontId, UINT16 generation, UINT16 code, BYTE textKind);
 // Empties every bucket, frees the entries' slabs and starts a new generation. 1.
 BOOL GlyphCacheClear(PDEV* device);
 
@@ -120,8 +119,8 @@ DWORD GlyphPack(PDEV* device, const GLYPHBITS* bits, BYTE* out, DWORD capacity, 
 // ---- bitmap glyphs (glyph_out.cpp) -----------------------------------------------------------------------------
 
 // The bitmap path's output of a string whose font is downloaded (renderKind other than 2).
-BOOL GlyphOutBitmaps(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender,
-                     LONG descender, const XFORML* xf, const FontSelectRecord* rec);
+BOOL GlyphOutBitmaps(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender, LONG descender,
+                     const XFORML* xf, const FontSelectRecord* rec);
 
 VPLX_END_DECLS
 

@@ -24,10 +24,10 @@ static_assert(sizeof(JobCredEncoderKeys) == 16, "JobCredEncoderKeys: two pointer
 // In slot order; every operation answers 0 for success. transform with no output reports the
 // length it needs in *length.
 typedef struct _JobCredEncoderOps {
-    UINT32 (WINAPI* open)(UINT32 mode, UINT64* handle);
-    UINT32 (WINAPI* close)(UINT64 handle);
-    UINT32 (WINAPI* setParameter)(UINT64 handle, UINT32 id, const void* value, UINT32 size);
-    UINT32 (WINAPI* transform)(UINT64 handle, const BYTE* input, UINT32 inputLength, BYTE* output, UINT32 capacity,
-                               UINT32* length);
+    UINT32(WINAPI* open)(UINT32 mode, UINT64* handle);
+    UINT32(WINAPI* close)(UINT64 handle);
+    UINT32(WINAPI* setParameter)(UINT64 handle, UINT32 id, const void* value, UINT32 size);
+    UINT32(WINAPI* transform)
+    (UINT64 handle, const BYTE* input, UINT32 inputLength, BYTE* output, UINT32 capacity, UINT32* length);
 } JobCredEncoderOps;
 static_assert(sizeof(JobCredEncoderOps) == 4 * sizeof(void*), "JobCredEncoderOps: four entry points");

@@ -8,10 +8,7 @@ BOOL OutWriteJobHeader(CommandWriter* w, DriverContext* ctx)
     return OutWriteTextRecord(w, ctx, STREAM_REC_JOB_HEADER, TplJobHeaderText);
 }
 
-BOOL OutWritePageHeader(CommandWriter* w, DriverContext* ctx)
-{
-    return OutWritePageHeaderText(w, ctx, TplPageHeaderText);
-}
+BOOL OutWritePageHeader(CommandWriter* w, DriverContext* ctx) { return OutWritePageHeaderText(w, ctx, TplPageHeaderText); }
 
 BOOL OutWriteTrailer(CommandWriter* w, DriverContext* ctx)
 {

@@ -1,10 +1,7 @@
 // The one sanitiser of outside text in PJL lines (see pjl_text.h).
 #include "pjl_text.h"
 
-BOOL PjlIsSafeByte(BYTE b)
-{
-    return b >= 0x20 && b != '"';
-}
+BOOL PjlIsSafeByte(BYTE b) { return b >= 0x20 && b != '"'; }
 
 DWORD PjlMakeSafeText(const BYTE* text, DWORD length, UINT codePage, BYTE* out, DWORD capacity)
 {

@@ -60,7 +60,7 @@
 #define CMD_RECT_KIND_CLIP 5
 #define CMD_RECT_OFS_KIND 2
 #define CMD_RECT_OFS_SECOND 24
-#define CMD_RECT_SHORT_BYTES 24        // kinds 5 and 6
+#define CMD_RECT_SHORT_BYTES 24  // kinds 5 and 6
 #define CMD_RECT_LONG_BYTES 40
 
 // Span list (19).
@@ -78,9 +78,9 @@
 
 // Image record (32).
 #define CMD_IMAGE_HEADER_BYTES 56
-#define CMD_IMAGE_OFS_FLAGS_HIGH 1     // bits 16-23 of the caller's image flags
-#define CMD_IMAGE_OFS_FORMAT 2         // format code, grey, no-palette and flag bits 6-7
-#define CMD_IMAGE_OFS_FLAGS_MID 3      // bits 8-15 of the caller's image flags, raster mark
+#define CMD_IMAGE_OFS_FLAGS_HIGH 1  // bits 16-23 of the caller's image flags
+#define CMD_IMAGE_OFS_FORMAT 2      // format code, grey, no-palette and flag bits 6-7
+#define CMD_IMAGE_OFS_FLAGS_MID 3   // bits 8-15 of the caller's image flags, raster mark
 #define CMD_IMAGE_OFS_SRC_X 24
 #define CMD_IMAGE_OFS_SRC_Y 28
 #define CMD_IMAGE_OFS_SRC_WIDTH 32
@@ -97,8 +97,8 @@
 #define CMD_IMAGE_FMT_MASK 0x0F
 #define CMD_IMAGE_GREY 0x10
 #define CMD_IMAGE_NO_PALETTE 0x20
-#define CMD_IMAGE_CALLER_BITS 0xC0     // the caller's flag bits 6-7, kept in byte 2
-#define CMD_IMAGE_RASTER_MARK 0x04     // in byte 3: the device draws on a banded raster surface
+#define CMD_IMAGE_CALLER_BITS 0xC0  // the caller's flag bits 6-7, kept in byte 2
+#define CMD_IMAGE_RASTER_MARK 0x04  // in byte 3: the device draws on a banded raster surface
 #define CMD_IMAGE_FLAG_REDUCED 0x20000
 #define CMD_IMAGE_FLAG_HOST_ICM 0x800
 #define CMD_IMAGE_FLAG_BITBLT 0x80
@@ -119,10 +119,10 @@
 #define CMD_COLOR_HOST_ICM 0x80
 
 // Small fixed records.
-#define CMD_SMALL_BYTES 4              // 49, 50, 52, 53, 55, 97
-#define CMD_LINE_WIDTH_BYTES 8         // 51
-#define CMD_LINE_JOIN_BYTES 8          // 54
-#define CMD_PAGE_START_BYTES 16        // 96
+#define CMD_SMALL_BYTES 4        // 49, 50, 52, 53, 55, 97
+#define CMD_LINE_WIDTH_BYTES 8   // 51
+#define CMD_LINE_JOIN_BYTES 8    // 54
+#define CMD_PAGE_START_BYTES 16  // 96
 #define CMD_ROP_PATCOPY 0xF0
 #define CMD_ROP_SRCCOPY 0xCC
 
@@ -151,12 +151,12 @@
 #define CMD_FONT_BOLD 0x0002
 #define CMD_FONT_RENDER1 0x0004
 #define CMD_FONT_RENDER2 0x0008
-#define CMD_FONT_RENDER3 0x0010        // also for glyph-index strings
+#define CMD_FONT_RENDER3 0x0010  // also for glyph-index strings
 #define CMD_FONT_BOLD_AGAIN 0x0020
 #define CMD_FONT_RESERVED 0x0040
 #define CMD_FONT_VERTICAL 0x0080
 #define CMD_FONT_RENDER4 0x0200
-#define CMD_FONT_NOT_NAMED 0x2000      // renderKind is not 2
+#define CMD_FONT_NOT_NAMED 0x2000  // renderKind is not 2
 
 // Glyph at a position (81) and its outline form.
 #define CMD_GLYPH_BYTES 36
@@ -250,8 +250,7 @@ static inline UINT32 StreamGetU24(const BYTE* p, size_t offset)
 }
 static inline UINT32 StreamGetU32(const BYTE* p, size_t offset)
 {
-    return (UINT32)p[offset] | ((UINT32)p[offset + 1] << 8) | ((UINT32)p[offset + 2] << 16) |
-           ((UINT32)p[offset + 3] << 24);
+    return (UINT32)p[offset] | ((UINT32)p[offset + 1] << 8) | ((UINT32)p[offset + 2] << 16) | ((UINT32)p[offset + 3] << 24);
 }
 static inline INT32 StreamGetI32(const BYTE* p, size_t offset) { return (INT32)StreamGetU32(p, offset); }
 static inline INT16 StreamGetI16(const BYTE* p, size_t offset) { return (INT16)StreamGetU16(p, offset); }

@@ -54,8 +54,8 @@ void FreePositions(PDEV* device, POINTL* pts, HGLYPH* hgs)
 }
 
 // One record 81 per glyph at its cell, raised by the ascender along the text's angle.
-BOOL EachCharacter(PDEV* device, STROBJ* str, const POINTL* pts, const HGLYPH* hgs, ULONG n,
-                   const TextMetrics* m, LONG ascender, const FontSelectRecord* rec)
+BOOL EachCharacter(PDEV* device, STROBJ* str, const POINTL* pts, const HGLYPH* hgs, ULONG n, const TextMetrics* m,
+                   LONG ascender, const FontSelectRecord* rec)
 {
     LONG dx = (ascender * MathSinQ14(rec->escapement)) >> 14, dy = (ascender * MathCosQ14(rec->escapement)) >> 14;
     for (ULONG k = 0; k < n; k++) {
@@ -95,7 +95,7 @@ BOOL SendTextColor(PDEV* device, MIX mix, BRUSHOBJ* brush, const RealizedBrush* 
 // The characters for the printer's own font: one record 82 for fixed pitch or one baseline,
 // else one record 81 per glyph.
 static BOOL TextOutCharacters(PDEV* device, FONTOBJ* font, STROBJ* str, const TextMetrics* metrics, LONG ascender,
-                       const FontSelectRecord* rec)
+                              const FontSelectRecord* rec)
 {
     (void)font;
     CommandWriter* w = &device->writer;

@@ -35,13 +35,12 @@ PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULO
     }
     switch (iMode) {
     case QFT_KERNPAIRS: return g_noKerningPairs;
-    case QFT_GLYPHSET: return NULL;    // the glyph set of a font the empty list does not have
+    case QFT_GLYPHSET: return NULL;  // the glyph set of a font the empty list does not have
     default: SetLastError(ERROR_INVALID_PARAMETER); return NULL;
     }
 }
 
-LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
-                               ULONG cjSize)
+LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv, ULONG cjSize)
 {
     (void)dhpdev;
     (void)pfo;
@@ -54,8 +53,7 @@ LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH 
     return (LONG)FD_ERROR;
 }
 
-BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
-                                    ULONG cGlyphs)
+BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths, ULONG cGlyphs)
 {
     (void)phg;
     (void)pvWidths;

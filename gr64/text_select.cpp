@@ -6,7 +6,7 @@
 #include <string.h>
 #include "cmd_encoders.h"
 
-#define TEXT_EMBED_PREVIEW 0x0004      // fsType: print and preview embedding
+#define TEXT_EMBED_PREVIEW 0x0004  // fsType: print and preview embedding
 #define TEXT_EMBED_EDITABLE 0x0008
 #define TEXT_EUDC_FIRST 0xE000
 #define TEXT_EUDC_LAST 0xF8FF
@@ -66,8 +66,7 @@ void NameRules(const PDEV* device, const BYTE* field, LPCWSTR wide, BYTE* kind)
         if (device->hiddenFunc15) *kind = FONT_RENDER_OUTLINES;
         else if (*kind == FONT_RENDER_OUTLINES) *kind = FONT_RENDER_NAMED;
     }
-    if (*kind != FONT_RENDER_OUTLINES && memcmp(field, kDfgPrefix, sizeof kDfgPrefix) == 0)
-        *kind = FONT_RENDER_OUTLINES;
+    if (*kind != FONT_RENDER_OUTLINES && memcmp(field, kDfgPrefix, sizeof kDfgPrefix) == 0) *kind = FONT_RENDER_OUTLINES;
     if (device->hiddenFunc15 && WideContains(wide, kGaiji)) *kind = FONT_RENDER_OUTLINES;
 }
 

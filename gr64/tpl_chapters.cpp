@@ -35,8 +35,7 @@ const char* TplItemOptionText(DriverContext* ctx, UINT16 itemId, LONG_PTR stored
         const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(node);
         return b ? (storedValue ? b->onCommand : b->offCommand) : NULL;
     }
-    default:
-        return NULL;
+    default: return NULL;
     }
 }
 

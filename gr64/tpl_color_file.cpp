@@ -14,8 +14,8 @@
 
 #define TPL_PATH_BYTES 260
 #define TPL_PROFILE_PATH_CHARS 522
-#define TPL_PROFILE_PAGE 4011         // the add-colour-profile page
-#define TPL_PROFILE_PATH_CONTROL 2825 // its profile-path control
+#define TPL_PROFILE_PAGE 4011          // the add-colour-profile page
+#define TPL_PROFILE_PATH_CONTROL 2825  // its profile-path control
 
 // File names of the second generation, per model code, for the modes 2, 6, 32, 36, 37 and any
 // other mode.
@@ -138,7 +138,10 @@ void TplColorDataFileV2(const TplItemRef* ref, TplCursor* cursor)
     }
     if (m == 0) return;
     if (m >= 200 && m <= 215) {
-        UINT16 query = !fromClass ? 0x72 : classSetting == ITEM_wdmColorMatchingText ? 0x73 : classSetting == ITEM_wdmColorMatchingLine ? 0x74 : 0x75;
+        UINT16 query = !fromClass                                  ? 0x72
+                       : classSetting == ITEM_wdmColorMatchingText ? 0x73
+                       : classSetting == ITEM_wdmColorMatchingLine ? 0x74
+                                                                   : 0x75;
         EmitUserProfile(ref, query, cursor);
         return;
     }

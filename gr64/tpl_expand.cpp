@@ -16,14 +16,10 @@ static INT32 TplFormatBoolean(const TplItemRef* ref, TplCursor* cursor);
 static INT32 TplFormatNumeric(const TplItemRef* ref, TplCursor* cursor);
 
 const TplFormatterRow TplFormatterTable[TPL_FORMATTER_ROWS + 1] = {
-    {DESC_TYPE_PICKONE, TplFormatPickOne},
-    {DESC_TYPE_BOOLEAN, TplFormatBoolean},
-    {DESC_TYPE_NUMERIC, TplFormatNumeric},
-    {DESC_TYPE_STRING, TplFormatString},
-    {DESC_TYPE_PICKPAGE, TplFormatPickOne},
-    {DESC_TYPE_PICKSLOT, TplFormatPickOne},
-    {DESC_TYPE_FONTTBL, TplFormatPickOne},
-    {0, NULL},
+    {DESC_TYPE_PICKONE, TplFormatPickOne},  {DESC_TYPE_BOOLEAN, TplFormatBoolean},
+    {DESC_TYPE_NUMERIC, TplFormatNumeric},  {DESC_TYPE_STRING, TplFormatString},
+    {DESC_TYPE_PICKPAGE, TplFormatPickOne}, {DESC_TYPE_PICKSLOT, TplFormatPickOne},
+    {DESC_TYPE_FONTTBL, TplFormatPickOne},  {0, NULL},
 };
 
 // ---- the cursor ---------------------------------------------------------------------------------
@@ -166,22 +162,14 @@ static INT32 TplExpandList(DriverContext* ctx, const TemplateNode* first, TplCur
     INT32 result = 0;
     for (const TemplateNode* n = first; n; n = n->next) {
         switch (n->kind) {
-        case DESC_TNODE_GROUP:
-            result = TplExpandItem(ctx, n, cursor);
-            break;
+        case DESC_TNODE_GROUP: result = TplExpandItem(ctx, n, cursor); break;
         case DESC_TNODE_STRING:
             // The length counts the terminating zero; the text may hold zero bytes of its own.
             if (n->string.text && n->string.length > 1) TplAppend(cursor, n->string.text, (SIZE_T)(n->string.length - 1));
             break;
-        case DESC_TNODE_COMMAND:
-            result = TplExpandGroup(ctx, n->command, cursor, depth + 1);
-            break;
-        case DESC_TNODE_FONT:
-            result = TplDeviceFontLine(ctx, cursor);
-            break;
-        default:
-            result = -1;
-            break;
+        case DESC_TNODE_COMMAND: result = TplExpandGroup(ctx, n->command, cursor, depth + 1); break;
+        case DESC_TNODE_FONT: result = TplDeviceFontLine(ctx, cursor); break;
+        default: result = -1; break;
         }
         if (result == -1) return -1;
     }

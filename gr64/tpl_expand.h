@@ -18,10 +18,10 @@
 
 // Expansion cursor: bytes produced so far and, in the write pass, the buffer they go to.
 typedef struct _TplCursor {
-    INT32 count;      // bytes produced so far
-    BYTE* buffer;     // NULL in the size pass
-    INT32 capacity;   // write pass: bytes of text the buffer takes
-    BOOL overflow;    // the text outgrew the buffer (write pass) or 32 bits (size pass)
+    INT32 count;     // bytes produced so far
+    BYTE* buffer;    // NULL in the size pass
+    INT32 capacity;  // write pass: bytes of text the buffer takes
+    BOOL overflow;   // the text outgrew the buffer (write pass) or 32 bits (size pass)
 } TplCursor;
 
 // What a formatter or special handler knows of one item reference of a template.
@@ -37,8 +37,8 @@ typedef struct _TplItemRef {
 typedef INT32 (*TplFormatter)(const TplItemRef* ref, TplCursor* cursor);
 
 typedef struct _TplFormatterRow {
-    UINT32 type;             // feature type word without the Identity flag
-    TplFormatter format;     // NULL ends the table
+    UINT32 type;          // feature type word without the Identity flag
+    TplFormatter format;  // NULL ends the table
 } TplFormatterRow;
 
 #define TPL_FORMATTER_ROWS 7

@@ -11,8 +11,8 @@
 
 // A row {u16 key; u16 string id; WCHAR text[261]}; the rows end with a zero row.
 typedef struct _PageFormNameRow {
-    UINT16 key;        // option value of vdmHFPageForm
-    UINT16 stringId;   // string of the language resource library
+    UINT16 key;       // option value of vdmHFPageForm
+    UINT16 stringId;  // string of the language resource library
     WCHAR text[PAGE_FORM_TEXT_CHARS];
 } PageFormNameRow;
 

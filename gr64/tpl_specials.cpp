@@ -25,13 +25,13 @@ typedef struct _TplSpecialRow {
 
 // The items of the catalogue that carry a special number.
 static const TplSpecialRow s_specialRows[] = {
-    {ITEM_dmDeviceName, 3},      // driver-name line, then the printer name
+    {ITEM_dmDeviceName, 3},  // driver-name line, then the printer name
     {ITEM_vdmShiftMarginX, 9},
     {ITEM_vdmShiftMarginY, 10},
     {ITEM_vdmMarginOdd, 2},
     {ITEM_vdmMarginEven, 2},
     {ITEM_vdmHFPageForm, 13},
-    {ITEM_vdmTime, 1},    // date line, then the time
+    {ITEM_vdmTime, 1},  // date line, then the time
     {ITEM_vdmIniFileName, 5},
     {ITEM_wdmColorProfilePath, 102},
     {ITEM_wdmLogFileName, 6},
@@ -189,43 +189,22 @@ BOOL TplExpandSpecial(const TplItemRef* ref, UINT16 special, TplCursor* cursor)
 {
     WCHAR dir[MAX_PATH];
     switch (special) {
-    case 1:
-        DateAndTime(ref, cursor);
-        return TRUE;
+    case 1: DateAndTime(ref, cursor); return TRUE;
     case 2:
     case 9:
-    case 10:
-        LengthInDots(ref, special, cursor);
-        return TRUE;
-    case 3:
-        Names(ref, cursor);
-        return TRUE;
-    case 5:
-        EmitWidePath(ref, LocGetUserIniPath(ref->ctx), cursor);
-        return TRUE;
+    case 10: LengthInDots(ref, special, cursor); return TRUE;
+    case 3: Names(ref, cursor); return TRUE;
+    case 5: EmitWidePath(ref, LocGetUserIniPath(ref->ctx), cursor); return TRUE;
     case 6:
-    case 7:
-        LogFileName(ref, special == 7, cursor);
-        return TRUE;
-    case 8:
-        TextWithoutPunctuation(ref, cursor);
-        return TRUE;
-    case 11:
-        TplChapterLines(ref, cursor);
-        return TRUE;
+    case 7: LogFileName(ref, special == 7, cursor); return TRUE;
+    case 8: TextWithoutPunctuation(ref, cursor); return TRUE;
+    case 11: TplChapterLines(ref, cursor); return TRUE;
     case 12:
         if (LocGetDriverDir(ref->ctx, dir, MAX_PATH)) EmitWidePath(ref, dir, cursor);
         return TRUE;
-    case 13:
-        PageForm(ref, cursor);
-        return TRUE;
-    case 101:
-        TplColorDataFileV1(ref, cursor);
-        return TRUE;
-    case 102:
-        TplColorDataFileV2(ref, cursor);
-        return TRUE;
-    default:
-        return FALSE;
+    case 13: PageForm(ref, cursor); return TRUE;
+    case 101: TplColorDataFileV1(ref, cursor); return TRUE;
+    case 102: TplColorDataFileV2(ref, cursor); return TRUE;
+    default: return FALSE;
     }
 }

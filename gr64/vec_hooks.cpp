@@ -19,8 +19,8 @@ static RealizedBrush* SendBrush(PDEV* device, SURFOBJ* pso, BRUSHOBJ* pbo, POINT
     return b;
 }
 
-BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
-                            POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix)
+BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                            LINEATTRS* plineattrs, MIX mix)
 {
     BOOL done;
     PDEV* device = PdevOfHookSurface(pso, &done);
@@ -115,7 +115,7 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
     if (!DrawSetColor(device, &cs)) return FALSE;
     if (within)
         return VecPathRecord(device, ppo,
-                             (flOptions & FP_WINDINGMODE) ? VEC_MODE_FILL_WINDING_STROKE
-                                                          : VEC_MODE_FILL_ALTERNATE_STROKE) != NULL;
+                             (flOptions & FP_WINDINGMODE) ? VEC_MODE_FILL_WINDING_STROKE : VEC_MODE_FILL_ALTERNATE_STROKE) !=
+               NULL;
     return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions);
 }

@@ -6,9 +6,9 @@
 #include "cmd_encoders.h"
 
 #define VEC_MASK_BITS 32
-#define VEC_MITER_DEFAULT 0xA00        // 10.0 x 256
+#define VEC_MITER_DEFAULT 0xA00  // 10.0 x 256
 #define VEC_MITER_MAX 32767.0f
-#define VEC_STYLE_STEP_DIVISOR 50      // dots per cosmetic style unit: resolution / 50
+#define VEC_STYLE_STEP_DIVISOR 50  // dots per cosmetic style unit: resolution / 50
 #define VEC_MAX_DASH_UNIT 255
 
 // The transform's average scale in 1/256 (-1 identity, 0 unequal x and y scaling).

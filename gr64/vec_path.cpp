@@ -22,7 +22,7 @@ struct SubpathInfo {
     DWORD lines;
     DWORD curves;
     BOOL closed;
-    DWORD bytes;      // count, start point and segments
+    DWORD bytes;  // count, start point and segments
 };
 
 // Where the second pass writes: a bounded byte range.

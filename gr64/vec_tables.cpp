@@ -13,8 +13,8 @@ static const struct {
     BYTE rop3;
     BYTE rop2;
 } g_PatternRops[16] = {
-    {0x00, 1},  {0x05, 2},  {0x0A, 3},  {0x0F, 4},  {0x50, 5},  {0x55, 6},  {0x5A, 7},  {0x5F, 8},
-    {0xA0, 9},  {0xA5, 10}, {0xAA, 11}, {0xAF, 12}, {0xF0, 13}, {0xF5, 14}, {0xFA, 15}, {0xFF, 16},
+    {0x00, 1}, {0x05, 2},  {0x0A, 3},  {0x0F, 4},  {0x50, 5},  {0x55, 6},  {0x5A, 7},  {0x5F, 8},
+    {0xA0, 9}, {0xA5, 10}, {0xAA, 11}, {0xAF, 12}, {0xF0, 13}, {0xF5, 14}, {0xFA, 15}, {0xFF, 16},
 };
 
 BYTE VecRop2ToRop3(ULONG rop2) { return rop2 <= 16 ? g_Rop2ToRop3[rop2] : 0xCC; }
@@ -28,7 +28,4 @@ BYTE BltRop3ToRop2(BYTE rop3)
 
 BYTE BltRop3OfRop(DWORD rop) { return (BYTE)((rop >> 16) & 0xFF); }
 
-ULONG BltRop4ToMix(ROP4 rop4)
-{
-    return ((ULONG)BltRop3ToRop2((BYTE)(rop4 >> 8)) << 8) | BltRop3ToRop2((BYTE)rop4);
-}
+ULONG BltRop4ToMix(ROP4 rop4) { return ((ULONG)BltRop3ToRop2((BYTE)(rop4 >> 8)) << 8) | BltRop3ToRop2((BYTE)rop4); }

@@ -29,8 +29,8 @@ typedef struct PatNode {
     DWORD reserved1;
 } PatNode;
 static_assert(sizeof(PatNode) == 48, "container head is 48 bytes");
-static_assert(offsetof(PatNode, firstChild) == 16 && offsetof(PatNode, lastChild) == 32 &&
-              offsetof(PatNode, length) == 40, "container head offsets");
+static_assert(offsetof(PatNode, firstChild) == 16 && offsetof(PatNode, lastChild) == 32 && offsetof(PatNode, length) == 40,
+              "container head offsets");
 #define PAT_NODE_DATA(node) ((BYTE*)(node) + sizeof(PatNode))
 
 typedef PatNode QueryInfo;   // root 1: child 1002 (device-id request), child 1000 (PJL query text)
@@ -115,15 +115,16 @@ typedef struct PrnValueNode {  // "pCounterInfo", "pSupplyInfo": 24 bytes
     DWORD pad2;
 } PrnValueNode;
 
-static_assert(sizeof(PrnEngineState) == 280 && offsetof(PrnEngineState, code) == 16 &&
-              offsetof(PrnEngineState, text) == 20, "engine-state node");
+static_assert(sizeof(PrnEngineState) == 280 && offsetof(PrnEngineState, code) == 16 && offsetof(PrnEngineState, text) == 20,
+              "engine-state node");
 static_assert(sizeof(PrnEmulation) == 32 && offsetof(PrnEmulation, version) == 14, "emulation node");
 static_assert(sizeof(PrnSimpleNode) == 16 && offsetof(PrnSimpleNode, id) == 12, "simple node");
 static_assert(sizeof(PrnTray) == 24 && offsetof(PrnTray, paperSize) == 14 && offsetof(PrnTray, paperLevel) == 16 &&
-              offsetof(PrnTray, media) == 18 && offsetof(PrnTray, flags) == 20, "tray node");
+                  offsetof(PrnTray, media) == 18 && offsetof(PrnTray, flags) == 20,
+              "tray node");
 static_assert(sizeof(PrnOutBin) == 16 && offsetof(PrnOutBin, state) == 14, "output-bin node");
 static_assert(sizeof(PrnEmulUnique) == 64 && offsetof(PrnEmulUnique, memoryUse) == 16 &&
-              offsetof(PrnEmulUnique, other) == 20 && offsetof(PrnEmulUnique, imageRotation) == 56,
+                  offsetof(PrnEmulUnique, other) == 20 && offsetof(PrnEmulUnique, imageRotation) == 56,
               "emulation-unique node");
 static_assert(sizeof(PrnValueNode) == 24 && offsetof(PrnValueNode, value) == 16, "counter node");
 
@@ -190,22 +191,23 @@ typedef struct PrnInfoEx {
     BYTE monitorPart[PRN_INFO_EX_MIN_SIZE - PRN_INFO_EX_FIXED_SIZE];  // the monitor's own fields
 } PrnInfoEx;
 static_assert(offsetof(PrnInfoEx, engineCount) == 8 && offsetof(PrnInfoEx, engineStates) == 16 &&
-              offsetof(PrnInfoEx, modelName) == 24 && offsetof(PrnInfoEx, vpsVersion) == 64 &&
-              offsetof(PrnInfoEx, memoryKB) == 72 && offsetof(PrnInfoEx, online) == 76 &&
-              offsetof(PrnInfoEx, modelIndex) == 77 && offsetof(PrnInfoEx, noResponse) == 81 &&
-              offsetof(PrnInfoEx, emulationField) == 84 && offsetof(PrnInfoEx, emulationCount) == 88 &&
-              offsetof(PrnInfoEx, emulations) == 96 && offsetof(PrnInfoEx, fontCount) == 104 &&
-              offsetof(PrnInfoEx, fonts) == 112 && offsetof(PrnInfoEx, trayField) == 120 &&
-              offsetof(PrnInfoEx, trayCount) == 124 && offsetof(PrnInfoEx, trays) == 128 &&
-              offsetof(PrnInfoEx, outBinField) == 136 && offsetof(PrnInfoEx, outBinCount) == 140 &&
-              offsetof(PrnInfoEx, outBins) == 144 && offsetof(PrnInfoEx, deviceInfoCount) == 152 &&
-              offsetof(PrnInfoEx, deviceInfo) == 160 && offsetof(PrnInfoEx, emulUniqueCount) == 168 &&
-              offsetof(PrnInfoEx, emulUnique) == 176 && offsetof(PrnInfoEx, counterCount) == 220 &&
-              offsetof(PrnInfoEx, counters) == 224 && offsetof(PrnInfoEx, supplyCount) == 232 &&
-              offsetof(PrnInfoEx, supplies) == 240 && offsetof(PrnInfoEx, colourCorrection) == 256 &&
-              offsetof(PrnInfoEx, customMediaCount) == 264 && offsetof(PrnInfoEx, customMedia) == 272 &&
-              offsetof(PrnInfoEx, option2008) == 280 && offsetof(PrnInfoEx, monitorPart) == 288 &&
-              sizeof(PrnInfoEx) >= PRN_INFO_EX_MIN_SIZE, "PrnInfoEx layout");
+                  offsetof(PrnInfoEx, modelName) == 24 && offsetof(PrnInfoEx, vpsVersion) == 64 &&
+                  offsetof(PrnInfoEx, memoryKB) == 72 && offsetof(PrnInfoEx, online) == 76 &&
+                  offsetof(PrnInfoEx, modelIndex) == 77 && offsetof(PrnInfoEx, noResponse) == 81 &&
+                  offsetof(PrnInfoEx, emulationField) == 84 && offsetof(PrnInfoEx, emulationCount) == 88 &&
+                  offsetof(PrnInfoEx, emulations) == 96 && offsetof(PrnInfoEx, fontCount) == 104 &&
+                  offsetof(PrnInfoEx, fonts) == 112 && offsetof(PrnInfoEx, trayField) == 120 &&
+                  offsetof(PrnInfoEx, trayCount) == 124 && offsetof(PrnInfoEx, trays) == 128 &&
+                  offsetof(PrnInfoEx, outBinField) == 136 && offsetof(PrnInfoEx, outBinCount) == 140 &&
+                  offsetof(PrnInfoEx, outBins) == 144 && offsetof(PrnInfoEx, deviceInfoCount) == 152 &&
+                  offsetof(PrnInfoEx, deviceInfo) == 160 && offsetof(PrnInfoEx, emulUniqueCount) == 168 &&
+                  offsetof(PrnInfoEx, emulUnique) == 176 && offsetof(PrnInfoEx, counterCount) == 220 &&
+                  offsetof(PrnInfoEx, counters) == 224 && offsetof(PrnInfoEx, supplyCount) == 232 &&
+                  offsetof(PrnInfoEx, supplies) == 240 && offsetof(PrnInfoEx, colourCorrection) == 256 &&
+                  offsetof(PrnInfoEx, customMediaCount) == 264 && offsetof(PrnInfoEx, customMedia) == 272 &&
+                  offsetof(PrnInfoEx, option2008) == 280 && offsetof(PrnInfoEx, monitorPart) == 288 &&
+                  sizeof(PrnInfoEx) >= PRN_INFO_EX_MIN_SIZE,
+              "PrnInfoEx layout");
 
 // --- the port monitor's records (PMInfo) --------------------------------------------------------
 // Every pointer may be NULL or all ones (absent). A count list holds the number of records and
@@ -225,15 +227,34 @@ typedef struct PMInfoD {
     void* reserved[3];
     PMCountList* engineStates;  // PMEngineRecord
 } PMInfoD;
-typedef struct PMFontRecord { CHAR* name; } PMFontRecord;
-typedef struct PMEmulationRecord { void* reserved; CHAR* version; CHAR* name; } PMEmulationRecord;
-typedef struct PMEngineRecord { DWORD reserved; DWORD code; CHAR* text; INT severity; DWORD pad; } PMEngineRecord;
+typedef struct PMFontRecord {
+    CHAR* name;
+} PMFontRecord;
+typedef struct PMEmulationRecord {
+    void* reserved;
+    CHAR* version;
+    CHAR* name;
+} PMEmulationRecord;
+typedef struct PMEngineRecord {
+    DWORD reserved;
+    DWORD code;
+    CHAR* text;
+    INT severity;
+    DWORD pad;
+} PMEngineRecord;
 static_assert(offsetof(PMInfoD, engineStates) == 48 && offsetof(PMEmulationRecord, version) == 8 &&
-              offsetof(PMEmulationRecord, name) == 16 && offsetof(PMEngineRecord, code) == 4 &&
-              offsetof(PMEngineRecord, text) == 8 && offsetof(PMEngineRecord, severity) == 16, "PMInfo d");
+                  offsetof(PMEmulationRecord, name) == 16 && offsetof(PMEngineRecord, code) == 4 &&
+                  offsetof(PMEngineRecord, text) == 8 && offsetof(PMEngineRecord, severity) == 16,
+              "PMInfo d");
 
 // Layout of kind 0x8000, tag 'h'.
-typedef struct PMDeviceRecord { CHAR* modelName; CHAR* sysVersion; DWORD memoryBytes; DWORD pad; CHAR* makerName; } PMDeviceRecord;
+typedef struct PMDeviceRecord {
+    CHAR* modelName;
+    CHAR* sysVersion;
+    DWORD memoryBytes;
+    DWORD pad;
+    CHAR* makerName;
+} PMDeviceRecord;
 typedef struct PMTrayRecordA {
     CHAR* name;
     DWORD levelBits;
@@ -260,13 +281,21 @@ typedef struct PMTrayRecordB {
     DWORD trayFlags;
     DWORD reserved3;
 } PMTrayRecordB;
-typedef struct PMOutBinRecord { CHAR* name; DWORD flags; DWORD pad; } PMOutBinRecord;
-typedef struct PMDeviceInfoRecord { DWORD optionCode; } PMDeviceInfoRecord;
-typedef struct PMOptionRecord { INT optionNumber; } PMOptionRecord;
+typedef struct PMOutBinRecord {
+    CHAR* name;
+    DWORD flags;
+    DWORD pad;
+} PMOutBinRecord;
+typedef struct PMDeviceInfoRecord {
+    DWORD optionCode;
+} PMDeviceInfoRecord;
+typedef struct PMOptionRecord {
+    INT optionNumber;
+} PMOptionRecord;
 typedef struct PMInfoH {
     PMDeviceRecord* device;
-    PMCountList* traysA;  // PMTrayRecordA
-    PMCountList* outBins; // PMOutBinRecord
+    PMCountList* traysA;   // PMTrayRecordA
+    PMCountList* outBins;  // PMOutBinRecord
     void* reserved0[3];
     PMCountList* deviceInfo;  // PMDeviceInfoRecord
     PMCountList* options;     // PMOptionRecord
@@ -275,16 +304,21 @@ typedef struct PMInfoH {
 } PMInfoH;
 static_assert(offsetof(PMDeviceRecord, memoryBytes) == 16 && offsetof(PMDeviceRecord, makerName) == 24, "device record");
 static_assert(offsetof(PMTrayRecordA, levelBits) == 8 && offsetof(PMTrayRecordA, width) == 32 &&
-              offsetof(PMTrayRecordA, length) == 36 && offsetof(PMTrayRecordA, mediaName) == 56 &&
-              offsetof(PMTrayRecordA, mediaBits) == 88 && offsetof(PMTrayRecordA, extendedMediaBits) == 96 &&
-              offsetof(PMTrayRecordA, trayFlags) == 108, "tray record A");
+                  offsetof(PMTrayRecordA, length) == 36 && offsetof(PMTrayRecordA, mediaName) == 56 &&
+                  offsetof(PMTrayRecordA, mediaBits) == 88 && offsetof(PMTrayRecordA, extendedMediaBits) == 96 &&
+                  offsetof(PMTrayRecordA, trayFlags) == 108,
+              "tray record A");
 static_assert(offsetof(PMTrayRecordB, width) == 32 && offsetof(PMTrayRecordB, mediaName) == 40 &&
-              offsetof(PMTrayRecordB, mediaBits) == 60 && offsetof(PMTrayRecordB, trayFlags) == 68, "tray record B");
+                  offsetof(PMTrayRecordB, mediaBits) == 60 && offsetof(PMTrayRecordB, trayFlags) == 68,
+              "tray record B");
 static_assert(offsetof(PMOutBinRecord, flags) == 8 && offsetof(PMInfoH, deviceInfo) == 48 &&
-              offsetof(PMInfoH, options) == 56 && offsetof(PMInfoH, traysB) == 80, "PMInfo h");
+                  offsetof(PMInfoH, options) == 56 && offsetof(PMInfoH, traysB) == 80,
+              "PMInfo h");
 
 // --- the flat record of older monitors --------------------------------------------------------
-typedef struct PrnInfoPair { DWORD id, value; } PrnInfoPair;
+typedef struct PrnInfoPair {
+    DWORD id, value;
+} PrnInfoPair;
 typedef struct PrnInfo {
     DWORD engineState;
     DWORD online;
@@ -328,19 +362,20 @@ typedef struct PrnInfo {
 } PrnInfo;
 static_assert(sizeof(PrnInfo) == 2400, "PrnInfo is 2400 bytes");
 static_assert(offsetof(PrnInfo, memoryKB) == 0x10 && offsetof(PrnInfo, sysVersion) == 0x14 &&
-              offsetof(PrnInfo, mainProgVersion) == 0x24 && offsetof(PrnInfo, vpsVersion) == 0x34 &&
-              offsetof(PrnInfo, emulationField) == 0x44 && offsetof(PrnInfo, emulationIds) == 0x48 &&
-              offsetof(PrnInfo, emulationCount) == 0xC8 && offsetof(PrnInfo, fontIds) == 0xCC &&
-              offsetof(PrnInfo, fontCount) == 0x14C && offsetof(PrnInfo, trayPaperSizes) == 0x150 &&
-              offsetof(PrnInfo, trayCount) == 0x350 && offsetof(PrnInfo, modelName) == 0x354 &&
-              offsetof(PrnInfo, makerName) == 0x454 && offsetof(PrnInfo, description) == 0x464 &&
-              offsetof(PrnInfo, modelIndex) == 0x564 && offsetof(PrnInfo, statusBit22) == 0x567 &&
-              offsetof(PrnInfo, size) == 0x568 && offsetof(PrnInfo, trayPaperLevels) == 0x590 &&
-              offsetof(PrnInfo, trayLevelCount) == 0x610 && offsetof(PrnInfo, outBins) == 0x614 &&
-              offsetof(PrnInfo, outBinCount) == 0x694 && offsetof(PrnInfo, duplex) == 0x698 &&
-              offsetof(PrnInfo, hardDisk) == 0x69C && offsetof(PrnInfo, outBinField) == 0x6B4 &&
-              offsetof(PrnInfo, engineCodes) == 0x6B8 && offsetof(PrnInfo, engineCount) == 0x738 &&
-              offsetof(PrnInfo, noResponse) == 0x740 && offsetof(PrnInfo, trayMedia) == 0x748, "PrnInfo layout");
+                  offsetof(PrnInfo, mainProgVersion) == 0x24 && offsetof(PrnInfo, vpsVersion) == 0x34 &&
+                  offsetof(PrnInfo, emulationField) == 0x44 && offsetof(PrnInfo, emulationIds) == 0x48 &&
+                  offsetof(PrnInfo, emulationCount) == 0xC8 && offsetof(PrnInfo, fontIds) == 0xCC &&
+                  offsetof(PrnInfo, fontCount) == 0x14C && offsetof(PrnInfo, trayPaperSizes) == 0x150 &&
+                  offsetof(PrnInfo, trayCount) == 0x350 && offsetof(PrnInfo, modelName) == 0x354 &&
+                  offsetof(PrnInfo, makerName) == 0x454 && offsetof(PrnInfo, description) == 0x464 &&
+                  offsetof(PrnInfo, modelIndex) == 0x564 && offsetof(PrnInfo, statusBit22) == 0x567 &&
+                  offsetof(PrnInfo, size) == 0x568 && offsetof(PrnInfo, trayPaperLevels) == 0x590 &&
+                  offsetof(PrnInfo, trayLevelCount) == 0x610 && offsetof(PrnInfo, outBins) == 0x614 &&
+                  offsetof(PrnInfo, outBinCount) == 0x694 && offsetof(PrnInfo, duplex) == 0x698 &&
+                  offsetof(PrnInfo, hardDisk) == 0x69C && offsetof(PrnInfo, outBinField) == 0x6B4 &&
+                  offsetof(PrnInfo, engineCodes) == 0x6B8 && offsetof(PrnInfo, engineCount) == 0x738 &&
+                  offsetof(PrnInfo, noResponse) == 0x740 && offsetof(PrnInfo, trayMedia) == 0x748,
+              "PrnInfo layout");
 
 // --- pictures, version and profile records ------------------------------------------------------
 typedef struct BitmapLayer {
@@ -369,12 +404,14 @@ typedef struct BitmapInfo {
 #define PAT_BITMAP_INFO_KIND 201
 #define PAT_BITMAP_ENTRY_KIND 200
 static_assert(sizeof(BitmapLayer) == 48 && offsetof(BitmapLayer, x) == 32 && offsetof(BitmapLayer, rop) == 40 &&
-              offsetof(BitmapLayer, number) == 44, "BitmapLayer");
+                  offsetof(BitmapLayer, number) == 44,
+              "BitmapLayer");
 static_assert(sizeof(BitmapInfoEntry) == 24 && offsetof(BitmapInfoEntry, layers) == 16 && sizeof(BitmapInfo) == 24 &&
-              offsetof(BitmapInfo, entries) == 16, "BitmapInfo");
+                  offsetof(BitmapInfo, entries) == 16,
+              "BitmapInfo");
 
 typedef struct PatDllVersion {
-    DWORD size;  // at least 32, set by the caller
+    DWORD size;         // at least 32, set by the caller
     DWORD fileVersion;  // major, minor, build, revision as bytes from high to low
     DWORD constant1;    // 0x2000100
     DWORD constant2;    // 0x3060000
@@ -382,7 +419,9 @@ typedef struct PatDllVersion {
 } PatDllVersion;
 static_assert(sizeof(PatDllVersion) == 32, "version record");
 
-typedef struct PatPeripheralProfile { DWORD value[5]; } PatPeripheralProfile;
+typedef struct PatPeripheralProfile {
+    DWORD value[5];
+} PatPeripheralProfile;
 static_assert(sizeof(PatPeripheralProfile) == 20, "peripheral profile");
 
 // --- exports ----------------------------------------------------------------------------------

@@ -20,28 +20,66 @@ const DWORD kMemory = ERROR_NOT_ENOUGH_MEMORY;
 
 // --- value tables -------------------------------------------------------------------------
 const PatNameValue kVersions[] = {
-    {"FIRMWARE", -1}, {"VPLX", 15}, {"PCL", 18}, {"POSTSCRIPT", 2}, {"VPDL", 1}, {"V16", 4}, {"V55", 7},
-    {"V98", 3}, {"PCLXL", 17}, {NULL, 0},
+    {"FIRMWARE", -1}, {"VPLX", 15}, {"PCL", 18}, {"POSTSCRIPT", 2}, {"VPDL", 1},
+    {"V16", 4},       {"V55", 7},   {"V98", 3},  {"PCLXL", 17},     {NULL, 0},
 };
 const PatNameValue kPaperSizes[] = {
-    {"A4SRT", 9}, {"JISB5SRT", 11}, {"A5SRT", 13}, {"JISB6", 15}, {"A6", 17}, {"JPOST", 34},
-    {"JPOSTDSRT", 70}, {"LEGAL", 21}, {"LETTERSRT", 23}, {"HALFLETTERS", 27}, {"EXECUTIVES", 25},
-    {"FGL", 60}, {"FOOLSCAP", 62}, {"FOLIO", 28}, {"COM10", 53}, {"MONARCH", 52}, {"C6", 33},
-    {"C5", 31}, {"DL", 32}, {"K16SRT", 66}, {"CUSTOM", 2}, {NULL, 0},
+    {"A4SRT", 9},      {"JISB5SRT", 11}, {"A5SRT", 13},     {"JISB6", 15},       {"A6", 17},         {"JPOST", 34},
+    {"JPOSTDSRT", 70}, {"LEGAL", 21},    {"LETTERSRT", 23}, {"HALFLETTERS", 27}, {"EXECUTIVES", 25}, {"FGL", 60},
+    {"FOOLSCAP", 62},  {"FOLIO", 28},    {"COM10", 53},     {"MONARCH", 52},     {"C6", 33},         {"C5", 31},
+    {"DL", 32},        {"K16SRT", 66},   {"CUSTOM", 2},     {NULL, 0},
 };
 const PatNameValue kPaperLevels[] = {
     {"END", 0}, {"1/5", 20}, {"2/5", 40}, {"3/5", 60}, {"4/5", 80}, {"FULL", 100}, {NULL, 0},
 };
 const PatNameValue kMedia[] = {
-    {"PLAIN", 1}, {"RECYCLED", 2}, {"SPECIAL", 5}, {"THICK", 6}, {"THICK2", 17}, {"THIN", 20},
-    {"TABSTOCK", 8}, {"TRANSPARENCY", 3}, {"COLOR", 9}, {"LETTERHEAD", 10}, {"PREPRINTED", 11},
-    {"PREPUNCHED", 12}, {"LABELS", 13}, {"BOND", 14}, {"CARDSTOCK", 15}, {"THICKDUPLEXBACKSIDE", 19},
-    {"PLAINDUPLEXBACKSIDE", 18}, {"USED", 35}, {"USERCOLOR1", 22}, {"USERCOLOR2", 23}, {"JPOST", 24},
-    {"JPOSTDUPLEXBACKSIDE", 25}, {"YELLOW", 26}, {"GREEN", 27}, {"BLUE", 28}, {"PURPLE", 29},
-    {"IVORY", 30}, {"ORANGE", 31}, {"PINK", 32}, {"RED", 33}, {"GRAY", 34}, {"TRANSLUCENT", 4},
-    {"GLOSSY", 21}, {"FILM", 7}, {"ENVELOPE", 36}, {"INKJETJPOST", 37}, {"HGPLAIN", 38}, {"THICK3", 39},
-    {"SPECIAL2", 40}, {"SPECIAL3", 41}, {"MIDDLETHICK", 42}, {"COATED", 43}, {"THICKDUPLEXBACKSIDE2", 44},
-    {"THICKDUPLEXBACKSIDE3", 45}, {"PLAIN2", 46}, {"THICKGLOSSY", 47}, {NULL, 0},
+    {"PLAIN", 1},
+    {"RECYCLED", 2},
+    {"SPECIAL", 5},
+    {"THICK", 6},
+    {"THICK2", 17},
+    {"THIN", 20},
+    {"TABSTOCK", 8},
+    {"TRANSPARENCY", 3},
+    {"COLOR", 9},
+    {"LETTERHEAD", 10},
+    {"PREPRINTED", 11},
+    {"PREPUNCHED", 12},
+    {"LABELS", 13},
+    {"BOND", 14},
+    {"CARDSTOCK", 15},
+    {"THICKDUPLEXBACKSIDE", 19},
+    {"PLAINDUPLEXBACKSIDE", 18},
+    {"USED", 35},
+    {"USERCOLOR1", 22},
+    {"USERCOLOR2", 23},
+    {"JPOST", 24},
+    {"JPOSTDUPLEXBACKSIDE", 25},
+    {"YELLOW", 26},
+    {"GREEN", 27},
+    {"BLUE", 28},
+    {"PURPLE", 29},
+    {"IVORY", 30},
+    {"ORANGE", 31},
+    {"PINK", 32},
+    {"RED", 33},
+    {"GRAY", 34},
+    {"TRANSLUCENT", 4},
+    {"GLOSSY", 21},
+    {"FILM", 7},
+    {"ENVELOPE", 36},
+    {"INKJETJPOST", 37},
+    {"HGPLAIN", 38},
+    {"THICK3", 39},
+    {"SPECIAL2", 40},
+    {"SPECIAL3", 41},
+    {"MIDDLETHICK", 42},
+    {"COATED", 43},
+    {"THICKDUPLEXBACKSIDE2", 44},
+    {"THICKDUPLEXBACKSIDE3", 45},
+    {"PLAIN2", 46},
+    {"THICKGLOSSY", 47},
+    {NULL, 0},
 };
 const PatNameValue kFrontCoverTrays[] = {{"TRAY1", 3}, {"TRAY2", 4}, {"TRAY3", 5}, {"BYPASS", 1}, {NULL, 0}};
 const PatNameValue kMemoryUse[] = {{"USER", 2}, {"PAGE", 1}, {NULL, 0}};
@@ -71,10 +109,7 @@ BOOL ParseNumber(const char* s, DWORD* out)
     return TRUE;
 }
 
-int Next(PatLexer* lx, PatToken* tok)
-{
-    return PatLexNext(lx, tok);
-}
+int Next(PatLexer* lx, PatToken* tok) { return PatLexNext(lx, tok); }
 
 // --- handlers -------------------------------------------------------------------------------
 DWORD EmulationUnique(PatLexer* lx, PrnInfoEx* rec, DWORD)
@@ -236,10 +271,7 @@ DWORD TrayLevel(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
     return TrayNamedValue(lx, rec, tray, kPaperLevels, &PrnTray::paperLevel);
 }
 
-DWORD TrayMedia(PatLexer* lx, PrnInfoEx* rec, DWORD tray)
-{
-    return TrayNamedValue(lx, rec, tray, kMedia, &PrnTray::media);
-}
+DWORD TrayMedia(PatLexer* lx, PrnInfoEx* rec, DWORD tray) { return TrayNamedValue(lx, rec, tray, kMedia, &PrnTray::media); }
 
 DWORD TrayPresent(PatLexer*, PrnInfoEx* rec, DWORD tray)
 {
@@ -269,19 +301,13 @@ DWORD OutBinState(PatLexer* lx, PrnInfoEx* rec, DWORD bin)
     return 0;
 }
 
-DWORD DeviceInfo(PatLexer*, PrnInfoEx* rec, DWORD id)
-{
-    return PrnListAppend(rec, "pDeviceInfo", (WORD)id) ? 0 : kMemory;
-}
+DWORD DeviceInfo(PatLexer*, PrnInfoEx* rec, DWORD id) { return PrnListAppend(rec, "pDeviceInfo", (WORD)id) ? 0 : kMemory; }
 
 // --- keyword tables ---------------------------------------------------------------------------
 const KeywordRow kGenericRows[] = {
-    {{"INFO", "VPLX", "", "", ""}, EmulationUnique, 0},
-    {{"INFO", "CONFIG", "", "", ""}, ClearDeviceInfo, 0},
-    {{"INFO", "CONFIG", "VERSION", "", ""}, Versions, 0},
-    {{"INFO", "CONFIG", "IN TRAYS", "", ""}, TrayCount, 0},
-    {{"INFO", "CONFIG", "MEMORY", "", ""}, Memory, 0},
-    {{"INFO", "CONFIG", "PUNCH", "", ""}, PunchUnit, 0},
+    {{"INFO", "VPLX", "", "", ""}, EmulationUnique, 0},      {{"INFO", "CONFIG", "", "", ""}, ClearDeviceInfo, 0},
+    {{"INFO", "CONFIG", "VERSION", "", ""}, Versions, 0},    {{"INFO", "CONFIG", "IN TRAYS", "", ""}, TrayCount, 0},
+    {{"INFO", "CONFIG", "MEMORY", "", ""}, Memory, 0},       {{"INFO", "CONFIG", "PUNCH", "", ""}, PunchUnit, 0},
     {{"INFO", "OUTBINSTATUS", "", "", ""}, ClearOutBins, 0},
 };
 
@@ -323,8 +349,7 @@ BOOL RowMatches(const KeywordRow& row, const Words& kept)
     return TRUE;
 }
 
-template <size_t N>
-DWORD DispatchTable(const KeywordRow (&rows)[N], PatLexer* lx, PrnInfoEx* rec, const Words& kept)
+template <size_t N> DWORD DispatchTable(const KeywordRow (&rows)[N], PatLexer* lx, PrnInfoEx* rec, const Words& kept)
 {
     for (const KeywordRow& row : rows) {
         if (!RowMatches(row, kept)) continue;
@@ -348,8 +373,12 @@ static DWORD PatParsePjlAnswer(PrnInfoEx* rec, const char* text, size_t length)
     for (;;) {
         int k = PatLexNext(&lx, &tok);
         if (k == PAT_TOK_END || k == PAT_TOK_ERROR) return 0;
-        int slot = k == PAT_TOK_COMMAND ? W_COMMAND : k == PAT_TOK_CATEGORY ? W_CATEGORY : k == PAT_TOK_BODY_WORD ? W_BODY
-                 : k == PAT_TOK_LIST_ITEM ? W_ITEM : k == PAT_TOK_LIST_VALUE ? W_VALUE : -1;
+        int slot = k == PAT_TOK_COMMAND      ? W_COMMAND
+                   : k == PAT_TOK_CATEGORY   ? W_CATEGORY
+                   : k == PAT_TOK_BODY_WORD  ? W_BODY
+                   : k == PAT_TOK_LIST_ITEM  ? W_ITEM
+                   : k == PAT_TOK_LIST_VALUE ? W_VALUE
+                                             : -1;
         if (k == PAT_TOK_LINE_END) {
             kept[W_ITEM][0] = kept[W_VALUE][0] = 0;
             continue;
@@ -403,8 +432,7 @@ extern "C" PATAPI BOOL WINAPI PatSetCentroDataTo(PatNode* answer, DWORD length, 
         const char* text;
         const char* queryText;
         const PatNode* pjl = PatNodeFindChild(answer, PAT_ID_PJL_TEXT);
-        if (PatNodeFindChild(query, PAT_ID_DEVICE_ID) &&
-            !PatNodeText(PatNodeFindChild(answer, PAT_ID_DEVICE_ID), &text))
+        if (PatNodeFindChild(query, PAT_ID_DEVICE_ID) && !PatNodeText(PatNodeFindChild(answer, PAT_ID_DEVICE_ID), &text))
             return PatFail(PAT_ERROR_NOT_ANSWERED);
         const PatNode* asked = PatNodeFindChild(query, PAT_ID_PJL_TEXT);
         if (asked) {

@@ -50,10 +50,22 @@ BOOL PrnRecordUsable(const PrnInfoEx* rec);
 // --- PJL answer tokenizer (pat_lexer.cpp) ------------------------------------------------------
 #define PAT_TOKEN_MAX 32
 enum {
-    PAT_TOK_PJL = 1, PAT_TOK_COMMAND = 2, PAT_TOK_LINE_END = 3, PAT_TOK_CATEGORY = 4,
-    PAT_TOK_CATEGORY_COLON = 5, PAT_TOK_AFTER_COLON = 6, PAT_TOK_COMMAND_VALUE = 7, PAT_TOK_BODY_WORD = 8,
-    PAT_TOK_BODY_VALUE = 9, PAT_TOK_COUNT = 10, PAT_TOK_BRACKET_WORD = 11, PAT_TOK_LIST_ITEM = 12,
-    PAT_TOK_LIST_VALUE = 13, PAT_TOK_FORM_FEED = 14, PAT_TOK_TAB = 15, PAT_TOK_END = 255,
+    PAT_TOK_PJL = 1,
+    PAT_TOK_COMMAND = 2,
+    PAT_TOK_LINE_END = 3,
+    PAT_TOK_CATEGORY = 4,
+    PAT_TOK_CATEGORY_COLON = 5,
+    PAT_TOK_AFTER_COLON = 6,
+    PAT_TOK_COMMAND_VALUE = 7,
+    PAT_TOK_BODY_WORD = 8,
+    PAT_TOK_BODY_VALUE = 9,
+    PAT_TOK_COUNT = 10,
+    PAT_TOK_BRACKET_WORD = 11,
+    PAT_TOK_LIST_ITEM = 12,
+    PAT_TOK_LIST_VALUE = 13,
+    PAT_TOK_FORM_FEED = 14,
+    PAT_TOK_TAB = 15,
+    PAT_TOK_END = 255,
     PAT_TOK_ERROR = -1,  // a syntax error (ERROR_INVALID_DATA); the tokenizer starts over
 };
 typedef struct PatLexer {
@@ -73,7 +85,10 @@ int PatLexNext(PatLexer* lx, PatToken* tok);
 DWORD PatParseDeviceId(PrnInfoEx* rec, const char* text, size_t length);
 
 // --- static tables shared by the conversions and parsers (pat_tables.cpp) -----------------------
-typedef struct PatNameValue { const char* name; INT value; } PatNameValue;
+typedef struct PatNameValue {
+    const char* name;
+    INT value;
+} PatNameValue;
 // The value of a name in a table ended by a NULL name; `missing` when it is not there.
 INT PatLookupName(const PatNameValue* table, const char* name, INT missing);
 extern const PatNameValue kPatEmulationNames[];  // emulation name -> emulation id
@@ -117,19 +132,51 @@ DWORD PatLoadString(UINT id, char* buf, DWORD size);
 BOOL PatReturnText(const char* text, LPSTR buffer, DWORD* length);
 
 // --- status tables (pat_status_tables.cpp) -------------------------------------------------------
-typedef struct PatPriorityRow { const char* pattern; WORD priority; } PatPriorityRow;
-typedef struct PatExpansionRow { const char* pattern; DWORD displayCode; INT nameItem; } PatExpansionRow;
+typedef struct PatPriorityRow {
+    const char* pattern;
+    WORD priority;
+} PatPriorityRow;
+typedef struct PatExpansionRow {
+    const char* pattern;
+    DWORD displayCode;
+    INT nameItem;
+} PatExpansionRow;
 #define PAT_MAX_PLACES 2
 #define PAT_MAX_PLACE_ITEMS 3
 // A message with more than one "%s": for each "%s" in order the name items it takes (0-ended).
-typedef struct PatPlacementRow { DWORD code; BYTE places[PAT_MAX_PLACES][PAT_MAX_PLACE_ITEMS]; } PatPlacementRow;
-typedef struct PatNameRow { INT item; UINT stringId; } PatNameRow;
-typedef struct PatOptionRow { DWORD option; UINT stringId; } PatOptionRow;
+typedef struct PatPlacementRow {
+    DWORD code;
+    BYTE places[PAT_MAX_PLACES][PAT_MAX_PLACE_ITEMS];
+} PatPlacementRow;
+typedef struct PatNameRow {
+    INT item;
+    UINT stringId;
+} PatNameRow;
+typedef struct PatOptionRow {
+    DWORD option;
+    UINT stringId;
+} PatOptionRow;
 #define PAT_MAX_LAYERS 12
-typedef struct PatLayerRow { const char* name; INT x, y; DWORD rop; BYTE number; } PatLayerRow;
-typedef struct PatPictureRow { const char* pattern; PatLayerRow layers[PAT_MAX_LAYERS]; } PatPictureRow;
-typedef struct PatPictureList { INT key; const PatPictureRow* rows; size_t count; } PatPictureList;
-typedef struct PatMessageTable { const DWORD* codes; size_t count; UINT shortBase, fullBase; } PatMessageTable;
+typedef struct PatLayerRow {
+    const char* name;
+    INT x, y;
+    DWORD rop;
+    BYTE number;
+} PatLayerRow;
+typedef struct PatPictureRow {
+    const char* pattern;
+    PatLayerRow layers[PAT_MAX_LAYERS];
+} PatPictureRow;
+typedef struct PatPictureList {
+    INT key;
+    const PatPictureRow* rows;
+    size_t count;
+} PatPictureList;
+typedef struct PatMessageTable {
+    const DWORD* codes;
+    size_t count;
+    UINT shortBase, fullBase;
+} PatMessageTable;
 
 #define PAT_PICTURE_DEFAULT_KEY (-2)
 #define PAT_DEFAULT_PICTURE "STATUS_DEFAULT_BMP"

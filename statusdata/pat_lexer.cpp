@@ -8,16 +8,25 @@
 
 namespace {
 enum {
-    S_SEARCH = 1, S_COMMAND, S_CATEGORY, S_AFTER_COLON, S_COMMAND_VALUE, S_COMMAND_END, S_BODY_WORD,
-    S_BODY_VALUE, S_COUNT, S_BRACKET_WORD, S_BODY_END, S_LIST_START, S_LIST_ITEM, S_LIST_VALUE,
+    S_SEARCH = 1,
+    S_COMMAND,
+    S_CATEGORY,
+    S_AFTER_COLON,
+    S_COMMAND_VALUE,
+    S_COMMAND_END,
+    S_BODY_WORD,
+    S_BODY_VALUE,
+    S_COUNT,
+    S_BRACKET_WORD,
+    S_BODY_END,
+    S_LIST_START,
+    S_LIST_ITEM,
+    S_LIST_VALUE,
 };
 const char kEsc = 0x1B;
 const int kWord = 0;  // ReadLexeme: a word was read into the token
 
-char Peek(const PatLexer* lx)
-{
-    return lx->pos < lx->length ? lx->text[lx->pos] : 0;
-}
+char Peek(const PatLexer* lx) { return lx->pos < lx->length ? lx->text[lx->pos] : 0; }
 
 void SkipBlanks(PatLexer* lx)
 {
@@ -40,7 +49,11 @@ int ReadLexeme(PatLexer* lx, PatToken* tok, BOOL bodyWord)
     tok->text[0] = 0;
     SkipBlanks(lx);
     char c = Peek(lx);
-    int kind = c == 0 ? PAT_TOK_END : c == '\t' ? PAT_TOK_TAB : c == '\n' ? PAT_TOK_LINE_END : c == '\f' ? PAT_TOK_FORM_FEED : kWord;
+    int kind = c == 0      ? PAT_TOK_END
+               : c == '\t' ? PAT_TOK_TAB
+               : c == '\n' ? PAT_TOK_LINE_END
+               : c == '\f' ? PAT_TOK_FORM_FEED
+                           : kWord;
     if (kind == PAT_TOK_END) return kind;
     if (kind != kWord) {
         lx->pos++;
@@ -56,7 +69,8 @@ int ReadLexeme(PatLexer* lx, PatToken* tok, BOOL bodyWord)
     } else {
         for (;;) {
             char d = Peek(lx);
-            if (!d || d == '\n' || d == '\r' || d == ':' || d == '=' || d == '[' || d == ']' || (d == ' ' && !bodyWord)) break;
+            if (!d || d == '\n' || d == '\r' || d == ':' || d == '=' || d == '[' || d == ']' || (d == ' ' && !bodyWord))
+                break;
             lx->pos++;
         }
         SetText(tok, lx->text + start, lx->pos - start);

@@ -12,9 +12,8 @@ struct LocaleRow {
     WORD primary, sub;
 };
 const LocaleRow kLocales[] = {
-    {"JP", 17, 1}, {"EN", 9, 1}, {"DE", 7, 1}, {"FR", 12, 1}, {"IT", 16, 1}, {"ES", 10, 1}, {"NL", 19, 1},
-    {"SV", 29, 1}, {"DA", 6, 1}, {"NO", 20, 1}, {"CS", 5, 1}, {"HU", 14, 1}, {"PL", 21, 1}, {"PT", 22, 1},
-    {"FI", 11, 1},
+    {"JP", 17, 1}, {"EN", 9, 1},  {"DE", 7, 1}, {"FR", 12, 1}, {"IT", 16, 1}, {"ES", 10, 1}, {"NL", 19, 1}, {"SV", 29, 1},
+    {"DA", 6, 1},  {"NO", 20, 1}, {"CS", 5, 1}, {"HU", 14, 1}, {"PL", 21, 1}, {"PT", 22, 1}, {"FI", 11, 1},
 };
 
 const char* const kTrayKeys[] = {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"};

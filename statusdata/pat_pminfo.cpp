@@ -8,12 +8,19 @@ const DWORD kAllOnes = 0xFFFFFFFFu;
 const size_t kTextMax = 255;
 
 // Device-information codes of the port monitor -> device-information ids of the record.
-const struct { DWORD code; WORD id; } kDeviceInfoCodes[] = {
+const struct {
+    DWORD code;
+    WORD id;
+} kDeviceInfoCodes[] = {
     {625, 16}, {626, 105}, {627, 106}, {628, 1}, {629, 3},
 };
 
 // Status bits of layout "d" that stand for engine states.
-const struct { int bit; DWORD code; BOOL firstFamilyOnly; } kStatusBits[] = {
+const struct {
+    int bit;
+    DWORD code;
+    BOOL firstFamilyOnly;
+} kStatusBits[] = {
     {27, PAT_NO_RESPONSE_CODE, FALSE},
     {7, 10003, TRUE},
     {22, 10023, TRUE},
@@ -22,40 +29,41 @@ const struct { int bit; DWORD code; BOOL firstFamilyOnly; } kStatusBits[] = {
 // Paper sizes by their dimensions in millimetres {width, length, paper size id}; a width of -1
 // matches on the length alone. The first row within 2 mm in both dimensions wins; the closing
 // row stands for the custom size.
-const struct { INT width, length; SHORT id; } kPaperSizes[] = {
-    {297, 420, 6}, {420, 297, 7}, {210, 297, 8}, {297, 210, 9}, {182, 257, 10}, {257, 182, 11},
-    {148, 210, 12}, {210, 148, 13}, {182, 128, 14}, {128, 182, 15}, {148, 105, 16}, {105, 148, 17},
-    {257, 364, 18}, {364, 257, 19}, {356, 216, 20}, {216, 356, 21}, {216, 279, 22}, {279, 216, 23},
-    {184, 267, 24}, {267, 184, 25}, {140, 216, 26}, {216, 140, 27}, {210, 330, 28}, {330, 210, 29},
-    {229, 324, 30}, {162, 229, 31}, {110, 220, 32}, {114, 162, 33}, {148, 100, 34}, {100, 148, 35},
-    {176, 250, 36}, {250, 176, 37}, {279, 432, 38}, {432, 279, 39}, {324, 229, 44}, {229, 162, 45},
-    {220, 110, 46}, {162, 114, 47}, {320, 450, 48}, {450, 320, 49}, {225, 320, 50}, {191, 98, 51},
-    {98, 191, 52}, {105, 241, 53}, {241, 105, 54}, {320, 225, 55}, {305, 457, 56}, {457, 305, 57},
-    {203, 267, 58}, {330, 216, 59}, {216, 330, 60}, {330, 203, 61}, {203, 330, 62}, {267, 203, 63},
-    {98, 225, 64}, {195, 270, 65}, {270, 195, 66}, {270, 390, 67}, {390, 270, 68}, {148, 200, 69},
-    {200, 148, 70}, {225, 98, 71}, {105, 235, 72}, {235, 105, 73}, {120, 235, 74}, {235, 120, 75},
-    {240, 332, 76}, {332, 240, 77}, {216, 343, 78}, {343, 216, 79}, {594, 420, 86}, {420, 594, 87},
-    {841, 594, 88}, {594, 841, 89}, {1189, 841, 90}, {841, 1189, 91},
-    {-1, 297, 260}, {-1, 420, 261}, {-1, 210, 262}, {-1, 279, 263}, {-1, 356, 264}, {-1, 257, 265},
-    {-1, 148, 266}, {-1, 182, 267}, {-1, 216, 268}, {-1, 330, 269}, {-1, 432, 270}, {-1, 364, 271},
-    {-1, 267, 272},
-    {-1, 0, 2},
+const struct {
+    INT width, length;
+    SHORT id;
+} kPaperSizes[] = {
+    {297, 420, 6},  {420, 297, 7},  {210, 297, 8},  {297, 210, 9},  {182, 257, 10},  {257, 182, 11},  {148, 210, 12},
+    {210, 148, 13}, {182, 128, 14}, {128, 182, 15}, {148, 105, 16}, {105, 148, 17},  {257, 364, 18},  {364, 257, 19},
+    {356, 216, 20}, {216, 356, 21}, {216, 279, 22}, {279, 216, 23}, {184, 267, 24},  {267, 184, 25},  {140, 216, 26},
+    {216, 140, 27}, {210, 330, 28}, {330, 210, 29}, {229, 324, 30}, {162, 229, 31},  {110, 220, 32},  {114, 162, 33},
+    {148, 100, 34}, {100, 148, 35}, {176, 250, 36}, {250, 176, 37}, {279, 432, 38},  {432, 279, 39},  {324, 229, 44},
+    {229, 162, 45}, {220, 110, 46}, {162, 114, 47}, {320, 450, 48}, {450, 320, 49},  {225, 320, 50},  {191, 98, 51},
+    {98, 191, 52},  {105, 241, 53}, {241, 105, 54}, {320, 225, 55}, {305, 457, 56},  {457, 305, 57},  {203, 267, 58},
+    {330, 216, 59}, {216, 330, 60}, {330, 203, 61}, {203, 330, 62}, {267, 203, 63},  {98, 225, 64},   {195, 270, 65},
+    {270, 195, 66}, {270, 390, 67}, {390, 270, 68}, {148, 200, 69}, {200, 148, 70},  {225, 98, 71},   {105, 235, 72},
+    {235, 105, 73}, {120, 235, 74}, {235, 120, 75}, {240, 332, 76}, {332, 240, 77},  {216, 343, 78},  {343, 216, 79},
+    {594, 420, 86}, {420, 594, 87}, {841, 594, 88}, {594, 841, 89}, {1189, 841, 90}, {841, 1189, 91}, {-1, 297, 260},
+    {-1, 420, 261}, {-1, 210, 262}, {-1, 279, 263}, {-1, 356, 264}, {-1, 257, 265},  {-1, 148, 266},  {-1, 182, 267},
+    {-1, 216, 268}, {-1, 330, 269}, {-1, 432, 270}, {-1, 364, 271}, {-1, 267, 272},  {-1, 0, 2},
 };
 static_assert(sizeof kPaperSizes / sizeof kPaperSizes[0] == 90, "90 paper-size rows");
 
 // Media bits of the port monitor -> media ids; the second table reads the extended bits.
-struct MediaBit { DWORD bits; WORD media; };
+struct MediaBit {
+    DWORD bits;
+    WORD media;
+};
 const MediaBit kMediaBits[] = {
-    {0x1, 1}, {0x2, 2}, {0x4, 5}, {0x8, 9}, {0x10, 10}, {0x20, 11}, {0x40, 12}, {0x80, 13},
-    {0x100, 14}, {0x200, 15}, {0x400, 8}, {0x800, 3}, {0x1000, 6}, {0x2000, 18}, {0x4000, 19},
-    {0x8000, 20}, {0x10000, 21}, {0x20000, 4}, {0x40000, 35}, {0x80000, 22}, {0x100000, 23},
-    {0x200000, 24}, {0x400000, 25},
+    {0x1, 1},      {0x2, 2},     {0x4, 5},      {0x8, 9},      {0x10, 10},     {0x20, 11},     {0x40, 12},     {0x80, 13},
+    {0x100, 14},   {0x200, 15},  {0x400, 8},    {0x800, 3},    {0x1000, 6},    {0x2000, 18},   {0x4000, 19},   {0x8000, 20},
+    {0x10000, 21}, {0x20000, 4}, {0x40000, 35}, {0x80000, 22}, {0x100000, 23}, {0x200000, 24}, {0x400000, 25},
 };
 const MediaBit kExtendedMediaBits[] = {
-    {0x2, 26}, {0x4, 27}, {0x8, 28}, {0x10, 29}, {0x20, 30}, {0x40, 31}, {0x80, 32}, {0x100, 33},
-    {0x200, 34}, {0x400, 17}, {0x800, 7}, {0x1000, 36}, {0x2000, 37}, {0x4000, 38}, {0x8000, 39},
-    {0x10000, 40}, {0x20000, 41}, {0x40000, 42}, {0x100000, 43}, {0x200000, 44}, {0x400000, 45},
-    {0x800000, 1}, {0x1000000, 46}, {0x20000000, 47},
+    {0x2, 26},      {0x4, 27},      {0x8, 28},      {0x10, 29},    {0x20, 30},      {0x40, 31},
+    {0x80, 32},     {0x100, 33},    {0x200, 34},    {0x400, 17},   {0x800, 7},      {0x1000, 36},
+    {0x2000, 37},   {0x4000, 38},   {0x8000, 39},   {0x10000, 40}, {0x20000, 41},   {0x40000, 42},
+    {0x100000, 43}, {0x200000, 44}, {0x400000, 45}, {0x800000, 1}, {0x1000000, 46}, {0x20000000, 47},
 };
 const DWORD kExtendedMediaFlag = 0x800000;
 const DWORD kTrayCustomSize = 0x100;
@@ -64,18 +72,14 @@ const DWORD kTrayCustomSize = 0x100;
 const PatNameValue kMediaNames[] = {{NULL, 0}};
 const PatNameValue kFontNames[] = {{NULL, 0}};
 
-template <size_t N>
-WORD MediaFromBits(const MediaBit (&table)[N], DWORD bits)
+template <size_t N> WORD MediaFromBits(const MediaBit (&table)[N], DWORD bits)
 {
     for (const MediaBit& r : table)
         if (r.bits == bits) return r.media;
     return 0;
 }
 
-const char* Text(const CHAR* p)
-{
-    return PM_ABSENT(p) ? "" : p;
-}
+const char* Text(const CHAR* p) { return PM_ABSENT(p) ? "" : p; }
 
 // The records of a count list, or 0 when the list is absent.
 DWORD Records(const PMCountList* list, void*** records)
@@ -172,7 +176,8 @@ DWORD FromLayoutD(DWORD kind, const PMInfoD* info, DWORD flags, PrnInfoEx* rec)
         for (DWORD i = 0; i < n; i++) {
             const PMFontRecord* f = (const PMFontRecord*)records[i];
             if (PM_ABSENT(f)) continue;
-            if (!PrnListAppend(rec, "pLoadedFont", (WORD)PatLookupName(kFontNames, Text(f->name), 0))) return ERROR_NOT_ENOUGH_MEMORY;
+            if (!PrnListAppend(rec, "pLoadedFont", (WORD)PatLookupName(kFontNames, Text(f->name), 0)))
+                return ERROR_NOT_ENOUGH_MEMORY;
         }
     }
     if (flags & 2) {
@@ -234,7 +239,8 @@ DWORD FromLayoutH(const PMInfoH* info, DWORD flags, PrnInfoEx* rec)
         for (DWORD i = 0; i < n; i++) {
             const PMOutBinRecord* b = (const PMOutBinRecord*)records[i];
             if (PM_ABSENT(b)) continue;
-            PrnOutBin* node = (PrnOutBin*)PrnListAppend(rec, "pOutBinInfo", (WORD)PatLookupName(kPatBinNames, Text(b->name), 255));
+            PrnOutBin* node = (PrnOutBin*)PrnListAppend(rec, "pOutBinInfo",
+                                                        (WORD)PatLookupName(kPatBinNames, Text(b->name), 255));
             if (!node) return ERROR_NOT_ENOUGH_MEMORY;
             node->state = (b->flags & 1) ? 2 : 0;
         }
@@ -259,10 +265,7 @@ DWORD FromLayoutH(const PMInfoH* info, DWORD flags, PrnInfoEx* rec)
     return 0;
 }
 
-BOOL HasDeviceInfo(const PrnInfoEx* rec, WORD id)
-{
-    return PrnListFind(rec, "pDeviceInfo", id) != NULL;
-}
+BOOL HasDeviceInfo(const PrnInfoEx* rec, WORD id) { return PrnListFind(rec, "pDeviceInfo", id) != NULL; }
 }
 
 extern "C" PATAPI BOOL WINAPI PatPMInfoToPrnInfoEx(DWORD kind, const void* pmInfo, CHAR tag, DWORD flags, PrnInfoEx* record)
@@ -326,7 +329,8 @@ extern "C" PATAPI BOOL WINAPI PatPrnInfoExToPrnInfo(const PrnInfoEx* record, Prn
         old->emulationField = record->emulationField;
         i = 0;
         steps = 0;
-        for (const PrnEmulation* e = record->emulations; e && i < 32; e = PRN_LIST_NEXT(e, steps), i++) old->emulationIds[i] = e->id;
+        for (const PrnEmulation* e = record->emulations; e && i < 32; e = PRN_LIST_NEXT(e, steps), i++)
+            old->emulationIds[i] = e->id;
         old->emulationCount = i;
     }
     if (flags & 0x200) {

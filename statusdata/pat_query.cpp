@@ -127,7 +127,8 @@ extern "C" PATAPI QueryInfo* WINAPI PatCreateQueryInfo(const PrnInfoEx* record, 
     return root;
 }
 
-extern "C" PATAPI QueryInfo* WINAPI PatCreateEmulUniqQueryInfo(const void* record, BYTE version, DWORD emulation, DWORD flags)
+extern "C" PATAPI QueryInfo* WINAPI PatCreateEmulUniqQueryInfo(const void* record, BYTE version, DWORD emulation,
+                                                               DWORD flags)
 {
     if (!record || version != 2) {
         PatFail(ERROR_INVALID_PARAMETER);

@@ -43,21 +43,12 @@ const ListKey* FindList(const char* key)
     return NULL;
 }
 
-PrnListNode** Head(const PrnInfoEx* rec, const ListKey* k)
-{
-    return (PrnListNode**)((BYTE*)rec + k->headOffset);
+PrnListNode** Head(const PrnInfoEx* rec, const ListKey* k) { return (PrnListNode**)((BYTE*)rec + k->headOffset); }
+
+DWORD* Count(const PrnInfoEx* rec, const ListKey* k) { return (DWORD*)((BYTE*)rec + k->countOffset); }
 }
 
-DWORD* Count(const PrnInfoEx* rec, const ListKey* k)
-{
-    return (DWORD*)((BYTE*)rec + k->countOffset);
-}
-}
-
-BOOL PrnRecordUsable(const PrnInfoEx* rec)
-{
-    return rec && rec->size >= PRN_INFO_EX_MIN_SIZE;
-}
+BOOL PrnRecordUsable(const PrnInfoEx* rec) { return rec && rec->size >= PRN_INFO_EX_MIN_SIZE; }
 
 void PatCopyText(char* dest, size_t size, const char* src)
 {

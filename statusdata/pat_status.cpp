@@ -6,15 +6,9 @@
 namespace {
 const size_t kMessageMax = 512;  // bytes with the terminator
 
-void CodeText(DWORD code, char out[12])
-{
-    wsprintfA(out, "%lu", code);
-}
+void CodeText(DWORD code, char out[12]) { wsprintfA(out, "%lu", code); }
 
-BOOL IsLowercaseLetter(char c)
-{
-    return c >= 'a' && c <= 'z';
-}
+BOOL IsLowercaseLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 // The priority of a code: the exact row, else the first wildcard row, else 0xFFFF.
 WORD PriorityOf(const PatPriorityRow* table, size_t count, DWORD code)
@@ -180,8 +174,11 @@ DWORD PatMergeStatusInput(DWORD kind, const StatusData* input, PrnInfoEx* merged
     memset(merged, 0, sizeof *merged);
     memcpy(merged, own, PRN_INFO_EX_FIXED_SIZE);
     // The printer information's lists and texts replace those of the kind's record.
-#define TAKE_LIST(count, head) \
-    if (info->head) { merged->count = info->count; merged->head = info->head; }
+#define TAKE_LIST(count, head)       \
+    if (info->head) {                \
+        merged->count = info->count; \
+        merged->head = info->head;   \
+    }
     TAKE_LIST(engineCount, engineStates)
     TAKE_LIST(emulationCount, emulations)
     TAKE_LIST(fontCount, fonts)
@@ -270,7 +267,8 @@ static DWORD PatExpandStates(DWORD kind, const PrnInfoEx* rec, const PatChosen* 
             }
         if (exact) continue;
         for (size_t r = 0; r < rows && n < PAT_MAX_ENTRIES; r++)
-            if (PatCodeMatches(table[r].pattern, code)) entries[n++] = PatEntry{table[r].displayCode, table[r].nameItem, {0}};
+            if (PatCodeMatches(table[r].pattern, code))
+                entries[n++] = PatEntry{table[r].displayCode, table[r].nameItem, {0}};
     }
     return n;
 }

@@ -4,9 +4,20 @@
 // Emulation names the port monitor and the printer report, with the emulation ids the records
 // carry (16, 17 and 18 are the PCL emulations).
 const PatNameValue kPatEmulationNames[] = {
-    {"VPDL", 1}, {"VPLX", 15}, {"Adobe PostScript 3", 2}, {"PCL5c", 18}, {"VP-GL/2", 12},
-    {"ESC/P", 4}, {"IBM5577", 7}, {"PC-PR201H", 3}, {"TIFF", 13}, {"PCL 5e Emulation", 16},
-    {"PCL 6 Emulation", 17}, {"PCL XL Emulation", 17}, {"PCL 5c Emulation", 18}, {NULL, 0},
+    {"VPDL", 1},
+    {"VPLX", 15},
+    {"Adobe PostScript 3", 2},
+    {"PCL5c", 18},
+    {"VP-GL/2", 12},
+    {"ESC/P", 4},
+    {"IBM5577", 7},
+    {"PC-PR201H", 3},
+    {"TIFF", 13},
+    {"PCL 5e Emulation", 16},
+    {"PCL 6 Emulation", 17},
+    {"PCL XL Emulation", 17},
+    {"PCL 5c Emulation", 18},
+    {NULL, 0},
 };
 
 const PatNameValue kPatTrayNames[] = {
@@ -14,7 +25,8 @@ const PatNameValue kPatTrayNames[] = {
 };
 
 const PatNameValue kPatBinNames[] = {
-    {"Standard Tray", 1}, {NULL, 0},
+    {"Standard Tray", 1},
+    {NULL, 0},
 };
 
 // The port monitor's model table names the models of a family by index; this model's table
@@ -29,7 +41,4 @@ INT PatLookupName(const PatNameValue* table, const char* name, INT missing)
     return missing;
 }
 
-BYTE PatModelIndex(const char* modelName)
-{
-    return (BYTE)PatLookupName(kModelTable, modelName, 255);
-}
+BYTE PatModelIndex(const char* modelName) { return (BYTE)PatLookupName(kModelTable, modelName, 255); }

@@ -84,7 +84,8 @@ DWORD CapsDuplex(HANDLE printer)
 DWORD ColorDeviceOf(HANDLE printer, const DEVMODEW* dm)
 {
     if (!(DmGetMachineTypeBits(dm) & 1)) return 0;
-    if (CapsTestBit(LockByte(printer, ITEM_vdmLock001InfoBitColor), LOCK1_BIT_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME) return 0;
+    if (CapsTestBit(LockByte(printer, ITEM_vdmLock001InfoBitColor), LOCK1_BIT_COLOR) && dm->dmColor == DMCOLOR_MONOCHROME)
+        return 0;
     return 1;
 }
 
@@ -166,9 +167,20 @@ DWORD FixedAnswer(WORD index, PVOID output)
 BOOL IsFixed(WORD index)
 {
     switch (index) {
-    case DC_MINEXTENT: case DC_MAXEXTENT: case DC_SIZE: case DC_EXTRA: case DC_VERSION: case DC_DRIVER:
-    case DC_FILEDEPENDENCIES: case DC_ORIENTATION: case DC_COPIES: case DC_MANUFACTURER: case DC_MODEL:
-    case DC_PERSONALITY: case DC_PRINTRATEUNIT: case DC_PRINTERMEM: return TRUE;
+    case DC_MINEXTENT:
+    case DC_MAXEXTENT:
+    case DC_SIZE:
+    case DC_EXTRA:
+    case DC_VERSION:
+    case DC_DRIVER:
+    case DC_FILEDEPENDENCIES:
+    case DC_ORIENTATION:
+    case DC_COPIES:
+    case DC_MANUFACTURER:
+    case DC_MODEL:
+    case DC_PERSONALITY:
+    case DC_PRINTRATEUNIT:
+    case DC_PRINTERMEM: return TRUE;
     default: return FALSE;
     }
 }
@@ -204,7 +216,7 @@ const DWORD kUserChars = 257;
 struct CheckedQueue {
     WCHAR name[ENV_NAME_CHARS];
     WCHAR user[kUserChars];
-    ULONGLONG tick;     // GetTickCount64 when it passed; 0 for an empty slot
+    ULONGLONG tick;  // GetTickCount64 when it passed; 0 for an empty slot
 };
 const UINT kCheckedSlots = 4;
 CheckedQueue g_checked[kCheckedSlots];
@@ -279,7 +291,8 @@ DWORD CapsFromContext(HANDLE printer, WORD index, PVOID output, const DEVMODEW* 
         // printer under another handle is reused and takes the caller's handles.
         DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, kReuseAnyHandle, CTX_KIND_DEVCAPS, q.pi2, q.di3);
         if (ctx) {
-            BOOL merged = index == DC_TRUETYPE || index == DC_DATATYPE_PRODUCED || DmMergeRemembered(ctx, devmode, kMergeForCaps);
+            BOOL merged = index == DC_TRUETYPE || index == DC_DATATYPE_PRODUCED ||
+                          DmMergeRemembered(ctx, devmode, kMergeForCaps);
             if (merged) r = ContextAnswer(ctx, index, output);
             CtxDestroy(ctx, CTX_RELEASE_CACHE_DEVCAPS);
         }

@@ -228,9 +228,7 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
         }
         if (result == 1 && !TakeServerDevmode(&c, name, out, size, &serverType)) result = 0;
         if (result == 1) {
-            INT32 fileMode = NameHasClient(name) || serverType == 17
-                                 ? INST_FILE_COMMON
-                                 : INST_FILE_COMMON_FIRST;
+            INT32 fileMode = NameHasClient(name) || serverType == 17 ? INST_FILE_COMMON : INST_FILE_COMMON_FIRST;
             result = InstWriteInstallStamps(c.printer, 1, fileMode, c.q.pi2, c.q.di3) ? 1 : 0;
         }
     }

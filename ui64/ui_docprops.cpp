@@ -96,8 +96,7 @@ LONG UiAdvancedDocumentProperties(HWND owner, HANDLE printer, LPWSTR device, PDE
     return DocumentPropertiesWork(owner, printer, device, output, input, kAdvancedMode) > 0 ? 1 : 0;
 }
 
-INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W* pi2, DRIVER_INFO_3W* di3,
-                                 BOOL nameChanged)
+INT32 UiDocumentPropertiesSilent(DOCUMENTPROPERTYHEADER* header, PRINTER_INFO_2W* pi2, DRIVER_INFO_3W* di3, BOOL nameChanged)
 {
     if (!header) return -1;
     header->cbOut = UI_EXCHANGE_SIZE;

@@ -44,7 +44,7 @@ BOOL UiDllMain(HMODULE module, DWORD reason)
         DlgInstallStateRelease();
         DlgSetPageHandler(DlgPageTextsHook);
         ModInstallDialogs();
-        DlgInstallPresetRefreshUi(TRUE);  // the preset refresh's notice, options dialog and question
+        DlgInstallPresetRefreshUi(TRUE);     // the preset refresh's notice, options dialog and question
         CtlSetRepeatStep(CtlApplyStepRows);  // what a held step button adds each tick
         UiSetWindowTextSetter(SetControlText);
         RuleSetFocusHandler(FocusControl);

@@ -17,11 +17,11 @@ typedef struct _DriverContext DriverContext;
 // facts of the client-side-rendering clean-up that the call's end runs.
 typedef struct _UiQueue {
     HANDLE printer;
-    PRINTER_INFO_2W* pi2;   // NULL when the spooler gave none
+    PRINTER_INFO_2W* pi2;  // NULL when the spooler gave none
     DRIVER_INFO_3W* di3;
-    BOOL cleanUp;           // the call ends with the clean-up (UiQueueBeginWithCleanUp)
-    BOOL lacksName;         // the directory-service printer name cannot be read
-    BOOL csr;               // the queue is a client's mirror of a server queue
+    BOOL cleanUp;    // the call ends with the clean-up (UiQueueBeginWithCleanUp)
+    BOOL lacksName;  // the directory-service printer name cannot be read
+    BOOL csr;        // the queue is a client's mirror of a server queue
 } UiQueue;
 
 VPLX_BEGIN_DECLS

@@ -36,8 +36,7 @@ const ACCESS_MASK kAddConnectionRights[] = {PRINTER_ALL_ACCESS, PRINTER_READ};
 const ACCESS_MASK kDeleteRights[] = {PRINTER_ALL_ACCESS, SERVER_ALL_ACCESS, PRINTER_ACCESS_USE};
 const ACCESS_MASK kAllAccess[] = {PRINTER_ALL_ACCESS};
 
-template <size_t N>
-HANDLE OpenWithRights(LPWSTR name, const ACCESS_MASK (&rights)[N])
+template <size_t N> HANDLE OpenWithRights(LPWSTR name, const ACCESS_MASK (&rights)[N])
 {
     if (!name) return NULL;
     for (size_t i = 0; i < N; i++) {
@@ -70,8 +69,8 @@ HANDLE UiRevertToSelf(void)
 void UiImpersonateClient(HANDLE token)
 {
     if (!token) return;
-    ImpersonatePrinterClientFn impersonate =
-        (ImpersonatePrinterClientFn)(void (*)(void))SpoolerFunction("ImpersonatePrinterClient");
+    ImpersonatePrinterClientFn impersonate = (ImpersonatePrinterClientFn)(void (*)(void))SpoolerFunction(
+        "ImpersonatePrinterClient");
     // The token is the caller's to close when there is no router to hand it to.
     if (impersonate) impersonate(token);
     else CloseHandle(token);
@@ -111,8 +110,7 @@ void ResetInstallMarks(DriverContext* ctx)
     IniWriteString(section, TEXT("DrvInstVersion"), TEXT(""), path);
 }
 
-template <size_t N>
-void NotifyJobCredentials(DriverContext* ctx, const UINT32 (&codes)[N])
+template <size_t N> void NotifyJobCredentials(DriverContext* ctx, const UINT32 (&codes)[N])
 {
     JobCredOpen(ctx);
     for (size_t i = 0; i < N; i++) JobCredNotify(ctx, codes[i]);

@@ -14,7 +14,7 @@
 namespace {
 enum {
     FORM_NAME_CHARS = CCHFORMNAME,
-    UNITS_PER_TENTH_MM = 100,       // 0.001 mm in 0.1 mm
+    UNITS_PER_TENTH_MM = 100,  // 0.001 mm in 0.1 mm
     ERROR_TEXT_CHARS = 512,
 };
 
@@ -45,8 +45,7 @@ FORM_INFO_1W* LoadForms(HANDLE printer, DWORD* count)
 DWORD FindForm(const DEVMODEW* dm, const FORM_INFO_1W* forms, DWORD n, BOOL* fromSize)
 {
     *fromSize = FALSE;
-    if ((dm->dmFields & DM_PAPERWIDTH) && (dm->dmFields & DM_PAPERLENGTH) && dm->dmPaperWidth > 0 &&
-        dm->dmPaperLength > 0) {
+    if ((dm->dmFields & DM_PAPERWIDTH) && (dm->dmFields & DM_PAPERLENGTH) && dm->dmPaperWidth > 0 && dm->dmPaperLength > 0) {
         LONG cx = (LONG)dm->dmPaperWidth * UNITS_PER_TENTH_MM, cy = (LONG)dm->dmPaperLength * UNITS_PER_TENTH_MM;
         for (DWORD i = 0; i < n; i++)
             if (Distance(forms[i].Size.cx, cx) <= UI_FORM_SIZE_SLACK && Distance(forms[i].Size.cy, cy) <= UI_FORM_SIZE_SLACK)

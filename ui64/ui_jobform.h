@@ -15,15 +15,15 @@ typedef struct _DriverContext DriverContext;
 
 // The form a job's devmode asks for.
 typedef struct _UiJobForm {
-    BOOL found;             // a form was matched or built from the devmode's size
-    BOOL fromSize;          // built from dmPaperWidth/dmPaperLength: no spooler form has that size
-    DWORD flags;            // the form's FORM_* flags (0 for a form built from the size)
-    DWORD position;         // 1-based position among the spooler's forms (0 when built)
-    SIZEL size;             // the sheet in 0.001 mm
+    BOOL found;      // a form was matched or built from the devmode's size
+    BOOL fromSize;   // built from dmPaperWidth/dmPaperLength: no spooler form has that size
+    DWORD flags;     // the form's FORM_* flags (0 for a form built from the size)
+    DWORD position;  // 1-based position among the spooler's forms (0 when built)
+    SIZEL size;      // the sheet in 0.001 mm
 } UiJobForm;
 
 enum {
-    UI_FORM_SIZE_SLACK = 1000,      // 0.001 mm: how far a form's sides may be from the devmode's
+    UI_FORM_SIZE_SLACK = 1000,  // 0.001 mm: how far a form's sides may be from the devmode's
 };
 
 VPLX_BEGIN_DECLS

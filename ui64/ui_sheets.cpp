@@ -153,10 +153,7 @@ BOOL Accepted(DriverContext* ctx)
     return d && d->accepted == 1;
 }
 
-BOOL BidiFromDeviceState(DriverContext* ctx)
-{
-    return DmGetCurServerClientMode(ctx) != 1 && BidiIsCachedBidiFlagSet(ctx);
-}
+BOOL BidiFromDeviceState(DriverContext* ctx) { return DmGetCurServerClientMode(ctx) != 1 && BidiIsCachedBidiFlagSet(ctx); }
 
 void PublishPrinter(HANDLE printer)
 {
@@ -421,7 +418,8 @@ LONG_PTR SilentDocumentRequest(DOCUMENTPROPERTYHEADER* h)
     }
     BOOL moved = need ? EnvIsPrinterRenamed(h->hPrinter, q.pi2) != 0 : FALSE;
     INT32 r = -1;
-    if (!need || moved || UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1) r = UiDocumentPropertiesSilent(h, q.pi2, q.di3, moved);
+    if (!need || moved || UiCheckQueue(&q, INST_CHECK_CONNECTION) == 1)
+        r = UiDocumentPropertiesSilent(h, q.pi2, q.di3, moved);
     UiQueueEnd(&q);
     return r;
 }
@@ -446,7 +444,7 @@ BOOL BeginSheetQueue(HANDLE printer, BOOL check, UiQueue* q, BOOL* moved)
 
 LONG CALLBACK DocumentSheetFn(PPROPSHEETUI_INFO info, LPARAM lParam) { return (LONG)UiDocumentPropertySheets(info, lParam); }
 LONG CALLBACK DeviceSheetFn(PPROPSHEETUI_INFO info, LPARAM lParam) { return (LONG)UiDevicePropertySheets(info, lParam); }
-} // namespace
+}  // namespace
 
 // The reasons both sheets answer alike (the sheet's result kept, no icon of their own), then
 // the end of the call's queue work; the call's result. reason is the call's own reason, taken

@@ -23,7 +23,7 @@ enum {
 enum {
     DOC_TEXT_CHARS = 261,
     DOC_TEXT_ESCAPE = 122,
-    DOC_TEXT_ROWS = 4,      // three texts and the end row (key 0)
+    DOC_TEXT_ROWS = 4,  // three texts and the end row (key 0)
 };
 #pragma pack(push, 1)
 typedef struct _DocStartTextRow {

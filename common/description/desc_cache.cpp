@@ -121,7 +121,8 @@ static DescCacheResult Refusal(const BYTE* block, SIZE_T size, DescCacheResult r
 DescriptionImage* DescImageFromCacheBytes(const BYTE* bytes, SIZE_T size, DescCacheResult* result)
 {
     DescCacheResult r = DescCheckImageShape(bytes, size);
-    if (r == DESC_CACHE_USED && SealLayout(bytes, size) != DESC_IMAGE_LAYOUT) r = Refusal(bytes, size, DESC_CACHE_OTHER_BUILD);
+    if (r == DESC_CACHE_USED && SealLayout(bytes, size) != DESC_IMAGE_LAYOUT)
+        r = Refusal(bytes, size, DESC_CACHE_OTHER_BUILD);
     BYTE* block = NULL;
     if (r == DESC_CACHE_USED) {
         block = (BYTE*)DescAllocImageBlock(size, FALSE);
@@ -397,10 +398,8 @@ DescriptionImage* DescImageCacheAdd(DescriptionImage* image, LPCWSTR dataPath)
     if (!listed) {
         entry->image = image;
         entry->key = key;
-        if (g_images.last)
-            g_images.last->next = entry;
-        else
-            g_images.first = entry;
+        if (g_images.last) g_images.last->next = entry;
+        else g_images.first = entry;
         g_images.last = entry;
         g_images.count++;
     }

@@ -16,10 +16,7 @@
 // ---------------------------------------------------------------------------------------------
 // Scanner
 
-static BOOL IsOperatorChar(char c)
-{
-    return c == '=' || c == '!' || c == '&' || c == '|' || c == '>' || c == '<';
-}
+static BOOL IsOperatorChar(char c) { return c == '=' || c == '!' || c == '&' || c == '|' || c == '>' || c == '<'; }
 
 // Copies a run [start, end) into the token, or marks it too long.
 static void TakeRun(DescRuleToken* token, const char* start, const char* end)
@@ -300,8 +297,7 @@ UINT32 DescMeasureProgram(const ConditionProgram* program, UINT32 maxOps)
                 return 0;  // the evaluator would skip it: no accepted program holds one
             }
             break;
-        default:
-            return 0;
+        default: return 0;
         }
     }
     return 0;

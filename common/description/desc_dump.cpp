@@ -12,19 +12,20 @@ static void PutValue(DescText* t, UINT16 itemId, UINT64 value)
     // The item's own value names first, then the names of description options (item 0).
     const ValueNameRow* row = itemId ? DescGetNameLookup()->findValueSymbol(itemId, (UINT16)value) : NULL;
     if (!row) row = DescGetNameLookup()->findValueSymbol(0, (UINT16)value);
-    if (row && row->name)
-        DescTextPrintf(t, "%s (%u)", row->name, (unsigned)value);
-    else
-        DescTextPrintf(t, "%llu", (unsigned long long)value);
+    if (row && row->name) DescTextPrintf(t, "%s (%u)", row->name, (unsigned)value);
+    else DescTextPrintf(t, "%llu", (unsigned long long)value);
 }
 
 static void PutOrientation(DescText* t, UINT32 orientation) { PutValue(t, 7, orientation); }
 
 static void PutType(DescText* t, UINT16 type)
 {
-    static const struct { UINT16 kind; const char* name; } kinds[] = {
-        {DESC_TYPE_PICKONE, "PickOne"}, {DESC_TYPE_PICKMANY, "PickMany"}, {DESC_TYPE_BOOLEAN, "Boolean"},
-        {DESC_TYPE_NUMERIC, "Numeric"}, {DESC_TYPE_STRING, "String"},     {DESC_TYPE_PICKPAGE, "PickPage"},
+    static const struct {
+        UINT16 kind;
+        const char* name;
+    } kinds[] = {
+        {DESC_TYPE_PICKONE, "PickOne"},   {DESC_TYPE_PICKMANY, "PickMany"}, {DESC_TYPE_BOOLEAN, "Boolean"},
+        {DESC_TYPE_NUMERIC, "Numeric"},   {DESC_TYPE_STRING, "String"},     {DESC_TYPE_PICKPAGE, "PickPage"},
         {DESC_TYPE_PICKSLOT, "PickSlot"}, {DESC_TYPE_FONTTBL, "FontTbl"},
     };
     const char* name = NULL;
@@ -69,8 +70,6 @@ static void DumpNode(DescText* t, const DescParseState* state, const FeatureNode
     DescDumpValueRecord(t, node, &style);
 }
 
-
-
 char* DescDumpParseState(const DescParseState* state)
 {
     DescText t = {NULL, 0, 0, FALSE};
@@ -88,13 +87,11 @@ char* DescDumpParseState(const DescParseState* state)
     DescDumpFontList(&t, "font-cartridges", h->fontCartridges, h->fontCartridgeCount);
     // Rules and templates (desc_rules_dump.cpp).
     char* rules = DescDumpRuleRecords(state);
-    if (rules)
-        DescTextPut(&t, rules, strlen(rules));
-    else
-        t.failed = TRUE;
+    if (rules) DescTextPut(&t, rules, strlen(rules));
+    else t.failed = TRUE;
     DescFreeBlock(rules);
     DescTextPrintf(&t, "lines %u malformed %u refused %u unresolved %u\n", state->stats.lines, state->stats.malformed,
-           state->stats.refused, state->stats.unresolved);
+                   state->stats.refused, state->stats.unresolved);
     if (state->openName) {
         DescTextPut(&t, "open block ", 11);
         DescTextPutCommand(&t, state->openName);

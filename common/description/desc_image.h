@@ -58,7 +58,7 @@ typedef struct DescriptionImage DescriptionImage;
 // sub-template, its sub-template, ...).
 #define DESC_IMAGE_MAX_TEMPLATE_DEPTH (DESC_TEMPLATE_MAX_DEPTH + 2)
 
-#define DESC_TAGGED(offset) ((UINT64)(offset) * 16u + 1u)
+#define DESC_TAGGED(offset) ((UINT64)(offset)*16u + 1u)
 
 // The last 64 bytes of every block. The records lie between the header and the seal.
 #define DESC_SEAL_MAGIC 0x53495856u  // "VXIS"
@@ -68,10 +68,10 @@ typedef struct DescriptionImage DescriptionImage;
 typedef struct _DescImageSeal {
     UINT32 magic;
     UINT32 layout;
-    UINT64 dataSize;         // the data file's length when the block was built (0: not from a file)
-    UINT64 dataTime;         // its last-write time (FILETIME as 100 ns units)
-    WCHAR driverVersion[16]; // the driver version text the block was built for (NUL-filled)
-    UINT64 checksum;         // XXH3-64 of the block's bytes before this field
+    UINT64 dataSize;          // the data file's length when the block was built (0: not from a file)
+    UINT64 dataTime;          // its last-write time (FILETIME as 100 ns units)
+    WCHAR driverVersion[16];  // the driver version text the block was built for (NUL-filled)
+    UINT64 checksum;          // XXH3-64 of the block's bytes before this field
 } DescImageSeal;
 #define DESC_SEAL_SIZE 64
 static_assert(sizeof(DescImageSeal) == DESC_SEAL_SIZE && offsetof(DescImageSeal, dataSize) == 8 &&
@@ -243,7 +243,8 @@ RuleSet* DescImageNodeRules(const DescriptionImage* image, const FeatureNode* no
 // The condition of a template of the image into *condition (NULL: the template holds always).
 // FALSE, with *condition NULL, when the rule area failed its check: the template must not be
 // expanded.
-BOOL DescImageTemplateCondition(const DescriptionImage* image, const TemplateRecord* tpl, const ConditionProgram** condition);
+BOOL DescImageTemplateCondition(const DescriptionImage* image, const TemplateRecord* tpl,
+                                const ConditionProgram** condition);
 // Marks a block just relocated by DescRelocateImageLazily: its rule area and option records
 // wait for their first use.
 void DescMarkImageRulesPending(BYTE* block);

@@ -15,14 +15,14 @@
 
 // First record of each id (16-bit ids of the rule lines), by table.
 enum {
-    MAP_JUDGE,        // program of the first Judge with the id
-    MAP_ITEM,         // first entry of the first Item line with the id
+    MAP_JUDGE,  // program of the first Judge with the id
+    MAP_ITEM,   // first entry of the first Item line with the id
     MAP_ACTION,
     MAP_TRANSACT,
     MAP_ALERTACTION,
     MAP_ALERT,
-    MAP_RULESET,      // first rule set of a symbol id
-    MAP_KEY_VALUE,    // value offset recorded for a sharing key (feature area)
+    MAP_RULESET,    // first rule set of a symbol id
+    MAP_KEY_VALUE,  // value offset recorded for a sharing key (feature area)
     MAP_COUNT
 };
 #define MAP_IDS 65536u
@@ -30,14 +30,14 @@ enum {
 #define MAP_EMPTY 1u
 
 typedef struct _ImageWriter {
-    BYTE* base;             // NULL while measuring
+    BYTE* base;               // NULL while measuring
     UINT64 start[DRK_COUNT];  // offset of each kind's section (all at the header's end while measuring)
     UINT64 used[DRK_COUNT];   // bytes taken in each section so far
-    UINT64 total;           // bytes of the whole block so far, header, section table and seal included
-    BOOL failed;            // memory ran out or the image is too large
-    UINT32* maps;           // MAP_COUNT * MAP_IDS offsets
-    BYTE* keyInTable;       // sharing keys of the nodes at the front of the list
-    BYTE* keyKind;          // record kind of the value recorded for a key
+    UINT64 total;             // bytes of the whole block so far, header, section table and seal included
+    BOOL failed;              // memory ran out or the image is too large
+    UINT32* maps;             // MAP_COUNT * MAP_IDS offsets
+    BYTE* keyInTable;         // sharing keys of the nodes at the front of the list
+    BYTE* keyKind;            // record kind of the value recorded for a key
 } ImageWriter;
 
 static UINT64 Round8(UINT64 n) { return (n + 7) & ~(UINT64)7; }
@@ -369,8 +369,7 @@ static UINT32 WriteValue(ImageWriter* w, const FeatureNode* node)
         PutBytes(w, rec, node->valueRecord, sizeof(StringValueRecord));
         return rec;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -457,7 +456,7 @@ static void WriteFeatureArea(ImageWriter* w, const DescParseState* s, BYTE* head
         for (int pass = 0; pass < 3; pass++) {
             for (UINT32 k = 0; k < count; k++) {
                 UINT32 i = k;
-                if (pass == 0 && order[i]->subKey) continue;                 // base nodes
+                if (pass == 0 && order[i]->subKey) continue;                  // base nodes
                 if (pass == 1 && (i < moved || !order[i]->subKey)) continue;  // nodes before the first base
                 if (pass == 2) {                                              // moved nodes, file order
                     if (k >= moved) break;
@@ -521,11 +520,8 @@ static UINT32 WriteBranch(ImageWriter* w, TextArea* t, const TemplateNode* first
             PutU64(w, off + 24, text);
             break;
         }
-        case DESC_TNODE_COMMAND:
-            PutU64(w, off + 16, sub);
-            break;
-        default:
-            break;
+        case DESC_TNODE_COMMAND: PutU64(w, off + 16, sub); break;
+        default: break;
         }
         next = off;
     }

@@ -76,8 +76,7 @@ typedef struct _KindRow {
 static constexpr KindRow g_kinds[DRK_COUNT] = {
     /* NONE */ {"none", 0, 0, {}},
     /* NODE */
-    {"feature node", 48, 0,
-     {{0, DRK_NODE, F_NEXT}, {8, DRK_COMMANDS, 0}, {16, DRK_RULESET, 0}, {24, DRK_VALUE, 0}}},
+    {"feature node", 48, 0, {{0, DRK_NODE, F_NEXT}, {8, DRK_COMMANDS, 0}, {16, DRK_RULESET, 0}, {24, DRK_VALUE, 0}}},
     /* COMMANDS */ {"command record", 16, 0, {{0, DRK_TEXT, 0}, {8, DRK_TEXT, 0}}},
     /* OPTION */ {"option", 24, 0, {{0, DRK_OPTION, F_NEXT}, {16, DRK_TEXT, 0}}},
     /* PAPER */
@@ -86,7 +85,9 @@ static constexpr KindRow g_kinds[DRK_COUNT] = {
     /* SLOT */
     {"tray option", 40, 0, {{0, DRK_SLOT, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_U16S, F_ARRAY, 24}}},
     /* FONTTABLE */
-    {"font-table option", 48, 0,
+    {"font-table option",
+     48,
+     0,
      {{0, DRK_FONTTABLE, F_NEXT}, {16, DRK_TEXT, 0}, {32, DRK_TEXTREFS, F_ARRAY, 24}, {40, DRK_TEXTREFS, F_ARRAY, 24}}},
     /* BOOLEAN */ {"boolean value", 24, 0, {{8, DRK_TEXT, 0}, {16, DRK_TEXT, 0}}},
     /* NUMERIC */ {"numeric value", 24, 0, {}},
@@ -101,23 +102,35 @@ static constexpr KindRow g_kinds[DRK_COUNT] = {
     {"template command node", 24, DESC_TNODE_COMMAND, {{0, DRK_TNODE, 0}, {16, DRK_TEMPLATE, F_REQUIRED}}},
     /* TNODE_FONT */ {"template font node", 16, DESC_TNODE_FONT, {{0, DRK_TNODE, 0}}},
     /* RULESET */
-    {"rule set", 72, 0,
-     {{0, DRK_RULESET, F_NEXT | F_CONTIG}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
-      {24, DRK_CONDITION, F_TAGGED}, {32, DRK_ALERT, F_TAGGED}, {40, DRK_GROUP, F_TAGGED},
-      {48, DRK_GROUP, F_TAGGED}, {56, DRK_PROGRAM, F_TAGGED}}},
+    {"rule set",
+     72,
+     0,
+     {{0, DRK_RULESET, F_NEXT | F_CONTIG},
+      {8, DRK_PROGRAM, F_TAGGED},
+      {16, DRK_PROGRAM, F_TAGGED},
+      {24, DRK_CONDITION, F_TAGGED},
+      {32, DRK_ALERT, F_TAGGED},
+      {40, DRK_GROUP, F_TAGGED},
+      {48, DRK_GROUP, F_TAGGED},
+      {56, DRK_PROGRAM, F_TAGGED}}},
     /* CONDITION */
-    {"option condition", 40, 0,
-     {{0, DRK_CONDITION, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_PROGRAM, F_TAGGED},
+    {"option condition",
+     40,
+     0,
+     {{0, DRK_CONDITION, F_NEXT | F_CONTIG | F_TAGGED},
+      {8, DRK_PROGRAM, F_TAGGED},
+      {16, DRK_PROGRAM, F_TAGGED},
       {24, DRK_PROGRAM, F_TAGGED}}},
     /* ACTION */ {"action", 24, 0, {{0, DRK_ACTION, F_NEXT | F_CONTIG | F_TAGGED}}},
     /* GROUP */
-    {"action group", 24, 0,
+    {"action group",
+     24,
+     0,
      {{0, DRK_GROUP, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {16, DRK_ACTION, F_TAGGED}}},
     /* ANSWER */
     {"alert answer", 32, 0, {{0, DRK_ANSWER, F_NEXT | F_CONTIG | F_TAGGED}, {16, DRK_GROUP, F_TAGGED}}},
     /* ALERT */
-    {"alert", 32, 0,
-     {{0, DRK_ALERT, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {24, DRK_ANSWER, F_TAGGED}}},
+    {"alert", 32, 0, {{0, DRK_ALERT, F_NEXT | F_CONTIG | F_TAGGED}, {8, DRK_PROGRAM, F_TAGGED}, {24, DRK_ANSWER, F_TAGGED}}},
     /* TEXT */ {"text", 0, 0, {}},
     /* WTEXT */ {"wide text", 0, 0, {}},
     /* BYTES */ {"command string", 0, 0, {}},
@@ -131,11 +144,11 @@ static constexpr KindRow g_kinds[DRK_COUNT] = {
 
 // The sections of a block, in block order: the rule area, the feature area, the text area.
 static constexpr BYTE g_sections[DESC_SECTION_COUNT] = {
-    DRK_PROGRAM,     DRK_CONDITION,    DRK_ACTION,        DRK_GROUP,      DRK_ANSWER,   DRK_ALERT,
-    DRK_RULESET,     DRK_AREA,         DRK_U16S,          DRK_TEXTREFS,   DRK_OPTION,   DRK_PAPER,
-    DRK_SLOT,        DRK_FONTTABLE,    DRK_BOOLEAN,       DRK_NUMERIC,    DRK_STRING,   DRK_COMMANDS,
-    DRK_NODE,        DRK_TEXT,         DRK_BYTES,         DRK_WTEXT,      DRK_TNODE_GROUP, DRK_TNODE_STRING,
-    DRK_TNODE_COMMAND, DRK_TNODE_FONT, DRK_TEMPLATE,      DRK_FONT,       DRK_FONTREFS,
+    DRK_PROGRAM,       DRK_CONDITION,  DRK_ACTION,   DRK_GROUP,    DRK_ANSWER,      DRK_ALERT,
+    DRK_RULESET,       DRK_AREA,       DRK_U16S,     DRK_TEXTREFS, DRK_OPTION,      DRK_PAPER,
+    DRK_SLOT,          DRK_FONTTABLE,  DRK_BOOLEAN,  DRK_NUMERIC,  DRK_STRING,      DRK_COMMANDS,
+    DRK_NODE,          DRK_TEXT,       DRK_BYTES,    DRK_WTEXT,    DRK_TNODE_GROUP, DRK_TNODE_STRING,
+    DRK_TNODE_COMMAND, DRK_TNODE_FONT, DRK_TEMPLATE, DRK_FONT,     DRK_FONTREFS,
 };
 
 // The template records and nodes lie in sections one after the other, the template nodes first
@@ -174,8 +187,8 @@ typedef struct _ValueKindPair {
     BYTE kind;
 } ValueKindPair;
 static constexpr ValueKindPair g_valueKindPairs[] = {
-    {DESC_TYPE_PICKONE, DRK_OPTION},   {DESC_TYPE_PICKMANY, DRK_OPTION}, {DESC_TYPE_PICKPAGE, DRK_PAPER},
-    {DESC_TYPE_PICKSLOT, DRK_SLOT},    {DESC_TYPE_FONTTBL, DRK_FONTTABLE}, {DESC_TYPE_BOOLEAN, DRK_BOOLEAN},
+    {DESC_TYPE_PICKONE, DRK_OPTION},  {DESC_TYPE_PICKMANY, DRK_OPTION},   {DESC_TYPE_PICKPAGE, DRK_PAPER},
+    {DESC_TYPE_PICKSLOT, DRK_SLOT},   {DESC_TYPE_FONTTBL, DRK_FONTTABLE}, {DESC_TYPE_BOOLEAN, DRK_BOOLEAN},
     {DESC_TYPE_NUMERIC, DRK_NUMERIC}, {DESC_TYPE_STRING, DRK_STRING},
 };
 
@@ -232,16 +245,16 @@ static_assert(DESC_HEADER_SIZE % UNIT == 0, "sections start at a unit");
 
 typedef struct _Check {
     BYTE* base;
-    UINT64 records;            // end of the records' part: the section table's offset
-    UINT64 start[DRK_COUNT];   // the section of each kind (empty for DRK_NONE and the placeholders)
+    UINT64 records;           // end of the records' part: the section table's offset
+    UINT64 start[DRK_COUNT];  // the section of each kind (empty for DRK_NONE and the placeholders)
     UINT64 end[DRK_COUNT];
     UINT64 cursor[DRK_COUNT];  // where the next owned array of a section must start
     BYTE* marks;               // one bit per unit of the template sections, from markFrom
     UINT64 markFrom;
-    BYTE* programStarts;       // a byte per unit of the program section (DescScanPrograms)
-    DescBlockWatch watch;      // told before bytes are changed (NULL: nobody)
+    BYTE* programStarts;   // a byte per unit of the program section (DescScanPrograms)
+    DescBlockWatch watch;  // told before bytes are changed (NULL: nobody)
     void* watchContext;
-    UINT64 seen;               // what the watch was told last
+    UINT64 seen;  // what the watch was told last
 } Check;
 
 static BOOL Fail(void) { return FALSE; }  // one place to stop in a debugger
@@ -460,12 +473,28 @@ static CHECK_INLINE BOOL CheckRecordsOf(Check* c, BYTE kind, UINT64 from, UINT64
 static BOOL CheckRecordRange(Check* c, BYTE kind, UINT64 from, UINT64 to)
 {
     switch (kind) {
-    CHECK_KIND(DRK_NODE) CHECK_KIND(DRK_COMMANDS) CHECK_KIND(DRK_OPTION) CHECK_KIND(DRK_PAPER)
-    CHECK_KIND(DRK_AREA) CHECK_KIND(DRK_SLOT) CHECK_KIND(DRK_FONTTABLE) CHECK_KIND(DRK_BOOLEAN)
-    CHECK_KIND(DRK_NUMERIC) CHECK_KIND(DRK_STRING) CHECK_KIND(DRK_FONT) CHECK_KIND(DRK_TEMPLATE)
-    CHECK_KIND(DRK_TNODE_GROUP) CHECK_KIND(DRK_TNODE_STRING) CHECK_KIND(DRK_TNODE_COMMAND)
-    CHECK_KIND(DRK_TNODE_FONT) CHECK_KIND(DRK_RULESET) CHECK_KIND(DRK_CONDITION) CHECK_KIND(DRK_ACTION)
-    CHECK_KIND(DRK_GROUP) CHECK_KIND(DRK_ANSWER) CHECK_KIND(DRK_ALERT)
+        CHECK_KIND(DRK_NODE)
+        CHECK_KIND(DRK_COMMANDS)
+        CHECK_KIND(DRK_OPTION)
+        CHECK_KIND(DRK_PAPER)
+        CHECK_KIND(DRK_AREA)
+        CHECK_KIND(DRK_SLOT)
+        CHECK_KIND(DRK_FONTTABLE)
+        CHECK_KIND(DRK_BOOLEAN)
+        CHECK_KIND(DRK_NUMERIC)
+        CHECK_KIND(DRK_STRING)
+        CHECK_KIND(DRK_FONT)
+        CHECK_KIND(DRK_TEMPLATE)
+        CHECK_KIND(DRK_TNODE_GROUP)
+        CHECK_KIND(DRK_TNODE_STRING)
+        CHECK_KIND(DRK_TNODE_COMMAND)
+        CHECK_KIND(DRK_TNODE_FONT)
+        CHECK_KIND(DRK_RULESET)
+        CHECK_KIND(DRK_CONDITION)
+        CHECK_KIND(DRK_ACTION)
+        CHECK_KIND(DRK_GROUP)
+        CHECK_KIND(DRK_ANSWER)
+        CHECK_KIND(DRK_ALERT)
     default: return Fail();
     }
 }
@@ -603,7 +632,8 @@ static BOOL CheckHeader(Check* c)
     }
     // The two font lists fill their section, the device fonts first.
     static const size_t lists[2][2] = {{offsetof(DescImageHeader, deviceFonts), offsetof(DescImageHeader, deviceFontCount)},
-                                       {offsetof(DescImageHeader, fontCartridges), offsetof(DescImageHeader, fontCartridgeCount)}};
+                                       {offsetof(DescImageHeader, fontCartridges),
+                                        offsetof(DescImageHeader, fontCartridgeCount)}};
     for (int l = 0; l < 2; l++) {
         INT32 count = (INT32)DescReadU32(c->base + lists[l][1]);
         if (!HeaderRef(c, lists[l][0], DRK_FONTREFS, &off) || count < 0 || (count == 0) != (off == 0)) return Fail();
@@ -645,12 +675,21 @@ static BOOL ReadSections(Check* c)
 static BOOL IsLateKind(BYTE kind)
 {
     switch (kind) {
-    case DRK_PROGRAM: case DRK_RULESET: case DRK_CONDITION: case DRK_ACTION: case DRK_GROUP: case DRK_ANSWER:
-    case DRK_ALERT: case DRK_AREA: case DRK_U16S: case DRK_TEXTREFS: case DRK_OPTION: case DRK_PAPER: case DRK_SLOT:
-    case DRK_FONTTABLE:
-        return TRUE;
-    default:
-        return FALSE;
+    case DRK_PROGRAM:
+    case DRK_RULESET:
+    case DRK_CONDITION:
+    case DRK_ACTION:
+    case DRK_GROUP:
+    case DRK_ANSWER:
+    case DRK_ALERT:
+    case DRK_AREA:
+    case DRK_U16S:
+    case DRK_TEXTREFS:
+    case DRK_OPTION:
+    case DRK_PAPER:
+    case DRK_SLOT:
+    case DRK_FONTTABLE: return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -37,7 +37,10 @@ static void PutStatePrograms(DescText* t, const ConditionOp* disable, const Cond
 // ---------------------------------------------------------------------------------------------
 // Features
 
-static void PutOptionValue(DescText* t, UINT16 itemId, UINT64 value) { DescTextPrintf(t, "%llu", (unsigned long long)value); }
+static void PutOptionValue(DescText* t, UINT16 itemId, UINT64 value)
+{
+    DescTextPrintf(t, "%llu", (unsigned long long)value);
+}
 static void PutOrientation(DescText* t, UINT32 orientation) { DescTextPrintf(t, "orientation %u", (unsigned)orientation); }
 
 static void DumpValue(DescText* t, const FeatureNode* node)
@@ -72,10 +75,8 @@ static INT64 FindHeld(const HeldRecord* held, SIZE_T count, const void* record)
     SIZE_T lo = 0, hi = count;
     while (lo < hi) {
         SIZE_T mid = lo + (hi - lo) / 2;
-        if ((UINT_PTR)held[mid].record < (UINT_PTR)record)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if ((UINT_PTR)held[mid].record < (UINT_PTR)record) lo = mid + 1;
+        else hi = mid;
     }
     return lo < count && held[lo].record == record ? (INT64)held[lo].index : -1;
 }
@@ -167,7 +168,6 @@ static void DumpNodes(DescText* t, const DescriptionImage* image)
     DescFreeBlock(ruleSets);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Rules
 
@@ -176,17 +176,13 @@ static void DumpGroups(DescText* t, const ActionGroupEntry* g, UINT32 level)
     for (; g; g = g->next) {
         DescTextIndent(t, level);
         DescTextPutS(t, "when ");
-        if (g->condition)
-            PutProgram(t, g->condition);
-        else
-            DescTextPutS(t, "always");
+        if (g->condition) PutProgram(t, g->condition);
+        else DescTextPutS(t, "always");
         DescTextPut(t, "\n", 1);
         for (const ActionEntry* a = g->actions; a; a = a->next) {
             DescTextIndent(t, level + 1);
-            if (a->kind == DESC_ACTION_PAGE)
-                DescTextPrintf(t, "open page %u\n", (unsigned)a->id);
-            else
-                DescTextPrintf(t, "set item %u kind %u = %d\n", (unsigned)a->id, (unsigned)a->kind, a->value);
+            if (a->kind == DESC_ACTION_PAGE) DescTextPrintf(t, "open page %u\n", (unsigned)a->id);
+            else DescTextPrintf(t, "set item %u kind %u = %d\n", (unsigned)a->id, (unsigned)a->kind, a->value);
         }
     }
 }
@@ -211,7 +207,7 @@ static void DumpRuleSets(DescText* t, const DescriptionImage* image)
             DescTextPutS(t, "  alert when ");
             PutProgram(t, a->condition);
             DescTextPrintf(t, " message %u icon 0x%X buttons 0x%X mode 0x%X\n", (unsigned)a->messageId, (unsigned)a->icon,
-                   (unsigned)a->buttons, (unsigned)a->mode);
+                           (unsigned)a->buttons, (unsigned)a->mode);
             for (const AlertAnswerEntry* an = a->answers; an; an = an->next) {
                 DescTextPutS(t, "    answer ");
                 DescTextPutSymbol(t, an->answer);
@@ -250,10 +246,8 @@ static void DumpBranch(DescText* t, const DescriptionImage* image, const Templat
             if (n->group.subKey) DescTextPrintf(t, " sub-key %d", n->group.subKey);
             break;
         case DESC_TNODE_STRING:
-            if (n->string.text)
-                DescTextPutBytes(t, n->string.text, (size_t)n->string.length - 1);
-            else
-                DescTextPrintf(t, "string %lld (no text)", (long long)n->string.length);
+            if (n->string.text) DescTextPutBytes(t, n->string.text, (size_t)n->string.length - 1);
+            else DescTextPrintf(t, "string %lld (no text)", (long long)n->string.length);
             break;
         case DESC_TNODE_FONT: DescTextPutS(t, "device-fonts"); break;
         default: DescTextPrintf(t, "kind %llu", (unsigned long long)n->kind); break;

@@ -28,16 +28,16 @@ typedef enum _DescRecordKind {
     DRK_ANSWER,         // AlertAnswerEntry, 32
     DRK_ALERT,          // AlertEntry, 32
     // Records of variable size.
-    DRK_TEXT,           // 8-bit text up to its NUL
-    DRK_WTEXT,          // wide text up to its NUL
-    DRK_BYTES,          // a command string of a given length (its last byte is NUL)
-    DRK_U16S,           // u16 values, count from the record
-    DRK_TEXTREFS,       // references to 8-bit texts, count from the record
-    DRK_FONTREFS,       // references to DeviceFontEntry records, count from the header
-    DRK_PROGRAM,        // ConditionProgram up to its end op
+    DRK_TEXT,      // 8-bit text up to its NUL
+    DRK_WTEXT,     // wide text up to its NUL
+    DRK_BYTES,     // a command string of a given length (its last byte is NUL)
+    DRK_U16S,      // u16 values, count from the record
+    DRK_TEXTREFS,  // references to 8-bit texts, count from the record
+    DRK_FONTREFS,  // references to DeviceFontEntry records, count from the header
+    DRK_PROGRAM,   // ConditionProgram up to its end op
     // Placeholders resolved from the record that holds the reference.
-    DRK_VALUE,          // a node's value: by its type word
-    DRK_TNODE,          // a template node: by its kind word
+    DRK_VALUE,  // a node's value: by its type word
+    DRK_TNODE,  // a template node: by its kind word
     DRK_COUNT
 } DescRecordKind;
 
@@ -54,8 +54,7 @@ static inline UINT32 DescImageSlotOffset(UINT16 itemId)
 {
     if (itemId >= 1 && itemId <= 696) return (UINT32)offsetof(DescImageHeader, slotsLow) + 8u * (itemId - 1u);
     if (itemId >= 697 && itemId <= 1543) return (UINT32)offsetof(DescImageHeader, slotsMid) + 8u * (itemId - 697u);
-    if (itemId >= 10001 && itemId <= 10434)
-        return (UINT32)offsetof(DescImageHeader, slotsHigh) + 8u * (itemId - 10001u);
+    if (itemId >= 10001 && itemId <= 10434) return (UINT32)offsetof(DescImageHeader, slotsHigh) + 8u * (itemId - 10001u);
     return 0;
 }
 // The record kind of section `index` of a block (DRK_NONE past the last).
@@ -100,9 +99,24 @@ BOOL DescRelocateImageLazily(BYTE* block, SIZE_T size, DescBlockWatch watch, voi
 BOOL DescCheckImageRules(BYTE* block);
 VPLX_END_DECLS
 
-static inline UINT64 DescReadU64(const BYTE* p) { UINT64 v; memcpy(&v, p, 8); return v; }
-static inline UINT32 DescReadU32(const BYTE* p) { UINT32 v; memcpy(&v, p, 4); return v; }
-static inline UINT16 DescReadU16(const BYTE* p) { UINT16 v; memcpy(&v, p, 2); return v; }
+static inline UINT64 DescReadU64(const BYTE* p)
+{
+    UINT64 v;
+    memcpy(&v, p, 8);
+    return v;
+}
+static inline UINT32 DescReadU32(const BYTE* p)
+{
+    UINT32 v;
+    memcpy(&v, p, 4);
+    return v;
+}
+static inline UINT16 DescReadU16(const BYTE* p)
+{
+    UINT16 v;
+    memcpy(&v, p, 2);
+    return v;
+}
 static inline void DescWriteU64(BYTE* p, UINT64 v) { memcpy(p, &v, 8); }
 static inline void DescWriteU32(BYTE* p, UINT32 v) { memcpy(p, &v, 4); }
 static inline void DescWriteU16(BYTE* p, UINT16 v) { memcpy(p, &v, 2); }

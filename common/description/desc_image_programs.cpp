@@ -69,10 +69,8 @@ BOOL ScanOps(const BYTE* ops, UINT64 first, UINT64 count, ScanState* state, BYTE
             if (values != 1) return FALSE;
             values = 0;
             run = 0;
-            if (i & 1)
-                MarkEnd(starts, i / 2);
-            else
-                expectPad = TRUE;
+            if (i & 1) MarkEnd(starts, i / 2);
+            else expectPad = TRUE;
         } else if (argument == DESC_OPR_NOT) {
             if (values < 1) return FALSE;
         } else if (argument >= DESC_OPR_EQ && argument <= DESC_OPR_LE) {
@@ -105,7 +103,7 @@ __attribute__((target("avx2"))) BOOL ScanWide(const BYTE* ops, UINT64 count, BYT
     const __m256i byte15 = _mm256_set1_epi8(15);
     __m256i carry = zero;  // the count before the step, in every lane
     __m256i good = _mm256_set1_epi8(-1);
-    UINT32 run = 0;        // ops of the open program before the step
+    UINT32 run = 0;  // ops of the open program before the step
     for (UINT64 step = 0; step < steps; step++) {
         const __m256i* p = (const __m256i*)(ops + 128 * step);
         __m256i q0 = _mm256_loadu_si256(p), q1 = _mm256_loadu_si256(p + 1);
@@ -123,8 +121,9 @@ __attribute__((target("avx2"))) BOOL ScanWide(const BYTE* ops, UINT64 count, BYT
         __m256i isNot = _mm256_and_si256(isApply, _mm256_cmpeq_epi8(arg, opNot));
         __m256i isEnd = _mm256_and_si256(isApply, _mm256_cmpeq_epi8(arg, opEnd));
         // Binary operators: EQ (1) to LE (9) but NOT.
-        __m256i binary = _mm256_andnot_si256(
-            isNot, _mm256_and_si256(isApply, _mm256_and_si256(_mm256_cmpgt_epi8(arg, zero), _mm256_cmpgt_epi8(opEnd, arg))));
+        __m256i binary = _mm256_andnot_si256(isNot,
+                                             _mm256_and_si256(isApply, _mm256_and_si256(_mm256_cmpgt_epi8(arg, zero),
+                                                                                        _mm256_cmpgt_epi8(opEnd, arg))));
         __m256i pad = _mm256_cmpeq_epi8(_mm256_or_si256(kind, arg), zero);
         __m256i live = _mm256_or_si256(push, _mm256_or_si256(binary, isNot));
         __m256i term = _mm256_or_si256(isEnd, pad);
@@ -183,7 +182,7 @@ __attribute__((target("avx512f,avx512bw"))) BOOL ScanWider(const BYTE* ops, UINT
     const Bits evens = 0x5555555555555555ull;
     __m512i carry = zero;  // the count before the step, in every byte
     Bits good = ~0ull;
-    UINT32 run = 0;        // ops of the open program before the step
+    UINT32 run = 0;  // ops of the open program before the step
     for (UINT64 step = 0; step < steps; step++) {
         const BYTE* p = ops + 256 * step;
         __m512i q0 = _mm512_loadu_si512(p), q1 = _mm512_loadu_si512(p + 64);

@@ -46,10 +46,7 @@ enum {
     RULES_FAILED = 3,   // the check failed: nothing of the rule area may be followed
 };
 
-static LONG volatile* StateOf(const DescriptionImage* image)
-{
-    return (LONG volatile*)(UINT_PTR)&image->header.reserved;
-}
+static LONG volatile* StateOf(const DescriptionImage* image) { return (LONG volatile*)(UINT_PTR)&image->header.reserved; }
 
 void DescMarkImageRulesPending(BYTE* block)
 {
@@ -74,10 +71,7 @@ BOOL DescImageRulesChecked(const DescriptionImage* image)
     return FALSE;
 }
 
-BOOL DescImageRulesFailed(const DescriptionImage* image)
-{
-    return image && ReadAcquire(StateOf(image)) == RULES_FAILED;
-}
+BOOL DescImageRulesFailed(const DescriptionImage* image) { return image && ReadAcquire(StateOf(image)) == RULES_FAILED; }
 
 RuleSet* DescImageFirstRuleSet(const DescriptionImage* image)
 {

@@ -16,7 +16,7 @@
 #endif
 
 // Where the checksum of a block of `size` bytes lies: it covers every byte before it.
-#define CHECKSUM_AT(size) ((size) - DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum))
+#define CHECKSUM_AT(size) ((size)-DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum))
 
 UINT64 DescImageChecksum(const BYTE* block, SIZE_T size)
 {

@@ -36,7 +36,6 @@ typedef struct _ParseNode {
     UINT32 reserved;
 } ParseNode;
 
-
 // ---------------------------------------------------------------------------------------------
 // Word tables
 
@@ -46,9 +45,9 @@ typedef struct _DescWord {
 } DescWord;
 
 static const DescWord g_typeWords[] = {
-    {"PickOne", DESC_TYPE_PICKONE},   {"PickMany", DESC_TYPE_PICKMANY}, {"Boolean", DESC_TYPE_BOOLEAN},
-    {"Numeric", DESC_TYPE_NUMERIC},   {"String", DESC_TYPE_STRING},     {"PickPage", DESC_TYPE_PICKPAGE},
-    {"PickSlot", DESC_TYPE_PICKSLOT}, {"FontTbl", DESC_TYPE_FONTTBL},   {"Identity", DESC_TYPE_IDENTITY},
+    {"PickOne", DESC_TYPE_PICKONE},     {"PickMany", DESC_TYPE_PICKMANY}, {"Boolean", DESC_TYPE_BOOLEAN},
+    {"Numeric", DESC_TYPE_NUMERIC},     {"String", DESC_TYPE_STRING},     {"PickPage", DESC_TYPE_PICKPAGE},
+    {"PickSlot", DESC_TYPE_PICKSLOT},   {"FontTbl", DESC_TYPE_FONTTBL},   {"Identity", DESC_TYPE_IDENTITY},
     {"TypeUnknown", DESC_TYPE_UNKNOWN},
 };
 static const DescWord g_truthWords[] = {{"True", 1}, {"False", 0}};
@@ -75,8 +74,14 @@ static UINT16 LookupWord(const DescWord* table, size_t count, const char* word, 
 
 // Word tables of the feature keywords (exact comparison; "other" for names not listed).
 static UINT16 DescLookupTruthWord(const char* word) { return LookupWord(g_truthWords, COUNT_OF(g_truthWords), word, 0); }
-static UINT16 DescLookupCharSetWord(const char* word) { return LookupWord(g_charSetWords, COUNT_OF(g_charSetWords), word, 1); }
-static UINT16 DescLookupDisplayWord(const char* word) { return LookupWord(g_displayWords, COUNT_OF(g_displayWords), word, 0); }
+static UINT16 DescLookupCharSetWord(const char* word)
+{
+    return LookupWord(g_charSetWords, COUNT_OF(g_charSetWords), word, 1);
+}
+static UINT16 DescLookupDisplayWord(const char* word)
+{
+    return LookupWord(g_displayWords, COUNT_OF(g_displayWords), word, 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keyword table (searched by exact comparison). The rule and template keywords have their own
@@ -118,8 +123,7 @@ static const SymbolRow* FindSymbol(DescParseState* state, const char* name)
     if (!row) {
         if (name && *name)
             DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" is not a setting name the driver knows", name);
-        else
-            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "a setting name is missing");
+        else DescNoteLine(state, DESC_NOTE_UNRESOLVED, "a setting name is missing");
     }
     return row;
 }
@@ -130,8 +134,7 @@ static const ValueNameRow* FindValueName(DescParseState* state, const char* name
     if (!row) {
         if (name && *name)
             DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" is not an option or value name the driver knows", name);
-        else
-            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "an option or value name is missing");
+        else DescNoteLine(state, DESC_NOTE_UNRESOLVED, "an option or value name is missing");
     }
     return row;
 }
@@ -296,10 +299,8 @@ static void AppendOption(DescParseState* state, FeatureNode* node, UINT16 value,
     if (!rec) return;
     rec->value = value;
     rec->command = command;
-    if (last)
-        last->next = rec;
-    else
-        node->valueRecord = rec;
+    if (last) last->next = rec;
+    else node->valueRecord = rec;
 }
 
 // The option of the block's node named by the first word of token 2, when the node has the
@@ -378,7 +379,8 @@ int DescDispatchKeyword(DescParseState* state, DescLineTokens* tokens)
     int rc = DispatchToHandler(state, tokens);
     // The line that gave each header template, for the notes about its conditions.
     for (int i = 0; i < DESC_TPL_COUNT; i++)
-        if (state->header->templates[i] != templates[i]) state->templateLines[i] = state->reader ? state->reader->lineStart : NULL;
+        if (state->header->templates[i] != templates[i])
+            state->templateLines[i] = state->reader ? state->reader->lineStart : NULL;
     if (state->stats.unresolved - unresolved > state->unresolvedNoted - noted)
         DescAddNote(state, DESC_NOTE_UNRESOLVED, "a name of this line is not known to the driver");
     if (rc != DESC_LINE_OK) {
@@ -489,7 +491,8 @@ static int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
     DescTokenBuffer* second = &tokens->tok[DESC_TOK_SECOND];
     if (state->openName) {
         UINT32 line = state->reader && state->openLineStart ? DescReaderLineOf(state->reader, state->openLineStart) : 0;
-        DescSetRefusal(state, "the block of %.60s (line %u) is still open: a CloseUI line is missing", state->openName, line);
+        DescSetRefusal(state, "the block of %.60s (line %u) is still open: a CloseUI line is missing", state->openName,
+                       line);
         return 0;
     }
     if (option->text[0] != '*') {
@@ -542,10 +545,8 @@ static int DescParseOpenUI(DescParseState* state, DescLineTokens* tokens)
     state->openKey = node->key;
     state->openSubKey = node->subKey;
     state->openLineStart = state->reader ? state->reader->lineStart : NULL;
-    if (state->lastNode)
-        state->lastNode->next = node;
-    else
-        state->header->firstNode = node;
+    if (state->lastNode) state->lastNode->next = node;
+    else state->header->firstNode = node;
     state->lastNode = node;
     IndexNode(state, node);
     state->openBlockNode = DescFindNodeByKey(state, state->openKey);
@@ -567,10 +568,8 @@ static int DescParseCloseUI(DescParseState* state, DescLineTokens* tokens)
                 break;
             }
         }
-        if (found)
-            own->defaultValue = (UINT16)index;
-        else if (own->subKey == 0 || own->defaultValue >= index)
-            own->defaultValue = 0;
+        if (found) own->defaultValue = (UINT16)index;
+        else if (own->subKey == 0 || own->defaultValue >= index) own->defaultValue = 0;
     }
     state->openName = NULL;
     state->openBlockNode = state->openOwnNode = NULL;
@@ -657,7 +656,8 @@ static int DescParseOptionLine(DescParseState* state, DescLineTokens* tokens)
     }
     if (layout == DESC_VALUE_LIST) {
         const ValueNameRow* row = FindValueName(state, option->text);
-        if (row) AppendOption(state, node, row->optionCode, TokenEmpty(value) ? NULL : DescParseCopyQuoted(state, value, NULL));
+        if (row)
+            AppendOption(state, node, row->optionCode, TokenEmpty(value) ? NULL : DescParseCopyQuoted(state, value, NULL));
     } else if (layout == DESC_VALUE_BOOLEAN) {
         BooleanValueRecord* rec = (BooleanValueRecord*)EnsureValue(state, node, sizeof(BooleanValueRecord));
         if (rec && !TokenEmpty(value)) {

@@ -12,10 +12,7 @@ const OptionConditionEntry* DescFindOptionConditions(const RuleSet* rules, UINT1
     return NULL;
 }
 
-UINT16 DescNodeKind(const FeatureNode* node)
-{
-    return node ? (UINT16)(node->type & 0xFF) : 0;
-}
+UINT16 DescNodeKind(const FeatureNode* node) { return node ? (UINT16)(node->type & 0xFF) : 0; }
 
 BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range)
 {

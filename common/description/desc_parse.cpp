@@ -201,7 +201,8 @@ DescParseState* DescParseReader(DescReader* reader)
             state->stats.lines++;
             DescDispatchKeyword(state, tokens);
         } else if (rc == DESC_LINE_MALFORMED) {
-            DescNoteLine(state, DESC_NOTE_MALFORMED, "%s", reader->malformed ? reader->malformed : "the line cannot be read");
+            DescNoteLine(state, DESC_NOTE_MALFORMED, "%s",
+                         reader->malformed ? reader->malformed : "the line cannot be read");
         }
         // A handler that could not allocate what it was building ends the parse as well: a
         // description with records missing must not pass for a complete one.
@@ -213,8 +214,9 @@ DescParseState* DescParseReader(DescReader* reader)
     if (rc == DESC_LINE_EOF) {
         if (reader->cutAtEnd)
             DescNoteLine(state, DESC_NOTE_MALFORMED, "%s",
-                         reader->openAtEnd ? "the file ends inside a quoted or bracketed value of this line; the line is not read"
-                                           : "the file ends before this line's line end; the line is not read");
+                         reader->openAtEnd
+                             ? "the file ends inside a quoted or bracketed value of this line; the line is not read"
+                             : "the file ends before this line's line end; the line is not read");
         if (state->openName)
             DescNoteAt(state, state->openLineStart, DESC_NOTE_MALFORMED,
                        "the block of %.100s is never closed: its CloseUI line is missing", state->openName);

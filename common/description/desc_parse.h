@@ -38,15 +38,15 @@ typedef struct _OptionCommandRecord {
 typedef struct _FeatureNode {
     struct _FeatureNode* next;
     OptionCommandRecord* commands;
-    RuleSet* ruleSet;      // filled when the image is built
-    void* valueRecord;     // first option of the list kinds, else a value record (DescNodeValue)
-    UINT16 key;            // symbol id of the feature name
-    UINT16 subKey;         // 0 base node; variant number; Identity: key of the feature it stands for
+    RuleSet* ruleSet;   // filled when the image is built
+    void* valueRecord;  // first option of the list kinds, else a value record (DescNodeValue)
+    UINT16 key;         // symbol id of the feature name
+    UINT16 subKey;      // 0 base node; variant number; Identity: key of the feature it stands for
     UINT16 itemId;
     UINT16 type;
-    UINT16 defaultValue;   // list kinds: option value while the block is open, then its index
+    UINT16 defaultValue;  // list kinds: option value while the block is open, then its index
     UINT16 reserved;
-    UINT32 imageOffset;    // in a relocated image: the node's offset from the block's start (0: none)
+    UINT32 imageOffset;  // in a relocated image: the node's offset from the block's start (0: none)
 } FeatureNode;
 
 typedef struct _OptionRecord {
@@ -58,22 +58,22 @@ typedef struct _OptionRecord {
 typedef struct _PrintableAreaEntry {
     struct _PrintableAreaEntry* next;
     UINT16 resolution;
-    UINT16 orientation;     // option value of the orientation
-    UINT16 conditionSymbol; // 0 = no condition
+    UINT16 orientation;      // option value of the orientation
+    UINT16 conditionSymbol;  // 0 = no condition
     UINT16 conditionValue;
     INT32 left;
     INT32 top;
     INT32 printableWidth;
     INT32 printableLength;
     INT32 paperWidth;
-    INT32 paperLength;      // all six in device dots at the resolution
+    INT32 paperLength;  // all six in device dots at the resolution
 } PrintableAreaEntry;
 
 typedef struct _PaperOptionRecord {
     struct _PaperOptionRecord* next;
     UINT64 value;
     char* command;
-    INT32 width;   // 0.1 mm
+    INT32 width;  // 0.1 mm
     INT32 length;
     PrintableAreaEntry* areas;
 } PaperOptionRecord;
@@ -105,15 +105,15 @@ typedef struct _BooleanValueRecord {
 
 // Numbers of a NumericValue line: the one before the quotes, then the quoted ones.
 typedef struct _NumericValueRecord {
-    INT16 leading;        // number before the quotes
-    INT16 quoted1;        // 1st quoted number
+    INT16 leading;  // number before the quotes
+    INT16 quoted1;  // 1st quoted number
     INT16 quoted5;
     INT16 quoted6;
     INT16 quoted7;
     INT16 quoted8;
-    INT32 defaultValue;   // 2nd
-    INT32 minimum;        // 3rd
-    INT32 maximum;        // 4th
+    INT32 defaultValue;  // 2nd
+    INT32 minimum;       // 3rd
+    INT32 maximum;       // 4th
 } NumericValueRecord;
 
 typedef struct _StringValueRecord {
@@ -130,9 +130,9 @@ typedef struct _DeviceFontEntry {
 } DeviceFontEntry;
 
 // Header of the description image, built during the parse.
-#define DESC_SLOTS_LOW 696     // items 1-696
-#define DESC_SLOTS_HIGH 434    // items 10001-10434
-#define DESC_SLOTS_MID 847     // items 697-1543
+#define DESC_SLOTS_LOW 696   // items 1-696
+#define DESC_SLOTS_HIGH 434  // items 10001-10434
+#define DESC_SLOTS_MID 847   // items 697-1543
 enum { DESC_TPL_JOBSTART, DESC_TPL_JOBEND, DESC_TPL_DOCRESET, DESC_TPL_PAGESTART, DESC_TPL_PAGEEND, DESC_TPL_COUNT };
 typedef struct _DescImageHeader {
     WCHAR version[16];
@@ -180,11 +180,11 @@ typedef struct _DescNote {
 // reference must name a record of its kind; one that names nothing, or a plain name that was
 // not registered when its line was read, is unresolved.
 typedef struct _DescRuleRef {
-    UINT64* field;         // the reference field of an accepted record
-    const BYTE* lineStart; // the line that wrote it
-    UINT32 kind;           // DESC_REF_* kind the field expects (as in desc_rules.h)
-    UINT32 noted;          // already found unresolved (and noted) when its line was read
-    UINT32 name;           // offset of the reference's text in names, for the note
+    UINT64* field;          // the reference field of an accepted record
+    const BYTE* lineStart;  // the line that wrote it
+    UINT32 kind;            // DESC_REF_* kind the field expects (as in desc_rules.h)
+    UINT32 noted;           // already found unresolved (and noted) when its line was read
+    UINT32 name;            // offset of the reference's text in names, for the note
     UINT32 reserved;
 } DescRuleRef;
 
@@ -198,16 +198,23 @@ typedef struct _DescArenaChunk {
 
 // The state's lists that grow at their end.
 enum {
-    DESC_TAIL_JUDGES, DESC_TAIL_ITEMS, DESC_TAIL_ACTIONS, DESC_TAIL_TRANSACTS, DESC_TAIL_ALERT_ACTIONS,
-    DESC_TAIL_ALERTS, DESC_TAIL_EXCLUSIVES, DESC_TAIL_COMMAND_STRINGS, DESC_TAILS
+    DESC_TAIL_JUDGES,
+    DESC_TAIL_ITEMS,
+    DESC_TAIL_ACTIONS,
+    DESC_TAIL_TRANSACTS,
+    DESC_TAIL_ALERT_ACTIONS,
+    DESC_TAIL_ALERTS,
+    DESC_TAIL_EXCLUSIVES,
+    DESC_TAIL_COMMAND_STRINGS,
+    DESC_TAILS
 };
 
 typedef struct _DescParseState {
     DescImageHeader* header;
-    char* openName;        // name of the open feature block, NULL when none is open
+    char* openName;  // name of the open feature block, NULL when none is open
     UINT16 openKey;
     UINT16 openSubKey;
-    INT32 keywordHint;     // keyword-table row that matched last
+    INT32 keywordHint;  // keyword-table row that matched last
     CommandStringNode* commandStrings;
     JudgeRecord* judges;
     DescRuleList* items;
@@ -216,40 +223,40 @@ typedef struct _DescParseState {
     DescRuleList* alertActions;
     DescRuleList* alerts;
     RuleSet* exclusives;
-    FeatureNode* lastNode;  // tail of the node list
-    void* tails[DESC_TAILS];  // last records of the lists above (DescAppendChain)
-    JudgeRecord** judgeIndex; // open-addressed by id: the first Judge of each id
-    UINT32 judgeIndexSize;    // slots, a power of two; 0 with no index
+    FeatureNode* lastNode;     // tail of the node list
+    void* tails[DESC_TAILS];   // last records of the lists above (DescAppendChain)
+    JudgeRecord** judgeIndex;  // open-addressed by id: the first Judge of each id
+    UINT32 judgeIndexSize;     // slots, a power of two; 0 with no index
     UINT32 judgeIndexUsed;
-    BOOL judgeIndexFailed;    // the index could not grow: lookups walk the list
+    BOOL judgeIndexFailed;  // the index could not grow: lookups walk the list
     BOOL outOfMemory;       // a handler could not allocate what it was building
     DescParseStats stats;
     // Feature nodes by key and by key and sub-key (open-addressed, the first node of each).
     FeatureNode** nodesByKey;
     FeatureNode** nodesByKeyAndSubKey;
-    UINT32 nodeIndexSize;     // slots of each table, a power of two; 0 with no index
+    UINT32 nodeIndexSize;  // slots of each table, a power of two; 0 with no index
     UINT32 nodeCount;
-    BOOL nodeIndexFailed;     // the index could not grow: lookups walk the list
-    const BYTE* openLineStart; // the open block's OpenUI line
+    BOOL nodeIndexFailed;       // the index could not grow: lookups walk the list
+    const BYTE* openLineStart;  // the open block's OpenUI line
     UINT32 openNameLength;
-    FeatureNode* openBlockNode; // the open block's node and its own node (set by OpenUI)
+    FeatureNode* openBlockNode;  // the open block's node and its own node (set by OpenUI)
     FeatureNode* openOwnNode;
     DescArenaChunk* arena;
     // What the parse reports, in file order once the parse has ended.
-    DescReader* reader;       // during the parse: the line being read
+    DescReader* reader;  // during the parse: the line being read
     DescNote* notes;
     UINT32 noteCount;
     UINT32 noteCapacity;
-    UINT32 noteOverflow;      // notes beyond DESC_NOTES_MAX, counted only
-    UINT32 unresolvedNoted;   // unresolved names noted with their text
+    UINT32 noteOverflow;               // notes beyond DESC_NOTES_MAX, counted only
+    UINT32 unresolvedNoted;            // unresolved names noted with their text
     char refusal[DESC_NOTE_TEXT_MAX];  // why the handler running now refuses its line
     DescRuleRef* refs;
     UINT32 refCount;
     UINT32 refCapacity;
-    char* refNames;           // texts of plain-name references (NUL-separated)
+    char* refNames;  // texts of plain-name references (NUL-separated)
     UINT32 refNamesLength;
     UINT32 refNamesCapacity;
-    UINT16 falseJudgeId;      // id of the condition that is never true (0: none was needed)
+    UINT16 falseJudgeId;                        // id of the condition that is never true (0: none was needed)
     const BYTE* templateLines[DESC_TPL_COUNT];  // the CommandGroup line of each template
 } DescParseState;
 
@@ -267,18 +274,22 @@ static_assert(sizeof(FeatureNode) == 48 && offsetof(FeatureNode, valueRecord) ==
               "FeatureNode");
 static_assert(sizeof(OptionRecord) == 24 && offsetof(OptionRecord, command) == 16, "OptionRecord");
 static_assert(sizeof(PaperOptionRecord) == 40 && offsetof(PaperOptionRecord, width) == 24 &&
-                  offsetof(PaperOptionRecord, areas) == 32, "PaperOptionRecord");
+                  offsetof(PaperOptionRecord, areas) == 32,
+              "PaperOptionRecord");
 static_assert(sizeof(PrintableAreaEntry) == 40 && offsetof(PrintableAreaEntry, conditionSymbol) == 12 &&
                   offsetof(PrintableAreaEntry, left) == 16 && offsetof(PrintableAreaEntry, paperLength) == 36,
               "PrintableAreaEntry");
 static_assert(sizeof(SlotOptionRecord) == 40 && offsetof(SlotOptionRecord, paperCount) == 24 &&
-                  offsetof(SlotOptionRecord, papers) == 32, "SlotOptionRecord");
+                  offsetof(SlotOptionRecord, papers) == 32,
+              "SlotOptionRecord");
 static_assert(sizeof(FontTableOptionRecord) == 48 && offsetof(FontTableOptionRecord, trueTypeNames) == 32 &&
-                  offsetof(FontTableOptionRecord, deviceNames) == 40, "FontTableOptionRecord");
+                  offsetof(FontTableOptionRecord, deviceNames) == 40,
+              "FontTableOptionRecord");
 static_assert(sizeof(BooleanValueRecord) == 24 && offsetof(BooleanValueRecord, offCommand) == 16, "BooleanValueRecord");
 static_assert(sizeof(NumericValueRecord) == 24 && offsetof(NumericValueRecord, quoted5) == 4 &&
                   offsetof(NumericValueRecord, quoted8) == 10 && offsetof(NumericValueRecord, defaultValue) == 12 &&
-                  offsetof(NumericValueRecord, maximum) == 20, "NumericValueRecord");
+                  offsetof(NumericValueRecord, maximum) == 20,
+              "NumericValueRecord");
 static_assert(sizeof(StringValueRecord) == 8 && offsetof(StringValueRecord, displayFlags) == 6, "StringValueRecord");
 static_assert(sizeof(OptionCommandRecord) == 16, "OptionCommandRecord");
 static_assert(sizeof(DeviceFontEntry) == 16 && offsetof(DeviceFontEntry, name) == 8, "DeviceFontEntry");
@@ -286,8 +297,7 @@ static_assert(sizeof(DescImageHeader) == DESC_HEADER_SIZE && offsetof(DescImageH
                   offsetof(DescImageHeader, firstNode) == 40 && offsetof(DescImageHeader, slotsHigh) == 5616 &&
                   offsetof(DescImageHeader, slotsMid) == 9088 && offsetof(DescImageHeader, uiResDllName) == 15864 &&
                   offsetof(DescImageHeader, templates) == 15880 && offsetof(DescImageHeader, deviceFonts) == 15920 &&
-                  offsetof(DescImageHeader, firstRuleSet) == 15936 &&
-                  offsetof(DescImageHeader, fontCartridgeCount) == 15948,
+                  offsetof(DescImageHeader, firstRuleSet) == 15936 && offsetof(DescImageHeader, fontCartridgeCount) == 15948,
               "DescImageHeader");
 
 VPLX_BEGIN_DECLS
@@ -319,8 +329,7 @@ char* DescParseCopyQuoted(DescParseState* state, DescTokenBuffer* t, char* after
 
 // Notes of the line being read (printf-style reason, at most DESC_NOTE_TEXT_MAX bytes): a
 // note of that kind, counted in the stats.
-void DescNoteLine(DescParseState* state, DescNoteKind kind, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void DescNoteLine(DescParseState* state, DescNoteKind kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The reason a handler gives for refusing its line (the dispatcher notes it).
 void DescSetRefusal(DescParseState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A note of an earlier line (the one starting at lineStart), counted in the stats.

@@ -110,8 +110,8 @@ DescReader* DescOpenBufferReader(const BYTE* data, DWORD size, UINT codePage)
     // The code page's lead bytes, asked once for the whole file.
     for (int b = 0; b < 256; b++) {
         r->lead[b] = DescIsLeadByte(codePage, (BYTE)b) ? 1 : 0;
-        r->valueStop[b] = r->lead[b] || (CC(b) & DESC_CC_EOL) || b == '"' || b == '(' || b == ')' || b == '{' ||
-                          b == '}' || b == '%';
+        r->valueStop[b] = r->lead[b] || (CC(b) & DESC_CC_EOL) || b == '"' || b == '(' || b == ')' || b == '{' || b == '}' ||
+                          b == '%';
     }
     return r;
 }
@@ -135,10 +135,8 @@ UINT32 DescReaderLineOf(DescReader* r, const BYTE* at)
     const BYTE* p = r->countedTo;
     UINT32 lines = r->countedLines;
     for (; p < at; p++) {
-        if (*p == '\n')
-            lines++;
-        else if (*p == '\r' && (p + 1 >= end || p[1] != '\n'))
-            lines++;
+        if (*p == '\n') lines++;
+        else if (*p == '\r' && (p + 1 >= end || p[1] != '\n')) lines++;
     }
     r->countedTo = p;
     r->countedLines = lines;
@@ -264,9 +262,7 @@ static int ReadValue(LineScan* s, DescTokenBuffer* t)
             continue;
         }
         switch (b) {
-        case '"':
-            quoted = !quoted;
-            break;
+        case '"': quoted = !quoted; break;
         case '(':
             if (quoted) return Malformed(s, "a '(' inside quotes must be written %(");
             parens++;
@@ -340,7 +336,8 @@ int DescReadLine(DescLineTokens* tokens, DescReader* r)
         for (int w = DESC_TOK_OPTION; w <= DESC_TOK_SECOND; w++) {
             DescTokenBuffer* word = &tokens->tok[w];
             if ((rc = CollectRun(s, word, DESC_CC_OPTION, &b))) return rc;
-            if (word->length == 0) return Malformed(s, "a character that cannot stand in an option word, or no ':' after the keyword");
+            if (word->length == 0)
+                return Malformed(s, "a character that cannot stand in an option word, or no ':' after the keyword");
             if ((rc = SkipBlankBytes(s, &b))) return rc;
             if (b == ':') break;
         }
@@ -421,10 +418,8 @@ INT32 DescParseLooseNumber(const char* text)
     BOOL negative = FALSE;
     if (!text) return 0;
     for (const char* p = text; *p && *p != '=' && !(CC(*p) & DESC_CC_BLANK); p++) {
-        if (CC(*p) & DESC_CC_DIGIT)
-            value = value * 10u + (UINT32)(*p - '0');
-        else if (*p == '-')
-            negative = TRUE;
+        if (CC(*p) & DESC_CC_DIGIT) value = value * 10u + (UINT32)(*p - '0');
+        else if (*p == '-') negative = TRUE;
     }
     return (INT32)(negative ? 0u - value : value);
 }

@@ -36,7 +36,7 @@ typedef struct _DescTokenBuffer {
     UINT32 capacity;
     UINT32 length;  // bytes collected by the lexer
     char* text;
-    UINT32 pos;     // read position of the decoders
+    UINT32 pos;  // read position of the decoders
 } DescTokenBuffer;
 
 // The four tokens of a line, allocated once per parse and reused for every line.

@@ -121,10 +121,8 @@ static void DescRegisterRuleName(const char* name, INT32 id, int list)
     }
     memcpy(e->name, name, n);
     e->id = id;
-    if (g_ruleNameTails[list])
-        g_ruleNameTails[list]->next = e;
-    else
-        g_ruleNames[list] = e;
+    if (g_ruleNameTails[list]) g_ruleNameTails[list]->next = e;
+    else g_ruleNames[list] = e;
     g_ruleNameTails[list] = e;
     RuleNameEntry** bucket = &g_ruleNameBuckets[list][RuleNameHash(e->name)];
     e->hashNext = *bucket;
@@ -182,9 +180,13 @@ typedef struct _RefWord {
 
 // Compared as prefixes in this order ("AlertAction" before "Alert").
 static const RefWord g_refWords[] = {
-    {"Judge", DESC_REF_JUDGE},         {"Item", DESC_REF_ITEM},   {"Action", DESC_REF_ACTION},
-    {"Transact", DESC_REF_TRANSACT},   {"AlertAction", DESC_REF_ALERTACTION},
-    {"Alert", DESC_REF_ALERT},         {"NULL", 0},
+    {"Judge", DESC_REF_JUDGE},
+    {"Item", DESC_REF_ITEM},
+    {"Action", DESC_REF_ACTION},
+    {"Transact", DESC_REF_TRANSACT},
+    {"AlertAction", DESC_REF_ALERTACTION},
+    {"Alert", DESC_REF_ALERT},
+    {"NULL", 0},
 };
 
 UINT32 DescParseReference(const char* token)
@@ -279,7 +281,8 @@ static void SetReference(DescParseState* state, UINT64* field, const char* text,
         INT32 id = DescLookupRuleName(text, ListOfKind(kind));
         *field = (UINT64)(UINT16)id;
         if (!id)
-            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" names no %s defined before this line", text, KindName(kind));
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED, "\"%.120s\" names no %s defined before this line", text,
+                         KindName(kind));
         RememberReference(state, field, text, kind, id == 0);
         return;
     }
@@ -333,10 +336,12 @@ static void ResolveTemplateConditions(DescParseState* state, TemplateRecord* tpl
     if (!tpl || depth > DESC_TEMPLATE_MAX_DEPTH + 1) return;
     UINT16 id = (UINT16)tpl->conditionId;
     if (tpl->conditionId == DESC_TPL_CONDITION_UNRESOLVED) {
-        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED, "a condition of this header template names no Judge defined before it");
+        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED,
+                   "a condition of this header template names no Judge defined before it");
         tpl->conditionId = FalseJudge(state, present);
     } else if (tpl->conditionId && id != state->falseJudgeId && !(present[id] & (1u << DESC_RULES_JUDGE))) {
-        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED, "a condition of this header template names Judge %u, which no accepted line defines", id);
+        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED,
+                   "a condition of this header template names Judge %u, which no accepted line defines", id);
         UINT16 never = FalseJudge(state, present);
         if (never) tpl->conditionId = never;
     }
@@ -367,8 +372,8 @@ void DescResolveRuleReferences(DescParseState* state)
         const char* text = state->refNames + r->name;
         if (!r->noted) {
             if (DescParseReference(text) == DESC_REF_NAME)
-                DescNoteAt(state, r->lineStart, DESC_NOTE_UNRESOLVED, "\"%.120s\" names %s %u, which no accepted line defines",
-                           text, KindName(r->kind), id);
+                DescNoteAt(state, r->lineStart, DESC_NOTE_UNRESOLVED,
+                           "\"%.120s\" names %s %u, which no accepted line defines", text, KindName(r->kind), id);
             else
                 DescNoteAt(state, r->lineStart, DESC_NOTE_UNRESOLVED, "\"%.120s\": no %s line has that number", text,
                            KindName(r->kind));
@@ -393,11 +398,14 @@ typedef struct _RuleWord {
 } RuleWord;
 
 static const RuleWord g_iconWords[] = {
-    {"MB_ICONEXCLAMATION", 0x30}, {"MB_ICONINFORMATION", 0x40}, {"MB_ICONQUESTION", 0x20}, {"MB_ICONSTOP", 0x10},
+    {"MB_ICONEXCLAMATION", 0x30},
+    {"MB_ICONINFORMATION", 0x40},
+    {"MB_ICONQUESTION", 0x20},
+    {"MB_ICONSTOP", 0x10},
 };
 static const RuleWord g_buttonWords[] = {
-    {"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0}, {"MB_OKCANCEL", 1}, {"MB_RETRYCANCEL", 5}, {"MB_YESNO", 4},
-    {"MB_YESNOCANCEL", 3},
+    {"MB_ABORTRETRYIGNORE", 2}, {"MB_OK", 0},    {"MB_OKCANCEL", 1},
+    {"MB_RETRYCANCEL", 5},      {"MB_YESNO", 4}, {"MB_YESNOCANCEL", 3},
 };
 static const RuleWord g_modeWords[] = {
     {"AlertAtOnce", DESC_ALERT_AT_ONCE},
@@ -429,8 +437,7 @@ INT32 DescGetParsedDefault(const DescParseState* state, UINT16 itemId)
     switch (node->type & 0xFF) {
     case 1: {
         // A block still open keeps its default as an option value; a closed one as an index.
-        if (state->openName && node->key == state->openKey && node->subKey == state->openSubKey)
-            return node->defaultValue;
+        if (state->openName && node->key == state->openKey && node->subKey == state->openSubKey) return node->defaultValue;
         const OptionRecord* o = (const OptionRecord*)node->valueRecord;
         for (UINT16 i = 0; o && i < node->defaultValue; i++) o = o->next;
         return o ? (INT32)(UINT16)o->value : 0;
@@ -448,7 +455,7 @@ INT32 DescGetParsedDefault(const DescParseState* state, UINT16 itemId)
 
 typedef struct _ListParse {
     DescParseState* state;
-    void* entry;      // the entry being filled
+    void* entry;                         // the entry being filled
     char page[DESC_RULE_TOKEN_MAX + 1];  // the page name of the current AlertAction answer
 } ListParse;
 
@@ -469,8 +476,8 @@ static void* GetNext(const void* entry)
 
 // Reads the list from the value into a new chain of entries; *first receives the chain (also
 // when the list fails, so that the caller frees it).
-static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32 fields, SIZE_T entrySize,
-                           FieldFn fn, void** first)
+static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32 fields, SIZE_T entrySize, FieldFn fn,
+                           void** first)
 {
     ListParse lp;
     memset(&lp, 0, sizeof lp);
@@ -494,10 +501,8 @@ static int ParseBracedList(DescParseState* state, DescTokenBuffer* value, UINT32
         if (field == 0) {
             void* e = DescParseAlloc(state, entrySize);
             if (!e) return LIST_NOMEM;
-            if (last)
-                SetNext(last, e);
-            else
-                *first = e;
+            if (last) SetNext(last, e);
+            else *first = e;
             last = e;
             lp.entry = e;
             lp.page[0] = 0;
@@ -528,10 +533,8 @@ void DescAppendChain(DescParseState* state, int which, void** head, void* first)
         last = *head;
         while (GetNext(last)) last = GetNext(last);
     }
-    if (last)
-        memcpy(last, &first, sizeof first);
-    else
-        *head = first;
+    if (last) memcpy(last, &first, sizeof first);
+    else *head = first;
     last = first;
     while (GetNext(last)) last = GetNext(last);
     state->tails[which] = last;
@@ -544,8 +547,8 @@ static int RefuseId(DescParseState* state)
 }
 
 // A numbered line with a braced list of entries.
-static int ParseNumberedList(DescParseState* state, DescLineTokens* tokens, int list, DescRuleList** head,
-                             int tail, UINT32 fields, SIZE_T entrySize, FieldFn fn)
+static int ParseNumberedList(DescParseState* state, DescLineTokens* tokens, int list, DescRuleList** head, int tail,
+                             UINT32 fields, SIZE_T entrySize, FieldFn fn)
 {
     INT32 id = LineId(tokens, list);
     if (!id) return RefuseId(state);
@@ -614,10 +617,8 @@ static void ActionField(ListParse* lp, UINT32 field, const char* text, const Des
 static void TransactField(ListParse* lp, UINT32 field, const char* text, const DescRuleToken*)
 {
     ActionGroupEntry* e = (ActionGroupEntry*)lp->entry;
-    if (field == 0)
-        SetReference(lp->state, &e->judgeRef, text, DESC_REF_JUDGE);
-    else
-        SetReference(lp->state, &e->actionRef, text, DESC_REF_ACTION);
+    if (field == 0) SetReference(lp->state, &e->judgeRef, text, DESC_REF_JUDGE);
+    else SetReference(lp->state, &e->actionRef, text, DESC_REF_ACTION);
 }
 
 static void AlertActionField(ListParse* lp, UINT32 field, const char* text, const DescRuleToken*)
@@ -717,13 +718,14 @@ int DescParseItem(DescParseState* state, DescLineTokens* tokens)
 
 int DescParseAction(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_ACTION, &state->actions, DESC_TAIL_ACTIONS, 2, sizeof(ActionEntry), ActionField);
+    return ParseNumberedList(state, tokens, DESC_RULES_ACTION, &state->actions, DESC_TAIL_ACTIONS, 2, sizeof(ActionEntry),
+                             ActionField);
 }
 
 int DescParseTransact(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_TRANSACT, &state->transacts, DESC_TAIL_TRANSACTS, 2, sizeof(ActionGroupEntry),
-                             TransactField);
+    return ParseNumberedList(state, tokens, DESC_RULES_TRANSACT, &state->transacts, DESC_TAIL_TRANSACTS, 2,
+                             sizeof(ActionGroupEntry), TransactField);
 }
 
 int DescParseAlertAction(DescParseState* state, DescLineTokens* tokens)
@@ -734,7 +736,8 @@ int DescParseAlertAction(DescParseState* state, DescLineTokens* tokens)
 
 int DescParseAlert(DescParseState* state, DescLineTokens* tokens)
 {
-    return ParseNumberedList(state, tokens, DESC_RULES_ALERT, &state->alerts, DESC_TAIL_ALERTS, 6, sizeof(AlertEntry), AlertField);
+    return ParseNumberedList(state, tokens, DESC_RULES_ALERT, &state->alerts, DESC_TAIL_ALERTS, 6, sizeof(AlertEntry),
+                             AlertField);
 }
 
 int DescParseExclusive(DescParseState* state, DescLineTokens* tokens)

@@ -66,7 +66,7 @@ typedef enum _DescRuleTokenKind {
 
 typedef struct _DescRuleToken {
     DescRuleTokenKind kind;
-    BOOL tooLong;                         // the run was longer than DESC_RULE_TOKEN_MAX; text is empty
+    BOOL tooLong;                        // the run was longer than DESC_RULE_TOKEN_MAX; text is empty
     char text[DESC_RULE_TOKEN_MAX + 1];  // NUL-terminated
 } DescRuleToken;
 
@@ -90,8 +90,8 @@ enum {
 #define DESC_REF_ALERT 0x50000u
 #define DESC_REF_ALERTACTION 0x60000u
 #define DESC_REF_NAME 0x70000u  // a plain name, resolved through the registry
-#define DESC_REF_KIND(r) ((UINT32)(r) & 0xFFFF0000u)
-#define DESC_REF_ID(r) ((UINT16)((r) & 0xFFFFu))
+#define DESC_REF_KIND(r) ((UINT32)(r)&0xFFFF0000u)
+#define DESC_REF_ID(r) ((UINT16)((r)&0xFFFFu))
 
 // ---- Records (parse-time lists; the image holds the entries and programs)
 
@@ -112,9 +112,18 @@ struct _DescRuleList {
 
 typedef struct _OptionConditionEntry {
     struct _OptionConditionEntry* next;
-    union { UINT64 disableRef; const ConditionOp* disable; };
-    union { UINT64 greyRef; const ConditionOp* grey; };
-    union { UINT64 lockRef; const ConditionOp* lock; };
+    union {
+        UINT64 disableRef;
+        const ConditionOp* disable;
+    };
+    union {
+        UINT64 greyRef;
+        const ConditionOp* grey;
+    };
+    union {
+        UINT64 lockRef;
+        const ConditionOp* lock;
+    };
     UINT16 optionValue;
     BYTE reserved[6];
 } OptionConditionEntry;
@@ -131,15 +140,24 @@ typedef struct _ActionEntry {
 
 typedef struct _ActionGroupEntry {
     struct _ActionGroupEntry* next;
-    union { UINT64 judgeRef; const ConditionOp* condition; };  // 0 = always
-    union { UINT64 actionRef; ActionEntry* actions; };
+    union {
+        UINT64 judgeRef;
+        const ConditionOp* condition;
+    };  // 0 = always
+    union {
+        UINT64 actionRef;
+        ActionEntry* actions;
+    };
 } ActionGroupEntry;
 
 typedef struct _AlertAnswerEntry {
     struct _AlertAnswerEntry* next;
     UINT16 answer;  // symbol id of the answer name: the message-box result it answers
     BYTE reserved[6];
-    union { UINT64 transactRef; ActionGroupEntry* actions; };
+    union {
+        UINT64 transactRef;
+        ActionGroupEntry* actions;
+    };
     UINT16 pageId;
     UINT16 controlId;
     UINT32 reserved2;
@@ -147,12 +165,18 @@ typedef struct _AlertAnswerEntry {
 
 typedef struct _AlertEntry {
     struct _AlertEntry* next;
-    union { UINT64 judgeRef; const ConditionOp* condition; };
+    union {
+        UINT64 judgeRef;
+        const ConditionOp* condition;
+    };
     UINT16 messageId;
     UINT16 icon;     // message-box icon flag, 0xFFFF for an unknown word
     UINT16 buttons;  // message-box button flag, 0xFFFF for an unknown word
     UINT16 mode;     // DESC_ALERT_*, 0xFFFF for an unknown word
-    union { UINT64 alertActionRef; AlertAnswerEntry* answers; };
+    union {
+        UINT64 alertActionRef;
+        AlertAnswerEntry* answers;
+    };
 } AlertEntry;
 
 enum { DESC_ALERT_AT_ONCE = 0, DESC_ALERT_PROPERTY = 1, DESC_ALERT_OK_APPLY = 2, DESC_ALERT_DIALOG = 3 };
@@ -161,13 +185,34 @@ enum { DESC_ALERT_AT_ONCE = 0, DESC_ALERT_PROPERTY = 1, DESC_ALERT_OK_APPLY = 2,
 // The rule set of one feature (one entry of an Exclusive line).
 struct _RuleSet {
     struct _RuleSet* next;
-    union { UINT64 disableRef; const ConditionOp* disable; };
-    union { UINT64 greyRef; const ConditionOp* grey; };
-    union { UINT64 itemRef; OptionConditionEntry* options; };
-    union { UINT64 alertRef; AlertEntry* alerts; };
-    union { UINT64 transactRef; ActionGroupEntry* actions; };
-    union { UINT64 transact2Ref; ActionGroupEntry* actions2; };
-    union { UINT64 lockRef; const ConditionOp* lock; };
+    union {
+        UINT64 disableRef;
+        const ConditionOp* disable;
+    };
+    union {
+        UINT64 greyRef;
+        const ConditionOp* grey;
+    };
+    union {
+        UINT64 itemRef;
+        OptionConditionEntry* options;
+    };
+    union {
+        UINT64 alertRef;
+        AlertEntry* alerts;
+    };
+    union {
+        UINT64 transactRef;
+        ActionGroupEntry* actions;
+    };
+    union {
+        UINT64 transact2Ref;
+        ActionGroupEntry* actions2;
+    };
+    union {
+        UINT64 lockRef;
+        const ConditionOp* lock;
+    };
     UINT16 symbolId;  // the feature, or the rule set's own name (VPD_ConvertDevmode)
     BYTE reserved[6];
 };

@@ -12,18 +12,14 @@ static void FormatItem(char* buf, size_t size, UINT16 itemId)
 {
     const DescRuleLookup* rules = DescGetRuleLookup();
     const SymbolRow* row = rules->findSymbolOfItem ? rules->findSymbolOfItem(itemId) : NULL;
-    if (row && row->name)
-        snprintf(buf, size, "%s@%u", row->name, (unsigned)itemId);
-    else
-        snprintf(buf, size, "@%u", (unsigned)itemId);
+    if (row && row->name) snprintf(buf, size, "%s@%u", row->name, (unsigned)itemId);
+    else snprintf(buf, size, "@%u", (unsigned)itemId);
 }
 
 static void PutReference(DescText* t, const char* kindName, UINT64 ref)
 {
-    if (!DESC_REF_ID(ref))
-        DescTextPutS(t, "-");
-    else
-        DescTextPrintf(t, "%s%u", kindName, (unsigned)DESC_REF_ID(ref));
+    if (!DESC_REF_ID(ref)) DescTextPutS(t, "-");
+    else DescTextPrintf(t, "%s%u", kindName, (unsigned)DESC_REF_ID(ref));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -92,10 +88,8 @@ char* DescFormatProgramInfix(const ConditionProgram* program)
         char buf[DESC_RULE_TOKEN_MAX + 16];
         char* s = NULL;
         if (op->kind == DESC_OP_ITEM || op->kind == DESC_OP_CONST) {
-            if (op->kind == DESC_OP_ITEM)
-                FormatItem(buf, sizeof buf, op->argument);
-            else
-                snprintf(buf, sizeof buf, "%u", (unsigned)op->argument);
+            if (op->kind == DESC_OP_ITEM) FormatItem(buf, sizeof buf, op->argument);
+            else snprintf(buf, sizeof buf, "%u", (unsigned)op->argument);
             s = Concat(buf, NULL, NULL, NULL, NULL);
             lastBinary = FALSE;
         } else if (op->argument == DESC_OPR_NOT) {
@@ -189,10 +183,8 @@ static void DumpTransacts(DescText* t, const DescRuleList* list)
         DescTextPrintf(t, "transact %d\n", list->id);
         for (const ActionGroupEntry* e = (const ActionGroupEntry*)list->first; e; e = e->next) {
             DescTextPutS(t, "  when ");
-            if (DESC_REF_ID(e->judgeRef))
-                PutReference(t, "Judge", e->judgeRef);
-            else
-                DescTextPutS(t, "always");
+            if (DESC_REF_ID(e->judgeRef)) PutReference(t, "Judge", e->judgeRef);
+            else DescTextPutS(t, "always");
             DescTextPutS(t, " run ");
             PutReference(t, "Action", e->actionRef);
             DescTextPut(t, "\n", 1);
@@ -222,7 +214,7 @@ static void DumpAlerts(DescText* t, const DescRuleList* list)
             DescTextPutS(t, "  when ");
             PutReference(t, "Judge", e->judgeRef);
             DescTextPrintf(t, " message %u icon 0x%X buttons 0x%X mode 0x%X answers ", (unsigned)e->messageId,
-                   (unsigned)e->icon, (unsigned)e->buttons, (unsigned)e->mode);
+                           (unsigned)e->icon, (unsigned)e->buttons, (unsigned)e->mode);
             PutReference(t, "AlertAction", e->alertActionRef);
             DescTextPut(t, "\n", 1);
         }
@@ -260,10 +252,8 @@ static void DumpBranch(DescText* t, const DescParseState* state, const TemplateN
 static void DumpTemplateRecord(DescText* t, const DescParseState* state, const TemplateRecord* tpl, UINT32 level)
 {
     DescTextIndent(t, level);
-    if (tpl->conditionId)
-        DescTextPrintf(t, "if Judge%u:\n", (unsigned)tpl->conditionId);
-    else
-        DescTextPutS(t, "always:\n");
+    if (tpl->conditionId) DescTextPrintf(t, "if Judge%u:\n", (unsigned)tpl->conditionId);
+    else DescTextPutS(t, "always:\n");
     DumpBranch(t, state, tpl->thenFirst, level + 1);
     if (tpl->elseFirst) {
         DescTextIndent(t, level);
@@ -290,10 +280,8 @@ static void DumpBranch(DescText* t, const DescParseState* state, const TemplateN
             INT32 number = (INT32)(INT64)n->string.length;
             DescTextPrintf(t, "string %d ", number);
             const CommandStringNode* c = DescFindCommandString(state, number);
-            if (c)
-                DescTextPutBytes(t, c->text, (size_t)c->length - 1);
-            else
-                DescTextPutS(t, "(no such command string)");
+            if (c) DescTextPutBytes(t, c->text, (size_t)c->length - 1);
+            else DescTextPutS(t, "(no such command string)");
             break;
         }
         case DESC_TNODE_FONT: DescTextPutS(t, "device-fonts"); break;

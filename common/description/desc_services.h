@@ -7,7 +7,6 @@
 #include <windows.h>
 #include "settings/tables/table_types.h"
 
-
 // Name lookups. The first two resolve the names written in a description file; the last two
 // turn numbers back into names for the readable dump. Any of them may answer NULL.
 typedef struct _DescNameLookup {

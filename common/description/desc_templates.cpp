@@ -152,9 +152,7 @@ static TemplateNode* ParseCommandItem(DescParseState* state, DescTokenBuffer* t,
         if (ref == DESC_REF_NAME) {
             condition = (UINT16)DescLookupRuleName(word, DESC_RULES_JUDGE);
             if (!condition) condition = DESC_TPL_CONDITION_UNRESOLVED;  // a typo never means "always"
-        }
-        else if (DESC_REF_KIND(ref) == DESC_REF_JUDGE)
-            condition = DESC_REF_ID(ref);
+        } else if (DESC_REF_KIND(ref) == DESC_REF_JUDGE) condition = DESC_REF_ID(ref);
     }
     // The body's brace: the one that ended the condition word, or the next character.
     if (stop != '{') {
@@ -215,10 +213,8 @@ static TemplateNode* ParseTypeItem(DescParseState* state, DescTokenBuffer* t)
         if (node) node->string.length = (UINT64)(INT64)number;
         return node;
     }
-    case TYPE_FONT:
-        return NewNode(DESC_TNODE_FONT, DESC_TNODE_FONT_SIZE);
-    default:
-        return NULL;
+    case TYPE_FONT: return NewNode(DESC_TNODE_FONT, DESC_TNODE_FONT_SIZE);
+    default: return NULL;
     }
 }
 

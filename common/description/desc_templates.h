@@ -48,7 +48,10 @@ typedef struct _TemplateNode TemplateNode;
 
 struct _TemplateRecord {
     // During the parse the id of a Judge (0 = none); in the image its program (NULL = none).
-    union { UINT64 conditionId; const ConditionOp* condition; };
+    union {
+        UINT64 conditionId;
+        const ConditionOp* condition;
+    };
     TemplateNode* thenFirst;
     TemplateNode* elseFirst;
 };

@@ -68,14 +68,10 @@ void DescTextPutBytes(DescText* t, const char* s, size_t n)
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
         DescTextPut(t, s + run, i - run);
         run = i + 1;
-        if (c == '"' || c == '\\')
-            DescTextPrintf(t, "\\%c", c);
-        else if (c == '\r')
-            DescTextPutS(t, "\\r");
-        else if (c == '\n')
-            DescTextPutS(t, "\\n");
-        else
-            DescTextPrintf(t, "\\x%02X", c);
+        if (c == '"' || c == '\\') DescTextPrintf(t, "\\%c", c);
+        else if (c == '\r') DescTextPutS(t, "\\r");
+        else if (c == '\n') DescTextPutS(t, "\\n");
+        else DescTextPrintf(t, "\\x%02X", c);
     }
     DescTextPut(t, s + run, n - run);
     DescTextPut(t, "\"", 1);

@@ -5,10 +5,10 @@
 #include <stdarg.h>
 
 typedef struct _DescText {
-    char* data;        // NUL-terminated once anything was put; free with DescFreeBlock
+    char* data;  // NUL-terminated once anything was put; free with DescFreeBlock
     size_t length;
     size_t capacity;
-    BOOL failed;       // memory ran out: nothing more is added
+    BOOL failed;  // memory ran out: nothing more is added
 } DescText;
 
 // Appends n bytes (which may be 0: the text then exists, empty).

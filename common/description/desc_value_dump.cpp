@@ -4,10 +4,8 @@
 
 void DescTextPutCommand(DescText* t, const char* s)
 {
-    if (s)
-        DescTextPutBytes(t, s, strlen(s));
-    else
-        DescTextPut(t, "-", 1);
+    if (s) DescTextPutBytes(t, s, strlen(s));
+    else DescTextPut(t, "-", 1);
 }
 
 static void DumpOptions(DescText* t, const FeatureNode* node, const DescValueDumpStyle* style)
@@ -30,8 +28,8 @@ static void DumpOptions(DescText* t, const FeatureNode* node, const DescValueDum
                     DescTextPutSymbol(t, a->conditionSymbol);
                     DescTextPrintf(t, " = %u", (unsigned)a->conditionValue);
                 }
-                DescTextPrintf(t, ": left %d top %d printable %d x %d paper %d x %d\n", a->left, a->top,
-                               a->printableWidth, a->printableLength, a->paperWidth, a->paperLength);
+                DescTextPrintf(t, ": left %d top %d printable %d x %d paper %d x %d\n", a->left, a->top, a->printableWidth,
+                               a->printableLength, a->paperWidth, a->paperLength);
             }
         } else if (kind == DESC_TYPE_PICKSLOT) {
             const SlotOptionRecord* s = (const SlotOptionRecord*)o;
@@ -55,9 +53,7 @@ void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDu
 {
     if (!DescNodeValue(node)) return;
     switch (DescValueLayoutOf(node->type)) {
-    case DESC_VALUE_LIST:
-        DumpOptions(t, node, style);
-        break;
+    case DESC_VALUE_LIST: DumpOptions(t, node, style); break;
     case DESC_VALUE_BOOLEAN: {
         const BooleanValueRecord* b = (const BooleanValueRecord*)DescNodeValue(node);
         DescTextPrintf(t, "  boolean default %lld on ", (long long)b->defaultValue);
@@ -69,8 +65,8 @@ void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDu
     }
     case DESC_VALUE_NUMERIC: {
         const NumericValueRecord* n = (const NumericValueRecord*)DescNodeValue(node);
-        DescTextPrintf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue,
-                       n->minimum, n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
+        DescTextPrintf(t, "  numeric %d \"%d %d %d %d %d %d %d %d\"\n", n->leading, n->quoted1, n->defaultValue, n->minimum,
+                       n->maximum, n->quoted5, n->quoted6, n->quoted7, n->quoted8);
         break;
     }
     case DESC_VALUE_STRING: {
@@ -79,15 +75,18 @@ void DescDumpValueRecord(DescText* t, const FeatureNode* node, const DescValueDu
                        (unsigned)s->number, (unsigned)s->charSet, (unsigned)s->displayFlags);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void DescDumpSlots(DescText* t, const DescImageHeader* h)
 {
     DescTextPut(t, "slots", 5);
-    static const struct { UINT16 first; UINT16 count; size_t offset; } ranges[] = {
+    static const struct {
+        UINT16 first;
+        UINT16 count;
+        size_t offset;
+    } ranges[] = {
         {1, DESC_SLOTS_LOW, offsetof(DescImageHeader, slotsLow)},
         {697, DESC_SLOTS_MID, offsetof(DescImageHeader, slotsMid)},
         {10001, DESC_SLOTS_HIGH, offsetof(DescImageHeader, slotsHigh)},

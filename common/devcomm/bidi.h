@@ -13,9 +13,9 @@
 #include "settings/driver_tables.h"
 
 // Modes of a query.
-#define BIDI_MODE_PROGRESS 0x1u   // show the progress dialog
-#define BIDI_MODE_PARTIAL 0x2u    // the version texts only
-#define BIDI_MODE_WIN9X 0x8u      // the Windows 9x module by bare name (never passed here)
+#define BIDI_MODE_PROGRESS 0x1u  // show the progress dialog
+#define BIDI_MODE_PARTIAL 0x2u   // the version texts only
+#define BIDI_MODE_WIN9X 0x8u     // the Windows 9x module by bare name (never passed here)
 #define BIDI_MODE_FULL_PROGRESS 1u
 #define BIDI_MODE_FULL_SILENT 4u
 
@@ -27,8 +27,8 @@ typedef struct _BidiAnswerEvent {
 static_assert(sizeof(BidiAnswerEvent) == 8, "BidiAnswerEvent: one 64-bit answer");
 typedef struct _BidiTraySeparatorEvent {
     UINT64 attributes;
-    UINT64 subKind;   // 0 any chapter use, 1-3 separator 1-3
-    UINT64 answer;    // 16 bits used
+    UINT64 subKind;  // 0 any chapter use, 1-3 separator 1-3
+    UINT64 answer;   // 16 bits used
 } BidiTraySeparatorEvent;
 static_assert(sizeof(BidiTraySeparatorEvent) == 24, "BidiTraySeparatorEvent: three 64-bit fields");
 typedef struct _BidiChapterTrayEvent {

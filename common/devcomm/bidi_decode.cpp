@@ -31,8 +31,8 @@ static const UINT32 s_ClearedLists[] = {6, 7, 8};
 // module did not terminate still ends inside it.
 typedef struct _BidiAnswer {
     BYTE* data;
-    UINT32 size;      // bytes offered to the module
-    INT32 result;     // what the data call returned
+    UINT32 size;   // bytes offered to the module
+    INT32 result;  // what the data call returned
 } BidiAnswer;
 
 static void AnswerFree(BidiAnswer* a)
@@ -117,8 +117,8 @@ static void Set(DriverContext* ctx, UINT16 id, LONG_PTR value)
 
 // The chapter work of one tray: the separator masks by the tray's lock number, the cover,
 // mark-sheet and reverse-cover candidates, and the offer as a chapter default tray.
-static void TrayChapterWork(DriverContext* ctx, UINT32 code, UINT32 attr, UINT32 i, UINT32 masks[3],
-                            UINT32* cover, UINT32* mark, UINT32* reverse, BYTE* func)
+static void TrayChapterWork(DriverContext* ctx, UINT32 code, UINT32 attr, UINT32 i, UINT32 masks[3], UINT32* cover,
+                            UINT32* mark, UINT32* reverse, BYTE* func)
 {
     UINT16 lock = BidiLookup(BidiTrayTable(BIDI_TRAY_LOCK), code);
     for (UINT32 sep = 1; sep <= 3; sep++) {
@@ -203,7 +203,8 @@ static INT32 BidiDecodeTrays(DriverContext* ctx, const BidiSession* s)
         BYTE func = 0;
         for (UINT32 i = 0; i < n; i++) {
             const UINT32 code = AnswerWord(&trays, i);
-            if (BidiLookup(BidiTrayTable(BIDI_TRAY_PRESENT), code)) Set(ctx, BidiLookup(BidiTrayTable(BIDI_TRAY_PRESENT), code), 1);
+            if (BidiLookup(BidiTrayTable(BIDI_TRAY_PRESENT), code))
+                Set(ctx, BidiLookup(BidiTrayTable(BIDI_TRAY_PRESENT), code), 1);
             if (!wanted) continue;
             const UINT32 attr = AnswerWord(&attrs, i);
             TrayPaperAndMedia(ctx, code, AnswerWord(&paper, i), AnswerWord(&media, i));

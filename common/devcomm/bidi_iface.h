@@ -9,9 +9,9 @@
 #define BIDI_EXPORT_INITIALIZE "ZandoInitializeBidiApiV2W"
 
 // Request category masks.
-#define BIDI_MASK_PARTIAL 0x104u          // the version texts only
-#define BIDI_MASK_FULL 0x2011Cu           // trays, options, memory, versions
-#define BIDI_MASK_CUSTOM_MEDIA 0x2000000u // added when custom media are wanted
+#define BIDI_MASK_PARTIAL 0x104u           // the version texts only
+#define BIDI_MASK_FULL 0x2011Cu            // trays, options, memory, versions
+#define BIDI_MASK_CUSTOM_MEDIA 0x2000000u  // added when custom media are wanted
 // The one category of prepare and get extended.
 #define BIDI_CATEGORY_EXTENDED 15u
 // The model-name buffer of the model name entry, in characters (32 and a terminator).
@@ -19,13 +19,13 @@
 
 // Answer codes of get.
 enum {
-    BIDI_ANSWER_TRAYS = 1,          // u32 device tray codes; the return value is the count
-    BIDI_ANSWER_OPTIONS = 2,        // u32 installed-option codes
-    BIDI_ANSWER_SYSTEM_VERSION = 8, // narrow text
-    BIDI_ANSWER_MEMORY = 11,        // u32 memory size in kilobytes
-    BIDI_ANSWER_TRAY_PAPER = 20,    // u32 device paper code per tray
-    BIDI_ANSWER_TRAY_MEDIA = 21,    // u32 device media code per tray
-    BIDI_ANSWER_TRAY_ATTR = 23,     // u32 attribute word per tray
+    BIDI_ANSWER_TRAYS = 1,           // u32 device tray codes; the return value is the count
+    BIDI_ANSWER_OPTIONS = 2,         // u32 installed-option codes
+    BIDI_ANSWER_SYSTEM_VERSION = 8,  // narrow text
+    BIDI_ANSWER_MEMORY = 11,         // u32 memory size in kilobytes
+    BIDI_ANSWER_TRAY_PAPER = 20,     // u32 device paper code per tray
+    BIDI_ANSWER_TRAY_MEDIA = 21,     // u32 device media code per tray
+    BIDI_ANSWER_TRAY_ATTR = 23,      // u32 attribute word per tray
     BIDI_ANSWER_CUSTOM_COUNT = 80,
     BIDI_ANSWER_CUSTOM_MEDIA = 81,
     BIDI_ANSWER_CUSTOM_NAMES = 82,
@@ -33,9 +33,9 @@ enum {
 };
 // Sub-codes of get extended (category 15).
 enum {
-    BIDI_EXT_EMULATION_VERSION = 2, // narrow text
-    BIDI_EXT_MEMORY_TYPE = 258,     // u32: 1 or 2
-    BIDI_EXT_OTHER = 259,           // narrow text
+    BIDI_EXT_EMULATION_VERSION = 2,  // narrow text
+    BIDI_EXT_MEMORY_TYPE = 258,      // u32: 1 or 2
+    BIDI_EXT_OTHER = 259,            // narrow text
 };
 // Bits of the tray attribute word.
 #define BIDI_ATTR_LOCKED 0x1u
@@ -71,8 +71,7 @@ typedef struct _BidiEntryTable {
     // answers, non-zero for texts, BIDI_GET_ERROR on error.
     INT32 (*get)(BIDI_HANDLE request, UINT32 code, void* buf, UINT32 size, UINT32* needed);
     // An extended answer; non-zero = success.
-    BOOL (*getExtended)(BIDI_HANDLE request, UINT16 category, UINT32 subCode, void* buf, UINT32 size,
-                        UINT32* needed);
+    BOOL (*getExtended)(BIDI_HANDLE request, UINT16 category, UINT32 subCode, void* buf, UINT32 size, UINT32* needed);
 } BidiEntryTable;
 static_assert(sizeof(BidiEntryTable) == 8 + 8 * sizeof(void*), "BidiEntryTable: head and eight slots");
 

@@ -44,8 +44,9 @@ static void CloseProgress(DriverContext* ctx)
 
 static void ShowWarning(DriverContext* ctx, HWND owner, UINT messageId) { DlgShowWarning(ctx, owner, (UINT16)messageId); }
 
-static BidiStateOps s_Ops = {BidiSetFlag, BidiSetFunc, BidiRewriteBidiFlag, BidiDeleteDeviceStateSection,
-                             BidiSaveDeviceStateSection, OpenProgress, CloseProgress, ShowWarning};
+static BidiStateOps s_Ops = {
+    BidiSetFlag,  BidiSetFunc,   BidiRewriteBidiFlag, BidiDeleteDeviceStateSection, BidiSaveDeviceStateSection,
+    OpenProgress, CloseProgress, ShowWarning};
 static const BidiStateOps s_DefaultOps = s_Ops;
 
 BidiStateOps BidiSetStateOps(const BidiStateOps* ops)
@@ -103,8 +104,7 @@ static BOOL BidiSessionBegin(BidiSession* s, DriverContext* ctx, UINT32 mode)
     if (!init || !init(&s->table)) return FALSE;
     // A table with an empty entry the driver needs is not usable.
     const BidiEntryTable* t = &s->table;
-    if (!t->open || !t->close || !t->request || !t->prepare || !t->modelName || !t->get || !t->getExtended)
-        return FALSE;
+    if (!t->open || !t->close || !t->request || !t->prepare || !t->modelName || !t->get || !t->getExtended) return FALSE;
     LPCWSTR printer = LocGetPrinterName(ctx);
     if (!printer) return FALSE;
     INT32 ok = 0;
@@ -188,8 +188,7 @@ INT32 BidiQueryModule(DriverContext* ctx, UINT32 mode)
                 if (s.table.request(s.handle, &s.request, mask, &word) ||
                     BidiGetLastError(&s.table) == BIDI_ERROR_TOLERATED_REQUEST)
                     result = (mode & BIDI_MODE_PARTIAL) ? BidiDecodeVersions(ctx, &s) : BidiDecodeAll(ctx, &s);
-                else
-                    BidiReportFailure(ctx);
+                else BidiReportFailure(ctx);
             }
         }
     }

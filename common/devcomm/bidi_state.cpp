@@ -93,7 +93,7 @@ INT32 BidiStoreExState(DriverContext* ctx)
 {
     if (!ctx) return 1;
     BOOL applied = OffConnection(ctx) && BidiHasCachedExFlag(ctx) ? BidiIsCachedExFlagSet(ctx)
-                                                                 : BidiIsExFlagSet(ctx->printer, ctx);
+                                                                  : BidiIsExFlagSet(ctx->printer, ctx);
     // A user who cannot record the hand-over never gets the defaults applied.
     if (applied || !BidiRewriteBidiFlag(ctx)) return 1;
     return 0;
@@ -113,7 +113,8 @@ void BidiRefreshExState(DriverContext* ctx)
     ItemSetStoredValueById(ctx, ITEM_vdmCoverInputTray, cover, NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmBackCoverInputTray, cover, NULL);
     ItemSetStoredValueById(ctx, ITEM_vdmMPInputTray, ItemGetStoredValueById(ctx, ITEM_vdmMPDefTray, NULL), NULL);
-    ItemSetStoredValueById(ctx, ITEM_vdmReverseCoverInputTray, ItemGetStoredValueById(ctx, ITEM_vdmReverseCoverDefTray, NULL), NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmReverseCoverInputTray,
+                           ItemGetStoredValueById(ctx, ITEM_vdmReverseCoverDefTray, NULL), NULL);
     LONG_PTR chapter = ItemGetStoredValueById(ctx, ITEM_vdmChapterDefTray1, NULL);
     ItemSetStoredValueById(ctx, ITEM_wdmChapterTray, chapter, NULL);
     LPCWSTR ini = LocGetUserIniPath(ctx);

@@ -13,17 +13,17 @@
 typedef struct _JobCredentialBinding {
     HMODULE module;
     UINT64 session;
-    UINT32 (WINAPI* getInterface)(UINT16 version, const JobCredentialOps** table);  // JCGetInterface
-    void (WINAPI* disposeInterface)(const JobCredentialOps* table);                 // JCDisposeInterface
+    UINT32(WINAPI* getInterface)(UINT16 version, const JobCredentialOps** table);  // JCGetInterface
+    void(WINAPI* disposeInterface)(const JobCredentialOps* table);                 // JCDisposeInterface
     const JobCredentialOps* ops;
     UINT16 interfaceVersion;
 } JobCredentialBinding;
 
 // The exports of the outside user-code provider.
-typedef DWORD (WINAPI* UserCodeOpenFn)(LPCSTR server, DWORD mode, LPVOID reserved, HANDLE* data);  // VUCOpenUCDataA
-typedef DWORD (WINAPI* UserCodeCloseFn)(HANDLE data, DWORD flags);                               // VUCCloseUCDataA
-typedef DWORD (WINAPI* UserCodeGetFn)(HANDLE data, DWORD kind, DWORD index, DWORD flags, LPSTR code,
-                                      DWORD* size);                                              // VUCGetClientUserCodeA
+typedef DWORD(WINAPI* UserCodeOpenFn)(LPCSTR server, DWORD mode, LPVOID reserved, HANDLE* data);  // VUCOpenUCDataA
+typedef DWORD(WINAPI* UserCodeCloseFn)(HANDLE data, DWORD flags);                                 // VUCCloseUCDataA
+typedef DWORD(WINAPI* UserCodeGetFn)(HANDLE data, DWORD kind, DWORD index, DWORD flags, LPSTR code,
+                                     DWORD* size);  // VUCGetClientUserCodeA
 
 // Binding of the outside user-code provider: the module, its three exports, the provider's
 // data handle, the code saved before a fetch and the fetched code (ANSI).
@@ -45,24 +45,24 @@ typedef struct _ToolbarPluginBinding {
     INT32 listed;
     INT32 found;
     HMODULE module;
-    void* getInterface;             // TBUIGetInterface
-    void* disposeInterface;         // TBUIDisposeInterface
+    void* getInterface;      // TBUIGetInterface
+    void* disposeInterface;  // TBUIDisposeInterface
     void* table;
     void* instance;
 } ToolbarPluginBinding;
 
 // The answers of the last full printer query that were refused (BidiGetRefusedAnswers, bidi.h).
 typedef struct _BidiRefusedAnswers {
-    BOOL memory;                    // the memory answer was refused
-    UINT32 memoryKilobytes;         // and what it said
+    BOOL memory;             // the memory answer was refused
+    UINT32 memoryKilobytes;  // and what it said
 } BidiRefusedAnswers;
 
 struct _DevcommState {
     JobCredentialBinding jobCredential;
     UserCodeProviderBinding userCodeProvider;
-    HWND bidiProgress;              // the progress window of a running printer query, or NULL
+    HWND bidiProgress;  // the progress window of a running printer query, or NULL
     ToolbarPluginBinding toolbar;
-    BidiRefusedAnswers bidiRefused; // what the last printer query did not believe
+    BidiRefusedAnswers bidiRefused;  // what the last printer query did not believe
 };
 
 VPLX_BEGIN_DECLS

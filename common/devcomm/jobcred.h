@@ -13,8 +13,8 @@
 // authentication codes 9-11 0x800-0x2000. The masks storage asks for (the user code, the owner
 // name, the user id, the authentication user name and network key, the job and authentication
 // fields) are storage/store_seams.h's.
-#define JOBCRED_MASK_IDENTITY 0x700u         // product word, driver version, language id
-#define JOBCRED_MASK_AUTH 0x3800u            // the three authentication fields
+#define JOBCRED_MASK_IDENTITY 0x700u  // product word, driver version, language id
+#define JOBCRED_MASK_AUTH 0x3800u     // the three authentication fields
 #define JOBCRED_MASK_AUTH_PASSWORD 0x1000u
 #define JOBCRED_MASK_JOB_FIELDS 0x9Eu        // owner, job password, user id, document, stored password
 #define JOBCRED_MASK_ALL 0x389Fu             // the job and authentication fields and the user code

@@ -15,7 +15,6 @@ static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 
 const UINT16* JobCredVersionList(void) { return s_VersionList; }
 
-
 // ---- binding ----------------------------------------------------------------------------------------
 
 UINT32 JobCredRelease(JobCredentialBinding* b, DriverContext* ctx)
@@ -169,14 +168,26 @@ UINT32 JobCredRequest(DriverContext* ctx, UINT32 request, UINT32 mask)
 
 UINT32 JobCredOpen(DriverContext* ctx) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_OPEN, 0) : 0; }
 UINT32 JobCredClose(DriverContext* ctx) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_CLOSE, 0) : 0; }
-UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_GET, mask) : 0; }
-UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_PUT, mask) : 0; }
+UINT32 JobCredGetFields(DriverContext* ctx, UINT32 mask)
+{
+    return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_GET, mask) : 0;
+}
+UINT32 JobCredPutFields(DriverContext* ctx, UINT32 mask)
+{
+    return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_PUT, mask) : 0;
+}
 void JobCredPutValue(DriverContext* ctx, UINT32 mask)
 {
     if (TblSwitchOn()) JobCredRequest(ctx, JOBCRED_REQ_PUT_CLEARED, mask);
 }
-UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_PULL, mask) : 0; }
-UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_PUSH, mask) : 0; }
+UINT32 JobCredPullFields(DriverContext* ctx, UINT32 mask)
+{
+    return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_PULL, mask) : 0;
+}
+UINT32 JobCredPushFields(DriverContext* ctx, UINT32 mask)
+{
+    return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_PUSH, mask) : 0;
+}
 UINT32 JobCredCheckInterface(DriverContext* ctx) { return TblSwitchOn() ? JobCredRequest(ctx, JOBCRED_REQ_CHECK, 0) : 0; }
 UINT32 JobCredSendLanguage(DriverContext* ctx) { return TblSwitchOn() ? JobCredSetLanguage(ctx, JOBCRED_LANGUAGE_CODE) : 0; }
 
@@ -203,4 +214,3 @@ UINT32 JobCredNotify(DriverContext* ctx, UINT32 code)
 }
 
 // ---- the merge's pull ------------------------------------------------------------------------------------
-

@@ -9,10 +9,7 @@
 #include "settings/driver_tables.h"
 #include <winspool.h>
 
-LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level)
-{
-    return printer ? EnvGetPrinterInfo(printer, level) : NULL;
-}
+LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level) { return printer ? EnvGetPrinterInfo(printer, level) : NULL; }
 
 void JobCredOpenFromDocumentEvent(HANDLE printer)
 {
@@ -23,8 +20,9 @@ void JobCredOpenFromDocumentEvent(HANDLE printer)
     HMODULE module = NULL;
     if (info && path && name && LocGetDriverFilePathByHandle(printer, path, MAX_PATH, JOBCRED_LIBRARY_NAME))
         module = LoadLibraryW(path);
-    JobCredGetInterfaceFn getInterface =
-        module ? (JobCredGetInterfaceFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_GET_INTERFACE) : NULL;
+    JobCredGetInterfaceFn getInterface = module ? (JobCredGetInterfaceFn)(void*)GetProcAddress(module,
+                                                                                               JOBCRED_EXPORT_GET_INTERFACE)
+                                                : NULL;
     JobCredDisposeInterfaceFn disposeInterface =
         module ? (JobCredDisposeInterfaceFn)(void*)GetProcAddress(module, JOBCRED_EXPORT_DISPOSE_INTERFACE) : NULL;
     const JobCredentialOps* ops = NULL;

@@ -33,11 +33,11 @@ static const JobCredFieldRow s_Fields[JOBCRED_FIELD_ROWS] = {
     {JOBCRED_FIELD_USER_ID, 0x8, ITEM_vdmUserID, 9},
     {JOBCRED_FIELD_DOCUMENT_NAME, 0x10, ITEM_vdmDocumentName, 17},
     {JOBCRED_FIELD_TEL_NO, 0x20, ITEM_vdmTelNo, 65},
-    {JOBCRED_FIELD_TEL_LINE, 0x40, ITEM_vdmTelLine, 16},         // as decimal text
+    {JOBCRED_FIELD_TEL_LINE, 0x40, ITEM_vdmTelLine, 16},  // as decimal text
     {JOBCRED_FIELD_STORED_PASSWORD, 0x80, ITEM_vdmStoredPassword, 9},
-    {JOBCRED_FIELD_PRODUCT, 0x100, 0, 16},           // the product word, sent only
-    {JOBCRED_FIELD_DRIVER_VERSION, 0x200, ITEM_wdmDriverVersion, 16}, // sent only
-    {JOBCRED_FIELD_LANGUAGE, 0x400, ITEM_vdmLanguageID, 0},         // vdmLanguageID as a Windows language id, sent only
+    {JOBCRED_FIELD_PRODUCT, 0x100, 0, 16},                             // the product word, sent only
+    {JOBCRED_FIELD_DRIVER_VERSION, 0x200, ITEM_wdmDriverVersion, 16},  // sent only
+    {JOBCRED_FIELD_LANGUAGE, 0x400, ITEM_vdmLanguageID, 0},            // vdmLanguageID as a Windows language id, sent only
     {JOBCRED_FIELD_AUTH_USER_NAME, 0x800, ITEM_wdmAuthenticationUserName, 129},
     {JOBCRED_FIELD_AUTH_PASSWORD, 0x1000, ITEM_wdmAuthenticationPassword, 193},
     {JOBCRED_FIELD_AUTH_NETWORK_KEY, 0x2000, ITEM_wdmAuthenticationNetworkKey, 33},
@@ -84,7 +84,6 @@ static BOOL IsPasswordField(UINT32 code)
     return code == JOBCRED_FIELD_JOB_PASSWORD || code == JOBCRED_FIELD_STORED_PASSWORD ||
            code == JOBCRED_FIELD_AUTH_PASSWORD || code == JOBCRED_FIELD_AUTH_NETWORK_KEY;
 }
-
 
 // The binding when a session is open on a bound table, else NULL.
 static JobCredentialBinding* OpenBinding(DriverContext* ctx)
@@ -219,8 +218,7 @@ UINT32 JobCredSendField(DriverContext* ctx, UINT32 code, UINT32 request)
     if (request == JOBCRED_REQ_PUT_CLEARED && IsJobField(code)) {
         if (code == JOBCRED_FIELD_TEL_LINE)
             ItemSetStoredValueById(ctx, ITEM_vdmTelLine, DescGetFeatureDefault(ITEM_vdmTelLine, ctx), NULL);
-        else if (d)
-            ItemSetString(ctx, d, TEXT(""));
+        else if (d) ItemSetString(ctx, d, TEXT(""));
     }
     // Codes 9 and 10 are not sent while the printer authenticates by card.
     if ((code == JOBCRED_FIELD_AUTH_USER_NAME || code == JOBCRED_FIELD_AUTH_PASSWORD) &&
@@ -304,8 +302,8 @@ static BOOL SaveProtected(DriverContext* ctx, ItemDescriptor* d)
     UINT size = ITEM_SIZE(d->sizeType);
     if (!p || !size || !ctx->printer) return FALSE;
     DATA_BLOB in = {size, p}, out = {0, NULL};
-    if (!CryptProtectData(&in, d->aux->itemName, NULL, NULL, NULL,
-                          CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &out))
+    if (!CryptProtectData(&in, d->aux->itemName, NULL, NULL, NULL, CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN,
+                          &out))
         return FALSE;
     BOOL ok = SetPrinterDataW(ctx->printer, (LPWSTR)d->aux->itemName, REG_BINARY, out.pbData, out.cbData) == ERROR_SUCCESS;
     LocalFree(out.pbData);
@@ -373,7 +371,8 @@ UINT32 JobCredGetFieldProperty(DriverContext* ctx, UINT32 code, UINT32* value)
     JobCredentialBinding* b = OpenBinding(ctx);
     if (!b || !value || !b->ops->getFieldProperty) return 0;
     UINT32 v = 0, needed = 0;
-    UINT32 answer = b->ops->getFieldProperty(b->session, code, JOBCRED_PROPERTY_AUTH, JOBCRED_TYPE_U32, &v, sizeof v, &needed);
+    UINT32 answer = b->ops->getFieldProperty(b->session, code, JOBCRED_PROPERTY_AUTH, JOBCRED_TYPE_U32, &v, sizeof v,
+                                             &needed);
     if (answer == 0) *value = v;
     return answer;
 }

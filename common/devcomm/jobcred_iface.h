@@ -13,8 +13,8 @@
 #define JOBCRED_VERSION_517 517
 
 // Value types of get field, put field and get field property.
-#define JOBCRED_TYPE_TEXT 1u   // UTF-16, NUL-terminated, size in bytes with the terminator
-#define JOBCRED_TYPE_U32 4u    // a 32-bit number, size 4
+#define JOBCRED_TYPE_TEXT 1u  // UTF-16, NUL-terminated, size in bytes with the terminator
+#define JOBCRED_TYPE_U32 4u   // a 32-bit number, size 4
 
 // Field codes.
 enum {
@@ -53,29 +53,29 @@ enum {
 // Set language: the record and its code.
 #define JOBCRED_LANGUAGE_CODE 1u
 typedef struct _JobCredLanguageRecord {
-    UINT32 size;        // always 8
-    UINT16 primary;     // Windows primary language id
-    UINT16 sublanguage; // Windows sublanguage id
+    UINT32 size;         // always 8
+    UINT16 primary;      // Windows primary language id
+    UINT16 sublanguage;  // Windows sublanguage id
 } JobCredLanguageRecord;
 static_assert(sizeof(JobCredLanguageRecord) == 8, "JobCredLanguageRecord: 8 bytes");
 
 // The operations table, in slot order. Sessions are 64-bit handles, codes and sizes 32-bit,
 // text UTF-16; every operation answers 0 for success or a failure code.
 typedef struct _JobCredentialOps {
-    UINT32 (WINAPI* open)(LPCWSTR printerName, UINT64* session);
-    UINT32 (WINAPI* close)(UINT64 session);
-    UINT32 (WINAPI* getField)(UINT64 session, UINT32 code, UINT32 type, void* buffer, UINT32 size, UINT32* needed);
-    UINT32 (WINAPI* putField)(UINT64 session, UINT32 code, UINT32 type, const void* buffer, UINT32 size);
-    UINT32 (WINAPI* dropField)(UINT64 session, UINT32 code);
-    UINT32 (WINAPI* setLanguage)(UINT64 session, UINT32 code, const JobCredLanguageRecord* language);
-    UINT32 (WINAPI* setFlags)(UINT64 session, UINT32 set, UINT32 clear);
-    UINT32 (WINAPI* getFieldProperty)(UINT64 session, UINT32 code, UINT32 property, UINT32 type, void* buffer,
-                                      UINT32 size, UINT32* needed);
-    UINT32 (WINAPI* getFieldState)(UINT64 session, UINT32 code, UINT32* state);
+    UINT32(WINAPI* open)(LPCWSTR printerName, UINT64* session);
+    UINT32(WINAPI* close)(UINT64 session);
+    UINT32(WINAPI* getField)(UINT64 session, UINT32 code, UINT32 type, void* buffer, UINT32 size, UINT32* needed);
+    UINT32(WINAPI* putField)(UINT64 session, UINT32 code, UINT32 type, const void* buffer, UINT32 size);
+    UINT32(WINAPI* dropField)(UINT64 session, UINT32 code);
+    UINT32(WINAPI* setLanguage)(UINT64 session, UINT32 code, const JobCredLanguageRecord* language);
+    UINT32(WINAPI* setFlags)(UINT64 session, UINT32 set, UINT32 clear);
+    UINT32(WINAPI* getFieldProperty)
+    (UINT64 session, UINT32 code, UINT32 property, UINT32 type, void* buffer, UINT32 size, UINT32* needed);
+    UINT32(WINAPI* getFieldState)(UINT64 session, UINT32 code, UINT32* state);
 } JobCredentialOps;
 static_assert(sizeof(JobCredentialOps) == 9 * sizeof(void*), "JobCredentialOps: nine entry points");
 
 // The exports: JCGetInterface answers 0 and stores the table when it accepts the version;
 // JCDisposeInterface takes a table back.
-typedef UINT32 (WINAPI* JobCredGetInterfaceFn)(UINT16 version, const JobCredentialOps** table);
-typedef void (WINAPI* JobCredDisposeInterfaceFn)(const JobCredentialOps* table);
+typedef UINT32(WINAPI* JobCredGetInterfaceFn)(UINT16 version, const JobCredentialOps** table);
+typedef void(WINAPI* JobCredDisposeInterfaceFn)(const JobCredentialOps* table);

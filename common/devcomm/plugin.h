@@ -55,13 +55,13 @@ typedef void(WINAPI* PluginUiDisposeInterfaceFn)(PluginUiControlTable* table);
 // (out instance), slot 3 destroy (instance), slot 4 page (request, out page handle, instance) -> 0
 // when a page was made. TBUIGetInterface reports success with 0.
 typedef struct _PluginTbPageRequest {
-    UINT32 size;              // 40
+    UINT32 size;  // 40
     UINT32 reserved;
     LPCWSTR printerName;
-    UINT32 changeable;        // 1 when the user may change the settings
-    UINT32 color;             // 1 for a colour machine
+    UINT32 changeable;  // 1 when the user may change the settings
+    UINT32 color;       // 1 for a colour machine
     UINT32 authenticationMode;
-    UINT16 driver[3];         // the driver's entry in the model's driver table
+    UINT16 driver[3];  // the driver's entry in the model's driver table
     UINT16 fixed17;
     UINT16 fixed1;
     UINT16 reserved2;
@@ -88,8 +88,8 @@ typedef struct _PluginIdList {
 
 typedef struct _PluginEntry {
     LPSTR id;
-    LPSTR name;          // NULL when absent
-    LPSTR installPath;   // NULL when absent
+    LPSTR name;         // NULL when absent
+    LPSTR installPath;  // NULL when absent
     UINT32 forceRaw;
     UINT32 perPrinter;
 } PluginEntry;

@@ -103,7 +103,7 @@ static PluginIdList* RegistryIds(LPCSTR key, BOOL* failed)
         CHAR name[KEY_BUFFER];
         DWORD chars = KEY_BUFFER;
         LSTATUS r = RegEnumKeyExA(h, i, name, &chars, NULL, NULL, NULL, NULL);
-        if (r == ERROR_MORE_DATA) continue;   // a name too long for the buffer is passed over
+        if (r == ERROR_MORE_DATA) continue;  // a name too long for the buffer is passed over
         if (r != ERROR_SUCCESS) break;
         // Two keys whose names compare equal as ids are one plug-in: the first is taken.
         if (HasId(list, name)) continue;

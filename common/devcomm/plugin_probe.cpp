@@ -150,16 +150,18 @@ static void AskPlugin(HANDLE printer, LPCSTR path, BOOL* copyGuard, BOOL* waterm
     HMODULE m = LoadLibraryA(path);
     if (!m) return;
     PluginUiGetInterfaceFn get = (PluginUiGetInterfaceFn)(void (*)(void))GetProcAddress(m, PLUGIN_UICTRL_GET_INTERFACE);
-    PluginUiDisposeInterfaceFn dispose =
-        (PluginUiDisposeInterfaceFn)(void (*)(void))GetProcAddress(m, PLUGIN_UICTRL_DISPOSE_INTERFACE);
+    PluginUiDisposeInterfaceFn dispose = (PluginUiDisposeInterfaceFn)(void (*)(
+        void))GetProcAddress(m, PLUGIN_UICTRL_DISPOSE_INTERFACE);
     PluginUiControlTable* table = NULL;
     if (get && dispose && get(PLUGIN_INTERFACE_VERSION, &table) && table) {
         void* instance = NULL;
         if (table->open && table->open(printer, &instance) && instance) {
             UINT32 value = 0;
-            if (!*copyGuard && table->query && table->query(instance, PLUGIN_CAP_COPY_GUARD, &value) && value) *copyGuard = TRUE;
+            if (!*copyGuard && table->query && table->query(instance, PLUGIN_CAP_COPY_GUARD, &value) && value)
+                *copyGuard = TRUE;
             value = 0;
-            if (!*watermark && table->query && table->query(instance, PLUGIN_CAP_WATERMARK, &value) && value) *watermark = TRUE;
+            if (!*watermark && table->query && table->query(instance, PLUGIN_CAP_WATERMARK, &value) && value)
+                *watermark = TRUE;
             if (table->close) table->close(instance);
         }
         dispose(table);
@@ -172,7 +174,8 @@ static void AskPlugins(DriverContext* ctx, LPCWSTR dir, LPCSTR ansiDir, BOOL* co
     PluginEntryList* list = PluginListRead(PLUGIN_CATEGORY_UI_CONTROL, ansiDir);
     for (UINT32 i = 0; list && i < list->count; i++) {
         const PluginEntry* e = list->entries[i];
-        if (e->installPath && PluginIsTrustedPath(e->installPath, dir)) AskPlugin(ctx->printer, e->installPath, copyGuard, watermark);
+        if (e->installPath && PluginIsTrustedPath(e->installPath, dir))
+            AskPlugin(ctx->printer, e->installPath, copyGuard, watermark);
     }
     PluginFreeEntryList(list);
 }
@@ -309,5 +312,6 @@ BOOL PluginHasTintBlockPlugin(DriverContext* ctx) { return PluginFindTintBlockPl
 BOOL PluginGetVCapability(HANDLE printer, UINT32 value)
 {
     DWORD v = value;
-    return printer && SetPrinterDataW(printer, (LPWSTR)TEXT("VCapability"), REG_DWORD, (LPBYTE)&v, sizeof v) == ERROR_SUCCESS;
+    return printer &&
+           SetPrinterDataW(printer, (LPWSTR)TEXT("VCapability"), REG_DWORD, (LPBYTE)&v, sizeof v) == ERROR_SUCCESS;
 }

@@ -44,9 +44,10 @@ BOOL Bind(DriverContext* ctx, ToolbarPluginBinding* b, LPCSTR path)
     if (!b->module) return FALSE;
     const ModelTableRow* row = DriverRow(ctx);
     if (!row) return FALSE;
-    PluginTbGetInterfaceFn get = (PluginTbGetInterfaceFn)(void (*)(void))GetProcAddress(b->module, PLUGIN_TBUI_GET_INTERFACE);
-    PluginTbDisposeInterfaceFn dispose =
-        (PluginTbDisposeInterfaceFn)(void (*)(void))GetProcAddress(b->module, PLUGIN_TBUI_DISPOSE_INTERFACE);
+    PluginTbGetInterfaceFn get = (PluginTbGetInterfaceFn)(void (*)(void))GetProcAddress(b->module,
+                                                                                        PLUGIN_TBUI_GET_INTERFACE);
+    PluginTbDisposeInterfaceFn dispose = (PluginTbDisposeInterfaceFn)(void (*)(
+        void))GetProcAddress(b->module, PLUGIN_TBUI_DISPOSE_INTERFACE);
     if (!get || !dispose) return FALSE;
     b->getInterface = (void*)get;
     b->disposeInterface = (void*)dispose;

@@ -184,6 +184,6 @@ BOOL InstIsServerConnectionType17(HANDLE printer, LPCWSTR printerName);
 // The server queue's "PrinterDriverData" value of that name when it has exactly the expected
 // size: into buffer (when given) and stored in the local queue under regType; 1 then, else 0.
 // state is the operation's module state.
-INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected,
-                         DWORD* size, DWORD regType, struct _ServerModuleState* state);
+INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected, DWORD* size,
+                         DWORD regType, struct _ServerModuleState* state);
 VPLX_END_DECLS

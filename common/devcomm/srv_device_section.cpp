@@ -10,7 +10,6 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 
-
 INT32 SrvMergeDeviceSection(LPCWSTR path, ServerModuleState* s, DriverContext* ctx)
 {
     if (!path || !path[0] || !s || !s->serverPrinter[0] || !ctx || !ctx->work) return 0;

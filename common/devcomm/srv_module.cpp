@@ -16,8 +16,7 @@ BOOL SrvReadPrinterDword(HANDLE printer, LPCWSTR name, UINT32* value)
 {
     DWORD type = 0, needed = 0;
     UINT32 v = 0;
-    if (!printer || GetPrinterDataW(printer, (LPWSTR)name, &type, (LPBYTE)&v, 4, &needed) != ERROR_SUCCESS ||
-        needed != 4)
+    if (!printer || GetPrinterDataW(printer, (LPWSTR)name, &type, (LPBYTE)&v, 4, &needed) != ERROR_SUCCESS || needed != 4)
         return FALSE;
     *value = v;
     return TRUE;
@@ -82,10 +81,7 @@ static_assert(offsetof(ServerModuleState, getServerType) == (SRV_EXPORT_COUNT - 
               "the export slots come first, in the order of the names");
 static_assert(SRV_EXPORT_COUNT <= 32, "one mask bit per export");
 
-BOOL SrvBindModule(ServerModuleState* s)
-{
-    return SrvBindModuleExcept(s, 0);
-}
+BOOL SrvBindModule(ServerModuleState* s) { return SrvBindModuleExcept(s, 0); }
 
 void SrvRelease(ServerModuleState* s)
 {
@@ -190,8 +186,8 @@ INT32 SrvPullPrinterData(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* b
     BYTE* data = (BYTE*)UtilAllocZero(expected);
     if (!data) return 0;
     INT32 r = 0;
-    if (s->getPrinterData((SRV_CONNECTION)s->connection, s->type, s->serverPrinterAnsi, "PrinterDriverData", name,
-                          expected, data) == 0) {
+    if (s->getPrinterData((SRV_CONNECTION)s->connection, s->type, s->serverPrinterAnsi, "PrinterDriverData", name, expected,
+                          data) == 0) {
         if (buffer) memcpy(buffer, data, expected);
         if (type) *type = regType;
         if (size) *size = expected;

@@ -8,7 +8,15 @@ static BOOL IsRefusedChar(UINT c)
 {
     if (c < 0x20 || c == 0x7F) return TRUE;
     switch (c) {
-    case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|': return TRUE;
+    case '"':
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|': return TRUE;
     default: return FALSE;
     }
 }

@@ -11,8 +11,7 @@
 #define SRV_ROAD_A_FOLDER "%SystemDrive%\\_vplx\\vplx\\"
 
 // The exports road A does not call: they belong to road B.
-#define SRV_ROAD_A_UNNEEDED \
-    (SRV_SLOT_BIT(setDevmode) | SRV_SLOT_BIT(saveDevmodeClear) | SRV_SLOT_BIT(connectEx))
+#define SRV_ROAD_A_UNNEEDED (SRV_SLOT_BIT(setDevmode) | SRV_SLOT_BIT(saveDevmodeClear) | SRV_SLOT_BIT(connectEx))
 
 // The local name of a fetched file in the common folder, as the module is given it.
 static BOOL LocalName(LPCSTR file, LPSTR out, UINT capacity)

@@ -15,7 +15,9 @@
 #include <strsafe.h>
 
 // Preset and quality lists read from the fetched user settings file.
-static const struct { LPCWSTR countKey, entryFormat; } s_Lists[] = {
+static const struct {
+    LPCWSTR countKey, entryFormat;
+} s_Lists[] = {
     {TEXT("Count"), TEXT("PresetList%d")},
     {TEXT("QualityCount"), TEXT("QualityList%d")},
 };

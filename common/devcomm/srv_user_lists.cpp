@@ -35,14 +35,13 @@
 #include <vector>
 #include <strsafe.h>
 
-
 enum {
     VALUE_CHARS = 1025,
     KEY_CHARS = 48,
     SECTION_CHARS = 48,
-    QUALITY_ENTRIES_MAX = 256,      // entries of the quality list taken from the server
+    QUALITY_ENTRIES_MAX = 256,  // entries of the quality list taken from the server
     SECTION_START_CHARS = 65536,
-    SECTION_MAX_CHARS = 4194304,    // a section larger than this is not read whole
+    SECTION_MAX_CHARS = 4194304,  // a section larger than this is not read whole
     STAGE_ATTEMPTS = 3,
 };
 
@@ -51,12 +50,33 @@ typedef std::basic_string<WCHAR> WString;
 
 // The keys a watermark entry's section carries between the two files.
 static const UINT16 s_StampItems[] = {
-    ITEM_vdmWmKind,     ITEM_wdmWmOpaque,    ITEM_wdmWmUnit,      ITEM_wdmWmDensity,   ITEM_wdmWmEffect,
-    ITEM_wdmWmPosi,     ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,      ITEM_wdmWmStartPage, ITEM_wdmWmEndPage,
-    ITEM_wdmWmAngle,    ITEM_vdmWmID,        ITEM_wdmWmFontName,  ITEM_wdmWmFontPoint, ITEM_wdmWmColor,
-    ITEM_wdmWmColorR,   ITEM_wdmWmColorG,    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle, ITEM_wdmWmFontScale,
-    ITEM_wdmWmChar,     ITEM_wdmWmImage,     ITEM_wdmWmCharName,  ITEM_wdmWmImageName, ITEM_wdmWmFont,
-    ITEM_wdmWMPrinterStamp2PlanePrint, ITEM_wdmWMFuncSelectOrder,
+    ITEM_vdmWmKind,
+    ITEM_wdmWmOpaque,
+    ITEM_wdmWmUnit,
+    ITEM_wdmWmDensity,
+    ITEM_wdmWmEffect,
+    ITEM_wdmWmPosi,
+    ITEM_wdmWmPosiTile,
+    ITEM_wdmWmPage,
+    ITEM_wdmWmStartPage,
+    ITEM_wdmWmEndPage,
+    ITEM_wdmWmAngle,
+    ITEM_vdmWmID,
+    ITEM_wdmWmFontName,
+    ITEM_wdmWmFontPoint,
+    ITEM_wdmWmColor,
+    ITEM_wdmWmColorR,
+    ITEM_wdmWmColorG,
+    ITEM_wdmWmColorB,
+    ITEM_wdmWmFontStyle,
+    ITEM_wdmWmFontScale,
+    ITEM_wdmWmChar,
+    ITEM_wdmWmImage,
+    ITEM_wdmWmCharName,
+    ITEM_wdmWmImageName,
+    ITEM_wdmWmFont,
+    ITEM_wdmWMPrinterStamp2PlanePrint,
+    ITEM_wdmWMFuncSelectOrder,
 };
 static const UINT16 s_FreeSizeItems[] = {
     ITEM_wdmFreeSizeName, ITEM_wdmFreeSizeWidth, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeTray, ITEM_wdmFreeSizeOrient,
@@ -76,7 +96,7 @@ struct BatchSection {
 struct CopyBatch {
     LPCWSTR file;
     std::vector<BatchSection> sections;
-    bool failed;     // a section could not be read whole: nothing is written
+    bool failed;  // a section could not be read whole: nothing is written
 };
 
 static WString Trimmed(const WString& s)
@@ -250,7 +270,8 @@ static INT32 CopyList(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, Co
         if (SrvListedFileName(ansi, base, MAX_PATH)) {
             WCHAR wide[MAX_PATH];
             UtilAnsiToWide(wide, base, MAX_PATH);
-            if (lstrlenW(dir) + 1 + lstrlenW(wide) < MAX_PATH) StringCchPrintfW(path, ARRAYSIZE(path), TEXT("%s\\%s"), dir, wide);
+            if (lstrlenW(dir) + 1 + lstrlenW(wide) < MAX_PATH)
+                StringCchPrintfW(path, ARRAYSIZE(path), TEXT("%s\\%s"), dir, wide);
         }
         BatchSet(to, section, key, path);
         WCHAR nameKey[KEY_CHARS + 8];
@@ -300,7 +321,8 @@ static void SaveEntries(DriverContext* ctx, ServerModuleState* s, LPCWSTR to, IN
 }
 
 // The lists' keys, gathered and written into the user settings file.
-static BOOL CopyListKeys(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, LPCWSTR to, INT32* presets, INT32* qualities)
+static BOOL CopyListKeys(DriverContext* ctx, ServerModuleState* s, LPCWSTR from, LPCWSTR to, INT32* presets,
+                         INT32* qualities)
 {
     CopyBatch batch;
     batch.file = to;
@@ -344,7 +366,8 @@ INT32 SrvCopyUserLists(ServerModuleState* s, DriverContext* ctx)
     if (!s || !ctx || !ctx->work || !s->serverPrinter[0] || IsCommonCopy(ctx)) return 0;
     WCHAR from[MAX_PATH], to[MAX_PATH];
     LPCWSTR user = LocGetUserIniPath(ctx);
-    if (!user || lstrlenW(user) >= MAX_PATH || !SrvServerUserFileCopy(ctx, from, MAX_PATH) || !PathFileExists(from)) return 0;
+    if (!user || lstrlenW(user) >= MAX_PATH || !SrvServerUserFileCopy(ctx, from, MAX_PATH) || !PathFileExists(from))
+        return 0;
     lstrcpynW(to, user, MAX_PATH);
     INT32 presets = 0, qualities = 0;
     if (!CopyListsWhole(ctx, s, from, &presets, &qualities)) return 0;

@@ -15,10 +15,10 @@
 #include <strsafe.h>
 
 enum {
-    CODE_CHARS = 8,              // characters a remembered code keeps
-    TEXT_CHARS = 260,            // INI values read here
-    PROVIDER_NAME_BYTES = 1025,  // the provider's file name in the registry, at most
-    SERVER_CODE_MAX_BYTES = 0x10000, // a longer "UserCode" value is not read
+    CODE_CHARS = 8,                   // characters a remembered code keeps
+    TEXT_CHARS = 260,                 // INI values read here
+    PROVIDER_NAME_BYTES = 1025,       // the provider's file name in the registry, at most
+    SERVER_CODE_MAX_BYTES = 0x10000,  // a longer "UserCode" value is not read
 };
 
 BOOL UserCodeIniPath(DriverContext* ctx, LPWSTR buf, UINT capacity)
@@ -266,7 +266,6 @@ INT32 UserCodeReadIniUnlessServer(DriverContext* ctx)
 
 // ---- the provider ------------------------------------------------------------------------------------------
 
-
 static void UserCodeReleaseProvider(DriverContext* ctx)
 {
     UserCodeProviderBinding* p = UserCodeGetProviderBinding(ctx);
@@ -288,7 +287,8 @@ static UINT32 UserCodeBindProvider(DriverContext* ctx)
     if (!p) return USERCODE_PROVIDER_UNBOUND;
     UserCodeReleaseProvider(ctx);
     HKEY key = NULL;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, USERCODE_PROVIDER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return USERCODE_PROVIDER_UNBOUND;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, USERCODE_PROVIDER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return USERCODE_PROVIDER_UNBOUND;
     BYTE name[PROVIDER_NAME_BYTES + sizeof(WCHAR)];
     memset(name, 0, sizeof name);
     DWORD type = 0, size = PROVIDER_NAME_BYTES;

@@ -34,10 +34,10 @@ INT32 UserCodeReadIni(DriverContext* ctx);
 BOOL UserCodeIniPath(DriverContext* ctx, LPWSTR buf, UINT capacity);
 
 // ---- entries behind the user-code switch (each returns at once in this system) -----------------
-INT32 UserCodeLoadStoreIfEnabled(DriverContext* ctx);   // 1; with the switch: UserCodeSyncIni
+INT32 UserCodeLoadStoreIfEnabled(DriverContext* ctx);  // 1; with the switch: UserCodeSyncIni
 // Called by the devmode merge only where the user-code switch is on.
-INT32 UserCodeMruEntry(DriverContext* ctx);             // 1; with the switch: UserCodeReadIniUnlessServer
-INT32 UserCodeSetProviderFlags(DriverContext* ctx);     // 0; with the switch: UserCodeQueryProvider
+INT32 UserCodeMruEntry(DriverContext* ctx);          // 1; with the switch: UserCodeReadIniUnlessServer
+INT32 UserCodeSetProviderFlags(DriverContext* ctx);  // 0; with the switch: UserCodeQueryProvider
 // UserCodeSaveEntry: 0; with the switch: UserCodeWriteIni
 
 // ---- what those entries do with the switch on ------------------------------------------------------

@@ -17,11 +17,11 @@
 #include "settings/context.h"
 
 #define PG_CHAPTER_RANGE_CHARS 16
-#define PG_CHAPTER_MAX_LIMIT 511      // entries of the table at most (the page list holds 512)
-#define PG_CHAPTER_TRAY_SLOTS 8       // wdmChapterUseTray1 .. 8
+#define PG_CHAPTER_MAX_LIMIT 511  // entries of the table at most (the page list holds 512)
+#define PG_CHAPTER_TRAY_SLOTS 8   // wdmChapterUseTray1 .. 8
 #define PG_CHAPTER_PAGE_LAST 30000
 #define PG_CHAPTER_LIST_ROWS 512
-#define PG_CHAPTER_TEXT_CHARS 513     // the page text of the chapter page
+#define PG_CHAPTER_TEXT_CHARS 513  // the page text of the chapter page
 
 // One chapter: its start page (1-30000, 0 ends the table), tray (as wdmChapterTray stores it),
 // kind (0 copy or blank sheet, 1 and 2 page breaks, 3 page range), print mode (0-2) and, for a
@@ -47,8 +47,11 @@ typedef struct _PgChapterPageList {
 
 // Fields of the INI keys of one entry.
 enum {
-    PG_CHAPTER_FIELD_PAGE = 1, PG_CHAPTER_FIELD_TRAY = 2, PG_CHAPTER_FIELD_KIND = 3,
-    PG_CHAPTER_FIELD_PRINT = 4, PG_CHAPTER_FIELD_RANGE = 5,
+    PG_CHAPTER_FIELD_PAGE = 1,
+    PG_CHAPTER_FIELD_TRAY = 2,
+    PG_CHAPTER_FIELD_KIND = 3,
+    PG_CHAPTER_FIELD_PRINT = 4,
+    PG_CHAPTER_FIELD_RANGE = 5,
 };
 // Flags of a chapter load: read the display-language section instead of the printer's.
 #define PG_CHAPTER_LOAD_LANGUAGE 0x8u

@@ -89,7 +89,7 @@ INT32 PgCoverMergeChapters(DriverContext* ctx, const PgChapterPageList* list, UI
     INT32 records = 0;
     ChapterRecord* table = PgCoverChapterTable(ctx, &records);
     if (!table || !list) return 1;
-    INT32 max = PgCoverChapterMax(ctx);   // the table holds at least max + 1 records
+    INT32 max = PgCoverChapterMax(ctx);  // the table holds at least max + 1 records
     ChapterRecord* out = (ChapterRecord*)UtilAllocZero((DWORD)records * (DWORD)sizeof(ChapterRecord));
     if (!out) return 1;
 

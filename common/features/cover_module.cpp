@@ -17,13 +17,13 @@
 #include "settings/base/devmode_doc_state.h"
 
 enum {
-    QUERY_SYNC_FIRST = 303,     // 303-307: one inserted-sheet media type to the others
+    QUERY_SYNC_FIRST = 303,  // 303-307: one inserted-sheet media type to the others
     QUERY_SYNC_LAST = 307,
     CHAPTER_CLASS = 3,
     CHAPTER_MODE = 2,
     FIRST_CHAPTER_SETTING = ITEM_wdmChapterNum,
     LAST_CHAPTER_SETTING = ITEM_wdmChapterUseTray8,
-    PRESET_STATE_BITS = 0x0C,   // the row state that carries the chapter table in preset files
+    PRESET_STATE_BITS = 0x0C,  // the row state that carries the chapter table in preset files
 };
 
 // Records of the storage events, as the settings storage sends them.
@@ -92,8 +92,8 @@ static void PgCoverResetChapterDefTrays(DriverContext* ctx)
 // ---- media types ----------------------------------------------------------------------------------------
 
 static const UINT16 g_InsertMediaTypes[5] = {
-    ITEM_vdmCoverMediaType, ITEM_vdmBackCoverMediaType, ITEM_vdmMPInputMediaType, ITEM_vdmChapterMediaType,
-    ITEM_vdmReverseCoverMediaType,
+    ITEM_vdmCoverMediaType,   ITEM_vdmBackCoverMediaType,    ITEM_vdmMPInputMediaType,
+    ITEM_vdmChapterMediaType, ITEM_vdmReverseCoverMediaType,
 };
 
 // Copies the media type of one inserted-sheet setting to the other four.
@@ -179,8 +179,7 @@ static void TransferDone(DriverContext* ctx, const PgCoverTransferEvent* e)
     BOOL language = reading && (f & (VSU_LANGUAGE | VSU_DEFAULT_FILE));
     if (f == VSU_READ || (reading && (f & VSU_PRESET) && presetState) || language)
         PgCoverLoadChapters(ctx, e->file, language ? PG_CHAPTER_LOAD_LANGUAGE : 0);
-    else if (f == VSU_WRITE || (writing && (f & VSU_PRESET) && presetState))
-        PgCoverSaveChapters(ctx, e->file);
+    else if (f == VSU_WRITE || (writing && (f & VSU_PRESET) && presetState)) PgCoverSaveChapters(ctx, e->file);
 }
 
 // ---- callbacks ----------------------------------------------------------------------------------------------
@@ -220,18 +219,12 @@ INT32 PgCoverEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         if (e) PgCoverSetChapterDefTray(ctx, e->attributes, e->trayValue, e->functionByte);
         return 1;
     }
-    case EVENT_RESET_CHAPTERS:
-        PgCoverResetChapterDefTrays(ctx);
-        return 1;
-    case EVENT_SETTINGS_RELOADED:
-        PgCoverRevalidateChapters(ctx);
-        return 1;
+    case EVENT_RESET_CHAPTERS: PgCoverResetChapterDefTrays(ctx); return 1;
+    case EVENT_SETTINGS_RELOADED: PgCoverRevalidateChapters(ctx); return 1;
     case EVENT_LOAD_DEFERRED:
         if (data) *(INT64*)data = PgCoverLoadPrinterItemsOnce(ctx);
         return 1;
-    case EVENT_QUALITY_RELOADED:
-        PgCoverNotifyChapterOn(ctx);
-        return 1;
+    case EVENT_QUALITY_RELOADED: PgCoverNotifyChapterOn(ctx); return 1;
     case EVENT_LOAD_PASS_DONE:
     case EVENT_SAVE_PASS_DONE: {
         PgCoverPassEvent* e = (PgCoverPassEvent*)data;

@@ -210,7 +210,7 @@ BOOL PgCoverDeleteChapter(DriverContext* ctx, INT32 index)
     INT32 records = 0;
     ChapterRecord* table = PgCoverChapterTable(ctx, &records);
     if (!table) return FALSE;
-    INT32 max = PgCoverChapterMax(ctx);   // the table holds at least max + 1 records
+    INT32 max = PgCoverChapterMax(ctx);  // the table holds at least max + 1 records
     ChapterRecord* copy = (ChapterRecord*)UtilAllocZero((DWORD)records * (DWORD)sizeof(ChapterRecord));
     if (!copy) return FALSE;
     memcpy(copy, table, (SIZE_T)records * sizeof(ChapterRecord));
@@ -250,7 +250,6 @@ INT32 PgCoverChaptersDiffer(DriverContext* ctx, const ChapterRecord* a, const Ch
     INT32 n = PgCoverChapterCount(ctx), max = PgCoverChapterMax(ctx);
     if (n > max) n = max;
     for (INT32 i = 0; i < n; i++)
-        if (a[i].page != b[i].page || a[i].kind != b[i].kind || a[i].tray != b[i].tray || a[i].print != b[i].print)
-            return 1;
+        if (a[i].page != b[i].page || a[i].kind != b[i].kind || a[i].tray != b[i].tray || a[i].print != b[i].print) return 1;
     return 0;
 }

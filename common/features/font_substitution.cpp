@@ -7,7 +7,7 @@
 
 enum {
     CONTROL_FONT_DEFAULT = 2384,
-    PAGE_USER_TTF = 4004,       // VPD_IDD_DIALOG_USER_TTF
+    PAGE_USER_TTF = 4004,  // VPD_IDD_DIALOG_USER_TTF
 };
 
 INT32 PgFontEvent(DriverContext* ctx, UINT event, void* data, void* priv)

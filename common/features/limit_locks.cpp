@@ -31,8 +31,8 @@ static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueBy
 static const struct {
     UINT16 copy, from;
 } g_DisplayCopies[] = {
-    {ITEM_wdmLock001Info, ITEM_dmDefaultSource}, {ITEM_wdmLock002Info, ITEM_vdmMediaType},
-    {ITEM_wdmLock003Info, ITEM_vdmNUPPOSTKind},  {ITEM_wdmLock006Info, ITEM_vdmPrnMethod},
+    {ITEM_wdmLock001Info, ITEM_dmDefaultSource},          {ITEM_wdmLock002Info, ITEM_vdmMediaType},
+    {ITEM_wdmLock003Info, ITEM_vdmNUPPOSTKind},           {ITEM_wdmLock006Info, ITEM_vdmPrnMethod},
     {ITEM_wdmLock007Info, ITEM_vdmLockDstResolutionBoth}, {ITEM_wdmLock008Info, ITEM_dmColor},
 };
 
@@ -120,7 +120,10 @@ static BOOL KeyNames(DriverContext* ctx, UINT16 id, LPWSTR key, UINT keyCapacity
     return TRUE;
 }
 
-static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text, UINT capacity) { StringCchPrintfW(text, capacity, TEXT("%d"), (int)Get(ctx, id)); }
+static void CurrentText(DriverContext* ctx, UINT16 id, LPWSTR text, UINT capacity)
+{
+    StringCchPrintfW(text, capacity, TEXT("%d"), (int)Get(ctx, id));
+}
 
 // The lock upkeep of one setting in one file. With the lock on, the file's own value is kept in
 // the "Lock" entry (unless one is kept already) and the key gets the current value; with the lock

@@ -45,18 +45,18 @@
 #else
 #define PG_SIZE_EVENT PgSizeEvent
 #endif
-#define PG_MODULE_ROWS                                                                                     \
-    {                                                                                                      \
-        {0, NULL, PgPresetQuery, PG_DIALOG, PG_PRESET_EVENT}, /* presets */                                  \
-        {0, NULL, PgStampQuery, PG_DIALOG, NULL},            /* stamps */                                  \
-        {0, NULL, PG_QUALITY_QUERY, PG_DIALOG, PgQualityEvent}, /* print quality and colour profiles */    \
-        {0, NULL, PG_SIZE_QUERY, PG_DIALOG, PG_SIZE_EVENT},  /* custom paper size */                       \
-        {8, NULL, PgCoverQuery, PG_DIALOG, PgCoverEvent},    /* covers, slip sheets and chapters */        \
-        {0, NULL, PgPresetQuery, PG_DIALOG, NULL},           /* installed options */                       \
-        {0, NULL, PgPresetQuery, PG_DIALOG, PgFontEvent},    /* font substitution */                       \
-        {0, NULL, PgPresetQuery, PG_DIALOG, NULL},           /* settings summary */                        \
-        {0, NULL, PgLimitQuery, PG_DIALOG, PgLimitEvent},    /* administrator limits */                    \
-        {0, NULL, PgPrintTypeQuery, PG_DIALOG, PG_PRINT_TYPE_EVENT}, /* print type */                      \
+#define PG_MODULE_ROWS                                                                                           \
+    {                                                                                                            \
+        {0, NULL, PgPresetQuery, PG_DIALOG, PG_PRESET_EVENT},            /* presets */                           \
+            {0, NULL, PgStampQuery, PG_DIALOG, NULL},                    /* stamps */                            \
+            {0, NULL, PG_QUALITY_QUERY, PG_DIALOG, PgQualityEvent},      /* print quality and colour profiles */ \
+            {0, NULL, PG_SIZE_QUERY, PG_DIALOG, PG_SIZE_EVENT},          /* custom paper size */                 \
+            {8, NULL, PgCoverQuery, PG_DIALOG, PgCoverEvent},            /* covers, slip sheets and chapters */  \
+            {0, NULL, PgPresetQuery, PG_DIALOG, NULL},                   /* installed options */                 \
+            {0, NULL, PgPresetQuery, PG_DIALOG, PgFontEvent},            /* font substitution */                 \
+            {0, NULL, PgPresetQuery, PG_DIALOG, NULL},                   /* settings summary */                  \
+            {0, NULL, PgLimitQuery, PG_DIALOG, PgLimitEvent},            /* administrator limits */              \
+            {0, NULL, PgPrintTypeQuery, PG_DIALOG, PG_PRINT_TYPE_EVENT}, /* print type */                        \
     }
 static const FeatureModuleRow g_FeatureModulesBuilt[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
 static FeatureModuleRow FeatureModuleTable[FEATURE_MODULE_COUNT] = PG_MODULE_ROWS;
@@ -91,7 +91,10 @@ INT32 PgQualityComputedValue(DriverContext* ctx, UINT16 id)
 INT32 PgPrintTypeComputedValue(DriverContext* ctx, UINT16 id)
 {
     if (id == ITEM_wdmJudgeHookUcf90)
-        return ItemGetStoredValueById(ctx, ITEM_dmCopies, NULL) < ItemGetStoredValueById(ctx, ITEM_vdmSeparationSheetCycle, NULL) ? 1 : 0;
+        return ItemGetStoredValueById(ctx, ITEM_dmCopies, NULL) <
+                       ItemGetStoredValueById(ctx, ITEM_vdmSeparationSheetCycle, NULL)
+                   ? 1
+                   : 0;
     return 0;
 }
 
@@ -108,10 +111,8 @@ INT32 PgPrintTypeEventForPrinting(DriverContext* ctx, UINT event, void* data, vo
     case EVENT_CLEAR_MATCHING:
     case EVENT_PAPER_SIZE_CLASS:
     case EVENT_REFRESH_CONTROL:
-    case EVENT_CONTROL_CHANGED:
-        return PgPrintTypeEvent(ctx, event, data, priv);
-    default:
-        return 0;
+    case EVENT_CONTROL_CHANGED: return PgPrintTypeEvent(ctx, event, data, priv);
+    default: return 0;
     }
 }
 #endif

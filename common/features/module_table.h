@@ -7,8 +7,16 @@
 
 #define FEATURE_MODULE_COUNT 10
 enum {
-    FM_PRESETS = 0, FM_STAMPS = 1, FM_QUALITY = 2, FM_CUSTOM_SIZE = 3, FM_COVERS = 4,
-    FM_OPTIONS = 5, FM_FONTS = 6, FM_SUMMARY = 7, FM_LIMITS = 8, FM_PRINT_TYPE = 9,
+    FM_PRESETS = 0,
+    FM_STAMPS = 1,
+    FM_QUALITY = 2,
+    FM_CUSTOM_SIZE = 3,
+    FM_COVERS = 4,
+    FM_OPTIONS = 5,
+    FM_FONTS = 6,
+    FM_SUMMARY = 7,
+    FM_LIMITS = 8,
+    FM_PRINT_TYPE = 9,
 };
 
 // Source of the custom-size controls' limits (the custom-size module installs it; tests too).

@@ -19,10 +19,7 @@ INT32 OptTrayIndexOfKey(UINT32 key)
     return (INT32)rows[0].slot;
 }
 
-UINT16 OptTraySetting(UINT16 base, INT32 slot)
-{
-    return slot >= 0 && slot < OPT_TRAY_SLOTS ? (UINT16)(base + slot) : 0;
-}
+UINT16 OptTraySetting(UINT16 base, INT32 slot) { return slot >= 0 && slot < OPT_TRAY_SLOTS ? (UINT16)(base + slot) : 0; }
 
 BOOL OptIsInstalled(DriverContext* ctx, const OptRuleRow* row)
 {
@@ -55,7 +52,8 @@ UINT32 OptApplyRequirements(DriverContext* ctx, const OptRuleRow* changed)
     for (const OptRuleRow* r = TblGetOptionRuleTable(0); r->key; r++) {
         if (!r->requirements || !OptIsInstalled(ctx, r)) continue;
         BOOL met = FALSE;
-        for (const OptRequirement* q = r->requirements; q->marker && !met; q++) met = OptIsInstalled(ctx, OptFindRule(q->key));
+        for (const OptRequirement* q = r->requirements; q->marker && !met; q++)
+            met = OptIsInstalled(ctx, OptFindRule(q->key));
         if (met || !r->requirements[0].marker) continue;
         const OptRuleRow* pick = OptFindRule(r->requirements[0].key);
         if ((!pick || pick == changed) && r->requirements[1].marker) pick = OptFindRule(r->requirements[1].key);

@@ -3,7 +3,7 @@
 #pragma once
 #include "settings/context.h"
 
-#define OPT_TRAY_SLOTS 32   // per-tray settings exist for slots 0-31 only
+#define OPT_TRAY_SLOTS 32  // per-tray settings exist for slots 0-31 only
 
 // A setting and one of its option values.
 typedef struct _OptSettingValue {
@@ -19,15 +19,15 @@ typedef struct _OptRequirement {
 // One installable option of the check list. It counts as installed when item1 has value1 and,
 // when item2 is not 0, item2 has value2 (option values).
 typedef struct _OptRuleRow {
-    UINT16 key;                      // option code, also the label's string id
+    UINT16 key;  // option code, also the label's string id
     UINT16 item1;
     INT32 value1;
     UINT16 item2;
     INT32 value2;
-    const OptSettingValue* grey;     // while it holds, the entry is greyed; or NULL
+    const OptSettingValue* grey;         // while it holds, the entry is greyed; or NULL
     const OptRequirement* requirements;  // at least one of these must be installed too; or NULL
-    const OptSettingValue* onList;   // written after switching on (item 0 ends); or NULL
-    const OptSettingValue* offList;  // written after switching off; or NULL
+    const OptSettingValue* onList;       // written after switching on (item 0 ends); or NULL
+    const OptSettingValue* offList;      // written after switching off; or NULL
     UINT32 rebuildTrays;
     UINT32 redrawList;
 } OptRuleRow;

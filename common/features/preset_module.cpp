@@ -17,8 +17,8 @@
 
 enum {
     KEY_CHARS = 40,
-    NAME_READ_CHARS = 261,          // names are compared over at most 260 characters
-    VALUE_CHARS = 1026,             // a swapped value: at most 1025 characters
+    NAME_READ_CHARS = 261,  // names are compared over at most 260 characters
+    VALUE_CHARS = 1026,     // a swapped value: at most 1025 characters
     SNAPSHOT_FREE = 3,
     PAGE_MAINTENANCE = 1007,
     CONTROL_LIST = 2139,

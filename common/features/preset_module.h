@@ -10,16 +10,16 @@
 #pragma once
 #include "settings/context.h"
 
-#define PG_PRESET_OPTION_NONE 118    // vdmPresetNo when no preset is current
-#define PG_PRESET_OPTION_FIRST 119   // the option value of entry 0
+#define PG_PRESET_OPTION_NONE 118   // vdmPresetNo when no preset is current
+#define PG_PRESET_OPTION_FIRST 119  // the option value of entry 0
 #define PG_PRESET_LIST_MAX 16
 
 // What the save-preset dialog's OK leads to: a message to show (0 none) and, when the dialog
 // may close, the new option value of vdmPresetNo.
 typedef struct _PgPresetSaveDecision {
-    UINT messageId;       // 10052, 10032, 10024, 10049 or 0
-    BOOL close;           // TRUE: vdmPresetNo := presetNo and the dialog ends with OK
-    LONG_PTR presetNo;    // f + 119, or 118 for a new preset
+    UINT messageId;     // 10052, 10032, 10024, 10049 or 0
+    BOOL close;         // TRUE: vdmPresetNo := presetNo and the dialog ends with OK
+    LONG_PTR presetNo;  // f + 119, or 118 for a new preset
 } PgPresetSaveDecision;
 
 // One pair of the refresh-restore list: an item row of the context and its option value. The

@@ -27,7 +27,10 @@ static void PgPrintTypeSyncSheetCycle(DriverContext* ctx)
 }
 
 static const UINT16 g_MatchingSettings[4] = {
-    ITEM_vdmColorMatchingMode, ITEM_wdmColorMatchingText, ITEM_wdmColorMatchingLine, ITEM_wdmColorMatchingImage,
+    ITEM_vdmColorMatchingMode,
+    ITEM_wdmColorMatchingText,
+    ITEM_wdmColorMatchingLine,
+    ITEM_wdmColorMatchingImage,
 };
 
 // Writes back every remembered colour-matching value (event 34) and forgets them (event 35).
@@ -91,30 +94,17 @@ INT32 PgPrintTypeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         return 1;
     }
     case EVENT_TRAY_DETAILS:
-    case EVENT_PAPER_SIZE_CLASS:
-        *(INT64*)data = 1;
-        return 1;
-    case EVENT_LIST_ALL_OPTIONS:
-        *(void**)data = NULL;
-        return 1;
-    case EVENT_PROPOSE_VALUE:
-        ProposeDefault(ctx, (DmValueEventData*)data);
-        return 1;
-    case EVENT_RESTORE_MATCHING:
-        PgPrintTypeRestoreMatchingModes(ctx, data);
-        return 1;
-    case EVENT_CLEAR_MATCHING:
-        PgPrintTypeClearMatchingModes(ctx);
-        return 1;
-    case EVENT_REFRESH_CONTROL:
-        HideDeviceControl(ctx, (PgControlEventData*)data);
-        return 1;
+    case EVENT_PAPER_SIZE_CLASS: *(INT64*)data = 1; return 1;
+    case EVENT_LIST_ALL_OPTIONS: *(void**)data = NULL; return 1;
+    case EVENT_PROPOSE_VALUE: ProposeDefault(ctx, (DmValueEventData*)data); return 1;
+    case EVENT_RESTORE_MATCHING: PgPrintTypeRestoreMatchingModes(ctx, data); return 1;
+    case EVENT_CLEAR_MATCHING: PgPrintTypeClearMatchingModes(ctx); return 1;
+    case EVENT_REFRESH_CONTROL: HideDeviceControl(ctx, (PgControlEventData*)data); return 1;
     case EVENT_CONTROL_CHANGED: {
         ControlRow* control = *(ControlRow**)data;
         if (control) control->flags |= PG_CONTROL_FLAG_CHANGED;
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

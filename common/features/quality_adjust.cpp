@@ -17,7 +17,7 @@ enum {
     CONTROL_INTENT = 2574,
     CONTROL_MODE_CHOICE = 2632,
     PICTURE_WORDS = 9,
-    PICTURE_FIRST_SETTING = 3,    // words 3-8 name the six settings the preview reads
+    PICTURE_FIRST_SETTING = 3,  // words 3-8 name the six settings the preview reads
     QUERY_MODE_NONE = 100,
     QUERY_BIND_TEXT = 101,
     QUERY_BIND_ALL = 107,
@@ -31,7 +31,7 @@ enum {
     QUERY_SAVE_SET = 325,
     CONTROL_DENSITY_TYPE = 3029,
     PAGE_DENSITY = 4024,
-    USER_SET_FIRST = 32,            // vdmUserPrintMacro of set 0 (32-39)
+    USER_SET_FIRST = 32,  // vdmUserPrintMacro of set 0 (32-39)
     USER_SET_LAST = 39,
 };
 
@@ -172,7 +172,8 @@ INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
     case QUERY_SHOW_TEXT + 1:
     case QUERY_SHOW_TEXT + 2:
     case QUERY_SHOW_ALL:
-        CtxQueryFeatureModules(ctx, code == QUERY_SHOW_ALL ? (UINT16)QUERY_BIND_ALL : (UINT16)(code - QUERY_SHOW_TEXT + QUERY_BIND_TEXT));
+        CtxQueryFeatureModules(ctx, code == QUERY_SHOW_ALL ? (UINT16)QUERY_BIND_ALL
+                                                           : (UINT16)(code - QUERY_SHOW_TEXT + QUERY_BIND_TEXT));
         CtxQueryFeatureModules(ctx, QUERY_MODE_NONE);
         CtxQueryFeatureModules(ctx, QUERY_BIND_INTENT);
         return 1;

@@ -21,12 +21,12 @@ enum {
     COMPUTED_LIST_FULL = 1293,
     COMPUTED_FILE_VALID = 1294,
     COMPUTED_LAST = 1307,
-    PROFILE_OPTION_FIRST = 565,     // option value of user profile 0 (565-580)
+    PROFILE_OPTION_FIRST = 565,  // option value of user profile 0 (565-580)
     PROFILE_OPTION_LAST = 580,
     QUERY_ADD = 111,
     QUERY_DELETE_SELECTED = 112,
     QUERY_SAVE_SELECTED = 113,
-    QUERY_LOAD_FIRST = 114,         // 114-117 load, 118-121 save the entry a setting holds
+    QUERY_LOAD_FIRST = 114,  // 114-117 load, 118-121 save the entry a setting holds
     QUERY_SAVE_FIRST = 118,
     QUERY_SAVE_ALL_MODULES = 122,
     QUERY_ADD_ALL_MODULES = 123,
@@ -36,7 +36,10 @@ enum {
 
 // The matching settings in slot order: all objects, text, line art, image.
 static const UINT16 g_MatchingSettings[4] = {
-    ITEM_vdmColorMatchingMode, ITEM_wdmColorMatchingText, ITEM_wdmColorMatchingLine, ITEM_wdmColorMatchingImage,
+    ITEM_vdmColorMatchingMode,
+    ITEM_wdmColorMatchingText,
+    ITEM_wdmColorMatchingLine,
+    ITEM_wdmColorMatchingImage,
 };
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
@@ -241,8 +244,12 @@ static INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)
 static INT32 PictureShift(DriverContext* ctx, PgQualityPictureEvent* e)
 {
     if (!e->control || e->control->controlId != DENSITY_PREVIEW_CONTROL) return 1;
-    static const struct { UINT16 picture, item; } pictures[] = {
-        {6990, ITEM_vdmTonerSaveDensityImage}, {6982, ITEM_vdmTonerSaveDensityText}, {7668, ITEM_vdmTonerSaveDensityLine},
+    static const struct {
+        UINT16 picture, item;
+    } pictures[] = {
+        {6990, ITEM_vdmTonerSaveDensityImage},
+        {6982, ITEM_vdmTonerSaveDensityText},
+        {7668, ITEM_vdmTonerSaveDensityLine},
     };
     static const INT64 shifts[] = {25, 13, 0};
     for (const auto& p : pictures) {
@@ -315,7 +322,8 @@ static INT32 ProfileName(DriverContext* ctx, ResModuleTextEvent* e)
         return 0;
     WCHAR text[PG_QUALITY_PROFILE_TEXT_CHARS] = {0};
     if (ItemStringCapacity(name) <= PG_QUALITY_PROFILE_TEXT_CHARS) ItemGetString(ctx, name, text);
-    lstrcpynW(e->text, text, (int)(e->capacity < PG_QUALITY_PROFILE_TEXT_CHARS ? e->capacity : PG_QUALITY_PROFILE_TEXT_CHARS));
+    lstrcpynW(e->text, text,
+              (int)(e->capacity < PG_QUALITY_PROFILE_TEXT_CHARS ? e->capacity : PG_QUALITY_PROFILE_TEXT_CHARS));
     return 1;
 }
 
@@ -336,12 +344,8 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
     case QUERY_SAVE_SELECTED:
         PgQualitySaveProfileEntry(ctx, PgQualityProfileIndexOfSetting(ctx, ITEM_vdmColorMatchingMode));
         return 1;
-    case QUERY_SAVE_ALL_MODULES:
-        CtxQueryFeatureModules(ctx, QUERY_SAVE_SELECTED);
-        return 1;
-    case QUERY_ADD_ALL_MODULES:
-        CtxQueryFeatureModules(ctx, QUERY_ADD);
-        return 1;
+    case QUERY_SAVE_ALL_MODULES: CtxQueryFeatureModules(ctx, QUERY_SAVE_SELECTED); return 1;
+    case QUERY_ADD_ALL_MODULES: CtxQueryFeatureModules(ctx, QUERY_ADD); return 1;
     case DM_QUERY_AFTER_QUALITY: {
         ItemDescriptor* mode = ItemFindById(ctx, ITEM_vdmAdjustMode);
         if (!mode || !TblIsValueAllowed(ITEM_vdmAdjustMode, (DWORD)ItemReadStoredValue(ctx, mode))) return 1;

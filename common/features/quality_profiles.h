@@ -12,7 +12,7 @@
 #include "settings/context.h"
 
 #define PG_QUALITY_PROFILE_LIMIT 16
-#define PG_QUALITY_PROFILE_FIRST_VALUE 200   // stored value of user profile 0
+#define PG_QUALITY_PROFILE_FIRST_VALUE 200  // stored value of user profile 0
 #define PG_QUALITY_PROFILE_TEXT_CHARS 261
 
 // The remembered colour-matching values: slot 0 vdmColorMatchingMode, 1-3 the text, line-art

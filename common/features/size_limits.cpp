@@ -8,10 +8,10 @@
 #include "settings/driver_tables.h"
 
 enum {
-    PAGE_FREE_SIZE = 1017,          // the ten stored sizes
-    PAGE_FREE_SIZE_INPUT = 1041,    // the custom size of a document
+    PAGE_FREE_SIZE = 1017,        // the ten stored sizes
+    PAGE_FREE_SIZE_INPUT = 1041,  // the custom size of a document
     PLATFORM_ANY = 3,
-    PLATFORM_NT = 2,                // this system runs the NT family
+    PLATFORM_NT = 2,  // this system runs the NT family
 };
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }

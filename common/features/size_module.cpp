@@ -65,7 +65,7 @@ static ControlRow* PgSizeFirstActiveSizeControl(DriverContext* ctx, PageRow* pag
 {
     if (!page) return NULL;
     static const UINT16 k1017Length[3] = {2220, 2392, 2400}, k1017Width[3] = {2224, 2394, 2398};
-    const UINT16* ids = page->pageId == PAGE_FREE_SIZE ? (lengthFlag ? k1017Length : k1017Width)
+    const UINT16* ids = page->pageId == PAGE_FREE_SIZE         ? (lengthFlag ? k1017Length : k1017Width)
                         : page->pageId == PAGE_FREE_SIZE_INPUT ? (lengthFlag ? g_LengthEdits : g_WidthEdits)
                                                                : NULL;
     for (int i = 0; ids && i < 3; i++) {
@@ -209,7 +209,8 @@ INT32 PgSizeQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosit
     case QUERY_BIND_PAPER:
     case QUERY_BIND_PRINT: BindInputControls(ctx, code == QUERY_BIND_PAPER); return 1;
     case QUERY_LENGTH_FIRST:
-        if (LengthFirst(ctx, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeWidth)) UsetCopyFreeSizeItemsToSlot(ctx, CurrentSlot(ctx));
+        if (LengthFirst(ctx, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeWidth))
+            UsetCopyFreeSizeItemsToSlot(ctx, CurrentSlot(ctx));
         LengthFirst(ctx, ITEM_vdmPaperFreeSizeLength, ITEM_vdmPaperFreeSizeWidth);
         LengthFirst(ctx, ITEM_vdmPrintFreeSizeLength, ITEM_vdmPrintFreeSizeWidth);
         if (PgSizeIsInchMode(ctx)) LengthFirst(ctx, ITEM_vdmPaperINCHLength, ITEM_vdmPaperINCHWidth);
@@ -272,8 +273,10 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     case EVENT_CUSTOM_SIZE_IN: {
         DmDevmodeEventData* e = (DmDevmodeEventData*)data;
         if (inch && e && e->devmode) {
-            Put(ctx, ITEM_vdmPaperINCHLength, UsetMetricToInchUnits(e->devmode->dmPaperLength > 0 ? (UINT32)e->devmode->dmPaperLength : 0));
-            Put(ctx, ITEM_vdmPaperINCHWidth, UsetMetricToInchUnits(e->devmode->dmPaperWidth > 0 ? (UINT32)e->devmode->dmPaperWidth : 0));
+            Put(ctx, ITEM_vdmPaperINCHLength,
+                UsetMetricToInchUnits(e->devmode->dmPaperLength > 0 ? (UINT32)e->devmode->dmPaperLength : 0));
+            Put(ctx, ITEM_vdmPaperINCHWidth,
+                UsetMetricToInchUnits(e->devmode->dmPaperWidth > 0 ? (UINT32)e->devmode->dmPaperWidth : 0));
         }
         return 1;
     }

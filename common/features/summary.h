@@ -14,7 +14,7 @@
 
 typedef struct _SummaryEntry {
     UINT16 label;
-    UINT16 switchItem;   // settings by item id (0: none); the builder reads them by symbol
+    UINT16 switchItem;  // settings by item id (0: none); the builder reads them by symbol
     UINT16 valueItem;
 } SummaryEntry;
 

@@ -17,7 +17,7 @@
 #include "settings/driver_tables.h"
 
 enum {
-    RESERVE_CHARS = 256,        // a text this close to its capacity ends with the mark below
+    RESERVE_CHARS = 256,  // a text this close to its capacity ends with the mark below
     PIECE_CHARS = 1025,
     MAX_COUNTERS = 32,
 };
@@ -230,8 +230,7 @@ INT32 PgSummaryBuildText(DriverContext* ctx, const PgSummaryList* list, LPWSTR b
         }
         if (e->label == STR_SUMMARY_REGION || e->label == STR_SUMMARY_REGION_LETTER)
             PutLabel(ctx, &t, ItemIsLetterPaperRegion(ctx) ? STR_SUMMARY_REGION_LETTER : STR_SUMMARY_REGION);
-        else
-            PutLabel(ctx, &t, e->label);
+        else PutLabel(ctx, &t, e->label);
         PutValue(ctx, &t, e);
         if (k + 1 == list->count) break;
         Put(&t, TEXT("\r\n"));

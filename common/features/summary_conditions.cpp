@@ -65,21 +65,34 @@ static const SumOccurrenceRow g_Occurrences[] = {
     {3, 1125, 1, ITEM_vdmColorMatching, 1, ITEM_vdmICMType, 1},
     {3, 1125, 2, ITEM_vdmColorMatching, 1, ITEM_vdmICMType, 1},
     {3, 1125, 3, ITEM_vdmColorMatching, 1, ITEM_vdmICMType, 1},
-    {3, 1021, 0, WM, 1, KIND, 1}, {3, 1021, 1, WM, 1, KIND, 2},
-    {3, 1030, 0, WM, 1, KIND, 1}, {3, 1030, 1, WM, 1, KIND, 2},
-    {3, 1031, 0, WM, 1, KIND, 1}, {3, 1031, 1, WM, 1, KIND, 2},
-    {3, 1032, 0, WM, 1, KIND, 1}, {3, 1032, 1, WM, 1, KIND, 2},
-    {3, 1033, 0, WM, 1, KIND, 1}, {3, 1033, 1, WM, 1, KIND, 2}, {3, 1033, 2, WM, 1, KIND, 3},
+    {3, 1021, 0, WM, 1, KIND, 1},
+    {3, 1021, 1, WM, 1, KIND, 2},
+    {3, 1030, 0, WM, 1, KIND, 1},
+    {3, 1030, 1, WM, 1, KIND, 2},
+    {3, 1031, 0, WM, 1, KIND, 1},
+    {3, 1031, 1, WM, 1, KIND, 2},
+    {3, 1032, 0, WM, 1, KIND, 1},
+    {3, 1032, 1, WM, 1, KIND, 2},
+    {3, 1033, 0, WM, 1, KIND, 1},
+    {3, 1033, 1, WM, 1, KIND, 2},
+    {3, 1033, 2, WM, 1, KIND, 3},
     {3, 1203, 0, WM, 1, KIND, 1},
-    {4, 243, 0, ITEM_vdmColorMatching, 0, 0, 0}, {4, 243, 1, ITEM_vdmColorMatching, 0, 0, 0},
-    {4, 243, 2, ITEM_vdmColorMatching, 0, 0, 0}, {4, 243, 3, ITEM_vdmColorMatching, 0, 0, 0},
-    {4, 1113, 0, ITEM_vdmColorMatching, 1, 0, 0}, {4, 1113, 1, ITEM_vdmColorMatching, 1, 0, 0},
-    {4, 1113, 2, ITEM_vdmColorMatching, 1, 0, 0}, {4, 1113, 3, ITEM_vdmColorMatching, 1, 0, 0},
-    {5, 1043, 0, MARGIN, 1, ITEM_vdmHFFuncSelectDate, 1}, {5, 1043, 1, MARGIN, 1, ITEM_vdmHFFuncSelectPage, 1},
+    {4, 243, 0, ITEM_vdmColorMatching, 0, 0, 0},
+    {4, 243, 1, ITEM_vdmColorMatching, 0, 0, 0},
+    {4, 243, 2, ITEM_vdmColorMatching, 0, 0, 0},
+    {4, 243, 3, ITEM_vdmColorMatching, 0, 0, 0},
+    {4, 1113, 0, ITEM_vdmColorMatching, 1, 0, 0},
+    {4, 1113, 1, ITEM_vdmColorMatching, 1, 0, 0},
+    {4, 1113, 2, ITEM_vdmColorMatching, 1, 0, 0},
+    {4, 1113, 3, ITEM_vdmColorMatching, 1, 0, 0},
+    {5, 1043, 0, MARGIN, 1, ITEM_vdmHFFuncSelectDate, 1},
+    {5, 1043, 1, MARGIN, 1, ITEM_vdmHFFuncSelectPage, 1},
     {5, 1043, 2, MARGIN, 1, ITEM_vdmHFFuncSelectString, 1},
-    {5, 1044, 0, MARGIN, 1, ITEM_vdmHFFuncSelectDate, 1}, {5, 1044, 1, MARGIN, 1, ITEM_vdmHFFuncSelectPage, 1},
+    {5, 1044, 0, MARGIN, 1, ITEM_vdmHFFuncSelectDate, 1},
+    {5, 1044, 1, MARGIN, 1, ITEM_vdmHFFuncSelectPage, 1},
     {5, 1044, 2, MARGIN, 1, ITEM_vdmHFFuncSelectString, 1},
-    {6, 1201, 0, ITEM_vdmFuncSelectNup, 1, 0, 0}, {6, 1201, 1, ITEM_vdmFuncSelectNup, 1, 0, 0},
+    {6, 1201, 0, ITEM_vdmFuncSelectNup, 1, 0, 0},
+    {6, 1201, 1, ITEM_vdmFuncSelectNup, 1, 0, 0},
     {0, 0, 0, 0, 0, 0, 0},
 };
 
@@ -104,27 +117,35 @@ static const SumInsertRow g_Inserts[] = {
 
 static const SumLabelItem g_Environments[] = {
     {1057, ITEM_vdmOSKind, 1 << 1},
-    {1148, ITEM_vdmOSKind, (1 << 1) | (1 << 2)}, {13182, ITEM_vdmOSKind, (1 << 1) | (1 << 2)},
-    {1103, ITEM_vdmOSKind, (1 << 2) | (1 << 3)}, {1104, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
-    {1113, ITEM_vdmOSKind, (1 << 2) | (1 << 3)}, {1125, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
+    {1148, ITEM_vdmOSKind, (1 << 1) | (1 << 2)},
+    {13182, ITEM_vdmOSKind, (1 << 1) | (1 << 2)},
+    {1103, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
+    {1104, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
+    {1113, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
+    {1125, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
     {13455, ITEM_vdmOSKind, (1 << 2) | (1 << 3)},
     {0, 0, 0},
 };
 
 static const SumLabelItem g_Texts[] = {
-    {13333, ITEM_vdmSystemVersion, 0}, {13334, ITEM_vdmEmulationVersion, 0}, {13335, ITEM_vdmUserCode, 0}, {0, 0, 0},
+    {13333, ITEM_vdmSystemVersion, 0},
+    {13334, ITEM_vdmEmulationVersion, 0},
+    {13335, ITEM_vdmUserCode, 0},
+    {0, 0, 0},
 };
 
 static const SumLabelItem g_TintBlock[] = {
-    {13420, ITEM_vdmFunc2SelectTintBlockUI, 0}, {13423, ITEM_vdmFunc2SelectTintBlockUI, 0},
-    {13424, ITEM_vdmFunc2SelectTintBlockUI, 0}, {0, 0, 0},
+    {13420, ITEM_vdmFunc2SelectTintBlockUI, 0},
+    {13423, ITEM_vdmFunc2SelectTintBlockUI, 0},
+    {13424, ITEM_vdmFunc2SelectTintBlockUI, 0},
+    {0, 0, 0},
 };
 
 static const SumLabelItem g_Rules[] = {
-    {1058, ITEM_vdmEmulation, 0},       {13422, ITEM_vdmActionSecurity, 0}, {13421, ITEM_vdmActionProof, 0},
-    {13423, ITEM_vdmActionStored, 0},   {13420, ITEM_vdmActionMarge, 0},     {13424, ITEM_vdmActionOverlay, 0},
-    {13425, ITEM_vdmActionPause, 0},    {13426, ITEM_vdmActionSave, 0},      {13427, ITEM_vdmActionPrintAndSave, 0},
-    {13451, ITEM_wdmImageFormJob, 0},   {13460, ITEM_vdmBalanceMacro, 0},    {0, 0, 0},
+    {1058, ITEM_vdmEmulation, 0},     {13422, ITEM_vdmActionSecurity, 0}, {13421, ITEM_vdmActionProof, 0},
+    {13423, ITEM_vdmActionStored, 0}, {13420, ITEM_vdmActionMarge, 0},    {13424, ITEM_vdmActionOverlay, 0},
+    {13425, ITEM_vdmActionPause, 0},  {13426, ITEM_vdmActionSave, 0},     {13427, ITEM_vdmActionPrintAndSave, 0},
+    {13451, ITEM_wdmImageFormJob, 0}, {13460, ITEM_vdmBalanceMacro, 0},   {0, 0, 0},
 };
 
 const SumSettingRow* SumSingleRows(void) { return g_Single; }

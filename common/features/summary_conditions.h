@@ -49,13 +49,13 @@ typedef struct _SumLabelItem {
 
 VPLX_BEGIN_DECLS
 // Each table is ended by a row whose first field is 0.
-const SumSettingRow* SumSingleRows(void);       // group 1
-const SumSettingRow* SumPairRows(void);         // group 2
+const SumSettingRow* SumSingleRows(void);         // group 1
+const SumSettingRow* SumPairRows(void);           // group 2
 const SumOccurrenceRow* SumOccurrenceRows(void);  // groups 3-6
-const SumEitherRow* SumEitherRows(void);        // group 7
-const SumInsertRow* SumInsertRows(void);        // group 8
-const SumLabelItem* SumEnvironmentRows(void);   // group 9 (value: the mask)
-const SumLabelItem* SumTextRows(void);          // group 10 (item: the text setting)
-const SumLabelItem* SumTintBlockRows(void);     // group 14 (shown while item = value)
-const SumLabelItem* SumRuleRows(void);          // group 15
+const SumEitherRow* SumEitherRows(void);          // group 7
+const SumInsertRow* SumInsertRows(void);          // group 8
+const SumLabelItem* SumEnvironmentRows(void);     // group 9 (value: the mask)
+const SumLabelItem* SumTextRows(void);            // group 10 (item: the text setting)
+const SumLabelItem* SumTintBlockRows(void);       // group 14 (shown while item = value)
+const SumLabelItem* SumRuleRows(void);            // group 15
 VPLX_END_DECLS

@@ -32,7 +32,7 @@ typedef struct _ListCopy {
     LPCWSTR countKey;
     LPCWSTR entryKey;
     LPCWSTR sections[3];
-    LPCWSTR sideKeys[2];    // "%s%u" + suffix, copied when present
+    LPCWSTR sideKeys[2];  // "%s%u" + suffix, copied when present
 } ListCopy;
 
 static const ListCopy kLists[] = {
@@ -86,7 +86,7 @@ INT32 InstCorrectConnectionIni(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INF
         return 1;
     UINT dir = InstFolderLength(userPath);
     if (dir < 2) return 1;
-    lstrcpynW(userDir, userPath, (int)dir);     // without its last backslash
+    lstrcpynW(userDir, userPath, (int)dir);  // without its last backslash
     if (!InstTakeMutex()) return 1;
     DriverContext* ctx = NULL;
     if (CopyBundleKey(section, TEXT("DefaultVsu"), commonPath, userPath, bundle) &&

@@ -27,13 +27,13 @@
 enum {
     SECTION_CHARS = 261,
     KEY_CHARS = 40,
-    COPY_LIMIT_CHARS = 1u << 20,    // a printer section beyond this is not copied
+    COPY_LIMIT_CHARS = 1u << 20,  // a printer section beyond this is not copied
     // The model's default bundle applied again after a rename: each user copy built from its
     // shipped file, over the lists the rename carried, which keep the user's own entries (a
     // shipped file they list already is neither listed again nor rebuilt).
     RENAME_BUNDLE_FLAGS = PRESET_INST_BUILD_COPY | PRESET_INST_REFRESH,
-    RENAME_INSTALL_TYPE = -1,       // ... for no install type
-    RENAME_LIST_SCAN = 256,         // the most entries of a carried list whose files are carried
+    RENAME_INSTALL_TYPE = -1,  // ... for no install type
+    RENAME_LIST_SCAN = 256,    // the most entries of a carried list whose files are carried
 };
 
 static const WCHAR kTsDone[] = TEXT("TSIniCorrectDone");
@@ -45,8 +45,7 @@ INT32 InstTsCorrectionState(HANDLE printer, PRINTER_INFO_2W* info)
 {
     if (!info) return 0;
     WCHAR path[MAX_PATH], section[SECTION_CHARS], text[16];
-    if (!InstPrinterSection(printer, info, section) || !InstUserIniPath(printer, info, INST_FILE_PER_USER, path))
-        return 1;
+    if (!InstPrinterSection(printer, info, section) || !InstUserIniPath(printer, info, INST_FILE_PER_USER, path)) return 1;
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 3;
     if (IniGetString(section, kTsDone, TEXT(""), text, 16, path) && text[0]) return 0;
     return IniGetString(section, TEXT("Count"), TEXT(""), text, 16, path) && text[0] ? 2 : 3;
@@ -71,8 +70,9 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
         BOOL plainName = TRUE;
         for (LPCWSTR p = entry + folder; *p; p++)
             if (*p == '/') plainName = FALSE;
-        if (plainName && folder == commonFolder && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, entry, (int)folder, commonPath,
-                                                     (int)commonFolder) == CSTR_EQUAL) {
+        if (plainName && folder == commonFolder &&
+            CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, entry, (int)folder, commonPath, (int)commonFolder) ==
+                CSTR_EQUAL) {
             if (userFolder + (UINT)lstrlenW(entry + folder) >= MAX_PATH) return 3;
             lstrcpynW(target, userPath, (int)userFolder + 1);
             lstrcpyW(target + userFolder, entry + folder);
@@ -120,8 +120,7 @@ static BOOL CarryListFiles(LPCWSTR ini, LPCWSTR countKey, LPCWSTR listKey, LPCWS
         WCHAR key[KEY_CHARS], file[MAX_PATH], probe[4];
         StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u"), listKey, i);
         if (!IniGetString(newName, key, TEXT(""), file, MAX_PATH, ini) || !file[0]) continue;
-        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !IniGetSection(oldName, probe, 4, file))
-            continue;
+        if (GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES || !IniGetSection(oldName, probe, 4, file)) continue;
         ok = InstCopyIniSection(file, oldName, file, newName, COPY_LIMIT_CHARS) && ok;
     }
     return ok;

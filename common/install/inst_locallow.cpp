@@ -151,15 +151,18 @@ INT32 InstCorrectLocalLow(HANDLE printer, PRINTER_INFO_2W* info)
             static const LPCWSTR presetSections[] = {NULL, TEXT("disable"), TEXT("condition")};
             static const LPCWSTR qualitySections[] = {NULL, TEXT("disable")};
             ok = MoveListEntries(section, TEXT("Count"), TEXT("PresetList"), presetSections, 3, lowIni, lowFolder, userPath,
-                                 userDir) && ok;
+                                 userDir) &&
+                 ok;
             ok = MoveListEntries(section, TEXT("QualityCount"), TEXT("QualityList"), qualitySections, 2, lowIni, lowFolder,
-                                 userPath, userDir) && ok;
+                                 userPath, userDir) &&
+                 ok;
             MoveJobFolders(section, lowFolder, userPath, userDir);
         }
         if (copiedL) {
             if (HasSection(lowIni, TEXT("PrinterInformation")))
                 ok = InstCopyIniSection(lowIni, TEXT("PrinterInformation"), userPath, TEXT("PrinterInformation"),
-                                        INST_LIST_SECTION_CHARS) && ok;
+                                        INST_LIST_SECTION_CHARS) &&
+                     ok;
             ok = CopyNumberedSections(language, TEXT("Stamp"), TEXT("StampCount"), lowIni, userPath) && ok;
             ok = CopyNumberedSections(language, TEXT("FreeSize"), TEXT("FreeSizeCount"), lowIni, userPath) && ok;
             ok = CopyNumberedSections(language, TEXT("ColorMatching"), TEXT("CmmCount"), lowIni, userPath) && ok;

@@ -37,8 +37,7 @@ BOOL InstIsInFolder(LPCWSTR path, LPCWSTR folder)
     if (!path || !folder) return FALSE;
     UINT n = InstFolderLength(path), f = (UINT)lstrlenW(folder);
     while (f && folder[f - 1] == '\\') f--;
-    return f && n == f + 1 &&
-           CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path, (int)f, folder, (int)f) == CSTR_EQUAL;
+    return f && n == f + 1 && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path, (int)f, folder, (int)f) == CSTR_EQUAL;
 }
 
 LPCWSTR InstPlainFileName(LPCWSTR path)

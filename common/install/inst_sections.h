@@ -3,8 +3,8 @@
 #include <windows.h>
 
 enum {
-    INST_LIST_SECTION_CHARS = 61440,    // the most a preset or quality file's section holds
-    INST_LIST_ENTRIES_MAX = 10000,      // list counts above this are not walked
+    INST_LIST_SECTION_CHARS = 61440,  // the most a preset or quality file's section holds
+    INST_LIST_ENTRIES_MAX = 10000,    // list counts above this are not walked
 };
 
 // Copies section `from` of file `src` as section `to` of file `dst`, growing the buffer until the

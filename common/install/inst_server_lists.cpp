@@ -28,7 +28,8 @@ static BOOL InstallTimesAllowCopy(DriverContext* ctx, PRINTER_INFO_2W* printerIn
     UINT16 kind = 0;
     BOOL allowed = FALSE;
     if (pi && InstCompareInstallTimes(ctx->printer, &kind, pi))
-        allowed = kind == 0 || ((kind == 1 || kind == 5) && InstCheckUpgradeAndMigrate(ctx->printer, 0, pi, driverInfo) == 1);
+        allowed = kind == 0 ||
+                  ((kind == 1 || kind == 5) && InstCheckUpgradeAndMigrate(ctx->printer, 0, pi, driverInfo) == 1);
     UtilFreeGlobal(own);
     return allowed;
 }

@@ -17,5 +17,5 @@ INT32 SrvSyncUserSettingsFromServer(DriverContext* ctx, struct _PRINTER_INFO_2W*
 // Runs the synchronisation a build switch names when the build has it on: road B's first half
 // for FEATURE_BIT_SERVER_SYNC (SrvSyncFromServerMirvex), road A for FEATURE_BIT_SERVER_ROAD_A
 // (SrvSyncFromServerBidi); 0 for any other switch or one that is off, else the road's result.
-INT32 InstRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);   // n: a FEATURE_BIT_*
+INT32 InstRunServerSync(UINT n, LONG_PTR ignored, DriverContext* ctx);  // n: a FEATURE_BIT_*
 VPLX_END_DECLS

@@ -79,8 +79,8 @@ static INT32 ResaveUserListsForCheck(DriverContext* ctx) { return InstResaveUser
 // The work every library that carries the settings library runs: the user interface, the
 // graphics library, the application library and the tools alike.
 static const InstUpgradeWork kBuiltInWork = {
-    InitializeForCheck, InstInstallDefaultFiles, ResaveUserListsForCheck, WritePrinterInformationForCheck,
-    SetUserJobFoldersForCheck, InstCorrectConnectionIni, InstCorrectLocalLow, InstRefreshRenamedPrinter,
+    InitializeForCheck,        InstInstallDefaultFiles,  ResaveUserListsForCheck, WritePrinterInformationForCheck,
+    SetUserJobFoldersForCheck, InstCorrectConnectionIni, InstCorrectLocalLow,     InstRefreshRenamedPrinter,
 };
 
 static InstUpgradeWork g_work = kBuiltInWork;
@@ -143,10 +143,7 @@ static void NoteCompleted(HANDLE printer, UINT32 flags)
     UnlockIdle();
 }
 
-void InstSetUpgradeWork(const InstUpgradeWork* work)
-{
-    g_work = work ? *work : kBuiltInWork;
-}
+void InstSetUpgradeWork(const InstUpgradeWork* work) { g_work = work ? *work : kBuiltInWork; }
 
 const InstUpgradeWork* InstGetUpgradeWork(void) { return &g_work; }
 
@@ -167,8 +164,7 @@ static BOOL RefreshContext(DriverContext* ctx, BOOL resaveLists, BOOL syncLocked
     g_work.installDefaultFiles(ctx, DEFAULT_FILES_UPGRADE);
     if (resaveLists && g_work.resaveUserLists) g_work.resaveUserLists(ctx);
     g_work.writePrinterInformation(ctx, 1, INST_FILE_COMMON);
-    if (syncLockedDefault && TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemGetLockInfo(ctx) &&
-        ItemIsDefaultLocked(ctx))
+    if (syncLockedDefault && TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) && ItemGetLockInfo(ctx) && ItemIsDefaultLocked(ctx))
         UsetSyncDefaultSection(ctx);
     return TRUE;
 }
@@ -193,7 +189,7 @@ INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, 
     if (answer == 2) {
         if (!g_work.initializePrinter || !g_work.initializePrinter(printer, 2, info, driverInfo)) return 0;
     } else if (!g_work.installDefaultFiles || !g_work.writePrinterInformation) {
-        return 0;   // the refresh is not available: nothing recorded, the check comes back
+        return 0;  // the refresh is not available: nothing recorded, the check comes back
     }
     DriverContext* ctx = CtxOpenWithFlags(printer, printer, NULL, OPEN_FLAGS_SYNC, CTX_KIND_UI, info, driverInfo);
     if (!ctx) return 0;

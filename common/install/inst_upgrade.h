@@ -11,7 +11,7 @@ struct _DRIVER_INFO_3W;
 #define INST_IDLE_MEMO_MS 5000u
 
 // Flags of the upgrade check.
-#define INST_CHECK_CONNECTION 0x1u      // run the connection checks (the user-interface entry points)
+#define INST_CHECK_CONNECTION 0x1u  // run the connection checks (the user-interface entry points)
 
 // The install work the upgrade check runs and that other parts of the driver own: the printer
 // initialisation worker (types 2, 6, 7), the model's default files (flags), the resave of the
@@ -22,8 +22,8 @@ struct _DRIVER_INFO_3W;
 // under the new name). Each answers as said; a NULL entry is work this build does not have: the
 // check's steps that need it record nothing, a rename goes on without it.
 typedef struct _InstUpgradeWork {
-    INT32 (*initializePrinter)(HANDLE printer, INT32 type, struct _PRINTER_INFO_2W* info,
-                               struct _DRIVER_INFO_3W* driverInfo);
+    INT32(*initializePrinter)
+    (HANDLE printer, INT32 type, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
     INT32 (*installDefaultFiles)(DriverContext* ctx, UINT32 flags);
     INT32 (*resaveUserLists)(DriverContext* ctx);
     INT32 (*writePrinterInformation)(DriverContext* ctx, UINT32 flag, INT32 fileMode);
@@ -50,8 +50,7 @@ INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, 
 // Brings the user's copy up to date: kinds 1, 3 (and 4) initialise it fully, kind 2 compares the
 // per-user and common "VsuVersion" of the language section (missing: 1, nothing done). Then the
 // job folders and the per-user stamps. 1 on success.
-INT32 InstSyncUserVsuVersion(HANDLE printer, UINT16 kind, struct _PRINTER_INFO_2W* info,
-                             struct _DRIVER_INFO_3W* driverInfo);
+INT32 InstSyncUserVsuVersion(HANDLE printer, UINT16 kind, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
 // The check of every entry point (flags INST_CHECK_*): the mirror-queue clean-up of the common
 // folder, with INST_CHECK_CONNECTION a connection's batch install or refresh, then outside a
 // Terminal Server the connection's data directory, on one the per-user migration. The

@@ -71,11 +71,11 @@ typedef struct _WorkerRun {
 
 // ---- the run's checkpoints (a test seam) -----------------------------------------------------------
 
-static volatile LONG g_runs;         // runs of this process under way
+static volatile LONG g_runs;  // runs of this process under way
 BOOL InstWorkerRunning(void) { return g_runs > 0; }
 
-static volatile LONG g_cutAt;        // the checkpoint after which a run stops (0: none)
-static volatile LONG g_cutReached;   // a run stopped there
+static volatile LONG g_cutAt;       // the checkpoint after which a run stops (0: none)
+static volatile LONG g_cutReached;  // a run stopped there
 
 void InstSetWorkerCut(INT32 checkpoint)
 {
@@ -239,7 +239,8 @@ static BOOL AfterDefaultFiles(WorkerRun* r)
     JobCredPushFields(ctx, JOBCRED_PUSH_MASK);
     if (connection && !r->rerun) {
         JobCredOpen(ctx);
-        JobCredPutValue(ctx, TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? JOBCRED_VALUE_AUTHENTICATION : JOBCRED_MASK_JOB_AND_AUTH);
+        JobCredPutValue(ctx, TblIsFeatureEnabled(ctx, FEATURE_AUTHENTICATION, 0) ? JOBCRED_VALUE_AUTHENTICATION
+                                                                                 : JOBCRED_MASK_JOB_AND_AUTH);
         JobCredClose(ctx);
     }
     BOOL opened = FALSE;

@@ -6,12 +6,12 @@
 
 // Install types (who asks).
 enum {
-    INST_TYPE_DEFAULT_DEVMODE = 0,    // the driver default devmode of a local queue (with an out buffer)
-    INST_TYPE_INITIALIZE = 1,         // a local queue was added
-    INST_TYPE_CONNECTION = 2,         // a connection was added
-    INST_TYPE_STORED_DEVMODE = 5,     // as type 0, with the stored settings loaded first
-    INST_TYPE_USER_RERUN = 6,         // a connection's per-user re-initialisation
-    INST_TYPE_NO_SERVER_CHECK = 7,    // a connection whose batch install is not done yet
+    INST_TYPE_DEFAULT_DEVMODE = 0,  // the driver default devmode of a local queue (with an out buffer)
+    INST_TYPE_INITIALIZE = 1,       // a local queue was added
+    INST_TYPE_CONNECTION = 2,       // a connection was added
+    INST_TYPE_STORED_DEVMODE = 5,   // as type 0, with the stored settings loaded first
+    INST_TYPE_USER_RERUN = 6,       // a connection's per-user re-initialisation
+    INST_TYPE_NO_SERVER_CHECK = 7,  // a connection whose batch install is not done yet
 };
 
 // Record of EVENT_MODEL_DB_QUERY, which the worker broadcasts to the feature modules.

@@ -177,8 +177,7 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
             }
             // Any other operator number is skipped.
             break;
-        default:
-            break;  // unknown kinds are skipped
+        default: break;  // unknown kinds are skipped
         }
     }
 done:

@@ -10,11 +10,11 @@
 #include "settings/desc_nodes.h"
 
 // Computed condition items: their stored values are never read by a condition.
-#define RULE_FINISHING_FIRST 723   // finisher and tray facts
+#define RULE_FINISHING_FIRST 723  // finisher and tray facts
 #define RULE_FINISHING_LAST 914
-#define RULE_MODULE_FIRST 1260     // values of the feature modules
+#define RULE_MODULE_FIRST 1260  // values of the feature modules
 #define RULE_MODULE_LAST 1419
-#define RULE_STATE_FIRST 1420      // driver state
+#define RULE_STATE_FIRST 1420  // driver state
 #define RULE_STATE_LAST 1451
 
 // What an evaluation may take of the value stack: every evaluation works above the depth it

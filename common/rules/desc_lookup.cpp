@@ -28,8 +28,7 @@ static BOOL NodePasses(DriverContext* ctx, const FeatureNode* n, UINT32 tests)
     const RuleSet* rules = DescImageNodeRules(ctx ? ctx->image : NULL, n);
     if ((tests & DESC_TEST_DISABLED) && g_ruleTests.optionIsDisabled && g_ruleTests.optionIsDisabled(ctx, rules, 0))
         return FALSE;
-    if ((tests & DESC_TEST_GREYED) && g_ruleTests.optionIsGreyed && g_ruleTests.optionIsGreyed(ctx, rules, 0))
-        return FALSE;
+    if ((tests & DESC_TEST_GREYED) && g_ruleTests.optionIsGreyed && g_ruleTests.optionIsGreyed(ctx, rules, 0)) return FALSE;
     return TRUE;
 }
 
@@ -46,7 +45,8 @@ FeatureNode* DescGetActiveNode(UINT16 itemId, DriverContext* ctx, UINT32 tests)
 
 FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx)
 {
-    if (itemId != ITEM_vdmPaperFreeSizeWidth && itemId != ITEM_vdmPaperFreeSizeLength) return DescFindFeatureNode(itemId, ctx);
+    if (itemId != ITEM_vdmPaperFreeSizeWidth && itemId != ITEM_vdmPaperFreeSizeLength)
+        return DescFindFeatureNode(itemId, ctx);
     // The free-size fields belong to the feature that is enabled while the free-size type is 1.
     LONG_PTR saved = ItemGetStoredValueById(ctx, ITEM_wdmInputFreeSizeType, NULL);
     ItemSetStoredValueById(ctx, ITEM_wdmInputFreeSizeType, 1, NULL);
@@ -59,8 +59,9 @@ FeatureNode* DescGetNodeForItem(UINT16 itemId, DriverContext* ctx)
 
 UINT16 RuleMapConditionItem(UINT16 itemId)
 {
-    static const struct { UINT16 first, target; } map[] = {
-        {10014, 244}, {10046, 276}, {10078, 308}, {10290, 412}, {10322, 479}, {0, 0}};
+    static const struct {
+        UINT16 first, target;
+    } map[] = {{10014, 244}, {10046, 276}, {10078, 308}, {10290, 412}, {10322, 479}, {0, 0}};
     for (int i = 0; map[i].first; i++)
         if (itemId >= map[i].first && itemId <= map[i].first + 31) return (UINT16)(map[i].target + (itemId - map[i].first));
     return 0;

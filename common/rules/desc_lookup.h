@@ -26,11 +26,9 @@ VPLX_BEGIN_DECLS
 // Test seam.
 void DescSetRuleTests(const DescRuleTests* tests);  // NULL restores the evaluator's tests
 
-
 // The first node of the item that passes the requested tests (DESC_TEST_*): the item's own
 // node, else the first base node of the list with that item id that passes; NULL when none.
 FeatureNode* DescGetActiveNode(UINT16 itemId, DriverContext* ctx, UINT32 tests);
-
 
 // Size (0.1 mm) of the document paper: a custom-size paper (256, 384-393, 448) through
 // RuleGetCustomPaperSize in devmode mode, any other through DescGetPaperSize. 0 without an

@@ -154,10 +154,7 @@ static UINT16 RunActions(const ActionGroupEntry* first, DriverContext* ctx, RunM
     return 0;
 }
 
-UINT16 RuleRunActionList(const ActionGroupEntry* first, DriverContext* ctx)
-{
-    return RunActions(first, ctx, RUN_LIVE);
-}
+UINT16 RuleRunActionList(const ActionGroupEntry* first, DriverContext* ctx) { return RunActions(first, ctx, RUN_LIVE); }
 
 UINT16 RuleRunNodeActions(const FeatureNode* node, DriverContext* ctx)
 {
@@ -186,7 +183,7 @@ UINT16 RuleRunAlertResponse(const FeatureNode* node, const AlertEntry* alert, UI
 
 // ---- the administrator's locks against the actions ---------------------------------------------
 
-enum { HELD_TARGETS = 32 };   // settings a lock holds that one action list may name
+enum { HELD_TARGETS = 32 };  // settings a lock holds that one action list may name
 
 // The settings a lock holds now that the action list names, each once, with their values.
 static INT32 HeldTargets(const ActionGroupEntry* first, DriverContext* ctx, UINT16* ids, LONG_PTR* values)

@@ -11,7 +11,10 @@
 #include "settings/base/storage_state.h"
 #include "rules/desc_paper.h"
 
-static INT32 TenthMm(LONG_PTR value) { return (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)value, UNIT_DOTS_PER_INCH); }
+static INT32 TenthMm(LONG_PTR value)
+{
+    return (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)value, UNIT_DOTS_PER_INCH);
+}
 
 // The size of the slot's custom-size row.
 static void SlotSize(DriverContext* ctx, UINT16 slot, INT32* width, INT32* length)

@@ -17,7 +17,8 @@ INT32 RuleResyncPaperAfterChange(DriverContext* ctx)
     devmode->dmFields |= DM_PRINTQUALITY;
     ItemSyncResolutionFromQuality(devmode, ctx);
     ItemComputeSourcePaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL), ITEM_dmPaperSize, ctx, devmode);
-    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL), ITEM_vdmOutPaperSize, ctx, devmode);
+    ItemComputeDestPaperItemsNoSwap(ItemGetStoredValueById(ctx, ITEM_vdmOutPaperSize, NULL), ITEM_vdmOutPaperSize, ctx,
+                                    devmode);
     ItemRunAllActions(ctx);
     return 0;
 }

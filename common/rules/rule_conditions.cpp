@@ -21,9 +21,16 @@ typedef struct _SameSizeRow {
     UINT16 bin;
 } SameSizeRow;
 static const SameSizeRow kSameSize[] = {
-    {ITEM_SameSizeAuto, RULE_BIN_AUTO}, {ITEM_SameSizeTray1, RULE_BIN_TRAY1}, {ITEM_SameSizeTray2, RULE_BIN_TRAY2},
-    {ITEM_SameSizeTray3, RULE_BIN_TRAY3}, {ITEM_SameSizeTray4, RULE_BIN_TRAY4}, {ITEM_SameSizeLCT, RULE_BIN_LCT},
-    {ITEM_SameSizeMulti, RULE_BIN_BYPASS}, {829, RULE_BIN_TRAY4}, {830, RULE_BIN_TRAY5}, {832, RULE_BIN_TRAY6},
+    {ITEM_SameSizeAuto, RULE_BIN_AUTO},
+    {ITEM_SameSizeTray1, RULE_BIN_TRAY1},
+    {ITEM_SameSizeTray2, RULE_BIN_TRAY2},
+    {ITEM_SameSizeTray3, RULE_BIN_TRAY3},
+    {ITEM_SameSizeTray4, RULE_BIN_TRAY4},
+    {ITEM_SameSizeLCT, RULE_BIN_LCT},
+    {ITEM_SameSizeMulti, RULE_BIN_BYPASS},
+    {829, RULE_BIN_TRAY4},
+    {830, RULE_BIN_TRAY5},
+    {832, RULE_BIN_TRAY6},
     {833, RULE_BIN_TRAY7},
 };
 
@@ -53,8 +60,11 @@ static UINT32 ComputeCondition(DriverContext* ctx, UINT16 itemId)
     case ITEM_ForceFeedLand: return RuleGetForceFeedDirection(ctx) == RULE_FORCE_LANDSCAPE;
     // The device resolution fits the paper (re-derives the resolution and paper items).
     case ITEM_ResolutionOverCheck: return RuleResolutionOverCheck(ctx, 1) == 0 ? 1 : 0;
-    case ITEM_SamePaperCoverSrcTray: case ITEM_SamePaperMarkSrcTray: case 838: case 839: case 840:
-        return RuleMainTrayHoldsPaperOfTray(ctx, (INT32)SamePaperTray(ctx, itemId)) ? 1 : 0;
+    case ITEM_SamePaperCoverSrcTray:
+    case ITEM_SamePaperMarkSrcTray:
+    case 838:
+    case 839:
+    case 840: return RuleMainTrayHoldsPaperOfTray(ctx, (INT32)SamePaperTray(ctx, itemId)) ? 1 : 0;
     case ITEM_FittingCondition: return ItemNeedsFitToAutoPaper(ctx) ? 1 : 0;
     case 842: return RuleOutputSizeClassIs(ctx, 1) ? 1 : 0;
     case 843: return RuleOutputSizeClassIs(ctx, 2) ? 1 : 0;

@@ -16,42 +16,58 @@
 // ---- paper-size lists ---------------------------------------------------------------------------
 
 static const UINT16 kBaseSizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
-    PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, PAPER_OWN_517, DMPAPER_P16K, 0};
+    DMPAPER_A3,    DMPAPER_A4,    DMPAPER_B4,    DMPAPER_B5,        DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
+    PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, PAPER_OWN_517,  DMPAPER_P16K,  0};
 static const UINT16 kD1Sizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
-    PAPER_A3_WIDE, DMPAPER_LEGAL, PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, 0};
-static const UINT16 kD3Sizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
-    DMPAPER_P16K, DMPAPER_EXECUTIVE, 0};
-static const UINT16 kFinBFSizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID, DMPAPER_FOLIO, 0};
-static const UINT16 kType14Sizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
-    DMPAPER_FOLIO, PAPER_OWN_517, DMPAPER_P16K, DMPAPER_EXECUTIVE, 0};
-static const UINT16 kType15Sizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,
-    PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO, PAPER_OWN_517, DMPAPER_P16K, DMPAPER_EXECUTIVE,
-    PAPER_A3_WIDE, 0};
-static const UINT16 kDomSizes[] = {
-    DMPAPER_A3, DMPAPER_A4, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID, 0};
+    DMPAPER_A3,    DMPAPER_A4,    DMPAPER_B4,    DMPAPER_B5,    DMPAPER_LETTER, DMPAPER_LEGAL,     DMPAPER_TABLOID,
+    PAPER_A3_WIDE, DMPAPER_LEGAL, PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO,  DMPAPER_EXECUTIVE, 0};
+static const UINT16 kD3Sizes[] = {DMPAPER_A3,    DMPAPER_A4,      DMPAPER_B4,   DMPAPER_B5,        DMPAPER_LETTER,
+                                  DMPAPER_LEGAL, DMPAPER_TABLOID, DMPAPER_P16K, DMPAPER_EXECUTIVE, 0};
+static const UINT16 kFinBFSizes[] = {DMPAPER_A3,    DMPAPER_A4,      DMPAPER_B4,    DMPAPER_LETTER,
+                                     DMPAPER_LEGAL, DMPAPER_TABLOID, DMPAPER_FOLIO, 0};
+static const UINT16 kType14Sizes[] = {DMPAPER_A3,     DMPAPER_A4,    DMPAPER_B4,        DMPAPER_B5,
+                                      DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID,   DMPAPER_FOLIO,
+                                      PAPER_OWN_517,  DMPAPER_P16K,  DMPAPER_EXECUTIVE, 0};
+static const UINT16 kType15Sizes[] = {DMPAPER_A3,    DMPAPER_A4,      DMPAPER_B4,        DMPAPER_B5,    DMPAPER_LETTER,
+                                      DMPAPER_LEGAL, DMPAPER_TABLOID, PAPER_OWN_514,     PAPER_OWN_513, DMPAPER_FOLIO,
+                                      PAPER_OWN_517, DMPAPER_P16K,    DMPAPER_EXECUTIVE, PAPER_A3_WIDE, 0};
+static const UINT16 kDomSizes[] = {DMPAPER_A3,     DMPAPER_A4,    DMPAPER_B4,      DMPAPER_B5,
+                                   DMPAPER_LETTER, DMPAPER_LEGAL, DMPAPER_TABLOID, 0};
 static const UINT16 kSmallExtras[] = {DMPAPER_A5, DMPAPER_STATEMENT, 0};
 static const UINT16 kHalfLetterExtra[] = {DMPAPER_STATEMENT, 0};
 // Papers a finisher does not handle at all (not excluded: s is not in the list).
-static const UINT16 kExclusionX[] = {
-    DMPAPER_A4, DMPAPER_A5, DMPAPER_B5, DMPAPER_LEGAL, DMPAPER_LETTER, DMPAPER_STATEMENT, PAPER_OWN_514,
-    PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, DMPAPER_P16K, 0};
-static const UINT16 kExclusionXD1[] = {
-    DMPAPER_A4, DMPAPER_A5, DMPAPER_B5, DMPAPER_LEGAL, DMPAPER_LETTER, DMPAPER_STATEMENT, PAPER_OWN_514,
-    PAPER_OWN_513, DMPAPER_FOLIO, DMPAPER_EXECUTIVE, 0};
+static const UINT16 kExclusionX[] = {DMPAPER_A4,     DMPAPER_A5,        DMPAPER_B5,    DMPAPER_LEGAL,
+                                     DMPAPER_LETTER, DMPAPER_STATEMENT, PAPER_OWN_514, PAPER_OWN_513,
+                                     DMPAPER_FOLIO,  DMPAPER_EXECUTIVE, DMPAPER_P16K,  0};
+static const UINT16 kExclusionXD1[] = {DMPAPER_A4,
+                                       DMPAPER_A5,
+                                       DMPAPER_B5,
+                                       DMPAPER_LEGAL,
+                                       DMPAPER_LETTER,
+                                       DMPAPER_STATEMENT,
+                                       PAPER_OWN_514,
+                                       PAPER_OWN_513,
+                                       DMPAPER_FOLIO,
+                                       DMPAPER_EXECUTIVE,
+                                       0};
 // Papers no finisher takes fed landscape.
-static const UINT16 kLandscapeRefused[] = {
-    DMPAPER_A3, DMPAPER_B4, DMPAPER_LEGAL, DMPAPER_TABLOID, PAPER_OWN_514, PAPER_OWN_513, DMPAPER_FOLIO,
-    PAPER_OWN_517, PAPER_A3_WIDE, 0};
+static const UINT16 kLandscapeRefused[] = {DMPAPER_A3,    DMPAPER_B4,    DMPAPER_LEGAL, DMPAPER_TABLOID, PAPER_OWN_514,
+                                           PAPER_OWN_513, DMPAPER_FOLIO, PAPER_OWN_517, PAPER_A3_WIDE,   0};
 
 typedef enum SizeList {
-    SL_1, SL_2, SL_3, SL_D1, SL_D3, SL_D4, SL_FIN2000_3000, SL_FIN1000, SL_FINBF, SL_TYPE14, SL_TYPE15,
-    SL_FIN50, SL_DOM,
+    SL_1,
+    SL_2,
+    SL_3,
+    SL_D1,
+    SL_D3,
+    SL_D4,
+    SL_FIN2000_3000,
+    SL_FIN1000,
+    SL_FINBF,
+    SL_TYPE14,
+    SL_TYPE15,
+    SL_FIN50,
+    SL_DOM,
 } SizeList;
 
 #define ALWAYS (-1)
@@ -98,10 +114,10 @@ static BOOL In(INT32 code, std::initializer_list<INT32> codes)
 // What every condition works from.
 typedef struct _Sheet {
     DriverContext* ctx;
-    INT32 s;          // the output paper
+    INT32 s;  // the output paper
     UINT32 model;
-    BOOL W;           // the printed sheet lies landscape
-    BOOL P, L;        // feed bits of s (read by the staple and punch rules)
+    BOOL W;     // the printed sheet lies landscape
+    BOOL P, L;  // feed bits of s (read by the staple and punch rules)
 } Sheet;
 
 static Sheet SheetOf(DriverContext* ctx)
@@ -183,11 +199,11 @@ typedef struct _StapleRow {
     BYTE result[5];  // Fin1, Fin2 and Fin3, Fin1Dom, Fin3Dom, Fin4Dom
 } StapleRow;
 static const StapleRow kStapleRows[] = {
-    {33, 33, {ST_A, ST_A, ST_A, ST_YES, ST_NO}},    // one staple at the right
-    {34, 34, {ST_B, ST_B, ST_B, ST_YES, ST_NO}},    // one staple at the left
+    {33, 33, {ST_A, ST_A, ST_A, ST_YES, ST_NO}},  // one staple at the right
+    {34, 34, {ST_B, ST_B, ST_B, ST_YES, ST_NO}},  // one staple at the left
     {49, 50, {ST_YES, ST_YES, ST_YES, ST_NO, ST_YES}},
-    {65, 65, {ST_A, ST_A, ST_A, ST_A, ST_A}},       // two staples at the top
-    {66, 67, {ST_B, ST_B, ST_B, ST_B, ST_B}},       // two staples at the right or left edge
+    {65, 65, {ST_A, ST_A, ST_A, ST_A, ST_A}},                       // two staples at the top
+    {66, 67, {ST_B, ST_B, ST_B, ST_B, ST_B}},                       // two staples at the right or left edge
     {68, 68, {ST_MIDDLE, ST_MIDDLE, ST_MIDDLE, ST_NO, ST_MIDDLE}},  // two in the middle
 };
 
@@ -199,10 +215,12 @@ static BOOL MiddleStaple(const Sheet& sh, const FamilyRow& f)
     if (!sh.P) return FALSE;
     switch (f.family) {
     case RF_FIN1:
-        if (m == 144) return !In(s, {DMPAPER_LEGAL, DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_FOLIO, DMPAPER_P16K,
-                          PAPER_OWN_513, PAPER_OWN_514, PAPER_OWN_517});
-        if (m == 158 || m == 186 || m == 165) return !In(s, {DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_FOLIO, DMPAPER_P16K,
-                                                  PAPER_OWN_513, PAPER_OWN_514, PAPER_OWN_517});
+        if (m == 144)
+            return !In(s, {DMPAPER_LEGAL, DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_FOLIO, DMPAPER_P16K, PAPER_OWN_513,
+                           PAPER_OWN_514, PAPER_OWN_517});
+        if (m == 158 || m == 186 || m == 165)
+            return !In(s, {DMPAPER_EXECUTIVE, DMPAPER_B5, DMPAPER_FOLIO, DMPAPER_P16K, PAPER_OWN_513, PAPER_OWN_514,
+                           PAPER_OWN_517});
         if (m == 162) return !In(s, {DMPAPER_B5, PAPER_A3_WIDE});
         return !In(s, {DMPAPER_LEGAL, DMPAPER_B5});
     case RF_FIN2:
@@ -252,23 +270,32 @@ typedef struct _PunchVariant {
     const UINT16* codes;
 } PunchVariant;
 
-static const PunchVariant kPunchFin1[] = {
-    {RA_FINMF, kPunch123}, {RA_FIN1NA, kPunch123And17}, {RA_FIN1EU, kPunch123And33}, {RA_FIN1NE, kPunch49}, {RA_COUNT, NULL}};
+static const PunchVariant kPunchFin1[] = {{RA_FINMF, kPunch123},
+                                          {RA_FIN1NA, kPunch123And17},
+                                          {RA_FIN1EU, kPunch123And33},
+                                          {RA_FIN1NE, kPunch49},
+                                          {RA_COUNT, NULL}};
 static const PunchVariant kPunchFin2[] = {
     {RA_FIN2_V1, kPunch123}, {RA_FIN2_V2, kPunch17}, {RA_FIN2_V3, kPunch123}, {RA_FIN2_V4, kPunch33}, {RA_COUNT, NULL}};
-static const PunchVariant kPunchFin3[] = {
-    {RA_FIN100, kPunch123}, {RA_FIN3NA, kPunch123And17}, {RA_FIN3EU, kPunch123And33}, {RA_FIN3NE, kPunch49}, {RA_COUNT, NULL}};
-static const PunchVariant kPunchFin1Dom[] = {
-    {RA_FIN1DOM, kPunch123}, {RA_FIN4NA2, kPunch123And17}, {RA_FIN4EU, kPunch123And33}, {RA_FIN4NE, kPunch49}, {RA_COUNT, NULL}};
+static const PunchVariant kPunchFin3[] = {{RA_FIN100, kPunch123},
+                                          {RA_FIN3NA, kPunch123And17},
+                                          {RA_FIN3EU, kPunch123And33},
+                                          {RA_FIN3NE, kPunch49},
+                                          {RA_COUNT, NULL}};
+static const PunchVariant kPunchFin1Dom[] = {{RA_FIN1DOM, kPunch123},
+                                             {RA_FIN4NA2, kPunch123And17},
+                                             {RA_FIN4EU, kPunch123And33},
+                                             {RA_FIN4NE, kPunch49},
+                                             {RA_COUNT, NULL}};
 static const PunchVariant kPunchFin4Dom[] = {
     {RA_FIN4DOM, kPunch123}, {RA_FIN4NA2, kPunchDom4NA}, {RA_FIN4EU, kPunchDom4EU}, {RA_FIN4NE, kPunch49}, {RA_COUNT, NULL}};
 
 // The punch code is one that the first variant of the family that is set offers.
 static BOOL IsPunchOffered(const Sheet& sh, RuleFinFamily family, LONG_PTR code)
 {
-    const PunchVariant* v = family == RF_FIN1    ? kPunchFin1
-                            : family == RF_FIN2  ? kPunchFin2
-                            : family == RF_FIN3  ? kPunchFin3
+    const PunchVariant* v = family == RF_FIN1      ? kPunchFin1
+                            : family == RF_FIN2    ? kPunchFin2
+                            : family == RF_FIN3    ? kPunchFin3
                             : family == RF_FIN1DOM ? kPunchFin1Dom
                             : family == RF_FIN4DOM ? kPunchFin4Dom
                                                    : NULL;
@@ -305,10 +332,18 @@ static BOOL PunchFin1(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
               ((sh.model == 144 && sh.s == DMPAPER_STATEMENT) ||
                (sh.model == 165 && (sh.s == DMPAPER_STATEMENT || sh.s == DMPAPER_A5)));
     switch (code) {
-    case 1: case 49: return SameDirection(sh);
-    case 2: case 3: case 50: case 51: return CrossDirection(sh);
-    case 17: case 33: return SideHoles(sh, TRUE, e1, n);
-    case 18: case 19: case 34: case 35: return SideHoles(sh, FALSE, e1, n);
+    case 1:
+    case 49: return SameDirection(sh);
+    case 2:
+    case 3:
+    case 50:
+    case 51: return CrossDirection(sh);
+    case 17:
+    case 33: return SideHoles(sh, TRUE, e1, n);
+    case 18:
+    case 19:
+    case 34:
+    case 35: return SideHoles(sh, FALSE, e1, n);
     default: return FALSE;
     }
 }
@@ -322,12 +357,14 @@ static BOOL PunchFin2(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
     BOOL t2 = (m != 144 || (v4 && s != 12)) && n;
     switch (code) {
     case 1: return SameDirection(sh);
-    case 2: case 3: return CrossDirection(sh);
+    case 2:
+    case 3: return CrossDirection(sh);
     case 17: {
         BOOL refused = v2 && ((m == 144 && s == DMPAPER_STATEMENT) || (m == 165 && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, TRUE, refused, n);
     }
-    case 18: case 19: {
+    case 18:
+    case 19: {
         BOOL refused = v2 && ((m == 144 && s == DMPAPER_STATEMENT) ||
                               ((m == 162 || m == 165) && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, FALSE, refused, n);
@@ -337,7 +374,8 @@ static BOOL PunchFin2(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
                               (m == 165 && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, TRUE, refused, t2);
     }
-    case 34: case 35: {
+    case 34:
+    case 35: {
         BOOL refused = v4 && ((m == 144 && In(s, {DMPAPER_STATEMENT, DMPAPER_B5})) ||
                               ((m == 162 || m == 165) && In(s, {DMPAPER_STATEMENT, DMPAPER_A5})));
         return SideHoles(sh, FALSE, refused, t2);
@@ -352,20 +390,25 @@ static BOOL PunchFin3(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
     UINT32 m = sh.model;
     INT32 s = sh.s;
     BOOL na = Get(sh, RA_FIN3NA) != 0, eu = Get(sh, RA_FIN3EU) != 0, ne = Get(sh, RA_FIN3NE) != 0;
-    BOOL refused17 = (m == 144 && na && s == DMPAPER_STATEMENT) || (m == 165 && na && In(s, {DMPAPER_STATEMENT, DMPAPER_A5}));
+    BOOL refused17 = (m == 144 && na && s == DMPAPER_STATEMENT) ||
+                     (m == 165 && na && In(s, {DMPAPER_STATEMENT, DMPAPER_A5}));
     BOOL refused33 = (m == 144 && eu && In(s, {DMPAPER_STATEMENT, DMPAPER_B5})) ||
                      (m == 165 && eu && In(s, {DMPAPER_STATEMENT, DMPAPER_A5}));
     BOOL t3 = (m != 144 || (eu && s != 12)) && n;
     BOOL e3 = m == 144 && ne && s == DMPAPER_STATEMENT;
     switch (code) {
     case 1: return SameDirection(sh);
-    case 2: case 3: return CrossDirection(sh);
+    case 2:
+    case 3: return CrossDirection(sh);
     case 17: return SideHoles(sh, TRUE, refused17, n);
-    case 18: case 19: return SideHoles(sh, FALSE, refused17, n);
+    case 18:
+    case 19: return SideHoles(sh, FALSE, refused17, n);
     case 33: return SideHoles(sh, TRUE, refused33, t3);
-    case 34: case 35: return SideHoles(sh, FALSE, refused33, t3);
+    case 34:
+    case 35: return SideHoles(sh, FALSE, refused33, t3);
     case 49: return (sh.L && sh.W) || (sh.P && !sh.W && !e3);
-    case 50: case 51: return (sh.L && !sh.W) || (sh.P && sh.W && !e3);
+    case 50:
+    case 51: return (sh.L && !sh.W) || (sh.P && sh.W && !e3);
     case 66: return sh.P && !sh.W && (s == DMPAPER_A4 || RuleIsCustomPaperCode(sh.ctx, (UINT16)s));
     default: return FALSE;
     }
@@ -376,10 +419,18 @@ static BOOL PunchFin1Dom(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
     BOOL n = NotExcluded(sh, f);
     BOOL e4 = sh.model == 144 && (Get(sh, RA_FIN4NA2) || Get(sh, RA_FIN4EU)) && sh.s == DMPAPER_STATEMENT;
     switch (code) {
-    case 1: case 49: return SameDirection(sh);
-    case 2: case 3: case 50: case 51: return CrossDirection(sh);
-    case 17: case 33: return SideHoles(sh, TRUE, e4, n);
-    case 18: case 19: case 34: case 35: return SideHoles(sh, FALSE, e4, n);
+    case 1:
+    case 49: return SameDirection(sh);
+    case 2:
+    case 3:
+    case 50:
+    case 51: return CrossDirection(sh);
+    case 17:
+    case 33: return SideHoles(sh, TRUE, e4, n);
+    case 18:
+    case 19:
+    case 34:
+    case 35: return SideHoles(sh, FALSE, e4, n);
     default: return FALSE;
     }
 }
@@ -387,8 +438,10 @@ static BOOL PunchFin1Dom(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
 static BOOL PunchFin4Dom(const Sheet& sh, const FamilyRow& f, LONG_PTR code)
 {
     switch (code) {
-    case 1: case 49: return SameDirection(sh);
-    case 17: case 33: return SideHoles(sh, TRUE, FALSE, NotExcluded(sh, f));
+    case 1:
+    case 49: return SameDirection(sh);
+    case 17:
+    case 33: return SideHoles(sh, TRUE, FALSE, NotExcluded(sh, f));
     default: return CrossDirection(sh);  // every other offered code
     }
 }
@@ -448,13 +501,13 @@ BOOL RuleFinisherCondition(DriverContext* ctx, RuleFinFamily family, RuleFinKind
 typedef struct _FinisherItemRow {
     UINT16 firstId;
     BYTE family;
-    BYTE kinds;  // the ids from firstId on name RK_PORT_SET.. in order, this many of them
+    BYTE kinds;             // the ids from firstId on name RK_PORT_SET.. in order, this many of them
     BYTE staplesAfterSize;  // Fin3Dom: its fourth id is StapleTypeSupport
 } FinisherItemRow;
 
 static const FinisherItemRow kFinisherItems[] = {
     {730, RF_FIN1DOM, RK_COUNT, 0}, {795, RF_FIN3, RK_COUNT, 0}, {803, RF_FIN1, RK_COUNT, 0},
-    {811, RF_FIN2, RK_COUNT, 0},    {872, RF_FIN3DOM, 4, 1},      {876, RF_FIN4DOM, RK_COUNT, 0},
+    {811, RF_FIN2, RK_COUNT, 0},    {872, RF_FIN3DOM, 4, 1},     {876, RF_FIN4DOM, RK_COUNT, 0},
 };
 
 BOOL RuleGetFinisherConditionById(DriverContext* ctx, UINT16 itemId, UINT32* value)

@@ -6,8 +6,8 @@
 #include "settings/context.h"
 
 // Which options the walk keeps; 0 keeps every option.
-#define RULE_WALK_NOT_DISABLED 0x1   // leave out the options the rules disable
-#define RULE_WALK_NOT_GREYED 0x2     // leave out the options the rules grey
+#define RULE_WALK_NOT_DISABLED 0x1  // leave out the options the rules disable
+#define RULE_WALK_NOT_GREYED 0x2    // leave out the options the rules grey
 
 VPLX_BEGIN_DECLS
 // Called for each option the walk keeps: its index among the kept ones, the option and its

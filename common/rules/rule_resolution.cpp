@@ -18,13 +18,13 @@
 #include "rules/rule_resolution.h"
 
 enum {
-    FULL_RESOLUTION_LIMIT = 600,    // up to this resolution every page fits
-    CAPPED_RESOLUTION = 600,        // the resolution a page that does not fit is held to
-    DOT_LIMIT_SHARED = 30708,       // dots per side with the page memory shared (load share 3+)
-    DOT_LIMIT = 32124,              // dots per side otherwise
-    LOAD_SHARE_SHARED = 3,          // load-share modes from this one on share the page memory
-    SCALE_TYPE_UNIFORM = 1,         // vdmScaleH for both directions
-    SCALE_TYPE_FIT = 2,             // fitted to the output paper: the source is not enlarged
+    FULL_RESOLUTION_LIMIT = 600,  // up to this resolution every page fits
+    CAPPED_RESOLUTION = 600,      // the resolution a page that does not fit is held to
+    DOT_LIMIT_SHARED = 30708,     // dots per side with the page memory shared (load share 3+)
+    DOT_LIMIT = 32124,            // dots per side otherwise
+    LOAD_SHARE_SHARED = 3,        // load-share modes from this one on share the page memory
+    SCALE_TYPE_UNIFORM = 1,       // vdmScaleH for both directions
+    SCALE_TYPE_FIT = 2,           // fitted to the output paper: the source is not enlarged
 };
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return RuleGetItemValue(ctx, id); }
@@ -93,10 +93,8 @@ static void RederivePaperItems(DriverContext* ctx, DEVMODEW* devmode, DWORD fiel
     if (which == 0) ItemSyncResolutionFromQuality(devmode, ctx);
     else ItemSyncResolutionFromDstResolution(devmode, ctx);
     const DWORD userSize = DM_PAPERLENGTH | DM_PAPERWIDTH;
-    if (which == 0 && (fields & userSize) == userSize)
-        ItemSetSourcePaperFromDevmodeSize(devmode, ctx);
-    else
-        ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, devmode);
+    if (which == 0 && (fields & userSize) == userSize) ItemSetSourcePaperFromDevmodeSize(devmode, ctx);
+    else ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, devmode);
     ItemComputeDestPaperItemsNoSwap(Get(ctx, ITEM_vdmOutPaperSize), ITEM_vdmOutPaperSize, ctx, devmode);
 }
 
@@ -113,8 +111,7 @@ UINT16 RuleComputeResolutionCap(DriverContext* ctx, INT32 which, INT32 mode)
     // own resolution is measured as if there were no lock (storing a made-up resolution such as
     // 0 dpi would wreck the paper geometry).
     const ResolutionRow* lockRow = NULL;
-    if (ItemIsResolutionLocked(ctx))
-        lockRow = CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmLockDstResolutionBoth));
+    if (ItemIsResolutionLocked(ctx)) lockRow = CapsFindResolutionRow((UINT16)Get(ctx, ITEM_vdmLockDstResolutionBoth));
     LONG_PTR cap = 0, old = 0;
     if (lockRow) {
         cap = lockRow->xdpi;

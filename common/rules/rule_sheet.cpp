@@ -6,10 +6,7 @@
 #include "settings/items.h"
 
 // N-up layouts that put two pages side by side and so turn the sheet.
-static BOOL IsTurningNupType(UINT32 t)
-{
-    return (t >= 1 && t <= 18) || (t >= 161 && t <= 164) || t == 129 || t == 130;
-}
+static BOOL IsTurningNupType(UINT32 t) { return (t >= 1 && t <= 18) || (t >= 161 && t <= 164) || t == 129 || t == 130; }
 
 INT32 RuleIsPrintPaperLandscape(DriverContext* ctx)
 {

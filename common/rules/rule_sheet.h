@@ -9,9 +9,17 @@
 
 // Bin codes (dmDefaultSource values) of the paper sources.
 enum {
-    RULE_BIN_TRAY1 = 1, RULE_BIN_TRAY3 = 2, RULE_BIN_TRAY2 = 3, RULE_BIN_BYPASS = 4, RULE_BIN_AUTO = 7,
-    RULE_BIN_LCT = 11, RULE_BIN_TRAY4 = 256, RULE_BIN_TRAY5 = 261, RULE_BIN_TRAY6 = 262,
-    RULE_BIN_TRAY7 = 263, RULE_BIN_EXT = 286,
+    RULE_BIN_TRAY1 = 1,
+    RULE_BIN_TRAY3 = 2,
+    RULE_BIN_TRAY2 = 3,
+    RULE_BIN_BYPASS = 4,
+    RULE_BIN_AUTO = 7,
+    RULE_BIN_LCT = 11,
+    RULE_BIN_TRAY4 = 256,
+    RULE_BIN_TRAY5 = 261,
+    RULE_BIN_TRAY6 = 262,
+    RULE_BIN_TRAY7 = 263,
+    RULE_BIN_EXT = 286,
 };
 
 // Feed bits: a tray that the source selects holds the paper and feeds it portrait (tray

@@ -6,14 +6,14 @@
 #include "settings/context.h"
 
 enum {
-    RULE_STATE_STACK_VALUES = 256,      // values of the evaluator's stack
-    RULE_STATE_PREDICATE_SLOTS = 128,   // cached accessor rows (RuleAccessor values)
+    RULE_STATE_STACK_VALUES = 256,     // values of the evaluator's stack
+    RULE_STATE_PREDICATE_SLOTS = 128,  // cached accessor rows (RuleAccessor values)
 };
 
 struct _RuleState {
-    UINT32* stack;                      // RULE_STATE_STACK_VALUES values, or NULL
+    UINT32* stack;  // RULE_STATE_STACK_VALUES values, or NULL
     INT16 stackDepth;
-    BOOL lockTrial;                     // a choice is being tried against the locks (no nesting)
+    BOOL lockTrial;  // a choice is being tried against the locks (no nesting)
     ItemDescriptor* predicateRows[RULE_STATE_PREDICATE_SLOTS];
 };
 

@@ -9,7 +9,7 @@
 typedef struct _FixedTray {
     INT32 bin;
     BYTE paper, orientation, lock;
-    BYTE customRule;    // papers of the custom-size class match on models 162 and 165
+    BYTE customRule;  // papers of the custom-size class match on models 162 and 165
 } FixedTray;
 
 static const FixedTray kFixedTrays[] = {
@@ -64,7 +64,10 @@ static BOOL FixedTrayHolds(DriverContext* ctx, const FixedTray* t, INT32 paper)
 // of paper codes), keeping only the trays of one orientation when onlyOrientation is 0 or 1.
 static UINT16 AutoTrayBits(DriverContext* ctx, INT32 paper, INT32 onlyOrientation)
 {
-    struct Candidate { BYTE paper, orientation, lock; BOOL present; };
+    struct Candidate {
+        BYTE paper, orientation, lock;
+        BOOL present;
+    };
     Candidate trays[AUTO_PLAIN_TRAYS + 3];
     INT n = 0;
     for (INT i = 0; i < AUTO_PLAIN_TRAYS; i++)
@@ -103,12 +106,10 @@ BOOL RuleTrayHoldsPaperOriented(DriverContext* ctx, INT32 bin, INT32 paper, INT3
         return Get(ctx, t->orientation) == orientation && FixedTrayHolds(ctx, t, paper);
     if (bin != RULE_BIN_BYPASS) return FALSE;
     UINT32 model = RuleGetModelCode(ctx);
-    if (IsManualTrayModel(model))
-        return Get(ctx, RA_MANUAL_ORIENT) == orientation && Get(ctx, RA_MANUAL_PAPER) == paper;
+    if (IsManualTrayModel(model)) return Get(ctx, RA_MANUAL_ORIENT) == orientation && Get(ctx, RA_MANUAL_PAPER) == paper;
     if (model == 165 && IsCustom(ctx, paper)) return IsSlot(ctx, Get(ctx, RA_MANUAL_PAPER));
     if (!Get(ctx, RA_OPT_MANUAL))
-        return Get(ctx, RA_OPT_MULTI) && Get(ctx, RA_MULTI_ORIENT) == orientation &&
-               Get(ctx, RA_MULTI_PAPER) == paper;
+        return Get(ctx, RA_OPT_MULTI) && Get(ctx, RA_MULTI_ORIENT) == orientation && Get(ctx, RA_MULTI_PAPER) == paper;
     return Get(ctx, RA_MANUAL_ORIENT) == orientation && Get(ctx, RA_MANUAL_PAPER) == paper;
 }
 
@@ -131,8 +132,7 @@ UINT16 RuleGetTrayFeedBits(DriverContext* ctx, INT32 paper)
     if (const FixedTray* t = FindFixedTray(bin))
         return FixedTrayHolds(ctx, t, paper) ? FeedBit(Get(ctx, t->orientation)) : 0;
     if (bin != RULE_BIN_BYPASS) return 0;
-    if (BypassIsManual(ctx))
-        return Get(ctx, RA_MANUAL_PAPER) == paper ? FeedBit(Get(ctx, RA_MANUAL_ORIENT)) : 0;
+    if (BypassIsManual(ctx)) return Get(ctx, RA_MANUAL_PAPER) == paper ? FeedBit(Get(ctx, RA_MANUAL_ORIENT)) : 0;
     if (RuleGetModelCode(ctx) == 165 && IsCustom(ctx, paper))
         return IsSlot(ctx, Get(ctx, RA_MANUAL_PAPER)) ? FeedBit(Get(ctx, RA_MANUAL_ORIENT)) : 0;
     if (Get(ctx, RA_OPT_MULTI) && Get(ctx, RA_MULTI_PAPER) == paper) return FeedBit(Get(ctx, RA_MULTI_ORIENT));

@@ -17,15 +17,9 @@ static const LockOverrideRow s_LockOverrides[] = {
     {ITEM_dmColor, ITEM_vdmLock001InfoBitColor, ITEM_wdmLock008Info, 0},
 };
 
-const LockOverrideRow* RuleGetLockOverrideTable(void)
-{
-    return s_LockOverrides;
-}
+const LockOverrideRow* RuleGetLockOverrideTable(void) { return s_LockOverrides; }
 
-INT32 RuleGetLockOverrideCount(void)
-{
-    return (INT32)(sizeof(s_LockOverrides) / sizeof(s_LockOverrides[0]));
-}
+INT32 RuleGetLockOverrideCount(void) { return (INT32)(sizeof(s_LockOverrides) / sizeof(s_LockOverrides[0])); }
 
 // ---- condition chains -------------------------------------------------------------------------
 
@@ -75,10 +69,7 @@ static INT32 WalkChain(DriverContext* ctx, const ConditionChainEntry* first, BOO
     return result;
 }
 
-INT32 RuleTestConditionList(DriverContext* ctx, const ConditionChainEntry* first)
-{
-    return WalkChain(ctx, first, FALSE);
-}
+INT32 RuleTestConditionList(DriverContext* ctx, const ConditionChainEntry* first) { return WalkChain(ctx, first, FALSE); }
 
 INT32 RuleTestMappedConditionList(DriverContext* ctx, const ConditionChainEntry* first)
 {
@@ -99,8 +90,7 @@ const PjlCommandRow* RuleFindFeatureValueRow(DriverContext* ctx, UINT16 itemId, 
     }
     if (!row || !(row->accessMask & requiredBits)) return NULL;
     const ConditionChainEntry* condition = PjlRowCondition(row);
-    if ((row->accessMask & PJL_ACCESS_OPTION) && condition && !RuleTestMappedConditionList(ctx, condition))
-        return NULL;
+    if ((row->accessMask & PJL_ACCESS_OPTION) && condition && !RuleTestMappedConditionList(ctx, condition)) return NULL;
     return row;
 }
 
@@ -196,7 +186,7 @@ BOOL ItemCanCollate(DriverContext* ctx)
     INT32 n = 0;
     INT32 r = RuleListSelectableValues(ctx, ITEM_vdmSortType, 2, values, &n);
     if (r < 0 || n == 0) return FALSE;
-    if (r == 1) return TRUE;   // more values than fit: certainly not only the single 0
+    if (r == 1) return TRUE;  // more values than fit: certainly not only the single 0
     return !(n == 1 && values[0] == 0);
 }
 

@@ -118,7 +118,6 @@ static void FreePrinterInfo(PRINTER_INFO_2W* d)
     UtilFreeGlobal(d);
 }
 
-
 // ---- creation ------------------------------------------------------------------------------------------
 
 static BOOL CopyItemTable(DriverContext* ctx)
@@ -180,7 +179,7 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     WorkAreaBlock* block = (WorkAreaBlock*)UtilAllocZero(sizeof(WorkAreaBlock));
     if (!block) return FALSE;
     WorkArea* w = &block->work;
-    ctx->work = w;   // a copy of the template's zero records
+    ctx->work = w;  // a copy of the template's zero records
     w->storage = &block->storage;
     w->sheet = &block->sheet;
     w->document = &block->document;
@@ -328,8 +327,7 @@ DriverContext* CtxOpen(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind)
     return CtxCreate({.printer = printer, .secondPrinter = secondPrinter, .kind = kind});
 }
 
-DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind,
-                                      PRINTER_INFO_2W* printerInfo)
+DriverContext* CtxOpenWithPrinterInfo(HANDLE printer, HANDLE secondPrinter, void*, UINT32 kind, PRINTER_INFO_2W* printerInfo)
 {
     return CtxCreate({.printer = printer, .secondPrinter = secondPrinter, .kind = kind, .printerInfo = printerInfo});
 }

@@ -31,9 +31,8 @@ DriverContext* CtxOpenWithInfo(HANDLE printer, HANDLE secondPrinter, void* reser
                                struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
 DriverContext* CtxOpenWithFlags(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT16 flags, UINT32 kind,
                                 struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
-DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind,
-                               INT32 docPropertiesMode, struct _PRINTER_INFO_2W* printerInfo,
-                               struct _DRIVER_INFO_3W* driverInfo);
+DriverContext* CtxOpenWithMode(HANDLE printer, HANDLE secondPrinter, void* reserved, UINT32 kind, INT32 docPropertiesMode,
+                               struct _PRINTER_INFO_2W* printerInfo, struct _DRIVER_INFO_3W* driverInfo);
 // Releases a context as how says (CTX_RELEASE_*: into a context cache, or destroyed at once);
 // CtxClose is the release into the general cache, CtxCloseMode the same as CtxDestroy.
 DriverContext* CtxClose(DriverContext* ctx);

@@ -31,8 +31,8 @@
 #include "settings/driver_tables.h"
 
 enum {
-    PAGE_ADVANCED = 4019,                   // VPD_IDD_ADVANCED
-    CONTROL_ADVANCED_NETWORK_KEY = 2988,    // VPD_IDC_ADVANCED_EDIT_NETWORK_KEY
+    PAGE_ADVANCED = 4019,                 // VPD_IDD_ADVANCED
+    CONTROL_ADVANCED_NETWORK_KEY = 2988,  // VPD_IDC_ADVANCED_EDIT_NETWORK_KEY
     AUTH_FILLED_NETWORK_KEY = 4,
     CALL_SRC_APPLICATION = 1,
     PRESET_REFRESH_AFTER_APPLY = 1,
@@ -44,8 +44,7 @@ static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueB
 // The context's own devmode; never the template's shared block.
 static DEVMODEW* OwnDevmode(DriverContext* ctx)
 {
-    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values
-                                                                                            : NULL;
+    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values : NULL;
 }
 
 // The caller's input devmode of the sheet when its header and claimed sizes lie inside the
@@ -118,7 +117,6 @@ INT32 DmCommitSheetMode(DriverContext* ctx, int kind)
     DmCopyResultAndSave(ctx);
     return 1;
 }
-
 
 static INT32 DmCommitSheetItemsMode(DriverContext* ctx, int kind)
 {

@@ -47,7 +47,9 @@
 
 enum {
     SAME_SCALE = 100,
-    USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
+    USER_MACRO_FIRST = 32,
+    USER_MACRO_LAST = 39,
+    USER_MACRO_EXTRA = 160,
     QUALITY_PATH_BYTES = 520,
 };
 
@@ -78,8 +80,7 @@ static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueB
 // The context's own devmode; never the template's shared block.
 static DEVMODEW* CurDevmode(DriverContext* ctx)
 {
-    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values
-                                                                                            : NULL;
+    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values : NULL;
 }
 
 // ---- public fields into items --------------------------------------------------------------------------
@@ -156,7 +157,8 @@ static void SourcePaperIntoItems(DEVMODEW* P, DWORD f, DriverContext* ctx)
         ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, P);
     } else if (f & DM_ORIENTATION) {
         if (DescribesUserSize(P)) ItemSetSourcePaperFromDevmodeSize(P, ctx);
-        else if (P->dmFields & DM_PAPERSIZE) ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, P);
+        else if (P->dmFields & DM_PAPERSIZE)
+            ItemComputeSourcePaperItemsNoSwap(Get(ctx, ITEM_dmPaperSize), ITEM_dmPaperSize, ctx, P);
     }
 }
 
@@ -195,9 +197,9 @@ static void DmApplyPublicFieldsToItems(DEVMODEW* P, DEVMODEW* D, DriverContext* 
 // The fields of the context a merge keeps: the machine-bound environment bytes and a few
 // private fields that belong to the queue, not to the incoming devmode.
 static const UINT16 kKeptEnvironment[] = {
-    ITEM_vdmCallSrc,     ITEM_vdmOSKind,           ITEM_vdmBatchInst,    ITEM_vdmPrintLog,
-    ITEM_vdmBiDirect,    ITEM_vdmNoPermission,     ITEM_vdmServerClientMode, ITEM_vdmPropertyType,
-    ITEM_vdmTSE,         ITEM_vdmAdmin,            ITEM_vdmBidiFunc,
+    ITEM_vdmCallSrc,  ITEM_vdmOSKind,       ITEM_vdmBatchInst,        ITEM_vdmPrintLog,
+    ITEM_vdmBiDirect, ITEM_vdmNoPermission, ITEM_vdmServerClientMode, ITEM_vdmPropertyType,
+    ITEM_vdmTSE,      ITEM_vdmAdmin,        ITEM_vdmBidiFunc,
 };
 enum { KEPT_ENVIRONMENT_COUNT = sizeof kKeptEnvironment / sizeof kKeptEnvironment[0] };
 
@@ -223,7 +225,8 @@ static void RestoreKeptFields(DriverContext* ctx, const KeptFields* k, UINT32 fl
 {
     for (int i = 0; i < KEPT_ENVIRONMENT_COUNT; i++) Put(ctx, kKeptEnvironment[i], k->environment[i]);
     Put(ctx, ITEM_vdmFrontFunc, k->frontFunc);
-    if (!Get(ctx, ITEM_vdmFunc2SelectPreviewFlag) && Get(ctx, ITEM_vdmLock000InfoBitPrintType) && !(flags & DM_MERGE_KEEP_PRN_METHOD))
+    if (!Get(ctx, ITEM_vdmFunc2SelectPreviewFlag) && Get(ctx, ITEM_vdmLock000InfoBitPrintType) &&
+        !(flags & DM_MERGE_KEEP_PRN_METHOD))
         Put(ctx, ITEM_vdmLockPrnMethod, k->lockPrnMethod);
     if (flags & DM_MERGE_KEEP_NOTIFY_BITS) {
         Put(ctx, ITEM_vdmSupportFunc2SelectJobComplete, k->notifyComplete != 0);
@@ -372,7 +375,8 @@ BOOL DmMergeSizedFrom(DriverContext* ctx, const void* devmode, SIZE_T size, UINT
     Put(ctx, ITEM_vdmQWInstalled, sources.jobCombining);
     Put(ctx, ITEM_vdmMVInstalled, sources.preview);
 #if VPLX_BUILD_UI
-    if ((flags & DM_MERGE_PROMPT) && g_Providers.pullJobCredentials) g_Providers.pullJobCredentials(ctx, DM_MERGE_JOBCRED_MASK);
+    if ((flags & DM_MERGE_PROMPT) && g_Providers.pullJobCredentials)
+        g_Providers.pullJobCredentials(ctx, DM_MERGE_JOBCRED_MASK);
 #endif
     if (!(flags & DM_MERGE_QUIET_LOAD) && (flags & DM_MERGE_GROUP_LOCK)) {
         // The queue's own print type is among these printer-data settings: under the print type
@@ -383,7 +387,8 @@ BOOL DmMergeSizedFrom(DriverContext* ctx, const void* devmode, SIZE_T size, UINT
         PrnDataLoadItemClass(ctx->printer, ctx, 1, 0);
         if (keepMethod) Put(ctx, ITEM_vdmPrnMethod, method);
     }
-    if (TblTestFeatureBit(FEATURE_BIT_UI_CONTROL_PLUGINS) && (flags & DM_MERGE_GROUP_PLUGIN) && g_Providers.probeUiControlPlugins)
+    if (TblTestFeatureBit(FEATURE_BIT_UI_CONTROL_PLUGINS) && (flags & DM_MERGE_GROUP_PLUGIN) &&
+        g_Providers.probeUiControlPlugins)
         g_Providers.probeUiControlPlugins(ctx);
     DmApplyPublicFieldsToItems(P, C, ctx);
     UINT64 data = flags;

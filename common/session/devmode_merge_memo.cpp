@@ -9,13 +9,13 @@
 #include "settings/base/value_block.h"
 
 typedef struct _DmMergeMemo {
-    BOOL valid;                 // the last merge may stand for the next one
+    BOOL valid;  // the last merge may stand for the next one
     UINT32 flags;
-    SIZE_T incomingSize;        // bytes of the incoming devmode; 0 for none
+    SIZE_T incomingSize;  // bytes of the incoming devmode; 0 for none
     DmMergeSources sources;
     BYTE incoming[VB_EXCHANGE_SIZE];
-    BYTE values[VB_BLOCK_SIZE]; // the values the last merge left
-    BYTE before[VB_BLOCK_SIZE]; // the values before the merge that runs
+    BYTE values[VB_BLOCK_SIZE];  // the values the last merge left
+    BYTE before[VB_BLOCK_SIZE];  // the values before the merge that runs
 } DmMergeMemo;
 
 static BOOL g_memoEnabled = TRUE;

@@ -24,9 +24,14 @@
 #include "rules/rule_values.h"
 
 enum {
-    MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
+    MI_DEF_ICM_METHOD = 25,
+    MI_DEF_ICM_INTENT = 26,
+    MI_DEF_MEDIA_TYPE = 27,
+    MI_DEF_DITHER_TYPE = 28,
     DESC_KIND_NUMERIC = 8,
-    USER_MACRO_FIRST = 32, USER_MACRO_LAST = 39, USER_MACRO_EXTRA = 160,
+    USER_MACRO_FIRST = 32,
+    USER_MACRO_LAST = 39,
+    USER_MACRO_EXTRA = 160,
 };
 
 static const DWORD kLengthWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
@@ -109,7 +114,8 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
     if ((w & kLengthWidth) == kLengthWidth && D->dmPaperLength >= 1 && D->dmPaperWidth >= 1 && !(w & DM_PAPERSIZE)) {
         // A user size. A devmode that names only the size has no paper of its own: the user
         // size paper stands for it, not whatever its dmPaperSize field holds.
-        P->dmPaperSize = (D->dmFields & DM_PAPERSIZE) || D->dmPaperSize == DMPAPER_USER ? D->dmPaperSize : (short)DMPAPER_USER;
+        P->dmPaperSize = (D->dmFields & DM_PAPERSIZE) || D->dmPaperSize == DMPAPER_USER ? D->dmPaperSize
+                                                                                        : (short)DMPAPER_USER;
         P->dmPaperLength = D->dmPaperLength;
         P->dmPaperWidth = D->dmPaperWidth;
         P->dmFields |= kLengthWidth;
@@ -117,8 +123,10 @@ static void MergePaper(DEVMODEW* P, const DEVMODEW* D, DriverContext* ctx)
         else P->dmFields &= ~(DWORD)DM_PAPERSIZE;
         DmDevmodeEventData e = {P, 0};
         CtxBroadcastEvent(ctx, EVENT_CUSTOM_SIZE_IN, &e);
-        Put(ctx, ITEM_vdmPaperFreeSizeLength, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, UNIT_DOTS_PER_INCH));
-        Put(ctx, ITEM_vdmPaperFreeSizeWidth, ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, UNIT_DOTS_PER_INCH));
+        Put(ctx, ITEM_vdmPaperFreeSizeLength,
+            ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperLength, UNIT_DOTS_PER_INCH));
+        Put(ctx, ITEM_vdmPaperFreeSizeWidth,
+            ItemDisplayUnitsToDots(UNIT_TENTH_MM, (UINT32)P->dmPaperWidth, UNIT_DOTS_PER_INCH));
     } else if (w & DM_PAPERSIZE) {
         short paper = D->dmPaperSize;
         if (ItemIsCustomPaperCode(paper)) {
@@ -325,8 +333,8 @@ typedef BOOL (*FieldCheckFn)(LONG_PTR value, DriverContext* ctx);
 
 // A checked list field: kept when valid, else its fallback; `bit` is set in P when the field is
 // valid (setAlways: whatever the check said; 0: never).
-static void CheckField(DEVMODEW* P, DriverContext* ctx, FieldCheckFn check, LONG_PTR v, UINT16 id, LONG_PTR def,
-                       DWORD bit, BOOL setAlways)
+static void CheckField(DEVMODEW* P, DriverContext* ctx, FieldCheckFn check, LONG_PTR v, UINT16 id, LONG_PTR def, DWORD bit,
+                       BOOL setAlways)
 {
     BOOL valid = check(v, ctx);
     if (!valid) Fallback(ctx, id, def);

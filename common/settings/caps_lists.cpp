@@ -27,7 +27,7 @@ typedef struct _CapsWalk {
     const FeatureNode* node;
     void* out;
     INT32 capacity;
-    INT32 width;            // characters per name field
+    INT32 width;  // characters per name field
     BOOL (*put)(struct _CapsWalk* w, const void* option, UINT16 value, INT32 index);
     BOOL customLoaded;
 } CapsWalk;
@@ -99,7 +99,8 @@ BOOL PutName(CapsWalk* w, const void* option, UINT16 value, INT32 index)
     if (w->itemId == ITEM_dmPaperSize && row && UsetIsFreeSizePaper((LONG_PTR)row->storedValue)) {
         const FreeSizeSlot* slot = CustomSlot(w, row->storedValue);
         if (slot) {
-            for (INT32 i = 0; i < w->width - 1 && i < (INT32)(sizeof slot->name / sizeof slot->name[0]) && slot->name[i]; i++)
+            for (INT32 i = 0; i < w->width - 1 && i < (INT32)(sizeof slot->name / sizeof slot->name[0]) && slot->name[i];
+                 i++)
                 field[i] = slot->name[i];
             return TRUE;
         }
@@ -119,8 +120,10 @@ BOOL PutSize(CapsWalk* w, const void* option, UINT16 value, INT32 index)
     if (row && (UsetIsFreeSizePaper((LONG_PTR)row->storedValue) || row->storedValue == PAPER_CUSTOM_PAGE)) {
         const FreeSizeSlot* slot = CustomSlot(w, row->storedValue);
         if (slot) {
-            pair[0] = (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(slot->width > 0 ? slot->width : 0), UNIT_DOTS_PER_INCH);
-            pair[1] = (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(slot->length > 0 ? slot->length : 0), UNIT_DOTS_PER_INCH);
+            pair[0] = (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(slot->width > 0 ? slot->width : 0),
+                                                    UNIT_DOTS_PER_INCH);
+            pair[1] = (INT32)ItemDotsToDisplayUnits(UNIT_TENTH_MM, (UINT32)(slot->length > 0 ? slot->length : 0),
+                                                    UNIT_DOTS_PER_INCH);
         }
     }
     return TRUE;
@@ -187,8 +190,11 @@ namespace {
 // The model's smallest or largest custom size in 0.1 mm, kept within the custom-size limits.
 void PaperExtent(DriverContext* ctx, BOOL smallest, LONG* w, LONG* l)
 {
-    *w = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX), UNIT_DOTS_PER_INCH);
-    *l = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX), UNIT_DOTS_PER_INCH);
+    *w = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM, MiGetNumber(ctx, smallest ? MI_CUSTOM_WIDTH_MIN : MI_CUSTOM_WIDTH_MAX),
+                                      UNIT_DOTS_PER_INCH);
+    *l = (LONG)ItemDotsToDisplayUnits(UNIT_TENTH_MM,
+                                      MiGetNumber(ctx, smallest ? MI_CUSTOM_LENGTH_MIN : MI_CUSTOM_LENGTH_MAX),
+                                      UNIT_DOTS_PER_INCH);
     DriverContext* t = TblGetTemplateContext();
     LONG lo, hi;
     if (ItemGetCustomSizeLimits(t, ITEM_wdmFreeSizeWidth, &lo, &hi)) *w = *w < lo ? lo : *w > hi ? hi : *w;

@@ -76,7 +76,6 @@ BOOL UiInstallInProgress(void) { return g_PrinterInitInProgress > 0; }
 
 // ---- the caller's spooler records -------------------------------------------------------------------
 
-
 // ---- small helpers -----------------------------------------------------------------------------------------------
 
 const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name)
@@ -129,7 +128,10 @@ LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx)
 
 // ---- the applied copy and the font lists a block owns ---------------------------------------------------------------
 
-static const struct { UINT16 countId, listId; UINT16 rowBytes; } g_OwnedLists[] = {
+static const struct {
+    UINT16 countId, listId;
+    UINT16 rowBytes;
+} g_OwnedLists[] = {
     {ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, PRINTER_FONT_ROW_BYTES},
     {ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, PRINTER_FONT_ROW_BYTES},
     {ITEM_vdmFontTableNum, ITEM_vdmFontTable, FONT_TABLE_ROW_BYTES},

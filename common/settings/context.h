@@ -94,8 +94,8 @@ LONG CtxGetPrinterInitDepth(void);
 BOOL CtxAttachFeatureModules(DriverContext* ctx);
 void CtxDetachFeatureModules(DriverContext* ctx);
 INT32 CtxQueryFeatureModules(DriverContext* ctx, UINT16 code);
-INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                               WPARAM wParam, LPARAM lParam);
+INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                               LPARAM lParam);
 INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
 // Event 11: the settings were replaced in bulk.
 void CtxNotifySettingsReloaded(DriverContext* ctx);

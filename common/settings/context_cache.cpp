@@ -15,15 +15,15 @@
 
 typedef struct _CtxCacheSlot {
     DriverContext* ctx;
-    DWORD releasedAt;       // GetTickCount at release
+    DWORD releasedAt;  // GetTickCount at release
 } CtxCacheSlot;
 
 typedef struct _CtxCacheTable {
     CtxCacheSlot slot[CACHE_SLOTS];
 } CtxCacheTable;
 
-static CtxCacheTable g_Cache[2];        // [0] = table 1, [1] = table 2
-static CtxCacheHooks g_CacheHooks;      // the destruction of the contexts taken out
+static CtxCacheTable g_Cache[2];    // [0] = table 1, [1] = table 2
+static CtxCacheHooks g_CacheHooks;  // the destruction of the contexts taken out
 
 void CtxSetCacheHooks(const CtxCacheHooks* hooks)
 {
@@ -42,10 +42,7 @@ static DWORD SlotAge(DWORD now, DWORD releasedAt) { return (DWORD)(now - release
 
 // Runs at process attach, before the cache locks exist and while no other thread runs in the
 // library: it must not take the locks (their creation follows it).
-void CtxCacheReset(void)
-{
-    memset(g_Cache, 0, sizeof g_Cache);
-}
+void CtxCacheReset(void) { memset(g_Cache, 0, sizeof g_Cache); }
 
 void EnvInitLocks(void)
 {
@@ -85,8 +82,8 @@ INT32 CtxCachePurge(BOOL all)
     return n;
 }
 
-DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags, UINT32 kind,
-                              INT32 docPropertiesMode, PRINTER_INFO_2W* printerInfo)
+DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags, UINT32 kind, INT32 docPropertiesMode,
+                              PRINTER_INFO_2W* printerInfo)
 {
     CtxCachePurge(FALSE);
     if (!printerInfo || !printerInfo->pPrinterName) return NULL;

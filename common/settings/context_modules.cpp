@@ -56,10 +56,7 @@ void CtxDetachFeatureModules(DriverContext* ctx)
     w->featureModules = NULL;
 }
 
-static FeatureModuleList* ModulesOf(DriverContext* ctx)
-{
-    return ctx && ctx->work ? ctx->work->featureModules : NULL;
-}
+static FeatureModuleList* ModulesOf(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->featureModules : NULL; }
 
 INT32 CtxQueryFeatureModules(DriverContext* ctx, UINT16 code)
 {
@@ -85,8 +82,8 @@ INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data)
 
 void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_SETTINGS_RELOADED, NULL); }
 
-INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                               WPARAM wParam, LPARAM lParam)
+INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                               LPARAM lParam)
 {
     INT32 r = DlgSetInitialPageTexts(ctx, page, control, message, wParam, lParam);
     if (r) return r;
@@ -133,7 +130,7 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
     if (!h[0] || !h[1] || !h[2]) return FALSE;
     if (restore && ctx->values) {
         CtxFreeBlockLists(ctx->values);
-        CopyBlock(ctx->values, h[0]);          // the current settings take over the copies
+        CopyBlock(ctx->values, h[0]);  // the current settings take over the copies
         memset(VbBytes(h[0]) + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
         w->changeFlags = w->historyChangeMasks[0];
         w->changed = 0;
@@ -162,7 +159,7 @@ ItemTable* CtxSaveItemRows(DriverContext* ctx)
     ItemTable* copy = (ItemTable*)UtilAllocZero(sizeof *copy);
     if (!copy) return NULL;
     *copy = *ctx->items;
-    copy->auxRecords = NULL;   // shared with the context
+    copy->auxRecords = NULL;  // shared with the context
     copy->rows = (ItemDescriptor*)UtilAllocZero((SIZE_T)ctx->items->count * sizeof(ItemDescriptor));
     if (!copy->rows) {
         UtilFreeGlobal(copy);

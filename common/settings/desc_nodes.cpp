@@ -60,10 +60,7 @@ INT32 DescNodeDefault(const FeatureNode* n)
     }
 }
 
-INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx)
-{
-    return DescNodeDefault(DescFindFeatureNode(itemId, ctx));
-}
+INT32 DescGetFeatureDefault(UINT16 itemId, DriverContext* ctx) { return DescNodeDefault(DescFindFeatureNode(itemId, ctx)); }
 
 void* DescGetOptionList(UINT16 itemId, DriverContext* ctx, INT16* defaultIndex)
 {
@@ -126,8 +123,7 @@ void DescGetNodesByItemRows(DriverContext* ctx, INT32 first, INT32 count, const 
         UINT32 slot = DescImageSlotOffset(id);
         if (id == ITEM_vdmPaperFreeSizeWidth || id == ITEM_vdmPaperFreeSizeLength || (!slot && !unslotted->complete))
             nodes[i] = CtxRules()->nodeForItem(id, ctx);
-        else if (slot)
-            nodes[i] = *(FeatureNode* const*)((const BYTE*)h + slot);
+        else if (slot) nodes[i] = *(FeatureNode* const*)((const BYTE*)h + slot);
         else
             for (UINT k = 0; k < unslotted->count && !nodes[i]; k++)
                 if (unslotted->ids[k] == id) nodes[i] = unslotted->first[k];
@@ -205,8 +201,7 @@ INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId)
 {
     const FeatureNode* paper = PaperNode(ctx);
     if (!paper) return 0;
-    LONG_PTR value =
-        itemId ? ItemGetOptionValueById(ctx, itemId, NULL) : ItemGetOptionValueBySymbol(ctx, paper->key, NULL);
+    LONG_PTR value = itemId ? ItemGetOptionValueById(ctx, itemId, NULL) : ItemGetOptionValueBySymbol(ctx, paper->key, NULL);
     const PaperOptionRecord* option = FindPaper(paper, value);
     if (!option) return 0;
     if (size) {
@@ -219,8 +214,8 @@ INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId)
 
 static BOOL SizeFits(INT32 given, INT32 option, INT32 tolerance) { return option <= given && given <= option + tolerance; }
 
-const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
-                                             INT16 length, BOOL tolerant)
+const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width, INT16 length,
+                                             BOOL tolerant)
 {
     const FeatureNode* paper = PaperNode(ctx);
     if (!paper) return NULL;
@@ -275,8 +270,8 @@ DescFontSubstitutionRow* DescListFontSubstitutions(DriverContext* ctx, INT32* co
     const FontTableOptionRecord* o = (const FontTableOptionRecord*)DescNodeValue(node);
     while (o && o->pairCount == 0) o = o->next;
     if (!o || o->pairCount < 0) return NULL;
-    DescFontSubstitutionRow* rows =
-        (DescFontSubstitutionRow*)DescAllocZero((SIZE_T)o->pairCount * sizeof(DescFontSubstitutionRow));
+    DescFontSubstitutionRow* rows = (DescFontSubstitutionRow*)DescAllocZero((SIZE_T)o->pairCount *
+                                                                            sizeof(DescFontSubstitutionRow));
     if (!rows) return NULL;
     for (INT32 i = 0; i < o->pairCount; i++) {
         DescAnsiToWide(rows[i].trueTypeName, o->trueTypeNames[i] ? o->trueTypeNames[i] : "", 32);

@@ -18,7 +18,7 @@ typedef struct _DescPaperSize {
 
 // One row of the device-font and cartridge lists.
 typedef struct _DescFontRow {
-    UINT16 id;          // low 16 bits of the entry's id
+    UINT16 id;  // low 16 bits of the entry's id
     UINT16 reserved;
     WCHAR name[32];
 } DescFontRow;
@@ -85,8 +85,8 @@ INT32 DescGetPaperSize(DriverContext* ctx, DescPaperSize* size, UINT16 itemId);
 // The next paper option after `after` (NULL: from the first) whose size matches width x
 // length in either orientation: exactly, or when tolerant with the given size up to 1.7 mm
 // larger than the option's, never smaller. NULL when none is left.
-const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width,
-                                             INT16 length, BOOL tolerant);
+const PaperOptionRecord* DescNextPaperOfSize(DriverContext* ctx, const PaperOptionRecord* after, INT16 width, INT16 length,
+                                             BOOL tolerant);
 
 // ---- font lists of the description -------------------------------------------------------------
 // New arrays of rows (global memory, the caller frees them with GlobalFree); *count (when

@@ -22,8 +22,8 @@ DmDefaultHooks DmSetDefaultHooks(const DmDefaultHooks* hooks);  // Test seam.
 // ---- environment bytes of the context's devmode ------------------------------------------------
 void DmSetCurCallSrcOff(DriverContext* ctx);
 void DmSetCurCallSrcOn(DriverContext* ctx);
-void DmSetCurOsKindPreNt5(DriverContext* ctx);      // 707 := 1
-void DmSetCurOsKindNt5(DriverContext* ctx);         // 707 := 2
+void DmSetCurOsKindPreNt5(DriverContext* ctx);  // 707 := 1
+void DmSetCurOsKindNt5(DriverContext* ctx);     // 707 := 2
 void DmSetCurBatchInstOff(DriverContext* ctx);
 void DmSetCurBatchInstOn(DriverContext* ctx);
 void DmSetCurPrintLogOff(DriverContext* ctx);

@@ -23,22 +23,19 @@
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u
-#define COMMON_PRINTER_DATA_LOAD 2       // the printer-data items, then the font tables
+#define COMMON_PRINTER_DATA_LOAD 2  // the printer-data items, then the font tables
 
 static const UINT16 g_CommonItems[DM_COMMON_ITEM_COUNT + 1] = {
-    ITEM_vdmQuirewell, ITEM_vdmDstResolutionW, ITEM_vdmOutPaperSize, ITEM_vdmOutputTrayID, ITEM_vdmFuncSelectScale,
-    ITEM_vdmFuncSelectNup, ITEM_vdmFuncSelectDuplex, ITEM_vdmFuncSelectSort, ITEM_vdmFuncSelectPunch,
-    ITEM_vdmFuncSelectStaple, ITEM_vdmScaleType, ITEM_vdmScaleH, ITEM_vdmNUPPOSTKind, ITEM_vdmNUPType,
-    ITEM_vdmDuplexType, ITEM_vdmSortType, ITEM_vdmPunchType, ITEM_vdmStapleType, ITEM_vdmExtPrintArea,
-    DM_COMMON_ITEM_END,
+    ITEM_vdmQuirewell,       ITEM_vdmDstResolutionW,   ITEM_vdmOutPaperSize,     ITEM_vdmOutputTrayID,
+    ITEM_vdmFuncSelectScale, ITEM_vdmFuncSelectNup,    ITEM_vdmFuncSelectDuplex, ITEM_vdmFuncSelectSort,
+    ITEM_vdmFuncSelectPunch, ITEM_vdmFuncSelectStaple, ITEM_vdmScaleType,        ITEM_vdmScaleH,
+    ITEM_vdmNUPPOSTKind,     ITEM_vdmNUPType,          ITEM_vdmDuplexType,       ITEM_vdmSortType,
+    ITEM_vdmPunchType,       ITEM_vdmStapleType,       ITEM_vdmExtPrintArea,     DM_COMMON_ITEM_END,
 };
 
 const UINT16* DmGetCommonItemList(void) { return g_CommonItems; }
 
-static BOOL IsWritableContext(DriverContext* ctx)
-{
-    return ctx && ctx->values && ctx != TblGetTemplateContext();
-}
+static BOOL IsWritableContext(DriverContext* ctx) { return ctx && ctx->values && ctx != TblGetTemplateContext(); }
 
 // ---- the member part -----------------------------------------------------------------------------------
 
@@ -64,8 +61,7 @@ void DmRunCommonActions(DriverContext* ctx, UINT32 changeMask)
 
 // A switch with a type: code 1 switches it off, any other non-zero code on with the type of
 // the table (-1 for a code the table does not hold).
-static UINT32 SetSwitchAndType(DriverContext* ctx, BYTE code, UINT16 switchItem, UINT16 typeItem,
-                               const CommonCodeMap* types)
+static UINT32 SetSwitchAndType(DriverContext* ctx, BYTE code, UINT16 switchItem, UINT16 typeItem, const CommonCodeMap* types)
 {
     if (code == 0) return 0;
     if (code == 1) return DmSetCommonItem(ctx, switchItem, 0);
@@ -109,12 +105,11 @@ UINT32 DmSetCommonItemsFromMember(DriverContext* ctx, const BYTE* m)
         mask |= DmSetCommonItem(ctx, ITEM_vdmDstResolutionW,
                                 CommonMapCode(&g_CommonResolutions, m[DM_COMMON_RESOLUTION], -1));
     if (m[DM_COMMON_PRINT_AREA])
-        mask |= DmSetCommonItem(ctx, ITEM_vdmExtPrintArea,
-                                CommonMapCode(&g_CommonPrintAreas, m[DM_COMMON_PRINT_AREA], -1));
+        mask |= DmSetCommonItem(ctx, ITEM_vdmExtPrintArea, CommonMapCode(&g_CommonPrintAreas, m[DM_COMMON_PRINT_AREA], -1));
     UINT16 scale = (UINT16)(m[DM_COMMON_SCALE] | (m[DM_COMMON_SCALE + 1] << 8));
     if (scale) {
         mask |= DmSetCommonItem(ctx, ITEM_vdmFuncSelectScale, 1);
-        mask |= DmSetCommonItem(ctx, ITEM_vdmScaleType, 1);   // zoom: the vertical scale follows
+        mask |= DmSetCommonItem(ctx, ITEM_vdmScaleType, 1);  // zoom: the vertical scale follows
         mask |= DmSetCommonItem(ctx, ITEM_vdmScaleH, ScalePercentOfCode(scale));
     }
     BYTE nup = m[DM_COMMON_NUP];

@@ -6,12 +6,12 @@
 #pragma once
 #include "context.h"
 #include "devmode_layout.h"
-#include "devmode_merge_flags.h"   // DM_MERGE_COMMON_BLOCK
+#include "devmode_merge_flags.h"  // DM_MERGE_COMMON_BLOCK
 
 // Bytes of the member part (offsets within its 32 bytes).
 enum {
-    DM_COMMON_REQUEST = 0,      // DM_COMMON_REQ_*; any other value applies the setting bytes
-    DM_COMMON_PRESENT = 1,      // 1: the block is to be processed
+    DM_COMMON_REQUEST = 0,  // DM_COMMON_REQ_*; any other value applies the setting bytes
+    DM_COMMON_PRESENT = 1,  // 1: the block is to be processed
     DM_COMMON_DUPLEX = 2,
     DM_COMMON_SORT = 3,
     DM_COMMON_PUNCH = 4,
@@ -19,16 +19,16 @@ enum {
     DM_COMMON_OUTPUT_TRAY = 6,
     DM_COMMON_RESOLUTION = 7,
     DM_COMMON_PRINT_AREA = 8,
-    DM_COMMON_SCALE = 10,       // u16, little-endian
+    DM_COMMON_SCALE = 10,  // u16, little-endian
     DM_COMMON_NUP = 12,
     DM_COMMON_PAPER = 13,
 };
 
 // Requests of byte 0.
 enum {
-    DM_COMMON_REQ_RESET = 2,            // the devmode becomes the defaults
-    DM_COMMON_REQ_REFRESH = 3,          // the devmode is refreshed from the printer
-    DM_COMMON_REQ_RESET_RELOAD = 4,     // defaults, printer-data items, then refresh
+    DM_COMMON_REQ_RESET = 2,         // the devmode becomes the defaults
+    DM_COMMON_REQ_REFRESH = 3,       // the devmode is refreshed from the printer
+    DM_COMMON_REQ_RESET_RELOAD = 4,  // defaults, printer-data items, then refresh
 };
 #define DM_COMMON_PRESENT_MARK 1
 
@@ -36,15 +36,15 @@ enum {
 enum {
     DM_CAPS_DUPLEX = 1,
     DM_CAPS_SORT = 2,
-    DM_CAPS_FIXED3 = 3,         // always 3
+    DM_CAPS_FIXED3 = 3,  // always 3
     DM_CAPS_PUNCH = 4,
-    DM_CAPS_STAPLE = 5,         // bytes 5-6: a 16-bit mask
-    DM_CAPS_TRAY = 7,           // bytes 7-8: a 16-bit mask, bit n = member tray code n + 1
+    DM_CAPS_STAPLE = 5,  // bytes 5-6: a 16-bit mask
+    DM_CAPS_TRAY = 7,    // bytes 7-8: a 16-bit mask, bit n = member tray code n + 1
     DM_CAPS_RESOLUTION = 10,
-    DM_CAPS_FIXED11 = 11,       // always 1
-    DM_CAPS_FIXED12 = 12,       // always 0x3F
-    DM_CAPS_PAPER = 13,         // bytes 13-15: a 24-bit mask, bit n = member paper code n + 1
-    DM_CAPS_FIXED17 = 17,       // always 1
+    DM_CAPS_FIXED11 = 11,  // always 1
+    DM_CAPS_FIXED12 = 12,  // always 0x3F
+    DM_CAPS_PAPER = 13,    // bytes 13-15: a 24-bit mask, bit n = member paper code n + 1
+    DM_CAPS_FIXED17 = 17,  // always 1
 };
 
 // The items a member part may set, in list order; an item's position is its bit in the change

@@ -2,10 +2,9 @@
 #include "devmode_common_tables.h"
 #include "nup_codes.h"
 
-#define COMMON_MAP(name, first, ...)                                                              \
-    static const INT32 name##_values[] = {__VA_ARGS__};                                           \
-    const CommonCodeMap name = {first, (UINT16)(sizeof name##_values / sizeof name##_values[0]),  \
-                                name##_values}
+#define COMMON_MAP(name, first, ...)                    \
+    static const INT32 name##_values[] = {__VA_ARGS__}; \
+    const CommonCodeMap name = {first, (UINT16)(sizeof name##_values / sizeof name##_values[0]), name##_values}
 
 // Duplex binding (vdmDuplexType) of codes 2-4.
 COMMON_MAP(g_CommonDuplexTypes, 2, 1, 2, 3);

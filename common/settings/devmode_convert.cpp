@@ -13,8 +13,7 @@
 // A devmode whose header can be read: its public part reaches at least to dmFields.
 static BOOL HeaderReadable(const DEVMODEW* d) { return d && d->dmSize >= VDM_PUBLIC_HEADER_BYTES; }
 
-INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* output, DWORD outputSize,
-                     DriverContext* ctx)
+INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* output, DWORD outputSize, DriverContext* ctx)
 {
     if (!output) return -1;
     if (!HeaderReadable(current)) return 0;

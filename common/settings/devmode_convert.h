@@ -21,9 +21,9 @@ enum {
 
 // Results of DmConvertDevmode.
 enum {
-    DM_CONVERT_FAILED = 0,      // the thread's last error says why
+    DM_CONVERT_FAILED = 0,  // the thread's last error says why
     DM_CONVERT_DONE = 1,
-    DM_CONVERT_NOT_HERE = 2,    // the caller fills a default devmode, or the mode is not handled
+    DM_CONVERT_NOT_HERE = 2,  // the caller fills a default devmode, or the mode is not handled
 };
 
 VPLX_BEGIN_DECLS
@@ -35,8 +35,7 @@ VPLX_BEGIN_DECLS
 // while item 615 vdmHidden3Func0 is set), filled by DmCopyDevmode. The input devmode must hold
 // at least its header. 1 on success; 0 when the copy fails or the result would not fit the
 // buffer (then nothing is written); -1 without output devmode.
-INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* output, DWORD outputSize,
-                     DriverContext* ctx);
+INT32 DmCopyToCaller(const DEVMODEW* current, const DEVMODEW* input, DEVMODEW* output, DWORD outputSize, DriverContext* ctx);
 
 // ---- the spooler's conversion ----------------------------------------------------------------------
 // The core of DrvConvertDevMode. CDM_CONVERT copies the input into the output devmode, which

@@ -70,8 +70,8 @@ void DmDescribeVerdict(const DmDecodeInfo* r, char* out, UINT capacity)
         snprintf(out, capacity, "a devmode of this driver in the current format (version %u)", (unsigned)r->version);
         break;
     case DMDEC_TOO_SHORT:
-        snprintf(out, capacity, "not a devmode: %lu bytes, fewer than the %u of a devmode header",
-                 (unsigned long)r->size, (unsigned)VDM_PUBLIC_HEADER_BYTES);
+        snprintf(out, capacity, "not a devmode: %lu bytes, fewer than the %u of a devmode header", (unsigned long)r->size,
+                 (unsigned)VDM_PUBLIC_HEADER_BYTES);
         break;
     case DMDEC_NOT_PUBLICLY_VALID:
         snprintf(out, capacity, "not a devmode: public size %u with spec version 0x%X", r->publicSize, r->specVersion);
@@ -113,9 +113,7 @@ void DmDescribeVerdict(const DmDecodeInfo* r, char* out, UINT capacity)
             snprintf(out, capacity, "not of this model: driver type %u, this model's sub-model wants %u",
                      (unsigned)r->driverType, (unsigned)ref.subModel);
             break;
-        default:
-            snprintf(out, capacity, "not of this driver: %s", DmFormatResultText(r->format));
-            break;
+        default: snprintf(out, capacity, "not of this driver: %s", DmFormatResultText(r->format)); break;
         }
         break;
     }
@@ -168,7 +166,7 @@ static ValueNameIndex BuildIndex(void)
 
 const char* DmValueNameOf(UINT16 itemId, INT64 stored)
 {
-    static const ValueNameIndex idx = BuildIndex();   // thread-safe once
+    static const ValueNameIndex idx = BuildIndex();  // thread-safe once
     UINT32 lo = 0, hi = idx.count;
     while (lo < hi) {
         UINT32 mid = lo + (hi - lo) / 2;

@@ -8,23 +8,23 @@
 #include "settings/tables/name_tables.h"
 
 typedef enum _DmDecodeVerdict {
-    DMDEC_CURRENT = 0,          // a complete devmode of this driver in the current format
-    DMDEC_TOO_SHORT,            // fewer bytes than the public header (through dmFields)
-    DMDEC_NOT_PUBLICLY_VALID,   // a public size that no devmode has, with spec version 0
-    DMDEC_TRUNCATED,            // dmSize + dmDriverExtra is more than the bytes given
-    DMDEC_NO_PRIVATE_PART,      // dmDriverExtra 0: no driver's private data
-    DMDEC_OTHER_PUBLIC_SIZE,    // publicly valid, but not the 220-byte public part of this driver
-    DMDEC_OTHER_PRIVATE_SIZE,   // a private part that is not this driver's 1,016 bytes
-    DMDEC_FORMAT,               // the private header fails a format check (see format)
+    DMDEC_CURRENT = 0,         // a complete devmode of this driver in the current format
+    DMDEC_TOO_SHORT,           // fewer bytes than the public header (through dmFields)
+    DMDEC_NOT_PUBLICLY_VALID,  // a public size that no devmode has, with spec version 0
+    DMDEC_TRUNCATED,           // dmSize + dmDriverExtra is more than the bytes given
+    DMDEC_NO_PRIVATE_PART,     // dmDriverExtra 0: no driver's private data
+    DMDEC_OTHER_PUBLIC_SIZE,   // publicly valid, but not the 220-byte public part of this driver
+    DMDEC_OTHER_PRIVATE_SIZE,  // a private part that is not this driver's 1,016 bytes
+    DMDEC_FORMAT,              // the private header fails a format check (see format)
 } DmDecodeVerdict;
 
 typedef struct _DmDecodeInfo {
     DmDecodeVerdict verdict;
-    DmFormatResult format;      // the first failed comparison of the current-format check
-    BOOL sameModel;             // the model checks alone hold (tag, machine id, sub-model)
-    BOOL signature;             // "VPLX" at 220
+    DmFormatResult format;  // the first failed comparison of the current-format check
+    BOOL sameModel;         // the model checks alone hold (tag, machine id, sub-model)
+    BOOL signature;         // "VPLX" at 220
     UINT publicSize, privateSize, specVersion;
-    SIZE_T size;                // bytes given
+    SIZE_T size;                                                         // bytes given
     UINT32 modelTag, headerPrivateSize, version, machineId, driverType;  // what the private header holds (0 when absent)
 } DmDecodeInfo;
 

@@ -18,12 +18,15 @@
 #include <winspool.h>
 
 enum {
-    PRESET_OPTION_FIRST = 119,      // the description numbers presets from 119
-    PRESET_OPTION_NONE = 118,       // and 118 stands for no preset
-    INDEXED_LIST_FONT_LISTS = 2,    // ids 10004-10009: the font and option-font lists
+    PRESET_OPTION_FIRST = 119,    // the description numbers presets from 119
+    PRESET_OPTION_NONE = 118,     // and 118 stands for no preset
+    INDEXED_LIST_FONT_LISTS = 2,  // ids 10004-10009: the font and option-font lists
     SECTION3_FIRST_ROW = 722,
     // ModelInfo slots of the last four public-field defaults.
-    MI_DEF_ICM_METHOD = 25, MI_DEF_ICM_INTENT = 26, MI_DEF_MEDIA_TYPE = 27, MI_DEF_DITHER_TYPE = 28,
+    MI_DEF_ICM_METHOD = 25,
+    MI_DEF_ICM_INTENT = 26,
+    MI_DEF_MEDIA_TYPE = 27,
+    MI_DEF_DITHER_TYPE = 28,
 };
 
 static DmDefaultHooks g_DefaultHooks;
@@ -64,9 +67,12 @@ static const struct {
     UINT16 id;
     BOOL (*locked)(DriverContext*);
 } s_LockedDefaults[] = {
-    {ITEM_dmDefaultSource, ItemIsTrayLocked},        {ITEM_vdmMediaType, ItemIsMediaLocked},
-    {ITEM_vdmNUPPOSTKind, ItemIsNupKindLocked},      {ITEM_vdmFuncSelectDuplex, ItemIsDuplexLocked},
-    {ITEM_vdmLockPrnMethod, ItemIsPrintTypeLocked},  {ITEM_vdmLockDstResolutionBoth, ItemIsResolutionLocked},
+    {ITEM_dmDefaultSource, ItemIsTrayLocked},
+    {ITEM_vdmMediaType, ItemIsMediaLocked},
+    {ITEM_vdmNUPPOSTKind, ItemIsNupKindLocked},
+    {ITEM_vdmFuncSelectDuplex, ItemIsDuplexLocked},
+    {ITEM_vdmLockPrnMethod, ItemIsPrintTypeLocked},
+    {ITEM_vdmLockDstResolutionBoth, ItemIsResolutionLocked},
     {ITEM_dmColor, ItemIsColorLocked},
 };
 enum { LOCKED_DEFAULTS = sizeof s_LockedDefaults / sizeof s_LockedDefaults[0] };
@@ -95,11 +101,15 @@ static const struct {
     UINT16 id;
     BOOL (*locked)(DriverContext*);
 } s_LockCompanions[] = {
-    {ITEM_vdmDuplexType, ItemIsDuplexLocked},          {ITEM_vdmFuncSelectNup, ItemIsNupKindLocked},
-    {ITEM_vdmNUPType, ItemIsNupKindLocked},            {ITEM_vdmPrnMethod, ItemIsPrintTypeLocked},
+    {ITEM_vdmDuplexType, ItemIsDuplexLocked},
+    {ITEM_vdmFuncSelectNup, ItemIsNupKindLocked},
+    {ITEM_vdmNUPType, ItemIsNupKindLocked},
+    {ITEM_vdmPrnMethod, ItemIsPrintTypeLocked},
     {ITEM_vdmDstResolutionW, ResolutionLockApplies},
-    {ITEM_vdmDstResolutionH, ResolutionLockApplies},   {ITEM_vdmDstResolutionBoth, ResolutionLockApplies},
-    {ITEM_dmPrintQuality, ResolutionLockApplies},      {ITEM_dmYResolution, ResolutionLockApplies},
+    {ITEM_vdmDstResolutionH, ResolutionLockApplies},
+    {ITEM_vdmDstResolutionBoth, ResolutionLockApplies},
+    {ITEM_dmPrintQuality, ResolutionLockApplies},
+    {ITEM_dmYResolution, ResolutionLockApplies},
 };
 
 BOOL DmIsItemHeldByLock(DriverContext* ctx, UINT16 id)
@@ -194,7 +204,10 @@ static NodeOf Node(DriverContext* ctx, UINT16 id)
 }
 
 static BOOL IsType(const NodeOf& n, UINT16 type) { return n.has && n.type == type; }
-static BOOL InRange(const NodeOf& n, LONG v) { return IsType(n, DM_FEATURE_NUMERIC) && n.hasRange && v >= n.minimum && v <= n.maximum; }
+static BOOL InRange(const NodeOf& n, LONG v)
+{
+    return IsType(n, DM_FEATURE_NUMERIC) && n.hasRange && v >= n.minimum && v <= n.maximum;
+}
 
 static short ModelDefault(DriverContext* ctx, int slot) { return (short)MiGetNumber(ctx, slot); }
 
@@ -395,7 +408,8 @@ BOOL DmCopyPrinterDevmode(DriverContext* ctx)
     const DEVMODEW* stored;
     PRINTER_INFO_2W* pi = FetchPrinterInfo2(ctx->printer, &stored);
     BOOL copied = FALSE;
-    if (stored && DmGetSpecVersion(stored) && stored->dmSize == VDM_PUBLIC_SIZE && stored->dmDriverExtra == VDM_PRIVATE_SIZE) {
+    if (stored && DmGetSpecVersion(stored) && stored->dmSize == VDM_PUBLIC_SIZE &&
+        stored->dmDriverExtra == VDM_PRIVATE_SIZE) {
         memcpy(own, stored, VDM_SIZE);
         copied = TRUE;
     }
@@ -403,10 +417,7 @@ BOOL DmCopyPrinterDevmode(DriverContext* ctx)
     return copied;
 }
 
-BOOL DmTakePrinterDevmode(DriverContext* ctx)
-{
-    return DmCopyPrinterDevmode(ctx) && DmIsSameSizeAndModel(CurDevmode(ctx));
-}
+BOOL DmTakePrinterDevmode(DriverContext* ctx) { return DmCopyPrinterDevmode(ctx) && DmIsSameSizeAndModel(CurDevmode(ctx)); }
 
 static void DmTakePrinterDefaultIfCurrent(DriverContext* ctx)
 {

@@ -11,7 +11,7 @@
 #include "driver_tables.h"
 
 enum {
-    LIST_DUPLEX_GROUP_A = 0,        // duplex types of a binding along the short edge of the sheet
+    LIST_DUPLEX_GROUP_A = 0,  // duplex types of a binding along the short edge of the sheet
     LIST_DUPLEX_GROUP_B = 1,
 };
 
@@ -21,8 +21,7 @@ static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueB
 // The context's own devmode; never the template's shared block.
 static DEVMODEW* CurDevmode(DriverContext* ctx)
 {
-    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values
-                                                                                            : NULL;
+    return ctx && ctx->values && ctx->work && ctx->items && ctx != TblGetTemplateContext() ? (DEVMODEW*)ctx->values : NULL;
 }
 
 void DmSetCurDerivedEnvironment(DriverContext* ctx)
@@ -63,7 +62,8 @@ void DmSetDuplexFromItems(DEVMODEW* devmode, DriverContext* ctx)
         devmode->dmDuplex = DMDUP_SIMPLEX;
         return;
     }
-    if (Get(ctx, ITEM_wdmCustomFunc0) && devmode->dmDuplex != DMDUP_VERTICAL && devmode->dmDuplex != DMDUP_HORIZONTAL) return;
+    if (Get(ctx, ITEM_wdmCustomFunc0) && devmode->dmDuplex != DMDUP_VERTICAL && devmode->dmDuplex != DMDUP_HORIZONTAL)
+        return;
     LONG_PTR t = Get(ctx, ITEM_vdmDuplexType);
     BOOL landscape = devmode->dmOrientation == DMORIENT_LANDSCAPE;
     if (t == 0) devmode->dmDuplex = DMDUP_SIMPLEX;

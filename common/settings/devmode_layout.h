@@ -10,12 +10,12 @@
 // ---- sizes --------------------------------------------------------------------------------------
 
 enum {
-    VDM_PUBLIC_SIZE = 220,          // dmSize: DEVMODEW
-    VDM_PRIVATE_SIZE = 1016,        // dmDriverExtra
-    VDM_SIZE = 1236,                // the exchanged devmode: public + private part
+    VDM_PUBLIC_SIZE = 220,    // dmSize: DEVMODEW
+    VDM_PRIVATE_SIZE = 1016,  // dmDriverExtra
+    VDM_SIZE = 1236,          // the exchanged devmode: public + private part
     VDM_SECTION2_SIZE = 5264,
     VDM_SECTION3_SIZE = 4136,
-    VDM_BLOCK_SIZE = 10636,         // whole settings value block
+    VDM_BLOCK_SIZE = 10636,  // whole settings value block
     VDM_SECTION1_BASE = 0,
     VDM_SECTION2_BASE = 1236,
     VDM_SECTION3_BASE = 6500,
@@ -27,34 +27,34 @@ static_assert(VDM_SECTION2_BASE + VDM_SECTION2_SIZE == VDM_SECTION3_BASE, "secti
 // ---- private part: byte offsets from the start of the devmode -------------------------------------
 
 enum {
-    VDM_OFS_SIGNATURE = 220,        // 4 ANSI characters "VPLX", no terminator inside the field
-    VDM_OFS_QUIREWELL = 224,        // u32 flags word, item 704
-    VDM_OFS_INI_FILE_NAME = 228,    // 16 bytes ANSI, item 697
-    VDM_OFS_CDC_VERSION = 244,      // 16 bytes ANSI, item 698
-    VDM_OFS_VPJL_VERSION = 260,     // 16 bytes ANSI, item 699
-    VDM_OFS_VCOM_MARK = 276,        // 8 bytes "VCOMMON\0", item 700
-    VDM_OFS_VCOM_VERSION = 284,     // u8, item 701
-    VDM_OFS_VCOM_MEMBER = 285,      // 32 bytes: the common settings block, item 702
-    VDM_OFS_VCOM_CAPS = 317,        // 32 bytes: its capability bytes, item 703
-    VDM_OFS_MODEL_TAG = 349,        // u32
-    VDM_OFS_PRIVATE_SIZE = 353,     // u32
-    VDM_OFS_VERSION = 357,          // u32 devmode version
-    VDM_OFS_SECTION1_WORD = 361,    // u16 base of section 1
-    VDM_OFS_SECTION2_WORD = 363,    // u16 base of section 2
-    VDM_OFS_SECTION3_WORD = 365,    // u16 base of section 3
+    VDM_OFS_SIGNATURE = 220,      // 4 ANSI characters "VPLX", no terminator inside the field
+    VDM_OFS_QUIREWELL = 224,      // u32 flags word, item 704
+    VDM_OFS_INI_FILE_NAME = 228,  // 16 bytes ANSI, item 697
+    VDM_OFS_CDC_VERSION = 244,    // 16 bytes ANSI, item 698
+    VDM_OFS_VPJL_VERSION = 260,   // 16 bytes ANSI, item 699
+    VDM_OFS_VCOM_MARK = 276,      // 8 bytes "VCOMMON\0", item 700
+    VDM_OFS_VCOM_VERSION = 284,   // u8, item 701
+    VDM_OFS_VCOM_MEMBER = 285,    // 32 bytes: the common settings block, item 702
+    VDM_OFS_VCOM_CAPS = 317,      // 32 bytes: its capability bytes, item 703
+    VDM_OFS_MODEL_TAG = 349,      // u32
+    VDM_OFS_PRIVATE_SIZE = 353,   // u32
+    VDM_OFS_VERSION = 357,        // u32 devmode version
+    VDM_OFS_SECTION1_WORD = 361,  // u16 base of section 1
+    VDM_OFS_SECTION2_WORD = 363,  // u16 base of section 2
+    VDM_OFS_SECTION3_WORD = 365,  // u16 base of section 3
     VDM_OFS_RESERVED_367 = 367,
-    VDM_OFS_SETTINGS = 368,         // 820 bytes: the private settings, items 35-696
-    VDM_OFS_MACHINE_ID = 368,       // u8, item 35
-    VDM_OFS_NUP_POST_KIND = 446,    // u8, item 91
-    VDM_OFS_QUALITY_FUNC_BITS = 576,   // u16, the bits of items 153-168
-    VDM_OFS_MACHINE_TYPE_BITS = 810,   // u8, the bits of items 234-241
-    VDM_OFS_DRIVER_TYPE = 811,      // u8, item 242 (the sub-model byte)
-    VDM_OFS_FRONT_FUNC = 852,       // u32, item 348
-    VDM_OFS_HIDDEN2_FUNC_BITS = 896,   // u32, the bits of items 447-478
-    VDM_OFS_SUPPORT_FUNC2_BITS = 1020, // u32, the bits of items 562-593
-    VDM_OFS_LOCK_PRN_METHOD = 1178, // u8, item 689
-    VDM_OFS_RESERVED_1188 = 1188,   // 30 bytes
-    VDM_OFS_ENVIRONMENT = 1218,     // 18 environment bytes, items 705-722
+    VDM_OFS_SETTINGS = 368,             // 820 bytes: the private settings, items 35-696
+    VDM_OFS_MACHINE_ID = 368,           // u8, item 35
+    VDM_OFS_NUP_POST_KIND = 446,        // u8, item 91
+    VDM_OFS_QUALITY_FUNC_BITS = 576,    // u16, the bits of items 153-168
+    VDM_OFS_MACHINE_TYPE_BITS = 810,    // u8, the bits of items 234-241
+    VDM_OFS_DRIVER_TYPE = 811,          // u8, item 242 (the sub-model byte)
+    VDM_OFS_FRONT_FUNC = 852,           // u32, item 348
+    VDM_OFS_HIDDEN2_FUNC_BITS = 896,    // u32, the bits of items 447-478
+    VDM_OFS_SUPPORT_FUNC2_BITS = 1020,  // u32, the bits of items 562-593
+    VDM_OFS_LOCK_PRN_METHOD = 1178,     // u8, item 689
+    VDM_OFS_RESERVED_1188 = 1188,       // 30 bytes
+    VDM_OFS_ENVIRONMENT = 1218,         // 18 environment bytes, items 705-722
 };
 
 enum {
@@ -70,24 +70,24 @@ enum {
 // The environment bytes, one u8 each, in item order 705-722.
 enum {
     VDM_ENV_FIRST_ITEM = 705,
-    VDM_ENV_MV_INSTALLED = 0,       // 705 vdmMVInstalled
-    VDM_ENV_CALL_SRC,               // 706 vdmCallSrc
-    VDM_ENV_OS_KIND,                // 707 vdmOSKind
-    VDM_ENV_BATCH_INST,             // 708 vdmBatchInst
-    VDM_ENV_PRINT_LOG,              // 709 vdmPrintLog
-    VDM_ENV_BI_DIRECT,              // 710 vdmBiDirect
-    VDM_ENV_NO_PERMISSION,          // 711 vdmNoPermission
-    VDM_ENV_PRESENT_UI_MODE,        // 712 vdmPresentUIMode
-    VDM_ENV_BIDI_SUPPORT,           // 713 vdmBidiSupport
-    VDM_ENV_SERVER_CLIENT_MODE,     // 714 vdmServerClientMode
-    VDM_ENV_USER_CODE_FIX,          // 715 vdmUserCodeFIX
-    VDM_ENV_USER_CODE_GET,          // 716 vdmUserCodeGet
-    VDM_ENV_QW_INSTALLED,           // 717 vdmQWInstalled
-    VDM_ENV_PROPERTY_TYPE,          // 718 vdmPropertyType
-    VDM_ENV_USER_CODE_DLL,          // 719 vdmUserCodeDLL
-    VDM_ENV_TSE,                    // 720 vdmTSE
-    VDM_ENV_ADMIN,                  // 721 vdmAdmin
-    VDM_ENV_BIDI_FUNC,              // 722 vdmBidiFunc
+    VDM_ENV_MV_INSTALLED = 0,    // 705 vdmMVInstalled
+    VDM_ENV_CALL_SRC,            // 706 vdmCallSrc
+    VDM_ENV_OS_KIND,             // 707 vdmOSKind
+    VDM_ENV_BATCH_INST,          // 708 vdmBatchInst
+    VDM_ENV_PRINT_LOG,           // 709 vdmPrintLog
+    VDM_ENV_BI_DIRECT,           // 710 vdmBiDirect
+    VDM_ENV_NO_PERMISSION,       // 711 vdmNoPermission
+    VDM_ENV_PRESENT_UI_MODE,     // 712 vdmPresentUIMode
+    VDM_ENV_BIDI_SUPPORT,        // 713 vdmBidiSupport
+    VDM_ENV_SERVER_CLIENT_MODE,  // 714 vdmServerClientMode
+    VDM_ENV_USER_CODE_FIX,       // 715 vdmUserCodeFIX
+    VDM_ENV_USER_CODE_GET,       // 716 vdmUserCodeGet
+    VDM_ENV_QW_INSTALLED,        // 717 vdmQWInstalled
+    VDM_ENV_PROPERTY_TYPE,       // 718 vdmPropertyType
+    VDM_ENV_USER_CODE_DLL,       // 719 vdmUserCodeDLL
+    VDM_ENV_TSE,                 // 720 vdmTSE
+    VDM_ENV_ADMIN,               // 721 vdmAdmin
+    VDM_ENV_BIDI_FUNC,           // 722 vdmBidiFunc
 };
 static_assert(VDM_ENV_BIDI_FUNC + 1 == VDM_ENVIRONMENT_COUNT, "eighteen environment bytes");
 #define VDM_ENV_OFFSET(index) ((UINT)VDM_OFS_ENVIRONMENT + (UINT)(index))
@@ -142,7 +142,8 @@ static_assert(VDM_PRIV_AT(signature) == VDM_OFS_SIGNATURE && VDM_PRIV_AT(quirewe
               "private header offsets");
 static_assert(VDM_OFS_SECTION2_WORD == VDM_OFS_SECTION1_WORD + 2 && VDM_OFS_SECTION3_WORD == VDM_OFS_SECTION1_WORD + 4,
               "section-base words");
-static_assert((UINT)VDM_OFS_ENVIRONMENT + (UINT)VDM_ENVIRONMENT_COUNT == (UINT)VDM_SIZE, "environment bytes end the devmode");
+static_assert((UINT)VDM_OFS_ENVIRONMENT + (UINT)VDM_ENVIRONMENT_COUNT == (UINT)VDM_SIZE,
+              "environment bytes end the devmode");
 static_assert(VDM_OFS_DRIVER_TYPE > VDM_OFS_SETTINGS && VDM_OFS_DRIVER_TYPE < VDM_OFS_RESERVED_1188, "driver type byte");
 
 // ---- field access at any byte offset -----------------------------------------------------------------
@@ -172,11 +173,12 @@ enum {
     VDM_OFS_DM_SIZE = 68,
     VDM_OFS_DRIVER_EXTRA = 70,
     VDM_OFS_FIELDS = 72,
-    VDM_PUBLIC_HEADER_BYTES = 76,   // through dmFields
+    VDM_PUBLIC_HEADER_BYTES = 76,  // through dmFields
 };
 static_assert(offsetof(DEVMODEW, dmSpecVersion) == VDM_OFS_SPEC_VERSION &&
                   offsetof(DEVMODEW, dmDriverVersion) == VDM_OFS_DRIVER_VERSION &&
-                  offsetof(DEVMODEW, dmSize) == VDM_OFS_DM_SIZE && offsetof(DEVMODEW, dmDriverExtra) == VDM_OFS_DRIVER_EXTRA &&
+                  offsetof(DEVMODEW, dmSize) == VDM_OFS_DM_SIZE &&
+                  offsetof(DEVMODEW, dmDriverExtra) == VDM_OFS_DRIVER_EXTRA &&
                   offsetof(DEVMODEW, dmFields) == VDM_OFS_FIELDS,
               "public header offsets");
 
@@ -203,8 +205,8 @@ enum {
 // Why a devmode failed a check, in the order the fields are compared.
 typedef enum _DmFormatResult {
     DMFMT_OK = 0,
-    DMFMT_NULL,             // no devmode
-    DMFMT_TOO_SHORT,        // dmSize + dmDriverExtra does not reach the compared bytes
+    DMFMT_NULL,       // no devmode
+    DMFMT_TOO_SHORT,  // dmSize + dmDriverExtra does not reach the compared bytes
     DMFMT_MODEL_TAG,
     DMFMT_PRIVATE_SIZE,
     DMFMT_VERSION,

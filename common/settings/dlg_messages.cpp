@@ -13,7 +13,7 @@
 #endif
 
 enum {
-    TEMPLATE_CHARS = 1025,      // the template: at most 1,024 characters
+    TEMPLATE_CHARS = 1025,  // the template: at most 1,024 characters
     CAPTION_CHARS = 261,
     EXTRA_CHARS = 2048,
     NUMBER_CHARS = 32,
@@ -64,7 +64,8 @@ INT32 DlgShowMessage(DriverContext* ctx, const MessageRequest* r, HWND owner)
     if (r->argumentKind == DLG_ARG_NUMBERS && (!r->numberCount || !r->argument)) return 0;
     if (r->argumentKind > DLG_ARG_NUMBERS) return 0;
 #if VPLX_BUILD_UI
-    UINT argChars = r->argumentKind == DLG_ARG_TEXT ? Length((LPCWSTR)r->argument) : (UINT)NUMBER_CHARS * (UINT)DLG_MAX_NUMBERS;
+    UINT argChars = r->argumentKind == DLG_ARG_TEXT ? Length((LPCWSTR)r->argument)
+                                                    : (UINT)NUMBER_CHARS * (UINT)DLG_MAX_NUMBERS;
     UINT capacity = Length(r->prefix) + Length(r->suffix) + argChars + TEMPLATE_CHARS + EXTRA_CHARS;
     LPWSTR text = (LPWSTR)UtilAllocZero(capacity * sizeof(WCHAR));
     LPWSTR message = (LPWSTR)UtilAllocZero(capacity * sizeof(WCHAR));
@@ -130,7 +131,10 @@ INT32 DlgShowWarningBox(DriverContext* ctx, HWND owner, UINT16 messageId, UINT16
 {
     return Box(ctx, owner, messageId, MB_ICONWARNING, buttonStyle, NULL);
 }
-INT32 DlgShowWarning(DriverContext* ctx, HWND owner, UINT16 messageId) { return DlgShowWarningBox(ctx, owner, messageId, MB_OK); }
+INT32 DlgShowWarning(DriverContext* ctx, HWND owner, UINT16 messageId)
+{
+    return DlgShowWarningBox(ctx, owner, messageId, MB_OK);
+}
 INT32 DlgAskWarningOkCancel(DriverContext* ctx, HWND owner, UINT16 messageId)
 {
     return DlgShowWarningBox(ctx, owner, messageId, MB_OKCANCEL);
@@ -160,8 +164,8 @@ INT32 DlgShowSystemError(DriverContext* ctx, DWORD code, HWND owner)
 {
 #if VPLX_BUILD_UI
     LPWSTR text = NULL;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, NULL,
-                             code, 0x0400, (LPWSTR)&text, 0, NULL);
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             NULL, code, 0x0400, (LPWSTR)&text, 0, NULL);
     if (n && text) MessageBoxW(owner, text, LocGetPrinterName(ctx) ? LocGetPrinterName(ctx) : TEXT(""), MB_ICONWARNING);
     if (text) LocalFree(text);
 #else

@@ -9,15 +9,15 @@
 // What a message box shows.
 enum { DLG_ARG_NONE = 0, DLG_ARG_TEXT = 1, DLG_ARG_NUMBERS = 2, DLG_MAX_NUMBERS = 8 };
 typedef struct _MessageRequest {
-    UINT16 messageId;       // string id of the message template
-    UINT16 captionId;       // string id of the caption; 0: the printer name
-    UINT16 iconStyle;       // MB_ICON... bits
-    UINT16 buttonStyle;     // MB_OK, MB_OKCANCEL ...
-    LPCWSTR prefix;         // before the message and an empty line, or NULL
-    UINT16 argumentKind;    // DLG_ARG_*
-    UINT16 numberCount;     // 1-8 for DLG_ARG_NUMBERS
-    const void* argument;   // a wide text, or an array of numberCount 16-bit numbers
-    LPCWSTR suffix;         // after the message and an empty line, or NULL
+    UINT16 messageId;      // string id of the message template
+    UINT16 captionId;      // string id of the caption; 0: the printer name
+    UINT16 iconStyle;      // MB_ICON... bits
+    UINT16 buttonStyle;    // MB_OK, MB_OKCANCEL ...
+    LPCWSTR prefix;        // before the message and an empty line, or NULL
+    UINT16 argumentKind;   // DLG_ARG_*
+    UINT16 numberCount;    // 1-8 for DLG_ARG_NUMBERS
+    const void* argument;  // a wide text, or an array of numberCount 16-bit numbers
+    LPCWSTR suffix;        // after the message and an empty line, or NULL
 } MessageRequest;
 
 // Template id of the progress window and its text control.

@@ -11,7 +11,10 @@ typedef struct _DmFieldRow {
     UINT16 width;   // bytes: 1, 2 or 4
 } DmFieldRow;
 
-#define ENV_ROW(index) {(UINT16)VDM_ENV_OFFSET(index), 1}
+#define ENV_ROW(index)                    \
+    {                                     \
+        (UINT16) VDM_ENV_OFFSET(index), 1 \
+    }
 static const DmFieldRow s_Fields[DMF_COUNT] = {
     ENV_ROW(VDM_ENV_MV_INSTALLED),
     ENV_ROW(VDM_ENV_CALL_SRC),
@@ -31,18 +34,18 @@ static const DmFieldRow s_Fields[DMF_COUNT] = {
     ENV_ROW(VDM_ENV_TSE),
     ENV_ROW(VDM_ENV_ADMIN),
     ENV_ROW(VDM_ENV_BIDI_FUNC),
-    {(UINT16)(VDM_OFS_FRONT_FUNC), 4},  // DMF_FRONT_FUNC
-    {(UINT16)(VDM_OFS_QUALITY_FUNC_BITS), 2},  // DMF_QUALITY_FUNC_BITS
-    {(UINT16)(VDM_OFS_HIDDEN2_FUNC_BITS), 4},  // DMF_HIDDEN2_FUNC_BITS
-    {(UINT16)(VDM_OFS_SUPPORT_FUNC2_BITS), 4},  // DMF_SUPPORT_FUNC2_BITS
-    {(UINT16)(VDM_OFS_LOCK_PRN_METHOD), 1},  // DMF_LOCK_PRN_METHOD
-    {(UINT16)(VDM_OFS_MODEL_TAG), 4},  // DMF_MODEL_TAG
-    {(UINT16)(VDM_OFS_PRIVATE_SIZE), 4},  // DMF_PRIVATE_SIZE
-    {(UINT16)(VDM_OFS_VERSION), 4},  // DMF_VERSION
-    {(UINT16)(VDM_OFS_MACHINE_ID), 1},  // DMF_MACHINE_ID
-    {(UINT16)(VDM_OFS_DRIVER_TYPE), 1},  // DMF_DRIVER_TYPE
-    {(UINT16)(VDM_OFS_MACHINE_TYPE_BITS), 1},  // DMF_MACHINE_TYPE_BITS
-    {(UINT16)(VDM_OFS_NUP_POST_KIND), 1},  // DMF_NUP_POST_KIND
+    {(UINT16)(VDM_OFS_FRONT_FUNC), 4},           // DMF_FRONT_FUNC
+    {(UINT16)(VDM_OFS_QUALITY_FUNC_BITS), 2},    // DMF_QUALITY_FUNC_BITS
+    {(UINT16)(VDM_OFS_HIDDEN2_FUNC_BITS), 4},    // DMF_HIDDEN2_FUNC_BITS
+    {(UINT16)(VDM_OFS_SUPPORT_FUNC2_BITS), 4},   // DMF_SUPPORT_FUNC2_BITS
+    {(UINT16)(VDM_OFS_LOCK_PRN_METHOD), 1},      // DMF_LOCK_PRN_METHOD
+    {(UINT16)(VDM_OFS_MODEL_TAG), 4},            // DMF_MODEL_TAG
+    {(UINT16)(VDM_OFS_PRIVATE_SIZE), 4},         // DMF_PRIVATE_SIZE
+    {(UINT16)(VDM_OFS_VERSION), 4},              // DMF_VERSION
+    {(UINT16)(VDM_OFS_MACHINE_ID), 1},           // DMF_MACHINE_ID
+    {(UINT16)(VDM_OFS_DRIVER_TYPE), 1},          // DMF_DRIVER_TYPE
+    {(UINT16)(VDM_OFS_MACHINE_TYPE_BITS), 1},    // DMF_MACHINE_TYPE_BITS
+    {(UINT16)(VDM_OFS_NUP_POST_KIND), 1},        // DMF_NUP_POST_KIND
     {(UINT16)(offsetof(DEVMODEW, dmColor)), 2},  // DMF_COLOR
 };
 static_assert((int)DMF_BIDI_FUNC == (int)VDM_ENV_BIDI_FUNC && (int)DMF_MV_INSTALLED == (int)VDM_ENV_MV_INSTALLED,
@@ -72,10 +75,7 @@ void* DmWriteField(void* devmode, DmField field, UINT32 value)
 }
 
 // The context's devmode bytes (its values), or NULL.
-static BYTE* CurBytes(DriverContext* ctx)
-{
-    return ctx && ctx->values && !CtxIsTemplate(ctx) ? VbBytes(ctx->values) : NULL;
-}
+static BYTE* CurBytes(DriverContext* ctx) { return ctx && ctx->values && !CtxIsTemplate(ctx) ? VbBytes(ctx->values) : NULL; }
 
 // ---- the named fields --------------------------------------------------------------------------------
 void DmSetCurMVInstalled(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_MV_INSTALLED, value); }
@@ -100,15 +100,9 @@ DEVMODEW* DmStoreBiDirect(DEVMODEW* dm, UINT32 value) { return (DEVMODEW*)DmWrit
 UINT32 DmGetBiDirect(const DEVMODEW* dm) { return DmReadField(dm, DMF_BI_DIRECT); }
 void DmSetCurNoPermission(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_NO_PERMISSION, value); }
 UINT32 DmGetCurNoPermission(DriverContext* ctx) { return DmReadField(CurBytes(ctx), DMF_NO_PERMISSION); }
-DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value)
-{
-    return (DEVMODEW*)DmWriteField(dm, DMF_NO_PERMISSION, value);
-}
+DEVMODEW* DmStoreNoPermission(DEVMODEW* dm, UINT32 value) { return (DEVMODEW*)DmWriteField(dm, DMF_NO_PERMISSION, value); }
 UINT32 DmGetNoPermission(const DEVMODEW* dm) { return DmReadField(dm, DMF_NO_PERMISSION); }
-void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value)
-{
-    DmWriteField(CurBytes(ctx), DMF_PRESENT_UI_MODE, value);
-}
+void DmSetCurPresentUIMode(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_PRESENT_UI_MODE, value); }
 UINT32 DmGetCurPresentUIMode(DriverContext* ctx) { return DmReadField(CurBytes(ctx), DMF_PRESENT_UI_MODE); }
 void DmSetCurBidiSupport(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_BIDI_SUPPORT, value); }
 void DmSetCurServerClientMode(DriverContext* ctx, UINT32 value)
@@ -126,10 +120,7 @@ void DmSetCurUserCodeGet(DriverContext* ctx, UINT32 value) { DmWriteField(CurByt
 UINT32 DmGetCurUserCodeGet(DriverContext* ctx) { return DmReadField(CurBytes(ctx), DMF_USER_CODE_GET); }
 void DmSetCurQWInstalled(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_QW_INSTALLED, value); }
 void DmSetCurPropertyType(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_PROPERTY_TYPE, value); }
-DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value)
-{
-    return (DEVMODEW*)DmWriteField(dm, DMF_PROPERTY_TYPE, value);
-}
+DEVMODEW* DmStorePropertyType(DEVMODEW* dm, UINT32 value) { return (DEVMODEW*)DmWriteField(dm, DMF_PROPERTY_TYPE, value); }
 UINT32 DmGetPropertyType(const DEVMODEW* dm) { return DmReadField(dm, DMF_PROPERTY_TYPE); }
 void DmSetCurUserCodeDll(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_USER_CODE_DLL, value); }
 void DmSetCurTSE(DriverContext* ctx, UINT32 value) { DmWriteField(CurBytes(ctx), DMF_TSE, value); }

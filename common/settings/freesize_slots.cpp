@@ -29,27 +29,50 @@ static const struct {
 };
 enum { FREE_SIZE_NAME_CHARS = sizeof(FreeSizeSlot::name) / sizeof(WCHAR) };
 // A slot the model INI does not describe: A4 (210 x 297 mm in 1/1200 inch), tray 4, orientation 1.
-enum { FREE_SIZE_DEFAULT_WIDTH = 9921, FREE_SIZE_DEFAULT_LENGTH = 14031, FREE_SIZE_DEFAULT_TRAY = 4, FREE_SIZE_DEFAULT_ORIENT = 1 };
+enum {
+    FREE_SIZE_DEFAULT_WIDTH = 9921,
+    FREE_SIZE_DEFAULT_LENGTH = 14031,
+    FREE_SIZE_DEFAULT_TRAY = 4,
+    FREE_SIZE_DEFAULT_ORIENT = 1
+};
 
 // Slot-to-paper table: slots 0-9 are the free sizes, 10 and 11 the built-in custom sizes.
 static const struct {
     UINT16 slot, paperId;
 } g_PaperSlots[STORAGE_FREE_SIZE_SLOTS] = {
-    {0, 384}, {1, 385}, {2, 386}, {3, 387}, {4, 388}, {5, 389},
-    {6, 390}, {7, 391}, {8, 392}, {9, 393}, {10, PAPER_CUSTOM_PAGE}, {11, PAPER_CUSTOM_PRINT},
+    {0, 384},
+    {1, 385},
+    {2, 386},
+    {3, 387},
+    {4, 388},
+    {5, 389},
+    {6, 390},
+    {7, 391},
+    {8, 392},
+    {9, 393},
+    {10, PAPER_CUSTOM_PAGE},
+    {11, PAPER_CUSTOM_PRINT},
 };
 
 // Per-slot copies of the free sizes: slot n uses items 1118 + 4n to 1121 + 4n.
 static const FreeSizeSlotItems g_SlotItems[FREE_SIZE_SLOT_COUNT + 1] = {
-    {1118, 1119, 1120, 1121}, {1122, 1123, 1124, 1125}, {1126, 1127, 1128, 1129}, {1130, 1131, 1132, 1133},
-    {1134, 1135, 1136, 1137}, {1138, 1139, 1140, 1141}, {1142, 1143, 1144, 1145}, {1146, 1147, 1148, 1149},
-    {1150, 1151, 1152, 1153}, {1154, 1155, 1156, 1157}, {0, 0, 0, 0},
+    {1118, 1119, 1120, 1121},
+    {1122, 1123, 1124, 1125},
+    {1126, 1127, 1128, 1129},
+    {1130, 1131, 1132, 1133},
+    {1134, 1135, 1136, 1137},
+    {1138, 1139, 1140, 1141},
+    {1142, 1143, 1144, 1145},
+    {1146, 1147, 1148, 1149},
+    {1150, 1151, 1152, 1153},
+    {1154, 1155, 1156, 1157},
+    {0, 0, 0, 0},
 };
 
 // Keys of items 915-919 when an item has no name of its own.
 static LPCWSTR const g_FreeSizeKeys[FREE_SIZE_ITEM_COUNT] = {
-    TEXT("wdmFreeSizeName"), TEXT("wdmFreeSizeWidth"), TEXT("wdmFreeSizeLength"), TEXT("wdmFreeSizeTray"),
-    TEXT("wdmFreeSizeOrient"),
+    TEXT("wdmFreeSizeName"), TEXT("wdmFreeSizeWidth"),  TEXT("wdmFreeSizeLength"),
+    TEXT("wdmFreeSizeTray"), TEXT("wdmFreeSizeOrient"),
 };
 
 // ---- table ------------------------------------------------------------------------------------------
@@ -227,15 +250,17 @@ INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot)
 {
     if (!UsetGetFreeSizeSlot(ctx, slot) || !ctx->values) return 0;
     WCHAR section[FREE_SIZE_SECTION_CHARS];
-    return LoadSectionInto(ctx, ITEM_wdmFreeSizeName, UsetFormatFreeSizeSection(section, slot, ctx),
-                           LocGetModelIniPath(ctx), TRUE);
+    return LoadSectionInto(ctx, ITEM_wdmFreeSizeName, UsetFormatFreeSizeSection(section, slot, ctx), LocGetModelIniPath(ctx),
+                           TRUE);
 }
 
 INT32 UsetGetModelFreeSizeCount(DriverContext* ctx)
 {
     LPCWSTR file = LocGetModelIniPath(ctx);
     if (!file || !file[0]) return 0;
-    return IniGetInt(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT ? FREE_SIZE_SLOT_COUNT : 0;
+    return IniGetInt(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT
+               ? FREE_SIZE_SLOT_COUNT
+               : 0;
 }
 
 BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count)
@@ -262,7 +287,8 @@ INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx)
         INT32 v[4];
         for (int i = 0; i < 4; i++) {
             LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_wdmFreeSizeWidth + i));
-            v[i] = file && file[0] ? (INT32)IniGetInt(section, key ? key : g_FreeSizeKeys[i + 1], defaults[i], file) : defaults[i];
+            v[i] = file && file[0] ? (INT32)IniGetInt(section, key ? key : g_FreeSizeKeys[i + 1], defaults[i], file)
+                                   : defaults[i];
         }
         s->width = v[0];
         s->length = v[1];
@@ -316,8 +342,7 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot)
         ItemSetStoredValueById(ctx, ids->width, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeWidth, NULL), NULL);
         ItemSetStoredValueById(ctx, ids->length, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeLength, NULL), NULL);
         ItemSetStoredValueById(ctx, ids->tray, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeTray, NULL), NULL);
-        ItemSetStoredValueById(ctx, ids->orientation, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeOrient, NULL),
-                               NULL);
+        ItemSetStoredValueById(ctx, ids->orientation, ItemGetStoredValueById(ctx, ITEM_wdmFreeSizeOrient, NULL), NULL);
     }
     return loaded;
 }

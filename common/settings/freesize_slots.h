@@ -17,7 +17,7 @@ enum {
     PAPER_FREE_SIZE_LAST = 393,
     PAPER_CUSTOM_PAGE = 256,
     PAPER_CUSTOM_PRINT = 448,
-    FREE_SIZE_SECTION_CHARS = 40,       // "FreeSize%d%s" with any slot number and language code
+    FREE_SIZE_SECTION_CHARS = 40,  // "FreeSize%d%s" with any slot number and language code
     CHANGE_FLAG_FREE_SIZE_LOADED = 0x4000000,
 };
 
@@ -80,7 +80,7 @@ INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx);
 
 // Paper 256 with the display unit in inches, or in millimetres.
 BOOL UsetIsCustomPaperInInch(DriverContext* ctx);  // no caller: kept for the interface
-BOOL UsetIsCustomPaperInMm(DriverContext* ctx);  // no caller: kept for the interface
+BOOL UsetIsCustomPaperInMm(DriverContext* ctx);    // no caller: kept for the interface
 
 // Hundredths of an inch to tenths of a millimetre (x 254 / 100, raised until the way back gives
 // at least the value; saturating) and back (x 100 / 254, truncated).

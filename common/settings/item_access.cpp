@@ -21,10 +21,7 @@
 static BOOL IsNarrowText(UINT type) { return type == ITYPE_TEXT7 || type == ITYPE_TEXT; }
 static BOOL IsWideText(UINT type) { return type == ITYPE_WTEXT8 || type == ITYPE_WTEXT; }
 
-UINT ItemStringCapacity(const ItemDescriptor* d)
-{
-    return d ? ITEM_SIZE(d->sizeType) + 1 : 0;
-}
+UINT ItemStringCapacity(const ItemDescriptor* d) { return d ? ITEM_SIZE(d->sizeType) + 1 : 0; }
 
 static UINT WideLength(LPCWSTR s, UINT max)
 {
@@ -123,7 +120,7 @@ UINT32 UnitDotsToTenthMm(UINT32 n, UINT32 r)
 UINT32 UnitDotsToHundredthInch(UINT32 n, UINT32 r)
 {
     UINT32 perHundredth = r / 100;
-    return perHundredth ? n / perHundredth : 0;   // below 100 dpi no dot is 0.01 inch wide
+    return perHundredth ? n / perHundredth : 0;  // below 100 dpi no dot is 0.01 inch wide
 }
 
 UINT32 UnitTenthMmToDots(UINT32 m, UINT32 r) { return r * (m / 254) + (r * (m % 254)) / 254; }
@@ -137,7 +134,8 @@ UINT32 UnitRescale(UINT32 a, UINT32 p, UINT32 q)
 
 static UINT32 ToUnit(UINT kind, UINT32 dots)
 {
-    return kind == UNIT_TENTH_MM ? UnitDotsToTenthMm(dots, UNIT_DOTS_PER_INCH) : UnitDotsToHundredthInch(dots, UNIT_DOTS_PER_INCH);
+    return kind == UNIT_TENTH_MM ? UnitDotsToTenthMm(dots, UNIT_DOTS_PER_INCH)
+                                 : UnitDotsToHundredthInch(dots, UNIT_DOTS_PER_INCH);
 }
 static UINT32 FromUnit(UINT kind, UINT32 v)
 {
@@ -367,7 +365,8 @@ INT32 ItemGetAuthFieldsFilled(DriverContext* ctx, UINT32 mask)
     INT32 sum = 0;
     if ((mask & 1) && TextFilled(ctx, ITEM_wdmAuthenticationUserName)) sum += 1;
     if ((mask & 2) && TextFilled(ctx, ITEM_wdmAuthenticationPassword)) sum += 2;
-    if ((mask & 4) && Get(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) && TextFilled(ctx, ITEM_wdmAuthenticationNetworkKey)) sum += 4;
+    if ((mask & 4) && Get(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode) && TextFilled(ctx, ITEM_wdmAuthenticationNetworkKey))
+        sum += 4;
     return sum;
 }
 
@@ -383,8 +382,8 @@ UINT32 ItemAcpCharsetCode(void)
     // TranslateCharsetInfo gives for it): a table, since the graphics library may import nothing
     // of gdi32 but its engine services.
     static const UINT16 table[][2] = {
-        {932, 1},  {1252, 2}, {1250, 3}, {1253, 4}, {1251, 5}, {1254, 6},  {1257, 7},
-        {936, 8},  {950, 9},  {1255, 10}, {1256, 11}, {874, 12}, {1361, 13}, {949, 13},
+        {932, 1}, {1252, 2}, {1250, 3},  {1253, 4},  {1251, 5}, {1254, 6},  {1257, 7},
+        {936, 8}, {950, 9},  {1255, 10}, {1256, 11}, {874, 12}, {1361, 13}, {949, 13},
     };
     UINT acp = GetACP();
     for (const auto& row : table)
@@ -485,8 +484,10 @@ void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags)
     }
     PrintNotificationCapabilityFn capability =
         module ? (PrintNotificationCapabilityFn)(void*)GetProcAddress(module, "VHGetPrintNotificationCapability") : NULL;
-    PrintNotificationValueFn valueFn =
-        module ? (PrintNotificationValueFn)(void*)GetProcAddress(module, "VHGetPrintNotificationValue") : NULL;
+    PrintNotificationValueFn valueFn = module
+                                           ? (PrintNotificationValueFn)(void*)GetProcAddress(module,
+                                                                                             "VHGetPrintNotificationValue")
+                                           : NULL;
     if (capability && valueFn) {
         CHAR printer[MAX_PATH];
         UtilWideToAnsi(printer, CtxGetPrinterName(ctx), MAX_PATH);

@@ -24,10 +24,8 @@ UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry)
         UINT16 kind = DescNodeKind(node);
         // Every option record starts with its link and its value; a String node's record
         // starts with its default.
-        if (IsListKind(kind))
-            memcpy(&code, (const BYTE*)optionEntry + offsetof(OptionRecord, value), sizeof code);
-        else if (kind == DESC_TYPE_STRING)
-            memcpy(&code, optionEntry, sizeof code);
+        if (IsListKind(kind)) memcpy(&code, (const BYTE*)optionEntry + offsetof(OptionRecord, value), sizeof code);
+        else if (kind == DESC_TYPE_STRING) memcpy(&code, optionEntry, sizeof code);
     }
     return code;
 }
@@ -50,7 +48,8 @@ UINT32 ItemIsNodeDisabled(DriverContext* ctx, const FeatureNode* node, UINT16 op
     if (!node) return 0;
     if (optionCode == ITEM_OPTION_ALWAYS_DISABLED) return 1;
     UINT32 disabled = CtxRules()->isOptionDisabled(node, 0, ctx);
-    if (!disabled && optionCode && IsListKind(DescNodeKind(node))) disabled = CtxRules()->isOptionDisabled(node, optionCode, ctx);
+    if (!disabled && optionCode && IsListKind(DescNodeKind(node)))
+        disabled = CtxRules()->isOptionDisabled(node, optionCode, ctx);
     return disabled;
 }
 
@@ -111,7 +110,8 @@ BOOL ItemControlDisableChanged(DriverContext* ctx, ControlRow* control)
 {
     if (!control) return FALSE;
     if (StateOf(ItemIsNodeDisabled(ctx, control->node, control->controlId)) != (control->state & 0x3u)) return TRUE;
-    return RuleWalkNodePrograms(ctx->image, control->node, RULE_PROGRAM_DISABLE, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
+    return RuleWalkNodePrograms(ctx->image, control->node, RULE_PROGRAM_DISABLE, ProgramReadsWrittenItem, ctx) ? TRUE
+                                                                                                               : FALSE;
 }
 
 BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
@@ -121,6 +121,7 @@ BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
     // The option's own entry decides when there is one, even without a lock program of its own.
     if (control->controlId && RuleNodeHasOptionEntry(ctx->image, node, control->controlId))
         return CtxRules()->isOptionLocked(node, control->controlId, ctx) ? TRUE : FALSE;
-    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK)) return CtxRules()->isOptionLocked(node, 0, ctx) ? TRUE : FALSE;
+    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK))
+        return CtxRules()->isOptionLocked(node, 0, ctx) ? TRUE : FALSE;
     return control->lockItemId && ItemGetStoredValueById(ctx, control->lockItemId, NULL) != 0;
 }

@@ -27,16 +27,14 @@ typedef struct _OptionTextRow {
 } OptionTextRow;
 
 static const OptionTextRow g_OptionTexts[] = {
-    {2284, 261},    {2285, 262},    {2286, 263},    {2431, 1012},   {2435, 1013},   {2436, 1014},
-    {2447, 1018},   {2448, 1019},   {2747, 1130},   {2746, 1131},   {2745, 1132},   {2856, 1143},
-    {2857, 1144},   {2122, 60401},  {2126, 60402},  {2127, 60403},  {2128, 60404},  {2481, 491},
-    {2565, 60405},  {2883, 13014},  {2131, 60407},  {2132, 60405},  {2026, 13479},  {2027, 13480},
-    {2701, 13463},  {2702, 13464},  {2514, 13467},  {2515, 13468},  {3087, 13469},  {3088, 13470},
-    {2669, 92},     {2670, 13471},  {2671, 13472},  {2672, 92},     {2673, 13471},  {2674, 13473},
-    {2184, 13474},  {2186, 13475},  {2185, 13476},  {2840, 13463},  {2841, 13464},  {3053, 13477},
-    {3055, 13478},  {3197, 13537},  {3169, 13493},  {3170, 13494},  {3171, 13495},  {2001, 13376},
-    {3217, 13644},  {3218, 13645},  {3219, 13646},  {3220, 13647},  {3221, 13648},  {3222, 13649},
-    {3224, 13650},  {3226, 13651},  {3228, 13652},  {0, 0},
+    {2284, 261},   {2285, 262},   {2286, 263},   {2431, 1012},  {2435, 1013},  {2436, 1014},  {2447, 1018},  {2448, 1019},
+    {2747, 1130},  {2746, 1131},  {2745, 1132},  {2856, 1143},  {2857, 1144},  {2122, 60401}, {2126, 60402}, {2127, 60403},
+    {2128, 60404}, {2481, 491},   {2565, 60405}, {2883, 13014}, {2131, 60407}, {2132, 60405}, {2026, 13479}, {2027, 13480},
+    {2701, 13463}, {2702, 13464}, {2514, 13467}, {2515, 13468}, {3087, 13469}, {3088, 13470}, {2669, 92},    {2670, 13471},
+    {2671, 13472}, {2672, 92},    {2673, 13471}, {2674, 13473}, {2184, 13474}, {2186, 13475}, {2185, 13476}, {2840, 13463},
+    {2841, 13464}, {3053, 13477}, {3055, 13478}, {3197, 13537}, {3169, 13493}, {3170, 13494}, {3171, 13495}, {2001, 13376},
+    {3217, 13644}, {3218, 13645}, {3219, 13646}, {3220, 13647}, {3221, 13648}, {3222, 13649}, {3224, 13650}, {3226, 13651},
+    {3228, 13652}, {0, 0},
 };
 
 // Resource strings are loaded whole into a buffer of their own and then cut to the caller's.
@@ -61,22 +59,18 @@ static void ListText(DriverContext* ctx, LONG_PTR value, LPWSTR buf, INT32 size)
     if (UINT16 named = ItemOptionTextStringId(id)) id = named;
     WCHAR text[CTX_SCRATCH_CHARS];
     ResLoadString(ctx, id, text, CTX_SCRATCH_CHARS, FALSE);
-    if (text[0])
-        StringCchCopyW(buf, (size_t)size, text);
-    else
-        StringCchPrintfW(buf, (size_t)size, TEXT("%d is not string-ID"), (int)id);
+    if (text[0]) StringCchCopyW(buf, (size_t)size, text);
+    else StringCchPrintfW(buf, (size_t)size, TEXT("%d is not string-ID"), (int)id);
 }
 
-static void NumberText(DriverContext* ctx, const FeatureNode* node, const ItemDescriptor* d, LONG_PTR value,
-                       LPWSTR buf, INT32 size)
+static void NumberText(DriverContext* ctx, const FeatureNode* node, const ItemDescriptor* d, LONG_PTR value, LPWSTR buf,
+                       INT32 size)
 {
     WCHAR number[32];
     if (d && (d->runtimeFlags & ITEM_RT_DISPLAY_UNITS)) {
         LONG v = ItemGetInDisplayUnits(ctx, 0, (LONG)value);
-        if (ItemIsUnitMillimetre(ctx))
-            StringCchPrintfW(number, 32, TEXT("%ld.%01d"), (LONG)(v / 10), (int)(v % 10));
-        else
-            StringCchPrintfW(number, 32, TEXT("%ld.%02d"), (LONG)(v / 100), (int)(v % 100));
+        if (ItemIsUnitMillimetre(ctx)) StringCchPrintfW(number, 32, TEXT("%ld.%01d"), (LONG)(v / 10), (int)(v % 10));
+        else StringCchPrintfW(number, 32, TEXT("%ld.%02d"), (LONG)(v / 100), (int)(v % 100));
     } else {
         StringCchPrintfW(number, 32, TEXT("%d"), (int)value);
     }
@@ -110,7 +104,10 @@ static const ItemDescriptor* ControlIdItem(DriverContext* ctx, UINT16 controlId)
     return c->item ? c->item : ItemFindBySymbolCode(ctx, c->symbolId);
 }
 
-static BOOL IsTextType(UINT type) { return type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8; }
+static BOOL IsTextType(UINT type)
+{
+    return type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8;
+}
 
 static void OtherText(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR value, LPWSTR buf, INT32 size)
 {

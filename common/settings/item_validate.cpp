@@ -10,11 +10,11 @@
 #include "settings/tables/item_catalogue.h"
 
 enum {
-    PRESET_OPTION_FIRST = 119,      // the description numbers presets 0-15 as 119-134
+    PRESET_OPTION_FIRST = 119,  // the description numbers presets 0-15 as 119-134
     PRESET_OPTION_LAST = 134,
-    PRESET_OPTION_NONE = 118,       // and "no preset" as 118
+    PRESET_OPTION_NONE = 118,  // and "no preset" as 118
     PRESET_NONE = 255,
-    NODE_TYPE_HIDDEN = 0x2000,      // a node of unknown type only
+    NODE_TYPE_HIDDEN = 0x2000,  // a node of unknown type only
 };
 
 // ---- nodes ------------------------------------------------------------------------------------
@@ -59,13 +59,30 @@ static BOOL ItemIsInNumericRange(const void* numericValue, LONG_PTR value)
 INT32 ItemNupKindFromType(LONG_PTR t)
 {
     switch (t) {
-    case NUP_TYPE_2A_P: case NUP_TYPE_2B_P: case NUP_TYPE_2A_L: return NUP_KIND_2IN1;
-    case NUP_TYPE_4A: case NUP_TYPE_4B: case NUP_TYPE_4C: case NUP_TYPE_4D: return NUP_KIND_4IN1;
-    case NUP_TYPE_9A: case NUP_TYPE_9B: case NUP_TYPE_9C: case NUP_TYPE_9D: return NUP_KIND_9IN1;
-    case NUP_TYPE_16A: case NUP_TYPE_16B: case NUP_TYPE_16C: case NUP_TYPE_16D: return NUP_KIND_16IN1;
-    case NUP_TYPE_POSTER_2: case NUP_TYPE_POSTER_4: case NUP_TYPE_POSTER_9: return NUP_KIND_POSTER;
-    case NUP_TYPE_161: case NUP_TYPE_162: case NUP_TYPE_163: case NUP_TYPE_164: return NUP_KIND_10;
-    case NUP_TYPE_129: case NUP_TYPE_130: return NUP_KIND_11;
+    case NUP_TYPE_2A_P:
+    case NUP_TYPE_2B_P:
+    case NUP_TYPE_2A_L: return NUP_KIND_2IN1;
+    case NUP_TYPE_4A:
+    case NUP_TYPE_4B:
+    case NUP_TYPE_4C:
+    case NUP_TYPE_4D: return NUP_KIND_4IN1;
+    case NUP_TYPE_9A:
+    case NUP_TYPE_9B:
+    case NUP_TYPE_9C:
+    case NUP_TYPE_9D: return NUP_KIND_9IN1;
+    case NUP_TYPE_16A:
+    case NUP_TYPE_16B:
+    case NUP_TYPE_16C:
+    case NUP_TYPE_16D: return NUP_KIND_16IN1;
+    case NUP_TYPE_POSTER_2:
+    case NUP_TYPE_POSTER_4:
+    case NUP_TYPE_POSTER_9: return NUP_KIND_POSTER;
+    case NUP_TYPE_161:
+    case NUP_TYPE_162:
+    case NUP_TYPE_163:
+    case NUP_TYPE_164: return NUP_KIND_10;
+    case NUP_TYPE_129:
+    case NUP_TYPE_130: return NUP_KIND_11;
     default: return NUP_KIND_NONE;
     }
 }
@@ -74,8 +91,7 @@ INT32 ItemNupKindFromType(LONG_PTR t)
 
 // Steps shared by the full and the plain test: the answer when the node's kind or the value map
 // decide it, else -1 with the option value in *option (a list kind with an option list).
-static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext* ctx, const FeatureNode* n,
-                             LONG_PTR* option)
+static INT32 BaseSelectState(const ItemDescriptor* d, LONG_PTR v, DriverContext* ctx, const FeatureNode* n, LONG_PTR* option)
 {
     UINT16 kind = NodeKind(n);
     if (!n) return ISEL_YES;
@@ -137,8 +153,13 @@ static void SyncNup(DriverContext* ctx, const FeatureNode* n, LONG_PTR v, LONG_P
     INT32 b = ItemNupKindFromType(v);
     BOOL landscape = PageIsLandscape(ctx);
     switch (k) {
-    case NUP_KIND_2IN1: case NUP_KIND_4IN1: case NUP_KIND_9IN1: case NUP_KIND_16IN1:
-    case NUP_KIND_POSTER: case NUP_KIND_10: case NUP_KIND_11: break;
+    case NUP_KIND_2IN1:
+    case NUP_KIND_4IN1:
+    case NUP_KIND_9IN1:
+    case NUP_KIND_16IN1:
+    case NUP_KIND_POSTER:
+    case NUP_KIND_10:
+    case NUP_KIND_11: break;
     default: return;
     }
     if (b == k) {
@@ -184,8 +205,7 @@ static INT32 EvaluateSelectState(ItemDescriptor* row, UINT16 id, LONG_PTR v, Dri
         return ISEL_YES;
     }
     if (UINT16 control = ControllingItem(id)) {
-        return SwitchIsLive(control, ctx) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx) ? ISEL_DISABLED
-                                                                                      : ISEL_YES;
+        return SwitchIsLive(control, ctx) && CtxRules()->isOptionDisabled(n, (UINT16)o, ctx) ? ISEL_DISABLED : ISEL_YES;
     }
     if (CtxRules()->isOptionDisabled(n, (UINT16)o, ctx)) return ISEL_DISABLED;
     if (CtxRules()->isOptionGreyed(n, (UINT16)o, ctx)) return ISEL_GREYED;
@@ -337,10 +357,10 @@ INT32 ItemCheckListValue(UINT16 id, LONG_PTR v, DriverContext* ctx)
 // fixed set (a range, one extra value, the item's allowed values).
 typedef struct _PublicFieldRule {
     UINT16 itemId;
-    BOOL repairs;       // ItemValidateListValue instead of ItemCheckListValue
-    INT32 low, high;    // low > high: no range
-    INT32 extra;        // 0: none
-    BOOL allowed;       // the item's allowed-value list counts
+    BOOL repairs;     // ItemValidateListValue instead of ItemCheckListValue
+    INT32 low, high;  // low > high: no range
+    INT32 extra;      // 0: none
+    BOOL allowed;     // the item's allowed-value list counts
 } PublicFieldRule;
 
 static const PublicFieldRule g_DefaultSource = {13, FALSE, 1, 15, 0, TRUE};

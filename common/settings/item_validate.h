@@ -8,10 +8,10 @@
 
 // Answers of ItemGetValueSelectState.
 enum {
-    ISEL_NO = 0,         // not offered (value map, option list, Boolean, range)
+    ISEL_NO = 0,  // not offered (value map, option list, Boolean, range)
     ISEL_YES = 1,
-    ISEL_DISABLED = 4,   // an option a rule disables
-    ISEL_GREYED = 5,     // an option a rule greys out (still valid)
+    ISEL_DISABLED = 4,  // an option a rule disables
+    ISEL_GREYED = 5,    // an option a rule greys out (still valid)
 };
 
 // Answers of the four item checks.
@@ -23,15 +23,15 @@ enum {
 };
 
 // Merge flags the repair reads (the merge keeps them in the context's work record).
-#define ITEM_MERGE_KEEP_DISABLED 0x80000u       // a value a rule only disables is kept
-#define ITEM_MERGE_CLAMP_SCALE 0x40000000u      // vdmScaleH/V out of range are clamped
+#define ITEM_MERGE_KEEP_DISABLED 0x80000u   // a value a rule only disables is kept
+#define ITEM_MERGE_CLAMP_SCALE 0x40000000u  // vdmScaleH/V out of range are clamped
 
 // Modes of the fallback walk and its handlers.
 enum { IFALLBACK_DEFAULT = 1, IFALLBACK_CHECK = 2 };
 
 #define IFALLBACK_FIRST 35
-#define IFALLBACK_LAST_ROW 615   // the fallback table has rows for 35-615
-#define IFALLBACK_LAST 634       // the walk checks 35-634
+#define IFALLBACK_LAST_ROW 615  // the fallback table has rows for 35-615
+#define IFALLBACK_LAST 634      // the walk checks 35-634
 
 // A fallback handler: (item id, stored value, item row, the row's default, mode, ctx). In
 // check mode it answers 1 for an acceptable value and otherwise writes the default and
@@ -42,8 +42,8 @@ typedef INT32 (*ItemFallbackFn)(UINT16 id, LONG_PTR value, ItemDescriptor* row, 
 
 typedef struct _FallbackRow {
     UINT32 itemId;
-    ItemFallbackFn handler;     // NULL: the item has no fallback
-    UINT32 defaultValue;        // a stored value of the item
+    ItemFallbackFn handler;  // NULL: the item has no fallback
+    UINT32 defaultValue;     // a stored value of the item
 } FallbackRow;
 
 VPLX_BEGIN_DECLS
@@ -81,7 +81,7 @@ void ItemSetDescriptionDefault(DriverContext* ctx, ItemDescriptor* row);
 
 // ---- public fields (1 valid, 0 not) ---------------------------------------------------------------
 BOOL ItemIsDefaultSourceValid(LONG_PTR value, DriverContext* ctx);
-BOOL ItemIsOrientationValid(LONG_PTR value, DriverContext* ctx);   // may repair item 7
+BOOL ItemIsOrientationValid(LONG_PTR value, DriverContext* ctx);  // may repair item 7
 BOOL ItemIsPaperSizeValid(LONG_PTR value, DriverContext* ctx);
 BOOL ItemIsPrintQualityValid(LONG_PTR value, DriverContext* ctx);
 BOOL ItemIsDuplexValid(LONG_PTR value, DriverContext* ctx);

@@ -190,7 +190,7 @@ static void WriteTyped(BYTE* p, UINT64 sizeType, LONG_PTR value)
             UINT bit = type - 16;
             if (bit / 8 >= size) return;
             if (value) p[bit / 8] |= (BYTE)(1u << (bit % 8));
-            else p[bit / 8] &= (BYTE)~(1u << (bit % 8));
+            else p[bit / 8] &= (BYTE) ~(1u << (bit % 8));
             return;
         }
         if (value) memmove(p, (const void*)value, size);
@@ -307,10 +307,8 @@ static const ItemValueMap* PickList(DriverContext* ctx, const ItemDescriptor* d,
     BOOL twoLists = TRUE, second = FALSE;
     if (d->id == ITEM_vdmNUPType || d->id == ITEM_vdmDuplexType)
         second = ItemGetStoredValueById(ctx, ITEM_dmOrientation, NULL) == DMORIENT_LANDSCAPE;
-    else if (d->id == ITEM_vdmPunchType || d->id == ITEM_vdmStapleType)
-        second = DescIsPrintPaperLandscape(ctx) == 1;
-    else
-        twoLists = FALSE;
+    else if (d->id == ITEM_vdmPunchType || d->id == ITEM_vdmStapleType) second = DescIsPrintPaperLandscape(ctx) == 1;
+    else twoLists = FALSE;
     if (other) {
         if (!twoLists) return NULL;
         second = !second;

@@ -6,7 +6,7 @@
 #pragma once
 
 enum {
-    NUP_KIND_NONE = 0,      // no N-up kind: one page a sheet, or a code that is no N-up layout
+    NUP_KIND_NONE = 0,  // no N-up kind: one page a sheet, or a code that is no N-up layout
     NUP_KIND_2IN1 = 1,
     NUP_KIND_4IN1 = 2,
     NUP_KIND_9IN1 = 3,
@@ -18,9 +18,9 @@ enum {
 
 enum {
     NUP_TYPE_NONE = 0,
-    NUP_TYPE_2A_P = 1,      // 2-in-1: the first layout of an upright sheet
+    NUP_TYPE_2A_P = 1,  // 2-in-1: the first layout of an upright sheet
     NUP_TYPE_2B_P = 2,
-    NUP_TYPE_2A_L = 3,      // 2-in-1: the first layout of a lying sheet
+    NUP_TYPE_2A_L = 3,  // 2-in-1: the first layout of a lying sheet
     NUP_TYPE_4A = 33,
     NUP_TYPE_4B = 34,
     NUP_TYPE_4C = 37,
@@ -33,11 +33,11 @@ enum {
     NUP_TYPE_16B = 98,
     NUP_TYPE_16C = 101,
     NUP_TYPE_16D = 102,
-    NUP_TYPE_129 = 129,     // kind 11: the first layout of an upright sheet
-    NUP_TYPE_130 = 130,     // kind 11: the first layout of a lying sheet
-    NUP_TYPE_161 = 161,     // kind 10: the first layout of an upright sheet
+    NUP_TYPE_129 = 129,  // kind 11: the first layout of an upright sheet
+    NUP_TYPE_130 = 130,  // kind 11: the first layout of a lying sheet
+    NUP_TYPE_161 = 161,  // kind 10: the first layout of an upright sheet
     NUP_TYPE_162 = 162,
-    NUP_TYPE_163 = 163,     // kind 10: the first layout of a lying sheet
+    NUP_TYPE_163 = 163,  // kind 10: the first layout of a lying sheet
     NUP_TYPE_164 = 164,
     // A poster's type is the base plus its size step: 1 two sheets, 2 four, 3 nine.
     NUP_TYPE_POSTER_BASE = 0x8000,

@@ -15,9 +15,9 @@
 #include "settings/base/storage_state.h"
 
 enum {
-    AUTO_OUTPUT_FIRST = 1025,       // 1025-1028: the automatic output papers
+    AUTO_OUTPUT_FIRST = 1025,  // 1025-1028: the automatic output papers
     AUTO_OUTPUT_LAST = 1028,
-    CUSTOM_SIZE_LIMIT = 154771,     // 1/1200 inch: larger custom papers are over-size
+    CUSTOM_SIZE_LIMIT = 154771,  // 1/1200 inch: larger custom papers are over-size
     SCALE_SAME = 100,
     SCALE_TYPE_FIT = 2,
 };
@@ -67,10 +67,22 @@ INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx) { return FreeSizeIndexOf
 LONG_PTR ItemGetPrintQuality(DriverContext* ctx) { return Get(ctx, ITEM_dmPrintQuality); }
 LONG_PTR ItemGetDstResolutionW(DriverContext* ctx) { return Get(ctx, ITEM_vdmDstResolutionW); }
 LONG_PTR ItemGetDstResolutionH(DriverContext* ctx) { return Get(ctx, ITEM_vdmDstResolutionH); }
-BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmPrintQuality, dpi, NULL); }
-static BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_dmYResolution, dpi, NULL); }
-BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionW, dpi, NULL); }
-static BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi) { return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionH, dpi, NULL); }
+BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi)
+{
+    return ItemSetStoredValueById(ctx, ITEM_dmPrintQuality, dpi, NULL);
+}
+static BOOL ItemSetYResolution(DriverContext* ctx, LONG_PTR dpi)
+{
+    return ItemSetStoredValueById(ctx, ITEM_dmYResolution, dpi, NULL);
+}
+BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi)
+{
+    return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionW, dpi, NULL);
+}
+static BOOL ItemSetDstResolutionH(DriverContext* ctx, LONG_PTR dpi)
+{
+    return ItemSetStoredValueById(ctx, ITEM_vdmDstResolutionH, dpi, NULL);
+}
 INT32 ItemGetModelResolutionCap(DriverContext* ctx) { return 0; }
 
 void ItemSyncResolutionFromQuality(DEVMODEW* devmode, DriverContext* ctx)
@@ -112,7 +124,8 @@ void ItemSetSourcePaperFromDevmodeSize(DEVMODEW* devmode, DriverContext* ctx)
     // A negative size of an outside devmode counts as none.
     UINT32 length = ItemDisplayUnitsToDots(UNIT_TENTH_MM, devmode->dmPaperLength > 0 ? devmode->dmPaperLength : 0, r);
     UINT32 width = ItemDisplayUnitsToDots(UNIT_TENTH_MM, devmode->dmPaperWidth > 0 ? devmode->dmPaperWidth : 0, r);
-    PutGeometry(ctx, ITEM_vdmSrcPaperLengthDot, length, width, (LONG_PTR)length - 2 * area.top, (LONG_PTR)width - 2 * area.left);
+    PutGeometry(ctx, ITEM_vdmSrcPaperLengthDot, length, width, (LONG_PTR)length - 2 * area.top,
+                (LONG_PTR)width - 2 * area.left);
     Put(ctx, ITEM_vdmSrcPaperLengthDot + 4, area.left);
     Put(ctx, ITEM_vdmSrcPaperLengthDot + 5, area.top);
 }
@@ -216,7 +229,8 @@ static INT32 ItemComputeDestPaperItems(LONG_PTR q, UINT16 paperItem, DriverConte
         q = Get(ctx, ITEM_dmPaperSize);
         if (ItemIsPaperInCustomTable(q, ctx)) {
             // The output is the custom input paper as it is.
-            for (UINT16 i = 0; i < 6; i++) Put(ctx, (UINT16)(ITEM_vdmDstPaperLengthDot + i), Get(ctx, (UINT16)(ITEM_vdmSrcPaperLengthDot + i)));
+            for (UINT16 i = 0; i < 6; i++)
+                Put(ctx, (UINT16)(ITEM_vdmDstPaperLengthDot + i), Get(ctx, (UINT16)(ITEM_vdmSrcPaperLengthDot + i)));
             return 1;
         }
     }
@@ -317,7 +331,8 @@ void ItemUpdateAfterPaperChange(DriverContext* ctx, UINT16 kind)
     case 3:
     case 4: {
         LONG_PTR p = Get(ctx, kind == 3 ? ITEM_dmPaperSize : ITEM_vdmOutPaperSize);
-        if (p >= PAPER_FREE_SIZE_FIRST && p <= PAPER_FREE_SIZE_LAST) UsetLoadFreeSizeIndex(ctx, (UINT16)(p - PAPER_FREE_SIZE_FIRST));
+        if (p >= PAPER_FREE_SIZE_FIRST && p <= PAPER_FREE_SIZE_LAST)
+            UsetLoadFreeSizeIndex(ctx, (UINT16)(p - PAPER_FREE_SIZE_FIRST));
         return;
     }
     default: return;

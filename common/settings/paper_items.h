@@ -22,9 +22,9 @@ INT32 ItemGetInputCustomPaperIndex(DriverContext* ctx);
 INT32 ItemGetOutputCustomPaperIndex(DriverContext* ctx);
 
 // ---- resolution items ------------------------------------------------------------------------
-LONG_PTR ItemGetPrintQuality(DriverContext* ctx);      // item 14 dmPrintQuality
-LONG_PTR ItemGetDstResolutionW(DriverContext* ctx);    // item 38 vdmDstResolutionW
-LONG_PTR ItemGetDstResolutionH(DriverContext* ctx);    // item 39 vdmDstResolutionH
+LONG_PTR ItemGetPrintQuality(DriverContext* ctx);    // item 14 dmPrintQuality
+LONG_PTR ItemGetDstResolutionW(DriverContext* ctx);  // item 38 vdmDstResolutionW
+LONG_PTR ItemGetDstResolutionH(DriverContext* ctx);  // item 39 vdmDstResolutionH
 BOOL ItemSetPrintQuality(DriverContext* ctx, LONG_PTR dpi);
 BOOL ItemSetDstResolutionW(DriverContext* ctx, LONG_PTR dpi);
 // The model's own resolution cap: none (0).

@@ -4,15 +4,9 @@
 // exclude/exc_*).
 #include "pjl_services.h"
 
-const PjlCommandTable* TblGetFeatureValueTable(void)
-{
-    return &g_PjlCommandTable;
-}
+const PjlCommandTable* TblGetFeatureValueTable(void) { return &g_PjlCommandTable; }
 
-INT32 TblGetFeatureValueCount(void)
-{
-    return PJL_COMMAND_ROWS;
-}
+INT32 TblGetFeatureValueCount(void) { return PJL_COMMAND_ROWS; }
 
 INT32 TblGetValueNameListCount(const PjlValueList* list)
 {
@@ -22,9 +16,8 @@ INT32 TblGetValueNameListCount(const PjlValueList* list)
     return 0;
 }
 
-INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam, void* priv)
+INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv)
 {
     return 0;
 }
-

@@ -14,6 +14,6 @@ INT32 TblGetFeatureValueCount(void);
 INT32 TblGetValueNameListCount(const PjlValueList* list);  // For the other setting of a build switch.
 
 // The dialog callback of the feature modules of the builds without user interface.
-INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam, void* priv);
+INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv);
 VPLX_END_DECLS

@@ -22,8 +22,8 @@ enum {
     UNIT_CHARS = 16,
     NAME_CHARS = 257,
     SLOT_NAME_CHARS = 63,
-    PAGE_FREE_SIZE = 1017,          // VPD_IDD_DIALOG_FREESIZE
-    PAGE_FREE_SIZE_INPUT = 1041,    // VPD_IDD_DIALOG_FREESIZE_INPUT
+    PAGE_FREE_SIZE = 1017,        // VPD_IDD_DIALOG_FREESIZE
+    PAGE_FREE_SIZE_INPUT = 1041,  // VPD_IDD_DIALOG_FREESIZE_INPUT
 };
 
 static ResSizeLimitsFn g_SizeLimits;
@@ -78,9 +78,11 @@ static void DecorateCustomSize(DriverContext* ctx, UINT id, LPWSTR text, INT32 c
     }
     WCHAR dims[64], unit[UNIT_CHARS];
     if (ItemIsUnitMillimetre(ctx))
-        StringCchPrintfW(dims, ARRAYSIZE(dims), TEXT("(%ld.%01d x %ld.%01d"), width / 10, (int)(width % 10), length / 10, (int)(length % 10));
+        StringCchPrintfW(dims, ARRAYSIZE(dims), TEXT("(%ld.%01d x %ld.%01d"), width / 10, (int)(width % 10), length / 10,
+                         (int)(length % 10));
     else
-        StringCchPrintfW(dims, ARRAYSIZE(dims), TEXT("(%ld.%02d x %ld.%02d"), width / 100, (int)(width % 100), length / 100, (int)(length % 100));
+        StringCchPrintfW(dims, ARRAYSIZE(dims), TEXT("(%ld.%02d x %ld.%02d"), width / 100, (int)(width % 100), length / 100,
+                         (int)(length % 100));
     UnitName(ctx, unit);
     Append(text, capacity, dims);
     Append(text, capacity, unit);
@@ -184,10 +186,8 @@ void ResDecorateString(DriverContext* ctx, UINT id, LPWSTR text, INT32 capacity)
         name[0] = 0;
         if (item && ItemStringCapacity(item) <= NAME_CHARS) ItemGetString(ctx, item, name);
         if (!name[0]) break;
-        if (BuildCutsSettingTextAsAnsi())
-            ResCopyCutAsAnsi(name, text, capacity);
-        else
-            lstrcpynW(text, name, capacity);
+        if (BuildCutsSettingTextAsAnsi()) ResCopyCutAsAnsi(name, text, capacity);
+        else lstrcpynW(text, name, capacity);
         break;
     }
     default: break;
@@ -215,7 +215,7 @@ INT32 ResAnsiCutLength(const BYTE* text, INT32 length, INT32 capacity)
 
 INT32 ResCopyCutAsAnsi(LPCWSTR src, LPWSTR out, INT32 capacity)
 {
-    enum { ANSI_BYTES = 257 };   // the ANSI text held, its terminator included
+    enum { ANSI_BYTES = 257 };  // the ANSI text held, its terminator included
     if (!out || capacity <= 0) return 0;
     out[0] = 0;
     if (!src || !src[0]) return 0;

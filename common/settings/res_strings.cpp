@@ -107,7 +107,8 @@ INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOO
 
 INT32 ResLoadStringMemo(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate, ResStringMemo* memo)
 {
-    if (!memo || !buf || capacity <= 0 || capacity > CTX_SCRATCH_CHARS) return ResLoadString(ctx, id, buf, capacity, decorate);
+    if (!memo || !buf || capacity <= 0 || capacity > CTX_SCRATCH_CHARS)
+        return ResLoadString(ctx, id, buf, capacity, decorate);
     decorate = decorate ? TRUE : FALSE;
     if (memo->held && !g_StringProvider && HasLibraries(ctx) && ctx->stringModule == memo->library && memo->id == id &&
         memo->capacity == capacity && memo->decorate == decorate) {

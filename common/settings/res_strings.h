@@ -35,7 +35,7 @@ static_assert(sizeof(ResPictureRange) == 12, "ResPictureRange: 12-byte rows");
 typedef struct _ResModuleTextEvent {
     INT64 stringId;
     LPWSTR text;
-    INT64 capacity;     // characters of text, its terminator included
+    INT64 capacity;  // characters of text, its terminator included
 } ResModuleTextEvent;
 
 // The size limits of a custom size for a tray and orientation (in 1/1200 inch), of the width
@@ -48,7 +48,7 @@ typedef BOOL (*ResSizeLimitsFn)(DriverContext* ctx, LONG_PTR tray, LONG_PTR orie
 // ResLoadStringMemo fills it and answers from it while the id and the capacity are the same.
 typedef struct _ResStringMemo {
     BOOL held;
-    HMODULE library;    // the library the string came from
+    HMODULE library;  // the library the string came from
     UINT id;
     INT32 capacity;
     BOOL decorate;

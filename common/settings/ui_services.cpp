@@ -106,7 +106,10 @@ UINT16 CapsNextResolutionIdByDpi(UINT dpi, UINT16 previousId)
     return 0;
 }
 
-BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx) { return ItemGetStoredValueById(ctx, ITEM_vdmSourceOptionTypeDuplex, NULL) != 0; }
+BOOL CapsIsDuplexUnitInstalled(DriverContext* ctx)
+{
+    return ItemGetStoredValueById(ctx, ITEM_vdmSourceOptionTypeDuplex, NULL) != 0;
+}
 
 // ---- the resolution list ------------------------------------------------------------------------------
 
@@ -146,7 +149,7 @@ static INT32 DescriptionResolutions(DriverContext* ctx, INT32* out, INT32 capaci
         }
     }
     INT32 n = 0;
-    INT32 lastX = -1, lastY = -1;   // the previous square row of the resolution table
+    INT32 lastX = -1, lastY = -1;  // the previous square row of the resolution table
     for (const void* e = DescNodeValue(node); e; e = ItemGetNodeValueRecord(node, e)) {
         UINT16 option = ItemGetNodeValue(node, e);
         if (!all && CtxRules()->isOptionDisabled(node, option, ctx)) continue;
@@ -192,4 +195,7 @@ INT32 CapsEnumResolutions(DriverContext* ctx, INT32* out, INT32 capacity, INT32 
     return n;
 }
 
-INT32 CapsResolutions(DriverContext* ctx, INT32* out) { return CapsEnumResolutions(ctx, out, 0x7FFFFFFF, CAPS_RESOLUTION_PAIRS); }
+INT32 CapsResolutions(DriverContext* ctx, INT32* out)
+{
+    return CapsEnumResolutions(ctx, out, 0x7FFFFFFF, CAPS_RESOLUTION_PAIRS);
+}

@@ -7,7 +7,7 @@
 // One dialog control of a page.
 struct _ControlRow {
     UINT16 symbolId;
-    UINT16 controlId;           // dialog control id
+    UINT16 controlId;  // dialog control id
     UINT16 controlType;
     UINT16 homeId;
     UINT16 helpContextId;
@@ -15,13 +15,13 @@ struct _ControlRow {
     UINT16 messageStringId;
     UINT16 linkedControlId;
     UINT16 changeKind;
-    FeatureNode* node;          // run time
-    ItemDescriptor* item;       // run time
-    void* savedWindowProc;      // run time
+    FeatureNode* node;      // run time
+    ItemDescriptor* item;   // run time
+    void* savedWindowProc;  // run time
     void* extra;
     UINT32 flags;
-    UINT32 state;               // bits 0-1 hidden/disabled, bits 2-3 grey/hide
-    HWND window;                // run time
+    UINT32 state;  // bits 0-1 hidden/disabled, bits 2-3 grey/hide
+    HWND window;   // run time
     UINT32 runtimeMarks;
     UINT16 lockMessageId;
     UINT16 lockItemId;
@@ -29,15 +29,15 @@ struct _ControlRow {
 
 // One property page or dialog.
 struct _PageRow {
-    UINT16 pageId;              // dialog template id
+    UINT16 pageId;  // dialog template id
     UINT16 symbolId;
     UINT32 flags;
-    const char* name;           // "VPD_IDD_..."
+    const char* name;  // "VPD_IDD_..."
     UINT64 helpContextId;
     ControlRow* controls;
     UINT16 controlCount;
-    HWND window;                // run time
-    INT32 openModally;          // run time
+    HWND window;        // run time
+    INT32 openModally;  // run time
 };
 
 #define CONTROL_STATE_GREY_MASK 0xCu
@@ -47,8 +47,8 @@ struct _PageRow {
 // context's language library; returns the length, 0 when the string is missing.
 typedef INT32 (*ResStringProvider)(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity);
 // Generic page handler offered every page message before the feature modules.
-typedef INT32 (*DlgPageHandler)(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                                WPARAM wParam, LPARAM lParam);
+typedef INT32 (*DlgPageHandler)(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                                LPARAM lParam);
 
 typedef struct _ResolutionRow {
     UINT16 id;
@@ -85,8 +85,8 @@ void UiReleaseDialogState(DriverContext* ctx);
 
 // The generic page handler (the dialog engine installs it); 0 = not handled.
 DlgPageHandler DlgSetPageHandler(DlgPageHandler handler);  // returns the previous one
-INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                             WPARAM wParam, LPARAM lParam);
+INT32 DlgSetInitialPageTexts(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                             LPARAM lParam);
 void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind);
 
 // The process-wide install flag of the user-interface library.

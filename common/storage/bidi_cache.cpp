@@ -67,7 +67,7 @@ BOOL BidiDeviceInfoSection(DriverContext* ctx, LPWSTR path, LPCWSTR* section)
     *section = ctx ? LocGetPrinterName(ctx) : NULL;
     if (!*section || !(*section)[0]) return FALSE;
     LPWSTR made = !EnvIsNt5OrLater() ? PathJoinSystemDir(path, MAX_PATH, kCacheFile)
-                                             : PathJoinDataDir(path, MAX_PATH, kCacheFile, ctx);
+                                     : PathJoinDataDir(path, MAX_PATH, kCacheFile, ctx);
     return made != NULL && path[0];
 }
 

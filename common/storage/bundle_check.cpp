@@ -21,7 +21,7 @@ enum {
     NAME_CHARS = 260,
     COUNT_CHARS = 16,
     LIST_MAX_ENTRIES = 65534,
-    DUPLICATE_SCAN_ENTRIES = 64,     // the entries compared with each other
+    DUPLICATE_SCAN_ENTRIES = 64,  // the entries compared with each other
 };
 
 // One list of a bundle: its count key, its entry keys and whether its members are presets.
@@ -29,7 +29,7 @@ typedef struct _BundleList {
     LPCWSTR countKey;
     LPCWSTR entryFormat;
     LPCWSTR what;
-    LPCWSTR nameKey;                 // the key of a member's display name
+    LPCWSTR nameKey;  // the key of a member's display name
 } BundleList;
 
 static const BundleList kLists[] = {
@@ -115,7 +115,7 @@ static WCHAR* MemberText(LPCWSTR member, WCHAR* container, LPCWSTR language, Dri
     if (!from && LocGetDriverFilePath(ctx, base, shipped, MAX_PATH) && shipped[0] && PathFileExists(shipped)) from = shipped;
     WCHAR* text = from ? VsuReadFileText(from, 0) : NULL;
     if (text) *section = VsuFindSection(language, text);
-    if (text && !*section) *section = text;   // a file without its section is there, but says nothing
+    if (text && !*section) *section = text;  // a file without its section is there, but says nothing
     return text;
 }
 
@@ -135,7 +135,8 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
     }
     UINT count = 0;
     if (!ParseCount(text, &count))
-        return Refuse(reason, capacity, TEXT("its %s count %s=%s is not a number of entries"), list->what, list->countKey, text);
+        return Refuse(reason, capacity, TEXT("its %s count %s=%s is not a number of entries"), list->what, list->countKey,
+                      text);
     StringCchPrintfW(key, ARRAYSIZE(key), list->entryFormat, count + 1);
     if (Value(section, key, text, NAME_CHARS))
         return Refuse(reason, capacity, TEXT("it lists %u %s entries, but holds %s too"), count, list->what, key);
@@ -147,7 +148,9 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
         lstrcpynW(path, text, MAX_PATH);
         InstCompleteDriverPath(path, MAX_PATH, ctx, NULL);
         container = PathFileExists(path) ? VsuReadFileText(path, 0) : NULL;
-        if (!container) return Refuse(reason, capacity, TEXT("the container %s of its %ss is missing or cannot be read"), text, list->what);
+        if (!container)
+            return Refuse(reason, capacity, TEXT("the container %s of its %ss is missing or cannot be read"), text,
+                          list->what);
     }
     WCHAR(*seen)[MAX_PATH] = (WCHAR(*)[MAX_PATH])UtilAllocZero(DUPLICATE_SCAN_ENTRIES * MAX_PATH * sizeof(WCHAR));
     BOOL whole = seen != NULL || Refuse(reason, capacity, TEXT("out of memory"));
@@ -166,7 +169,8 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
         }
         LPCWSTR base = PathGetBaseName(member);
         for (UINT i = 1; i < n && i <= DUPLICATE_SCAN_ENTRIES; i++)
-            if (lstrcmpiW(seen[i - 1], base) == 0) whole = Refuse(reason, capacity, TEXT("it lists the %s %s twice"), list->what, base);
+            if (lstrcmpiW(seen[i - 1], base) == 0)
+                whole = Refuse(reason, capacity, TEXT("it lists the %s %s twice"), list->what, base);
         if (!whole) break;
         if (n <= DUPLICATE_SCAN_ENTRIES) lstrcpynW(seen[n - 1], base, MAX_PATH);
         // Where the members are is a shipped bundle's promise only: an exported bundle names
@@ -177,8 +181,9 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
         WCHAR* memberText = MemberText(member, container, language, ctx, &memberSection);
         WCHAR name[NAME_CHARS];
         if (!memberSection)
-            whole = Refuse(reason, capacity, TEXT("its %s %s is neither shipped with the driver nor carried by its container"),
-                           list->what, base);
+            whole = Refuse(reason, capacity,
+                           TEXT("its %s %s is neither shipped with the driver nor carried by its container"), list->what,
+                           base);
         else if (memberText == container && !PathFileExists(member) && !FolderExists(member))
             whole = Refuse(reason, capacity, TEXT("%s=%s names a folder that does not exist"), key, text);
         else if (shipped && (!Value(memberSection, list->nameKey, name, NAME_CHARS) || !name[0]))
@@ -206,7 +211,8 @@ static BOOL HasListsOfSomeLanguage(const WCHAR* text)
 BOOL BundleCheckFile(LPCWSTR bundle, LPCWSTR language, BOOL shipped, DriverContext* ctx, LPWSTR reason, DWORD capacity)
 {
     if (reason && capacity) reason[0] = 0;
-    if (!bundle || !bundle[0] || !language || !language[0]) return Refuse(reason, capacity, TEXT("no bundle or language given"));
+    if (!bundle || !bundle[0] || !language || !language[0])
+        return Refuse(reason, capacity, TEXT("no bundle or language given"));
     WCHAR* text = VsuReadFileText(bundle, 0);
     if (!text) return Refuse(reason, capacity, TEXT("it cannot be read"));
     const WCHAR* section = VsuFindSection(language, text);
@@ -214,19 +220,21 @@ BOOL BundleCheckFile(LPCWSTR bundle, LPCWSTR language, BOOL shipped, DriverConte
     if (!section) {
         // Lists of other languages only: whole, with nothing for this one.
         whole = HasListsOfSomeLanguage(text) ||
-                Refuse(reason, capacity, TEXT("it holds no section of presets and quality sets (none for \"%s\"): it is "
-                                              "cut short or damaged"),
+                Refuse(reason, capacity,
+                       TEXT("it holds no section of presets and quality sets (none for \"%s\"): it is "
+                            "cut short or damaged"),
                        language);
     } else if (VsuCheckSectionSeal(section) == VSU_SEAL_BROKEN) {
-        whole = Refuse(reason, capacity, TEXT("its section [%s] is cut short or damaged (its seal does not match its lines)"),
-                       language);
+        whole = Refuse(reason, capacity,
+                       TEXT("its section [%s] is cut short or damaged (its seal does not match its lines)"), language);
     } else {
         BOOL present[2] = {FALSE, FALSE};
         whole = CheckList(&kLists[0], section, language, shipped, ctx, &present[0], reason, capacity) &&
                 CheckList(&kLists[1], section, language, shipped, ctx, &present[1], reason, capacity);
         if (whole && !present[0] && !present[1])
-            whole = Refuse(reason, capacity, TEXT("its section [%s] lists no presets and no quality sets (%s and %s are "
-                                                  "missing): it is cut short or damaged"),
+            whole = Refuse(reason, capacity,
+                           TEXT("its section [%s] lists no presets and no quality sets (%s and %s are "
+                                "missing): it is cut short or damaged"),
                            language, kLists[0].countKey, kLists[1].countKey);
     }
     // A shipped bundle ends with the section that says what it is ("DriverType" = "VPLX"); a

@@ -32,7 +32,7 @@
 
 enum {
     SECTION_BUFFER_CHARS = 32767,
-    BUNDLE_NAME_RESERVE = 34,       // "\vplx\", the time text and the member names below the folder
+    BUNDLE_NAME_RESERVE = 34,  // "\vplx\", the time text and the member names below the folder
     MAX_COLLISIONS = 99,
     FREE_SIZE_SECTIONS = 10,
     ENTRY_DIGITS = 36,
@@ -91,10 +91,7 @@ void BundleDecrementBase36(LPWSTR code)
     }
 }
 
-WCHAR BundleEntryDigit(INT32 index)
-{
-    return (index >= 0 && index < ENTRY_DIGITS) ? kDigits[index] : 0;
-}
+WCHAR BundleEntryDigit(INT32 index) { return (index >= 0 && index < ENTRY_DIGITS) ? kDigits[index] : 0; }
 
 // "V" + code + digit + "." + ext in the folder of `bundle`.
 static BOOL MemberPath(LPWSTR out, LPCWSTR bundle, LPCWSTR code, INT32 index, LPCWSTR ext)
@@ -170,7 +167,8 @@ static BOOL UnmarkBundleFolder(LPCWSTR bundlePath)
 static BOOL ListNamesFolder(LPCWSTR mark, LPCWSTR folder)
 {
     WCHAR list[MAX_PATH], bundle[MAX_PATH], named[MAX_PATH];
-    if (!IniGetString(kMarkSection, TEXT("List"), TEXT(""), list, MAX_PATH, mark) || !list[0] || !PathFileExists(list)) return FALSE;
+    if (!IniGetString(kMarkSection, TEXT("List"), TEXT(""), list, MAX_PATH, mark) || !list[0] || !PathFileExists(list))
+        return FALSE;
     if (!IniGetString(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) ||
         !FolderOf(bundle, named))
         return FALSE;
@@ -195,7 +193,7 @@ static void RemoveKilledExports(LPCWSTR dir)
         StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s"), dir, found.cFileName);
         if (!MarkPath(folder, mark)) continue;
         if (!PathFileExists(mark)) {
-            RemoveDirectoryW(folder);   // only an empty one goes
+            RemoveDirectoryW(folder);  // only an empty one goes
             continue;
         }
         if (ListNamesFolder(mark, folder)) UnmarkWorkFolder(folder);
@@ -230,7 +228,8 @@ BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
     SYSTEMTIME t;
     GetLocalTime(&t);
     WCHAR stamp[32];
-    StringCchPrintfW(stamp, ARRAYSIZE(stamp), TEXT("%04d%02d%02d%02d%02d%02d"), t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    StringCchPrintfW(stamp, ARRAYSIZE(stamp), TEXT("%04d%02d%02d%02d%02d%02d"), t.wYear, t.wMonth, t.wDay, t.wHour,
+                     t.wMinute, t.wSecond);
     StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s%s"), dir, stamp, base);
     // Two bundles in the same second get folders of their own.
     int len = lstrlenW(folder);
@@ -353,8 +352,7 @@ static BOOL WriteMain(const ExportState* s)
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     for (int n = 0; n < FREE_SIZE_SECTIONS; n++) {
         StringCchPrintfW(section, ARRAYSIZE(section), TEXT("FreeSize%d%s"), n, s->lang);
-        if (IniGetSection(section, s->buffer, 4, s->userIni) &&
-            !CopySection(s, s->userIni, section, s->bundle, section))
+        if (IniGetSection(section, s->buffer, 4, s->userIni) && !CopySection(s, s->userIni, section, s->bundle, section))
             return FALSE;
     }
     INT32 stamps = UsetGetStampCount(s->ctx);
@@ -395,8 +393,7 @@ static BOOL WriteMembers(const ExportState* s, BOOL presets)
             if (!IniWriteString(s->lang, TEXT("setcomment"), text, member)) return FALSE;
             static const LPCWSTR kExtra[] = {TEXT("condition"), TEXT("disable")};
             for (LPCWSTR extra : kExtra)
-                if (IniGetSection(extra, s->buffer, 4, file) && !CopySection(s, file, extra, member, extra))
-                    return FALSE;
+                if (IniGetSection(extra, s->buffer, 4, file) && !CopySection(s, file, extra, member, extra)) return FALSE;
         } else {
             lstrcatW(key, TEXT("Name"));
             IniGetString(s->printer, key, TEXT(""), text, 520, s->userIni);
@@ -476,7 +473,8 @@ static BOOL WriteFileList(const ExportState* s)
     WCHAR list[MAX_PATH], stage[MAX_PATH];
     if (!BundleListFilePath(s->saved, list) || lstrlenW(list) + 20 >= MAX_PATH) return FALSE;
     VsuRemoveStaleStages(list);
-    StringCchPrintfW(stage, ARRAYSIZE(stage), TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    StringCchPrintfW(stage, ARRAYSIZE(stage), TEXT("%s.~vs%08lX%08lX"), list, (unsigned long)GetCurrentProcessId(),
+                     (unsigned long)GetCurrentThreadId());
     DeleteFileW(stage);
     BOOL ok = WriteFileListTo(s, stage) && MoveFileExW(stage, list, MOVEFILE_REPLACE_EXISTING);
     if (!ok) DeleteFileW(stage);
@@ -517,7 +515,7 @@ INT32 BundleDeleteFolder(LPCWSTR fileInFolder)
     int folderLen = (int)(base - fileInFolder);
     if (folderLen <= 1 || folderLen + 4 >= MAX_PATH) return 0;
     WCHAR folder[MAX_PATH], pattern[MAX_PATH];
-    lstrcpynW(folder, fileInFolder, folderLen);     // without the trailing '\'
+    lstrcpynW(folder, fileInFolder, folderLen);  // without the trailing '\'
     StringCchPrintfW(pattern, ARRAYSIZE(pattern), TEXT("%s\\*.*"), folder);
     if (!PathDeleteMatching(pattern)) return 0;
     return RemoveDirectoryW(folder) ? 1 : 0;

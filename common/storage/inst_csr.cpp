@@ -19,9 +19,9 @@
 
 enum {
     PREFIX_BYTES = 6,
-    FILE_LIMIT = 64u << 20,         // INI files beyond this size are not ours to rewrite
+    FILE_LIMIT = 64u << 20,  // INI files beyond this size are not ours to rewrite
     MARKER_CHARS = 8,
-    VALUE_NAME_CHARS = 16384,       // the registry's longest value name
+    VALUE_NAME_CHARS = 16384,  // the registry's longest value name
     DS_NAME_BYTES = 260,
 };
 
@@ -183,8 +183,7 @@ INT32 InstStripCsrSections(LPCWSTR file)
 static BOOL UserIniOfMode(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode, LPWSTR path, UINT* folderLen)
 {
     path[0] = 0;
-    if (!LocGetUserIniPathByHandleFromInfo(path, NULL, fileMode == INST_FILE_PER_USER ? 1 : 0, printer, info) ||
-        !path[0])
+    if (!LocGetUserIniPathByHandleFromInfo(path, NULL, fileMode == INST_FILE_PER_USER ? 1 : 0, printer, info) || !path[0])
         return FALSE;
     UINT len = 0;
     for (UINT i = 0; path[i]; i++)
@@ -355,12 +354,14 @@ static INT32 DeleteNamed(HKEY root, const LPCWSTR* keys, UINT count, LPCWSTR pri
 
 INT32 InstDeleteUserJobCodeValues(LPCWSTR printerName)
 {
-    return DeleteNamed(HKEY_CURRENT_USER, kUserJobCodeKeys, (UINT)(sizeof kUserJobCodeKeys / sizeof kUserJobCodeKeys[0]), printerName);
+    return DeleteNamed(HKEY_CURRENT_USER, kUserJobCodeKeys, (UINT)(sizeof kUserJobCodeKeys / sizeof kUserJobCodeKeys[0]),
+                       printerName);
 }
 
 static INT32 InstDeleteMachineJobCodeValues(LPCWSTR printerName)
 {
-    return DeleteNamed(HKEY_LOCAL_MACHINE, kMachineJobCodeKeys, (UINT)(sizeof kMachineJobCodeKeys / sizeof kMachineJobCodeKeys[0]), printerName);
+    return DeleteNamed(HKEY_LOCAL_MACHINE, kMachineJobCodeKeys,
+                       (UINT)(sizeof kMachineJobCodeKeys / sizeof kMachineJobCodeKeys[0]), printerName);
 }
 
 // ---- the modes ----------------------------------------------------------------------------------------------------

@@ -9,12 +9,12 @@ struct _PRINTER_INFO_2W;
 
 // The files and keys of the mirror-queue clean-up, by caller.
 enum {
-    INST_CSR_PRINTER_INIT = 0,      // common files, locale and install-state INI, machine keys
-    INST_CSR_ADD_CONNECTION = 1,    // common and per-user files, machine and user keys
-    INST_CSR_UPGRADE = 2,           // everything
-    INST_CSR_CONVERT = 3,           // everything
-    INST_CSR_UI = 4,                // everything
-    INST_CSR_QUEUE_VALUES = 5,      // only the job-code values named after this queue
+    INST_CSR_PRINTER_INIT = 0,    // common files, locale and install-state INI, machine keys
+    INST_CSR_ADD_CONNECTION = 1,  // common and per-user files, machine and user keys
+    INST_CSR_UPGRADE = 2,         // everything
+    INST_CSR_CONVERT = 3,         // everything
+    INST_CSR_UI = 4,              // everything
+    INST_CSR_QUEUE_VALUES = 5,    // only the job-code values named after this queue
 };
 
 // How long the upkeep waits for the named mutex before it gives up its step (ms).

@@ -44,8 +44,8 @@ static INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverCon
 }
 
 // Writes the container's sections <word><member name> into the members of one list.
-static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCWSTR entryFormat, BOOL presets,
-                            WCHAR* buffer, DriverContext* ctx)
+static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCWSTR entryFormat, BOOL presets, WCHAR* buffer,
+                            DriverContext* ctx)
 {
     WCHAR key[32], container[MAX_PATH];
     StringCchPrintfW(key, ARRAYSIZE(key), entryFormat, 0u);

@@ -56,8 +56,12 @@ BOOL InstBatchSectionIsEmpty(LPCWSTR iniPath, LPCWSTR section)
     if (!iniPath || !section || !section[0]) return FALSE;
     static const LPCWSTR kEmptyKeys[] = {INST_KEY_DEFAULT_VSU, TEXT("SetUserID"), TEXT("SetOwnerID")};
     static const LPCWSTR kStarKeys[] = {
-        TEXT("SetUserCode"), TEXT("SetAuthenticationNetworkKey"), TEXT("SetAuthenticationSecureMode"),
-        TEXT("SetAuthenticationUserName"), TEXT("SetAuthenticationMode"), TEXT("VPLXDirectory"),
+        TEXT("SetUserCode"),
+        TEXT("SetAuthenticationNetworkKey"),
+        TEXT("SetAuthenticationSecureMode"),
+        TEXT("SetAuthenticationUserName"),
+        TEXT("SetAuthenticationMode"),
+        TEXT("VPLXDirectory"),
         TEXT("VPLXDirectoryClient"),
     };
     for (LPCWSTR key : kEmptyKeys)
@@ -142,10 +146,7 @@ BOOL InstModelGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, DRIVER_INFO_
     return ReadValue(ini, UsetGetLanguageSection(ctx), INST_KEY_DEFAULT_VSU, out);
 }
 
-BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx)
-{
-    return InstModelGetDefaultVsuFromInfo(out, ctx, NULL);
-}
+BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx) { return InstModelGetDefaultVsuFromInfo(out, ctx, NULL); }
 
 // The name has a stem and a 1-3 character extension and the file can be opened.
 static BOOL InstIsUsableBundlePath(LPCWSTR path)
@@ -232,10 +233,10 @@ BOOL InstWriteHeldDoneMarks(DriverContext* ctx)
     st->holdDoneMarks = FALSE;
     BOOL written = TRUE;
     LPCWSTR ini = LocGetUserIniPath(ctx), section = LocGetPrinterName(ctx);
-    if (st->heldUserDone >= 0 && ini && section && !IniWriteIntKey(ini, section, st->heldUserDone, IniGetBatchInstallDoneKey()))
+    if (st->heldUserDone >= 0 && ini && section &&
+        !IniWriteIntKey(ini, section, st->heldUserDone, IniGetBatchInstallDoneKey()))
         written = FALSE;
-    if (st->heldPrinterDone >= 0 && !InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone))
-        written = FALSE;
+    if (st->heldPrinterDone >= 0 && !InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone)) written = FALSE;
     st->heldUserDone = -1;
     st->heldPrinterDone = -1;
     return written;
@@ -325,11 +326,11 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     StorageState* st = ctx->work->storage;
     BOOL empty = InstBatchSectionIsEmpty(ini, section);
     BOOL terminal = EnvIsTerminalServer(ctx->printer);
-    if (empty && !(reapply && terminal && IniGetInt(section, IniGetBatchInstallDoneKey(), 0, ini) != 0))
-        return 0;
+    if (empty && !(reapply && terminal && IniGetInt(section, IniGetBatchInstallDoneKey(), 0, ini) != 0)) return 0;
 
     WCHAR bundle[MAX_PATH];
-    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx) : ReadValue(ini, section, INST_KEY_DEFAULT_VSU, bundle);
+    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx)
+                                     : ReadValue(ini, section, INST_KEY_DEFAULT_VSU, bundle);
     if (!found) {
         InstCopyJobMergeKeys(ctx, 4, NULL);
         return 0;
@@ -383,8 +384,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
         if (!st->userCodeByDirective && ReadValue(ini, section, INST_KEY_DEFAULT_VSU, current)) {
             ItemDescriptor* uc = ItemFindById(ctx, ITEM_vdmUserCode);
             WCHAR code[16];
-            if (uc && uc->keyName &&
-                InstReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && InstIsDigits(code)) {
+            if (uc && uc->keyName && InstReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && InstIsDigits(code)) {
                 ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
                 fields |= JOBCRED_MASK_USER_CODE;
             }

@@ -16,8 +16,8 @@ struct _DRIVER_INFO_3W;
 
 // Directive mask bits (StorageState.directiveMask).
 enum {
-    INST_MASK_AUTH_ANY = 0x01,          // one of the four authentication keys applied
-    INST_MASK_AUTH_SECURE = 0x02,       // the secure mode or the network key applied
+    INST_MASK_AUTH_ANY = 0x01,     // one of the four authentication keys applied
+    INST_MASK_AUTH_SECURE = 0x02,  // the secure mode or the network key applied
     INST_MASK_NETWORK_KEY_SET = 0x04,
     INST_MASK_NETWORK_KEY_CLEARED = 0x08,
     INST_MASK_USER_NAME_SET = 0x10,

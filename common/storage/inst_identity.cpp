@@ -39,15 +39,12 @@ enum {
     OWNER_ID_CHARS = 16,
     NETWORK_KEY_CHARS = 32,
     AUTH_USER_NAME_CHARS = 128,
-    SPOOL_DIR_RESERVE = 21,         // room the spooler needs for its own names below the folder
-    DATA_DIR_RESERVE = 46,          // "_vplx" and the driver's file names below the folder
+    SPOOL_DIR_RESERVE = 21,  // room the spooler needs for its own names below the folder
+    DATA_DIR_RESERVE = 46,   // "_vplx" and the driver's file names below the folder
     JOBCRED_NOTIFY_USER_NAME_CLEARED = 9,
 };
 
-static StorageState* Storage(DriverContext* ctx)
-{
-    return (ctx && ctx->work) ? ctx->work->storage : NULL;
-}
+static StorageState* Storage(DriverContext* ctx) { return (ctx && ctx->work) ? ctx->work->storage : NULL; }
 
 static void SetText(DriverContext* ctx, UINT16 id, LPCWSTR text)
 {
@@ -55,10 +52,7 @@ static void SetText(DriverContext* ctx, UINT16 id, LPCWSTR text)
     if (d) ItemSetString(ctx, d, text);
 }
 
-static void SetOption(DriverContext* ctx, UINT16 id, LONG_PTR value)
-{
-    ItemSetOptionValueById(ctx, id, value, NULL);
-}
+static void SetOption(DriverContext* ctx, UINT16 id, LONG_PTR value) { ItemSetOptionValueById(ctx, id, value, NULL); }
 
 static void WriteItemAsPrinterData(DriverContext* ctx, UINT16 id)
 {
@@ -334,7 +328,7 @@ INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
 // "VPLXDirectory"/"VPLXDirectoryClient", each deleted with the keep-time mode unless its value was
 // refused where it is written; 1.
 static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR iniPath, PRINTER_INFO_2W* info,
-                                INT32 keepTimeMode)
+                                       INT32 keepTimeMode)
 {
     if (!section || !iniPath) return 1;
     EnvLockGlobalMutex(NULL);

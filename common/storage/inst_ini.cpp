@@ -69,10 +69,7 @@ BOOL InstIsAlnum(LPCWSTR text)
     return TRUE;
 }
 
-static WCHAR Lower(WCHAR c)
-{
-    return (c >= 'A' && c <= 'Z') ? (WCHAR)(c + ('a' - 'A')) : c;
-}
+static WCHAR Lower(WCHAR c) { return (c >= 'A' && c <= 'Z') ? (WCHAR)(c + ('a' - 'A')) : c; }
 
 BOOL InstHasPrefixNoCase(LPCWSTR text, LPCWSTR prefix)
 {
@@ -89,17 +86,18 @@ BOOL InstIsDirectory(LPCWSTR path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-BOOL InstHasDrive(LPCWSTR path)
-{
-    return path && path[0] && path[1] == ':';
-}
+BOOL InstHasDrive(LPCWSTR path) { return path && path[0] && path[1] == ':'; }
 
 // A listed name with its %windir%/%sysdir% prefix expanded (no per-user redirection); a name
 // without drive letter goes to the system directory. 1 when a usable path results.
 BOOL InstExpandPlainPath(LPWSTR path)
 {
-    static const struct { LPCWSTR prefix; BOOL system; } kPrefixes[] = {
-        {TEXT("%windir%"), FALSE}, {TEXT("%sysdir%"), TRUE},
+    static const struct {
+        LPCWSTR prefix;
+        BOOL system;
+    } kPrefixes[] = {
+        {TEXT("%windir%"), FALSE},
+        {TEXT("%sysdir%"), TRUE},
     };
     WCHAR out[MAX_PATH], dir[MAX_PATH];
     for (const auto& p : kPrefixes) {
@@ -117,4 +115,3 @@ BOOL InstExpandPlainPath(LPWSTR path)
     lstrcpynW(path, out, MAX_PATH);
     return TRUE;
 }
-

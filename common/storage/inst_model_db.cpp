@@ -165,7 +165,7 @@ BOOL InstIsExpandEntrySafe(LPCWSTR entry)
 {
     if (!entry || !entry[0] || IsSeparator(entry[0])) return FALSE;
     for (LPCWSTR p = entry; *p; p++)
-        if (*p == ':') return FALSE;   // a drive or a stream name
+        if (*p == ':') return FALSE;  // a drive or a stream name
     // Every element must be a plain name: "." and ".." (also with trailing dots or blanks, which
     // Windows strips) would leave the driver directory or name it, and blanks alone are an empty
     // element once stripped.
@@ -175,7 +175,7 @@ BOOL InstIsExpandEntrySafe(LPCWSTR entry)
             BOOL onlyDotsAndBlanks = TRUE;
             for (LPCWSTR q = start; q < p; q++)
                 if (*q != '.' && *q != ' ') onlyDotsAndBlanks = FALSE;
-            if (onlyDotsAndBlanks) return FALSE;   // empty element, dots or blanks only
+            if (onlyDotsAndBlanks) return FALSE;  // empty element, dots or blanks only
             if (*p == 0) break;
             start = p + 1;
         }
@@ -198,7 +198,7 @@ static void RunProgram(LPCWSTR path, LPCWSTR folder)
     ZeroMemory(&pi, sizeof pi);
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = 0;   // hidden
+    si.wShowWindow = 0;  // hidden
     // The path goes as the application name alone: no command line that a value could split.
     if (!CreateProcessW(path, NULL, NULL, NULL, FALSE, CREATE_NO_WINDOW, NULL, folder, &si, &pi)) return;
     if (WaitForSingleObject(pi.hProcess, g_expandWaitMs) != WAIT_OBJECT_0) {

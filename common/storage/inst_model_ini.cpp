@@ -43,7 +43,7 @@ enum { JM_MODEL = 0, JM_DEFAULT_VSU = 1, JM_PRESET_REFRESH = 2, JM_BUNDLE = 3, J
 typedef struct _JobMergeRow {
     LPCWSTR key;
     INT32 kind;
-    BOOL systemSuffix;      // the model INI key carries "2k" (NT 5 and later) or "nt"
+    BOOL systemSuffix;  // the model INI key carries "2k" (NT 5 and later) or "nt"
 } JobMergeRow;
 
 static const JobMergeRow kJobMergeRows[] = {
@@ -77,18 +77,40 @@ static const UINT16 kFreeSizeItems[] = {
 
 // The watermark items in the order the lists keep them.
 static const UINT16 kStampItems[] = {
-    ITEM_vdmWmKind,      ITEM_wdmWmOpaque,    ITEM_wdmWmUnit,      ITEM_wdmWmDensity,
-    ITEM_wdmWmEffect,    ITEM_wdmWmPosi,      ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,
-    ITEM_wdmWmStartPage, ITEM_wdmWmEndPage,   ITEM_wdmWmAngle,     ITEM_vdmWmID,
-    ITEM_wdmWmFontName,  ITEM_wdmWmFontPoint, ITEM_wdmWmColor,     ITEM_wdmWmColorR,
-    ITEM_wdmWmColorG,    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle, ITEM_wdmWmFontScale,
-    ITEM_wdmWmChar,      ITEM_wdmWmImage,     ITEM_wdmWmCharName,  ITEM_wdmWmImageName,
-    ITEM_wdmWmFont,      ITEM_wdmWMPrinterStamp2PlanePrint,        ITEM_wdmWMFuncSelectOrder,
+    ITEM_vdmWmKind,
+    ITEM_wdmWmOpaque,
+    ITEM_wdmWmUnit,
+    ITEM_wdmWmDensity,
+    ITEM_wdmWmEffect,
+    ITEM_wdmWmPosi,
+    ITEM_wdmWmPosiTile,
+    ITEM_wdmWmPage,
+    ITEM_wdmWmStartPage,
+    ITEM_wdmWmEndPage,
+    ITEM_wdmWmAngle,
+    ITEM_vdmWmID,
+    ITEM_wdmWmFontName,
+    ITEM_wdmWmFontPoint,
+    ITEM_wdmWmColor,
+    ITEM_wdmWmColorR,
+    ITEM_wdmWmColorG,
+    ITEM_wdmWmColorB,
+    ITEM_wdmWmFontStyle,
+    ITEM_wdmWmFontScale,
+    ITEM_wdmWmChar,
+    ITEM_wdmWmImage,
+    ITEM_wdmWmCharName,
+    ITEM_wdmWmImageName,
+    ITEM_wdmWmFont,
+    ITEM_wdmWMPrinterStamp2PlanePrint,
+    ITEM_wdmWMFuncSelectOrder,
 };
 static_assert(ARRAYSIZE(kStampItems) == 27, "27 watermark keys");
 
 static const LPCWSTR kLanguageKeys[] = {
-    TEXT("VsuVersion"), TEXT("bIsBIDISupportForVPLXModel"), TEXT("bIsBIDISupportForVPLXFont"),
+    TEXT("VsuVersion"),
+    TEXT("bIsBIDISupportForVPLXModel"),
+    TEXT("bIsBIDISupportForVPLXFont"),
     TEXT("bIsBIDISupportForVPLX"),
 };
 
@@ -228,7 +250,8 @@ static void CopyModelLists(LPCWSTR target, LPCWSTR model, DriverContext* ctx)
         CtxBroadcastEvent(ctx, EVENT_MODEL_LISTS_COPIED, &ev);
         return;
     }
-    CopyListSections(target, model, lang, TEXT("FreeSizeCount"), TEXT("FreeSize%d%s"), kFreeSizeItems, ARRAYSIZE(kFreeSizeItems), ctx);
+    CopyListSections(target, model, lang, TEXT("FreeSizeCount"), TEXT("FreeSize%d%s"), kFreeSizeItems,
+                     ARRAYSIZE(kFreeSizeItems), ctx);
     CopyListSections(target, model, lang, TEXT("StampCount"), TEXT("Stamp%d%s"), kStampItems, ARRAYSIZE(kStampItems), ctx);
     ev.current = 0;
     CtxBroadcastEvent(ctx, EVENT_MODEL_LISTS_COPIED, &ev);
@@ -295,8 +318,8 @@ INT32 InstWritePrinterInformationEx(HANDLE printer, void* ignored, BOOL versionO
     return result;
 }
 
-INT32 InstWritePrinterInformation(HANDLE printer, void* ignored, BOOL versionOnly, DriverContext* ctx,
-                                  PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+INT32 InstWritePrinterInformation(HANDLE printer, void* ignored, BOOL versionOnly, DriverContext* ctx, PRINTER_INFO_2W* info,
+                                  DRIVER_INFO_3W* driverInfo)
 {
     return InstWritePrinterInformationEx(printer, ignored, versionOnly, ctx, 0, info, driverInfo);
 }

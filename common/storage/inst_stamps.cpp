@@ -30,7 +30,8 @@ BOOL InstFormatStamp(const SYSTEMTIME* t, LPWSTR out)
 {
     char ansi[STAMP_CHARS];
     if (!t || !out || t->wYear > 9999) return FALSE;
-    StringCchPrintfA(ansi, ARRAYSIZE(ansi), "%04d%02d%02d%02d%02d%02d", t->wYear, t->wMonth, t->wDay, t->wHour, t->wMinute, t->wSecond);
+    StringCchPrintfA(ansi, ARRAYSIZE(ansi), "%04d%02d%02d%02d%02d%02d", t->wYear, t->wMonth, t->wDay, t->wHour, t->wMinute,
+                     t->wSecond);
     UtilAnsiToWide(out, ansi, STAMP_CHARS);
     return TRUE;
 }
@@ -56,8 +57,7 @@ static int CompareStamps(LPCWSTR a, LPCWSTR b)
 BOOL InstUserIniPath(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode, LPWSTR path)
 {
     path[0] = 0;
-    return LocGetUserIniPathByHandleFromInfo(path, NULL, fileMode == INST_FILE_PER_USER ? 1 : 0, printer, info) &&
-           path[0];
+    return LocGetUserIniPathByHandleFromInfo(path, NULL, fileMode == INST_FILE_PER_USER ? 1 : 0, printer, info) && path[0];
 }
 
 BOOL InstPrinterSection(HANDLE printer, PRINTER_INFO_2W* info, LPWSTR section)
@@ -67,8 +67,7 @@ BOOL InstPrinterSection(HANDLE printer, PRINTER_INFO_2W* info, LPWSTR section)
     return section[0] != 0;
 }
 
-INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, PRINTER_INFO_2W* info,
-                             DRIVER_INFO_3W* driverInfo)
+INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
 {
     if (!EnvIsTerminalServerCachedForDriver(printer, driverInfo)) return 1;
     WCHAR path[MAX_PATH], section[SECTION_CHARS], stamp[STAMP_CHARS], type[STAMP_CHARS];
@@ -188,10 +187,10 @@ static BOOL MakeUserDir(LPCWSTR userDir)
         CreateDirectoryW(userDir, NULL);
         return TRUE;
     }
-    level[n + 6] = 0;                                   // <system>\zando
+    level[n + 6] = 0;  // <system>\zando
     if (!MakeSharedLevel(level)) return FALSE;
     level[n + 6] = '\\';
-    level[n + tail - 1] = 0;                            // <system>\zando\_vplx
+    level[n + tail - 1] = 0;  // <system>\zando\_vplx
     return MakeSharedLevel(level) && MakeSharedLevel(userDir);
 }
 

@@ -18,9 +18,9 @@
 #include <strsafe.h>
 
 enum {
-    SCRATCH_BYTES = 1044,       // reads up to this size allocate nothing
-    NUMBER_CHARS = 16,          // numbers are read from at most 15 characters
-    SENTINEL_EXTRA = 9,         // the sentinel default: size + 9 '*'
+    SCRATCH_BYTES = 1044,  // reads up to this size allocate nothing
+    NUMBER_CHARS = 16,     // numbers are read from at most 15 characters
+    SENTINEL_EXTRA = 9,    // the sentinel default: size + 9 '*'
 };
 
 // The two text items whose empty key empties them (a missing key leaves them alone).
@@ -93,7 +93,7 @@ static BOOL ReadFromServer(HANDLE printer, DriverContext* ctx, ItemDescriptor* r
     BYTE* buf = (BYTE*)UtilAllocZero(expected);
     if (!buf) return FALSE;
     BOOL ok = StoreDevcomm()->pullPrinterData(printer, valueName, NULL, buf, expected, NULL, regType,
-                                 (struct _ServerModuleState*)serverState) != 0;
+                                              (struct _ServerModuleState*)serverState) != 0;
     if (ok && IsBit(type)) ok = ItemWriteStoredValue(ctx, row, VbGetU32(buf) != 0);
     else if (ok) CopyMemory(storage, buf, size);
     UtilFreeGlobal(buf);
@@ -149,7 +149,8 @@ static LPCWSTR SectionOf(DriverContext* ctx, const ItemDescriptor* row, BOOL rea
 {
     if (row->sectionName && row->sectionName[0]) return row->sectionName;
     if (!ctx) return NULL;
-    return reading ? LocGetPrinterNameFromInfo(ctx, ctx->work ? ctx->work->identity.printerInfo : NULL) : LocGetPrinterName(ctx);
+    return reading ? LocGetPrinterNameFromInfo(ctx, ctx->work ? ctx->work->identity.printerInfo : NULL)
+                   : LocGetPrinterName(ctx);
 }
 
 // The key's value: from the in-memory section when one is given, else from the file.
@@ -250,7 +251,8 @@ static void FormatNumber(DriverContext* ctx, const ItemDescriptor* row, LPWSTR o
     UINT type = ITEM_TYPE(row->sizeType);
     LONG_PTR v = ItemReadStoredValue(ctx, row);
     if (IsBit(type)) StringCchPrintfW(out, capacity, TEXT("%d"), v ? 1 : 0);
-    else if (type == ITYPE_S8 || type == ITYPE_S16 || type == ITYPE_S32) StringCchPrintfW(out, capacity, TEXT("%ld"), (LONG)(INT32)v);
+    else if (type == ITYPE_S8 || type == ITYPE_S16 || type == ITYPE_S32)
+        StringCchPrintfW(out, capacity, TEXT("%ld"), (LONG)(INT32)v);
     else StringCchPrintfW(out, capacity, TEXT("%lu"), (ULONG)(UINT32)v);
 }
 

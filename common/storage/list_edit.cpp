@@ -203,9 +203,7 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         INT32 count = ListEditGetInt(e, n->countKey, 0);
         INT32 at = n->index < 0 ? count : n->index;
         BOOL fits = count >= 0 && at >= 0 && (n->index < 0 ? count < n->limit : at < n->limit);
-        if (fits && UsetMakeNewVsuName(ctx, path) && ListEditSet(e, LIST_PENDING_FILE_KEY, path)) {
-            index = at;
-        }
+        if (fits && UsetMakeNewVsuName(ctx, path) && ListEditSet(e, LIST_PENDING_FILE_KEY, path)) { index = at; }
         if (!ListEditCommit(e)) index = -1;
     }
     // The file exists before an entry names it; a kill before the entry is written leaves the

@@ -106,7 +106,8 @@ INT32 PresetExpandPath(LPWSTR path, UINT capacity, INT32 mode, DriverContext* ct
         if (redirect) DriverDirPlus(path, capacity, AfterPrefix(name, n), ctx);
         else PathJoinWindowsDir(path, (int)capacity, AfterPrefix(name, n));
     } else if (HasPrefix(name, TEXT("%sysdir%"), &n)) {
-        if (redirect) PathJoinDataDirFromInfo(path, (int)capacity, AfterPrefix(name, n), ctx, ctx->work->identity.printerInfo);
+        if (redirect)
+            PathJoinDataDirFromInfo(path, (int)capacity, AfterPrefix(name, n), ctx, ctx->work->identity.printerInfo);
         else PathJoinSystemDir(path, (int)capacity, AfterPrefix(name, n));
     } else if (HasPrefix(name, TEXT("..\\"), &n)) {
         PathResolveSystemRelative(path, (int)capacity, name);
@@ -125,7 +126,10 @@ INT32 PresetExpandFilePath(LPWSTR path, UINT capacity, DriverContext* ctx)
     return PresetExpandPath(path, capacity, 1, ctx) && PathCheckShortExt(path);
 }
 
-INT32 PresetExpandPathPlain(LPWSTR path, UINT capacity, DriverContext* ctx) { return PresetExpandPath(path, capacity, 0, ctx); }
+INT32 PresetExpandPathPlain(LPWSTR path, UINT capacity, DriverContext* ctx)
+{
+    return PresetExpandPath(path, capacity, 0, ctx);
+}
 
 INT32 PresetMakeDataDirCopyPath(LPWSTR out, LPCWSTR file, UINT capacity, UINT32 flags, DriverContext* ctx)
 {

@@ -3,7 +3,7 @@
 #include "settings/context.h"
 
 enum {
-    INI_KEY_TEXT_CHARS = 260,       // a value read by IniReadKeyChecked
+    INI_KEY_TEXT_CHARS = 260,           // a value read by IniReadKeyChecked
     PRESET_COPY_SECTION_CHARS = 30720,  // a [condition] or [disable] section copied whole
 };
 

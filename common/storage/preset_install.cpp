@@ -28,9 +28,9 @@
 enum {
     LIST_MAX_ENTRIES = 65534,
     NAME_CHARS = 260,
-    COPY_REBUILD = 0x4,             // the copy's flags for a user copy of a shipped preset
+    COPY_REBUILD = 0x4,  // the copy's flags for a user copy of a shipped preset
     QUALITY_COPY = 0x10,
-    LIST_SCAN_ENTRIES = 256,        // the most entries a list is searched through
+    LIST_SCAN_ENTRIES = 256,  // the most entries a list is searched through
 };
 
 // The list operations of the per-user lists in the form the install loops call.
@@ -57,8 +57,8 @@ static void ClearQualityEntries(DriverContext* ctx) { UsetClearQualityList(ctx);
 
 // (The listed names keep the plain expansion, InstExpandPlainPath, until the install code
 // chooses the per-user redirection of PresetExpandFilePath.)
-static const InstListOps s_DefaultListOps = {NULL,               CopyUserCopy,       AppendPresetEntry,
-                                             ClearPresetEntries, AppendQualityEntry, ClearQualityEntries};
+static const InstListOps s_DefaultListOps = {
+    NULL, CopyUserCopy, AppendPresetEntry, ClearPresetEntries, AppendQualityEntry, ClearQualityEntries};
 static InstListOps g_ListOps = s_DefaultListOps;
 
 InstListOps InstSetListOps(const InstListOps* ops)
@@ -68,10 +68,7 @@ InstListOps InstSetListOps(const InstListOps* ops)
     return old;
 }
 
-const InstListOps* InstGetListOps(void)
-{
-    return &g_ListOps;
-}
+const InstListOps* InstGetListOps(void) { return &g_ListOps; }
 
 // The listed name expanded to a usable file path (without the list code's expansion: the
 // %windir%/%sysdir% prefixes without per-user redirection).

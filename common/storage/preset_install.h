@@ -3,14 +3,14 @@
 #include "settings/context.h"
 
 // Flags of the installation of listed preset files (PresetInstallFromList).
-#define PRESET_INST_APPEND 0x1u          // append to the user's list (emptied first unless below)
-#define PRESET_INST_INSTALL 0x2u         // bring the shipped files to their places, keep the user copies
-#define PRESET_INST_BUILD_COPY 0x10u     // with APPEND: build each user copy from the shipped file
-#define PRESET_INST_DELETE_COPY 0x20u    // delete each user copy afterwards
-#define PRESET_INST_CHECKED 0x40u        // only presets offered under the model's conditions
-#define PRESET_INST_REFRESH 0x80u        // keep the existing rows, add what is not listed yet (also the quality list)
-#define PRESET_INST_BATCH 0x100u         // retry a failed copy, mark the list section done
-#define PRESET_INST_KEEP_COPY 0x1000u    // leave an existing user copy as it is
+#define PRESET_INST_APPEND 0x1u        // append to the user's list (emptied first unless below)
+#define PRESET_INST_INSTALL 0x2u       // bring the shipped files to their places, keep the user copies
+#define PRESET_INST_BUILD_COPY 0x10u   // with APPEND: build each user copy from the shipped file
+#define PRESET_INST_DELETE_COPY 0x20u  // delete each user copy afterwards
+#define PRESET_INST_CHECKED 0x40u      // only presets offered under the model's conditions
+#define PRESET_INST_REFRESH 0x80u      // keep the existing rows, add what is not listed yet (also the quality list)
+#define PRESET_INST_BATCH 0x100u       // retry a failed copy, mark the list section done
+#define PRESET_INST_KEEP_COPY 0x1000u  // leave an existing user copy as it is
 // The same bits for quality files (InstInstallQualityFiles): 0x1 registers the entries.
 #define QUALITY_INST_REGISTER 0x1u
 
@@ -35,8 +35,8 @@ typedef struct _InstListOps {
 
 // A row of the user's existing preset list, as the refresh reads it.
 typedef struct _PresetListRow {
-    WCHAR vsdName[260];     // the listed file with the extension "vsd"
-    WCHAR listed[260];      // the listed file
+    WCHAR vsdName[260];  // the listed file with the extension "vsd"
+    WCHAR listed[260];   // the listed file
     WCHAR name[513];
     WCHAR comment[513];
     UINT16 drop;

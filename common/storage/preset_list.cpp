@@ -41,8 +41,11 @@ static BOOL IsBitType(UINT type) { return type >= ITYPE_BIT0 && type <= ITYPE_BI
 LPWSTR PresetFormatListKey(LPWSTR buf, INT32 index, INT32 kind)
 {
     if (!buf) return NULL;
-    StringCchPrintfW(buf, PRESET_LIST_KEY_CHARS, kind == 1 ? TEXT("PresetList%dName") : kind == 2 ? TEXT("PresetList%dComment") : TEXT("PresetList%d"),
-              index);
+    StringCchPrintfW(buf, PRESET_LIST_KEY_CHARS,
+                     kind == 1   ? TEXT("PresetList%dName")
+                     : kind == 2 ? TEXT("PresetList%dComment")
+                                 : TEXT("PresetList%d"),
+                     index);
     return buf;
 }
 

@@ -54,10 +54,7 @@ PresetRefreshUi PresetSetRefreshUi(const PresetRefreshUi* ui)
 // the dialog thread; a refresh inside it keeps the outer one's and puts it back).
 static DriverContext* g_OptionsShownFor;
 
-BOOL PresetRefreshShowsOptions(DriverContext* ctx)
-{
-    return ctx && ctx == g_OptionsShownFor;
-}
+BOOL PresetRefreshShowsOptions(DriverContext* ctx) { return ctx && ctx == g_OptionsShownFor; }
 
 INT32 PresetCheckNoConflict(LPCWSTR file, DriverContext* ctx)
 {
@@ -121,8 +118,9 @@ INT32 PresetRefreshRun(DriverContext* ctx, INT32 mode)
         WCHAR key[32];
         StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Deficonfiles%u"), u);
         BOOL ok = IniGetString(lang, key, TEXT(""), shipped[u - 1], 260, defaultFile) > 0;
-        if (ok) ok = ops->expandFilePath ? ops->expandFilePath(shipped[u - 1], MAX_PATH, ctx)
-                                         : InstExpandPlainPath(shipped[u - 1]) && PathHasShortExt(shipped[u - 1]);
+        if (ok)
+            ok = ops->expandFilePath ? ops->expandFilePath(shipped[u - 1], MAX_PATH, ctx)
+                                     : InstExpandPlainPath(shipped[u - 1]) && PathHasShortExt(shipped[u - 1]);
         if (!ok) result = 0;
     }
     INT32 count = result ? ReadRows(ctx, rows) : 0;
@@ -148,8 +146,8 @@ INT32 PresetRefreshRun(DriverContext* ctx, INT32 mode)
         if (ops->clearPresetList) ops->clearPresetList(ctx);
         for (INT32 i = 0; i < count; i++)
             if (!rows[i].drop && ops->appendPreset) ops->appendPreset(rows[i].listed, rows[i].name, rows[i].comment, 0, ctx);
-        result = PresetInstallFromList(defaultFile, lang, PRESET_INST_APPEND | PRESET_INST_CHECKED | PRESET_INST_REFRESH, ctx,
-                                       count, rows);
+        result = PresetInstallFromList(defaultFile, lang, PRESET_INST_APPEND | PRESET_INST_CHECKED | PRESET_INST_REFRESH,
+                                       ctx, count, rows);
     }
     UtilFreeGlobal(rows);
     UtilFreeGlobal(shipped);

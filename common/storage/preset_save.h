@@ -29,8 +29,7 @@ INT32 PresetSaveNewEntry(DriverContext* ctx, LPCWSTR name, LPCWSTR comment, INT3
 // "Count" = 0 and the snapshots freed; 1 when written.
 INT32 PgPresetClearList(DriverContext* ctx);
 
-INT32 PresetAppendChecked(void* ignored, LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags,
-                          DriverContext* ctx);
+INT32 PresetAppendChecked(void* ignored, LPCWSTR userCopy, LPCWSTR name, LPCWSTR comment, UINT32 flags, DriverContext* ctx);
 // Every user copy path is accepted (1).
 BOOL PresetAcceptCopyPath(LPCWSTR userCopy, DriverContext* ctx);  // no caller: kept for the interface
 VPLX_END_DECLS

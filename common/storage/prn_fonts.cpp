@@ -28,11 +28,11 @@
 #include <strsafe.h>
 
 enum {
-    FONT_RECORD_BYTES = PRINTER_FONT_ROW_BYTES,     // u32 id, WCHAR name[32]
-    SUBST_ROW_BYTES = FONT_TABLE_ROW_BYTES,         // WCHAR face[32], WCHAR device font[32]
+    FONT_RECORD_BYTES = PRINTER_FONT_ROW_BYTES,  // u32 id, WCHAR name[32]
+    SUBST_ROW_BYTES = FONT_TABLE_ROW_BYTES,      // WCHAR face[32], WCHAR device font[32]
     SUBST_HALF_BYTES = SUBST_ROW_BYTES / 2,
     ROW_NAME_CHARS = 32,
-    MEDIA_RECORD_BYTES = 268,                       // u32 quot, u32 charset, char name[260]
+    MEDIA_RECORD_BYTES = 268,  // u32 quot, u32 charset, char name[260]
     MEDIA_NAME_BYTES = 257,
     MEDIA_TABLE_ROWS = 16,
     ROW_NAME_BUFFER = 24,
@@ -172,7 +172,10 @@ static INT32 LoadFontList(HANDLE printer, DriverContext* ctx, const FontListKind
 }
 
 INT32 PrnDataLoadDeviceFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_DeviceFonts, TRUE); }
-static INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx) { return LoadFontList(printer, ctx, &s_OptionFonts, TRUE); }
+static INT32 PrnDataLoadOptionFonts(HANDLE printer, DriverContext* ctx)
+{
+    return LoadFontList(printer, ctx, &s_OptionFonts, TRUE);
+}
 static INT32 PrnDataSaveDeviceFonts(HANDLE printer, DriverContext* ctx, UINT32 flags)
 {
     return SaveFontList(printer, ctx, flags, &s_DeviceFonts);
@@ -188,8 +191,9 @@ static INT32 PrnDataSaveOptionFonts(HANDLE printer, DriverContext* ctx, UINT32 f
 
 static void RowName(LPWSTR out, UINT capacity, BOOL trueType, UINT32 flags, UINT32 n)
 {
-    LPCWSTR format = (flags & PRNDATA_FONTS_DEFAULT_TABLE) ? (trueType ? TEXT("TTFontDefTable%lu") : TEXT("DevFontDefTable%lu"))
-                                                           : (trueType ? TEXT("TTFontTable%lu") : TEXT("DevFontTable%lu"));
+    LPCWSTR format = (flags & PRNDATA_FONTS_DEFAULT_TABLE)
+                         ? (trueType ? TEXT("TTFontDefTable%lu") : TEXT("DevFontDefTable%lu"))
+                         : (trueType ? TEXT("TTFontTable%lu") : TEXT("DevFontTable%lu"));
     StringCchPrintfW(out, capacity, format, (ULONG)n);
 }
 
@@ -490,7 +494,8 @@ static UINT32 MediaRecords(DriverContext* ctx)
 INT32 PrnDataResetCustomMedia(DriverContext* ctx)
 {
     if (!ctx || !ctx->values) return 0;
-    ItemSetStoredValueById(ctx, ITEM_wdmCustomMediaDataNum, ItemGetStoredValueById(ctx, ITEM_wdmCustomMediaMaxNum, NULL), NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmCustomMediaDataNum, ItemGetStoredValueById(ctx, ITEM_wdmCustomMediaMaxNum, NULL),
+                           NULL);
     for (const CustomMediaRow* r = TblGetCustomMediaTable(); r && r->n; r++) {
         ItemSetStoredValueById(ctx, r->quotItem, 1, NULL);
         ItemDescriptor* name = ItemFindById(ctx, r->nameItem);
@@ -544,7 +549,8 @@ INT32 PrnDataReadCustomMedia(HANDLE printer, DriverContext* ctx)
             ItemDescriptor* name = ItemFindById(ctx, r[i].nameItem);
             BYTE* text = name ? ItemValuePtr(ctx, name) : NULL;
             if (text) {
-                UINT size = ITEM_SIZE(name->sizeType) < (UINT)MEDIA_NAME_BYTES ? ITEM_SIZE(name->sizeType) : (UINT)MEDIA_NAME_BYTES;
+                UINT size = ITEM_SIZE(name->sizeType) < (UINT)MEDIA_NAME_BYTES ? ITEM_SIZE(name->sizeType)
+                                                                               : (UINT)MEDIA_NAME_BYTES;
                 CopyMemory(text, rec + 8, size);
                 if (size) text[size - 1] = 0;
             }

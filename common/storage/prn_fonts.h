@@ -19,9 +19,9 @@ VPLX_BEGIN_DECLS
 // "DevFontTable%d" (the two 64-byte halves of a 128-byte row {WCHAR face[32]; WCHAR device
 // font[32]}), "LastFontTableNum" the rows last written; the default table "DefFontTableNum",
 // "TTFontDefTable%d", "DevFontDefTable%d". Counts are the low 16 bits.
-#define PRNDATA_FONTS_FROM_DESCRIPTION 0x1u     // the description's lists, always written
-#define PRNDATA_FONTS_IF_CHANGED 0x2u           // from the items, not when a mode-0 context's applied copy is equal
-#define PRNDATA_FONTS_DEFAULT_TABLE 0x100u      // the default substitution table
+#define PRNDATA_FONTS_FROM_DESCRIPTION 0x1u  // the description's lists, always written
+#define PRNDATA_FONTS_IF_CHANGED 0x2u        // from the items, not when a mode-0 context's applied copy is equal
+#define PRNDATA_FONTS_DEFAULT_TABLE 0x100u   // the default substitution table
 
 // The three loads below, each always; 1 when all three give 1.
 INT32 PrnDataLoadFontTables(HANDLE printer, DriverContext* ctx);
@@ -51,7 +51,6 @@ INT32 PrnDataSaveClass2AndDescFonts(HANDLE printer, DriverContext* ctx);  // no 
 
 // The three savers with PRNDATA_FONTS_IF_CHANGED, or with PRNDATA_FONTS_FROM_DESCRIPTION; 1.
 INT32 PrnDataSaveFontsIfChanged(HANDLE printer, DriverContext* ctx);
-
 
 // Writes the current table ("FontTableNum", then the rows, the earlier ones deleted first by the
 // property sheet, and "LastFontTableNum") or with PRNDATA_FONTS_DEFAULT_TABLE the default table

@@ -35,10 +35,10 @@ enum {
     FIRST_VISITED_ITEM = 35,
     CUSTOM_FUNC_FIRST = 1462,
     CUSTOM_FUNC_LAST = 1493,
-    INDEXED_LIST_FONT_LISTS = 2,        // ids 10004-10009, kept by the font-table store
+    INDEXED_LIST_FONT_LISTS = 2,  // ids 10004-10009, kept by the font-table store
     CHAPTER_FIRST = 996,
     CHAPTER_LAST = 1009,
-    ACTION_TYPE_CODE = ITYPE_U16,       // the sixteen action bits as one 16-bit word
+    ACTION_TYPE_CODE = ITYPE_U16,  // the sixteen action bits as one 16-bit word
 };
 
 // The one settings-file key of the sixteen action bits 211-226, read and written through item 211.
@@ -93,10 +93,7 @@ static BOOL PrnDataCustomMediaOn(DriverContext* ctx)
 
 // Kinds that never read the user settings file: the device-capability, silent document-property
 // and graphics-request contexts.
-static BOOL ReadsSettingsFile(DriverContext* ctx)
-{
-    return ctx->work->mode != 1 && !(ctx->work->kind & 0x3010000u);
-}
+static BOOL ReadsSettingsFile(DriverContext* ctx) { return ctx->work->mode != 1 && !(ctx->work->kind & 0x3010000u); }
 
 // The chapter pass admits a row when no feature module vetoes it and binds it to its item name.
 // Only the chapter items can be admitted: without the covers module that vetoes every other row,
@@ -121,8 +118,8 @@ BOOL PrnDataIsSettingsFileItem(const ItemDescriptor* row, LPCWSTR* key)
 {
     if (!row) return FALSE;
     LPCWSTR k = InRange(row->id, ITEM_vdmActionSecurity, ITEM_vdmAction15) ? kActionsKey
-                : row->storeKind == 2 && row->keyName && row->keyName[0] ? row->keyName
-                                                                          : NULL;
+                : row->storeKind == 2 && row->keyName && row->keyName[0]   ? row->keyName
+                                                                           : NULL;
     if (key) *key = k;
     return k != NULL;
 }
@@ -132,7 +129,8 @@ BOOL PrnDataStoreItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, L
     if (!row) return TRUE;
     UINT section = ITEM_SECTION(row->sizeType);
     if (row->storeKind == 1 && (section == 2 || section == 0)) return PrnDataWriteItem(printer, ctx, row);
-    if (row->storeKind == 2) return PrnDataWriteItemIni(printer, ctx, row, iniPath ? iniPath : LocGetUserIniPath(ctx), NULL, NULL, 0);
+    if (row->storeKind == 2)
+        return PrnDataWriteItemIni(printer, ctx, row, iniPath ? iniPath : LocGetUserIniPath(ctx), NULL, NULL, 0);
     return TRUE;
 }
 
@@ -191,7 +189,7 @@ INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor
 
 // Stores the row lent the value name and type code; 1 when written, 0 for a NULL row or a failed write.
 static INT32 PrnDataStoreCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 ignored, UINT typeCode,
-                               LPCWSTR valueName)
+                                      LPCWSTR valueName)
 {
     if (!row) return 0;
     LPCWSTR ownKey = row->keyName;

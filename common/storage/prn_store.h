@@ -24,8 +24,8 @@ VPLX_BEGIN_DECLS
 // items 10386-10417; "vdmLock000InfoBit", 1 byte, 10418-10425; "vdmLock001InfoBit", 1 byte,
 // 10426-10433), the action bits 211-226 as one unsigned 16-bit key "vdmAction" through item 211.
 // Pass flags (beside the save flags below).
-#define PRNDATA_PASS_CHAPTER 0x2u           // the chapter pass: events 4/5 before each row
-#define PRNDATA_LOAD_READ_ONLY 0x100u       // a load that writes nothing back (no rebuilt lock words)
+#define PRNDATA_PASS_CHAPTER 0x2u      // the chapter pass: events 4/5 before each row
+#define PRNDATA_LOAD_READ_ONLY 0x100u  // a load that writes nothing back (no rebuilt lock words)
 
 // One load pass over the rows of a value section (-1 all), under the global mutex: items 35 on,
 // passing over 697-722. Printer data for section-2 store-kind-1 rows (with 0x10 from the
@@ -55,7 +55,6 @@ INT32 PrnDataLoadItems(HANDLE printer, DriverContext* ctx, INT32 which);
 INT32 PrnDataLoadCombinedItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, INT32 section, UINT typeCode,
                               LPCWSTR valueName, UINT16 firstId, UINT16 lastId);
 
-
 // One row by the routing above into iniPath (NULL: the user settings file); TRUE for rows that
 // are not stored, else the writer's answer.
 BOOL PrnDataStoreItem(HANDLE printer, DriverContext* ctx, ItemDescriptor* row, LPCWSTR iniPath);
@@ -70,11 +69,10 @@ BOOL PrnDataIsSettingsFileItem(const ItemDescriptor* row, LPCWSTR* key);
 // VsuIsPrinterPropertyItem.
 BOOL PrnDataFilterItem(const ItemDescriptor* row);  // no caller: kept for the interface
 
-
 // Flags of a save pass.
-#define PRNDATA_SAVE_PRINTER_PROPERTIES 0x1u    // only the printer-property items
-#define PRNDATA_SAVE_CUSTOM_FUNCS 0x4u          // only items 1462-1493 (wdmCustomFunc0-31)
-#define PRNDATA_SAVE_FORCE 0x80000000u          // write values also when they equal the applied copy
+#define PRNDATA_SAVE_PRINTER_PROPERTIES 0x1u  // only the printer-property items
+#define PRNDATA_SAVE_CUSTOM_FUNCS 0x4u        // only items 1462-1493 (wdmCustomFunc0-31)
+#define PRNDATA_SAVE_FORCE 0x80000000u        // write values also when they equal the applied copy
 
 // One save pass over the rows of a value section (1-3) under the global mutex, by the routing
 // above. In a context of mode 0 a section-2 value equal to the applied copy's is passed over

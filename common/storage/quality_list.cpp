@@ -33,8 +33,9 @@ INT32 UsetGetQualityCount(DriverContext* ctx)
 
 LPWSTR UsetFormatQualityListKey(LPWSTR buf, INT32 n, INT32 kind)
 {
-    if (buf) StringCchPrintfW(buf, USET_QUALITY_LIST_KEY_CHARS, kind == LIST_KEY_NAME ? TEXT("QualityList%dName") : TEXT("QualityList%d"),
-                              n);
+    if (buf)
+        StringCchPrintfW(buf, USET_QUALITY_LIST_KEY_CHARS,
+                         kind == LIST_KEY_NAME ? TEXT("QualityList%dName") : TEXT("QualityList%d"), n);
     return buf;
 }
 

@@ -18,8 +18,9 @@
 #include "description/desc_node_rules.h"
 
 enum {
-    QUERY_INIT_LOCK_INFO = 312,     // the administrator-limit module copies the locked values
-    DESC_KIND_PICKONE = 1, DESC_KIND_NUMERIC = 8,
+    QUERY_INIT_LOCK_INFO = 312,  // the administrator-limit module copies the locked values
+    DESC_KIND_PICKONE = 1,
+    DESC_KIND_NUMERIC = 8,
 };
 
 // The lock data values: the lock they belong to, the value name, the item written from and the
@@ -122,10 +123,7 @@ INT32 PrnDataWriteLock(HANDLE printer, DriverContext* ctx)
 }
 
 // The list-pointer slots of a stored value block: never an address from outside.
-static void ClearListSlots(BYTE* block)
-{
-    ZeroMemory(block + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
-}
+static void ClearListSlots(BYTE* block) { ZeroMemory(block + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT); }
 
 INT32 PrnDataReadLockDefault(HANDLE printer, DriverContext* ctx)
 {
@@ -162,7 +160,7 @@ INT32 PrnDataGetLockInfoBits(HANDLE printer, BYTE* buf, UINT16 itemId)
 {
     LPCWSTR name = itemId == ITEM_vdmLock000InfoBitDefault ? TEXT("vdmLock000InfoBit")
                    : itemId == ITEM_vdmLock001InfoBitColor ? TEXT("vdmLock001InfoBit")
-                                                            : NULL;
+                                                           : NULL;
     if (!name || !buf || !printer) return 0;
     BYTE raw = 0;
     DWORD type = 0, needed = 0;

@@ -30,11 +30,11 @@
 
 enum {
     SECTION_CHARS = 261,
-    NUMBER_CHARS = 16,              // numbers are read from at most 15 characters
-    VISITED_ROWS = 1249,            // ids 1-1249, or every row with VSU_PRINTER_PROPERTY
+    NUMBER_CHARS = 16,    // numbers are read from at most 15 characters
+    VISITED_ROWS = 1249,  // ids 1-1249, or every row with VSU_PRINTER_PROPERTY
     HEADER_MISSING = 0xFFFF,
-    WRITE_BUFFER_CHARS = 32768,     // the first size of a section's write buffer
-    CONVERT_FLOOR = 300,            // older versions are never stepped up
+    WRITE_BUFFER_CHARS = 32768,  // the first size of a section's write buffer
+    CONVERT_FLOOR = 300,         // older versions are never stepped up
 };
 
 // Event 24 record.
@@ -131,7 +131,8 @@ BOOL VsuHeaderMatchesExactly(LPCWSTR file, LPCWSTR section, DriverContext* ctx)
     return same;
 }
 
-static INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor, BOOL message)
+static INT32 VsuCheckHeader(LPCWSTR file, const WCHAR* section, UINT32 flags, DriverContext* ctx, UINT32* cursor,
+                            BOOL message)
 {
     if (flags & VSU_LANGUAGE) return TRUE;
     if (flags & (VSU_SOURCE_CUSTOM_SIZE | VSU_DEFAULT_FILE)) return TRUE;
@@ -243,7 +244,8 @@ INT32 VsuTransferSection(HANDLE printer, LPCWSTR file, UINT32 flags, DriverConte
         out.text = (LPWSTR)UtilAllocZero(out.capacity * sizeof(WCHAR));
         if (!out.text) return 0;
         if (!(flags & (VSU_SOURCE_CUSTOM_SIZE | VSU_DEFAULT_FILE)) &&
-            !VsuWriteHeader(file, out.text, out.capacity, ctx, section, &out.used, (flags & (VSU_STAMP | VSU_CUSTOM_SIZE)) != 0)) {
+            !VsuWriteHeader(file, out.text, out.capacity, ctx, section, &out.used,
+                            (flags & (VSU_STAMP | VSU_CUSTOM_SIZE)) != 0)) {
             UtilFreeGlobal(out.text);
             return 0;
         }

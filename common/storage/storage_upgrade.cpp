@@ -21,7 +21,8 @@ INT32 InstCompareVersions(UINT32 stored, UINT32 current)
     UINT32 storedGeneration = stored / 100, currentGeneration = current / 100;
     if (storedGeneration < FIRST_CONVERTIBLE_GENERATION && currentGeneration < FIRST_CONVERTIBLE_GENERATION)
         return INST_DEVMODE_FOREIGN;
-    if (storedGeneration == currentGeneration) return stored % 100 < current % 100 ? INST_DEVMODE_UPGRADE : INST_DEVMODE_AS_IS;
+    if (storedGeneration == currentGeneration)
+        return stored % 100 < current % 100 ? INST_DEVMODE_UPGRADE : INST_DEVMODE_AS_IS;
     return storedGeneration > currentGeneration ? INST_DEVMODE_AS_IS : INST_DEVMODE_FOREIGN;
 }
 

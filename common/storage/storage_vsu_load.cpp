@@ -82,12 +82,10 @@ const VsuSessionHooks* VsuSetSessionHooks(const VsuSessionHooks* hooks)
 
 static void MergeLoaded(DriverContext* ctx)
 {
-    const VsuSessionHooks* hooks =
-        (const VsuSessionHooks*)InterlockedCompareExchangePointer((PVOID volatile*)&s_SessionHooks, NULL, NULL);
-    if (hooks && hooks->merge)
-        hooks->merge(ctx, NULL, kMergeAfterLoad);
-    else
-        SeamReportEmpty("VsuSessionHooks.merge");
+    const VsuSessionHooks* hooks = (const VsuSessionHooks*)
+        InterlockedCompareExchangePointer((PVOID volatile*)&s_SessionHooks, NULL, NULL);
+    if (hooks && hooks->merge) hooks->merge(ctx, NULL, kMergeAfterLoad);
+    else SeamReportEmpty("VsuSessionHooks.merge");
 }
 
 // ---- the printer-name field --------------------------------------------------------------------------
@@ -191,7 +189,8 @@ static void AfterPlainLoad(DriverContext* ctx, const LONG_PTR* specials, LONG_PT
         ItemSetStoredValueById(ctx, ITEM_dmICMMethod, 1, NULL);
         ItemSetStoredValueById(ctx, ITEM_dmICMIntent, 1, NULL);
         ItemSetStoredValueById(ctx, ITEM_dmFields,
-                               ItemGetStoredValueById(ctx, ITEM_dmFields, NULL) & ~(LONG_PTR)(DM_ICMMETHOD | DM_ICMINTENT), NULL);
+                               ItemGetStoredValueById(ctx, ITEM_dmFields, NULL) & ~(LONG_PTR)(DM_ICMMETHOD | DM_ICMINTENT),
+                               NULL);
         ItemSetStoredValueById(ctx, ITEM_vdmColorMatching, 0, NULL);
         ItemSetOptionValueById(ctx, ITEM_vdmICMType, DescGetFeatureDefault(ITEM_vdmICMType, ctx), NULL);
         ItemSetOptionValueById(ctx, ITEM_vdmICMIntent, DescGetFeatureDefault(ITEM_vdmICMIntent, ctx), NULL);
@@ -306,9 +305,12 @@ enum { CUSTOM_MEDIA_FIRST = 1025, CUSTOM_MEDIA_LAST = 1040 };
 // The media items whose custom types (options 1025-1040) a setting file does not carry: each is
 // saved as its replacement option and put back afterwards.
 static const VsuMediaSwapRow kMediaSwapRows[VSU_MEDIA_SWAP_ROWS] = {
-    {0, FALSE, ITEM_dmMediaType, 1},           {0, FALSE, ITEM_vdmMediaType, 1},
-    {0, FALSE, ITEM_vdmCoverMediaType, 1},     {0, FALSE, ITEM_vdmBackCoverMediaType, 1},
-    {0, FALSE, ITEM_vdmMPInputMediaType, 1},   {0, FALSE, ITEM_vdmChapterMediaType, 1},
+    {0, FALSE, ITEM_dmMediaType, 1},
+    {0, FALSE, ITEM_vdmMediaType, 1},
+    {0, FALSE, ITEM_vdmCoverMediaType, 1},
+    {0, FALSE, ITEM_vdmBackCoverMediaType, 1},
+    {0, FALSE, ITEM_vdmMPInputMediaType, 1},
+    {0, FALSE, ITEM_vdmChapterMediaType, 1},
     {0, FALSE, ITEM_vdmReverseCoverMediaType, 1},
 };
 
@@ -372,7 +374,8 @@ enum { STAGE_TAG_CHARS = 20 };
 BOOL VsuStageName(LPCWSTR file, LPWSTR out)
 {
     if (lstrlenW(file) + STAGE_TAG_CHARS + 1 > MAX_PATH) return FALSE;
-    StringCchPrintfW(out, MAX_PATH, TEXT("%s.~vs%08lX%08lX"), file, (unsigned long)GetCurrentProcessId(), (unsigned long)GetCurrentThreadId());
+    StringCchPrintfW(out, MAX_PATH, TEXT("%s.~vs%08lX%08lX"), file, (unsigned long)GetCurrentProcessId(),
+                     (unsigned long)GetCurrentThreadId());
     return TRUE;
 }
 

@@ -71,19 +71,18 @@ typedef struct _VsuMediaSwapRow {
 VsuMediaSwapRow* VsuSwapCustomMediaTypes(DriverContext* ctx);
 void VsuRestoreCustomMediaTypes(DriverContext* ctx, VsuMediaSwapRow* rows);
 
-
 // What a load and a save call of the per-user lists and files that other parts of the settings
 // storage keep (the user settings file's custom sizes, watermarks and quality sets, the preset
 // and quality files, the country defaults). Their owners install them; a NULL entry is a step
 // that does not run.
 typedef struct _VsuListOps {
-    INT32 (*saveFreeSizeIndex)(DriverContext* ctx, UINT16 slot);      // custom-size items into the slot's section
-    INT32 (*loadSrcFreeSizeIndex)(DriverContext* ctx, UINT16 slot);   // the slot's section into items 920-924
-    INT32 (*getStampCount)(DriverContext* ctx);                       // number of stored watermarks
-    INT32 (*saveStampIndex)(DriverContext* ctx, INT32 index);         // the watermark items into entry index
-    INT32 (*saveQualityIndex)(DriverContext* ctx, INT32 index);       // the quality set into entry index
-    BOOL (*restoreQualityFile)(DriverContext* ctx, LPCWSTR file);     // the data-directory copy over the file, read again
-    INT32 (*applyCountryDefaults)(DriverContext* ctx);                // the locale INI's defaults
+    INT32 (*saveFreeSizeIndex)(DriverContext* ctx, UINT16 slot);     // custom-size items into the slot's section
+    INT32 (*loadSrcFreeSizeIndex)(DriverContext* ctx, UINT16 slot);  // the slot's section into items 920-924
+    INT32 (*getStampCount)(DriverContext* ctx);                      // number of stored watermarks
+    INT32 (*saveStampIndex)(DriverContext* ctx, INT32 index);        // the watermark items into entry index
+    INT32 (*saveQualityIndex)(DriverContext* ctx, INT32 index);      // the quality set into entry index
+    BOOL (*restoreQualityFile)(DriverContext* ctx, LPCWSTR file);    // the data-directory copy over the file, read again
+    INT32 (*applyCountryDefaults)(DriverContext* ctx);               // the locale INI's defaults
 } VsuListOps;
 
 // The list operations the setting-file load uses.

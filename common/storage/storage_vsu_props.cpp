@@ -20,9 +20,9 @@ enum {
     PRINTER_LAST = 10434,
     TRAY_NAMES_FIRST = 1453,
     TRAY_NAMES_LAST = 1543,
-    FONT_FIRST = 10004,         // the font-table counts and lists: never written with values
+    FONT_FIRST = 10004,  // the font-table counts and lists: never written with values
     FONT_LAST = 10009,
-    LOG_CODE_LAST = 10003,      // the log codes: not part of the side file
+    LOG_CODE_LAST = 10003,  // the log codes: not part of the side file
 };
 
 static const WCHAR kSideFile[] = TEXT("VX00C172.txt");
@@ -110,8 +110,7 @@ static BOOL WriteMerged(LPCWSTR file, LPCWSTR section, KeyList* lines)
         ok = Put(&merged, entry, (UINT32)lstrlenW(entry));
     }
     for (UINT32 at = 0; ok && at < lines->used; at += (UINT32)lstrlenW(lines->text + at) + 1)
-        if (!ListFindKey(&held, lines->text + at))
-            ok = Put(&merged, lines->text + at, (UINT32)lstrlenW(lines->text + at));
+        if (!ListFindKey(&held, lines->text + at)) ok = Put(&merged, lines->text + at, (UINT32)lstrlenW(lines->text + at));
     if (ok) ok = Reserve(&merged, 1);
     if (ok) {
         merged.text[merged.used] = 0;
@@ -247,7 +246,6 @@ INT32 VsuWriteDefaultVsuPrinterItems(DriverContext* ctx)
     VsuWriteHeader(file, NULL, 0, ctx, section, &cursor, FALSE);
     INT32 r = 1;
     if (!VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, ctx, section, PRINTER_FIRST, PRINTER_LAST)) r = 0;
-    if (!VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, ctx, section, TRAY_NAMES_FIRST, TRAY_NAMES_LAST))
-        r = 0;
+    if (!VsuTransferPrinterItems(file, VSU_WRITE | VSU_DEFAULT_FILE, ctx, section, TRAY_NAMES_FIRST, TRAY_NAMES_LAST)) r = 0;
     return r;
 }

@@ -18,7 +18,9 @@
 #include "settings/driver_tables.h"
 
 enum {
-    SUBSET_PRESET = 0xC, SUBSET_QUALITY = 0x30, SUBSET_STAMP = 0xC0,   // state bits of the rows
+    SUBSET_PRESET = 0xC,
+    SUBSET_QUALITY = 0x30,
+    SUBSET_STAMP = 0xC0,  // state bits of the rows
     NUMBER_CHARS = 16,
 };
 
@@ -47,7 +49,8 @@ BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row)
 {
     if (!row) return FALSE;
     UINT64 id = row->id;
-    return InRange(id, ITEM_vdmServerLogCode, ITEM_vdmLockDstResolutionBoth) && !InRange(id, ITEM_vdmServerLogCode, ITEM_vdmInstOptionFont) &&
+    return InRange(id, ITEM_vdmServerLogCode, ITEM_vdmLockDstResolutionBoth) &&
+           !InRange(id, ITEM_vdmServerLogCode, ITEM_vdmInstOptionFont) &&
            !InRange(id, ITEM_vdmPrnFuncAuthenticationMode, ITEM_vdmPrnFuncAuthenticationSecureMode);
 }
 
@@ -55,7 +58,8 @@ BOOL VsuIsPrinterPropertyItem(const ItemDescriptor* row)
 BOOL VsuIsCustomPaperItem(DriverContext* ctx, const ItemDescriptor* row)
 {
     return row && InRange(row->id, ITEM_wdmCustomMediaDataNum, ITEM_wdmMedia16NameCharSet) &&
-           TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) && CtxTestModeFlags(ctx, 1);
+           TblIsFeatureEnabled(ctx, FEATURE_CUSTOM_PAPER, 0) && TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER) &&
+           CtxTestModeFlags(ctx, 1);
 }
 
 static BOOL VsuItemIsNotLockInfo(UINT64 id) { return id && !InRange(id, ITEM_wdmLock000Info, ITEM_wdmLock015Info); }
@@ -66,13 +70,14 @@ static BOOL VsuItemIsNotNotifySupport(const ItemDescriptor* row)
 }
 static BOOL VsuItemIsNotNotifyItem(const ItemDescriptor* row)
 {
-    return VsuItemIsNotNotifySupport(row) && row->id != ITEM_vdmFunc2SelectJobComplete && row->id != ITEM_vdmFunc2SelectJobErr;
+    return VsuItemIsNotNotifySupport(row) && row->id != ITEM_vdmFunc2SelectJobComplete &&
+           row->id != ITEM_vdmFunc2SelectJobErr;
 }
 static BOOL VsuItemIsNotJobSecret(const ItemDescriptor* row)
 {
     if (!row || !row->id) return FALSE;
-    static const UINT16 secrets[] = {ITEM_vdmJOBPassword, ITEM_vdmStoredPassword, ITEM_vdmPausePrintFileName,
-                                     ITEM_vdmSavePrintFileName, ITEM_vdmSavePrintPassword, ITEM_vdmDiskSpace,
+    static const UINT16 secrets[] = {ITEM_vdmJOBPassword,          ITEM_vdmStoredPassword,      ITEM_vdmPausePrintFileName,
+                                     ITEM_vdmSavePrintFileName,    ITEM_vdmSavePrintPassword,   ITEM_vdmDiskSpace,
                                      ITEM_vdmPrintAndSavePassword, ITEM_vdmPrintAndSaveFileName};
     for (UINT16 id : secrets)
         if (row->id == id) return FALSE;
@@ -100,7 +105,8 @@ ItemDescriptor* VsuSelectItem(DriverContext* ctx, ItemDescriptor* row, INT32 ind
     if (!ctx || !row) return NULL;
     UINT64 state = row->stateBits;
     BOOL reading = (flags & VSU_READ) != 0, writing = (flags & VSU_WRITE) != 0;
-    if ((flags & VSU_PRESET) && (reading || (writing && (flags & VSU_PROBE_DRIVER))) && !(state & SUBSET_PRESET)) return NULL;
+    if ((flags & VSU_PRESET) && (reading || (writing && (flags & VSU_PROBE_DRIVER))) && !(state & SUBSET_PRESET))
+        return NULL;
     if ((flags & VSU_PRESET) && (flags & VSU_LANGUAGE) && !(state & SUBSET_PRESET)) return NULL;
     if ((flags & VSU_QUALITY) && !(state & SUBSET_QUALITY)) return NULL;
     if (flags & VSU_STAMP) {
@@ -163,11 +169,16 @@ BOOL VsuCheckLockedItems(DriverContext* ctx, const WCHAR* section, LPCWSTR file,
         BOOL (*locked)(DriverContext*);
     };
     static const Lock locks[] = {
-        {ITEM_dmDefaultSource, ItemIsTrayLocked},       {ITEM_vdmMediaType, ItemIsMediaLocked},
-        {ITEM_vdmFuncSelectNup, ItemIsNupKindLocked},   {ITEM_vdmNUPPOSTKind, ItemIsNupKindLocked},
-        {ITEM_vdmPrnMethod, ItemIsPrintTypeLocked},     {ITEM_vdmFuncSelectDuplex, ItemIsDuplexLocked},
-        {ITEM_dmColor, ItemIsColorLocked},              {ITEM_vdmDstResolutionBoth, ItemIsResolutionLocked},
-        {ITEM_vdmDstResolutionW, ItemIsResolutionLocked}, {ITEM_vdmDstResolutionH, ItemIsResolutionLocked},
+        {ITEM_dmDefaultSource, ItemIsTrayLocked},
+        {ITEM_vdmMediaType, ItemIsMediaLocked},
+        {ITEM_vdmFuncSelectNup, ItemIsNupKindLocked},
+        {ITEM_vdmNUPPOSTKind, ItemIsNupKindLocked},
+        {ITEM_vdmPrnMethod, ItemIsPrintTypeLocked},
+        {ITEM_vdmFuncSelectDuplex, ItemIsDuplexLocked},
+        {ITEM_dmColor, ItemIsColorLocked},
+        {ITEM_vdmDstResolutionBoth, ItemIsResolutionLocked},
+        {ITEM_vdmDstResolutionW, ItemIsResolutionLocked},
+        {ITEM_vdmDstResolutionH, ItemIsResolutionLocked},
     };
     for (const Lock& l : locks) {
         if (!l.locked(ctx)) continue;

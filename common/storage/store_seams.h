@@ -17,7 +17,7 @@ struct _ServerModuleState;
 #define JOBCRED_MASK_USER_ID 0x8u
 #define JOBCRED_MASK_AUTH_USER_NAME 0x800u
 #define JOBCRED_MASK_AUTH_NETWORK_KEY 0x2000u
-#define JOBCRED_MASK_JOB_AND_AUTH 0x389Eu   // owner, job password, user id, document, stored password, authentication
+#define JOBCRED_MASK_JOB_AND_AUTH 0x389Eu  // owner, job password, user id, document, stored password, authentication
 
 // Printer communication (common/devcomm): the job-credential requests the setting-file load, the
 // install directives and the identity write make, and the pull of one printer-data value from
@@ -29,8 +29,9 @@ typedef struct _StoreDevcommHooks {
     UINT32 (*jobCredPutFields)(DriverContext* ctx, UINT32 mask);
     UINT32 (*jobCredSaveFieldsToPrinterData)(DriverContext* ctx, UINT32 mask);
     UINT32 (*jobCredNotify)(DriverContext* ctx, UINT32 code);
-    INT32 (*pullPrinterData)(HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected,
-                             DWORD* size, DWORD regType, struct _ServerModuleState* state);
+    INT32(*pullPrinterData)
+    (HANDLE printer, LPCWSTR valueName, DWORD* type, BYTE* buffer, DWORD expected, DWORD* size, DWORD regType,
+     struct _ServerModuleState* state);
 } StoreDevcommHooks;
 
 // The printer initialisation (common/install): the upgrade check's idle memo, which the

@@ -27,9 +27,9 @@
 #include <strsafe.h>
 
 enum {
-    NEW_VSU_LIMIT = 10000,              // user0000.vsu ... user9999.vsu
+    NEW_VSU_LIMIT = 10000,  // user0000.vsu ... user9999.vsu
     SECTION_CHARS = 512,
-    SECTION_BUFFER_CHARS = 131072,      // a whole defaults section
+    SECTION_BUFFER_CHARS = 131072,  // a whole defaults section
     PRINTER_ITEMS_FIRST = 10001,
     PRINTER_ITEMS_LAST = 10434,
     TRAY_ITEMS_FIRST = 1453,
@@ -246,7 +246,8 @@ INT32 UsetLoadChapterLimits(DriverContext* ctx)
     LPCWSTR section = UsetGetListSection(ctx);
     if (!iniPath || !section) return 0;
     ItemSetStoredValueById(ctx, ITEM_wdmChapterMax, (LONG_PTR)IniGetInt(section, TEXT("ChapterMax"), 0, iniPath), NULL);
-    ItemSetStoredValueById(ctx, ITEM_wdmChapterTrayMax, (LONG_PTR)IniGetInt(section, TEXT("ChapterTrayMax"), 0, iniPath), NULL);
+    ItemSetStoredValueById(ctx, ITEM_wdmChapterTrayMax, (LONG_PTR)IniGetInt(section, TEXT("ChapterTrayMax"), 0, iniPath),
+                           NULL);
     return 1;
 }
 

@@ -32,7 +32,6 @@ INT32 UsetSaveDefaultSection(DriverContext* ctx);
 // lock default data and the section. The context's settings are as before. 1, 0 without memory.
 INT32 UsetSyncDefaultSection(DriverContext* ctx);
 
-
 // Items 994/995 := "ChapterMax"/"ChapterTrayMax" of the list section (default 0); 1.
 INT32 UsetLoadChapterLimits(DriverContext* ctx);
 

@@ -23,7 +23,7 @@
 struct UsetStage {
     DriverContext* ctx;
     WCHAR file[MAX_PATH], stage[MAX_PATH];
-    std::vector<BYTE> start;      // the file's bytes when the change began
+    std::vector<BYTE> start;  // the file's bytes when the change began
     BOOL existed;
     int depth;
 };
@@ -167,7 +167,8 @@ INT32 UsetStageEnd(UsetStage* s, BOOL commit)
         BOOL exists = FALSE;
         if (!ReadWhole(s->file, &now, &exists)) result = 0;
         else if (exists != s->existed || now != s->start) result = -1;
-        else if (GetFileAttributesW(s->stage) == INVALID_FILE_ATTRIBUTES) result = s->existed ? 0 : 1;   // nothing was written
+        else if (GetFileAttributesW(s->stage) == INVALID_FILE_ATTRIBUTES)
+            result = s->existed ? 0 : 1;  // nothing was written
         // Written through: the saved file is on the disk when the save returns.
         else result = MoveFileExW(s->stage, s->file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
     }

@@ -94,8 +94,8 @@ VPLX_BEGIN_DECLS
 // spooler and the print dialogs look them up by name, so they have C linkage.
 LONG_PTR WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
 LONG_PTR WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
-LONG WINAPI DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, PDEVMODEW pdmOutput,
-                                  PDEVMODEW pdmInput, DWORD fMode);
+LONG WINAPI DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, PDEVMODEW pdmOutput, PDEVMODEW pdmInput,
+                                  DWORD fMode);
 LONG WINAPI DrvAdvancedDocumentProperties(HWND hwnd, HANDLE hPrinter, LPWSTR pszDeviceName, PDEVMODEW pdmOutput,
                                           PDEVMODEW pdmInput);
 BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded, DWORD fMode);

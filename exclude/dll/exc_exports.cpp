@@ -42,8 +42,8 @@ DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandChange(HANDLE session, INT32 size, LPS
     return ExcSessionGetChange((ExcSession*)session, size, buffer, length);
 }
 
-DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandValue(HANDLE session, LPCSTR name, INT32 onlyChangeable, INT32 size,
-                                                LPSTR buffer, INT32* length)
+DECLSPEC_EXPORT INT32 WINAPI ExcGetCommandValue(HANDLE session, LPCSTR name, INT32 onlyChangeable, INT32 size, LPSTR buffer,
+                                                INT32* length)
 {
     return ExcSessionGetValues((ExcSession*)session, name, onlyChangeable, size, buffer, length);
 }
@@ -68,8 +68,7 @@ DECLSPEC_EXPORT INT32 WINAPI ExcGetIniFileName(LPCSTR printerName, INT32 size, L
     return ExcReadIniFileName(printerName, size, buffer, length);
 }
 
-DECLSPEC_EXPORT INT32 WINAPI ExcGetDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, LPSTR buffer,
-                                                 INT32* length)
+DECLSPEC_EXPORT INT32 WINAPI ExcGetDriverDevmode(LPCSTR printerName, INT32 flags, INT32 size, LPSTR buffer, INT32* length)
 {
     return ExcReadDriverDevmode(printerName, flags, size, (BYTE*)buffer, length);
 }
@@ -92,7 +91,10 @@ DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetStatus(UINT32 handle, UINT32 id, void* re
 
 // ---- VPLXDrv capabilities, devmodes and quality data ----------------------------------------------
 
-DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetCaps(UINT32 handle, UINT32 id, void* buffer) { return ApiGetCaps(handle, id, buffer); }
+DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetCaps(UINT32 handle, UINT32 id, void* buffer)
+{
+    return ApiGetCaps(handle, id, buffer);
+}
 DECLSPEC_EXPORT INT32 WINAPI VPLXDrvGetDevmode(UINT32 handle, INT32 flags, void* out)
 {
     return ApiGetDevmode(handle, flags, (BYTE*)out, API_DM_FOR_APPLICATION);

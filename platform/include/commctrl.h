@@ -652,8 +652,10 @@ VPLX_END_DECLS
 #define TreeView_DeleteAllItems(h) ((BOOL)SendMessageW(h, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT))
 #define ImageList_AddIcon(himl, hicon) ImageList_ReplaceIcon(himl, -1, hicon)
 #define ImageList_RemoveAll(himl) ImageList_Remove(himl, -1)
-#define ListView_SetImageList(h, himl, which) ((HIMAGELIST)SendMessageW(h, LVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
-#define TreeView_SetImageList(h, himl, which) ((HIMAGELIST)SendMessageW(h, TVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
+#define ListView_SetImageList(h, himl, which) \
+    ((HIMAGELIST)SendMessageW(h, LVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
+#define TreeView_SetImageList(h, himl, which) \
+    ((HIMAGELIST)SendMessageW(h, TVM_SETIMAGELIST, (WPARAM)(which), (LPARAM)(himl)))
 #define TabCtrl_SetImageList(h, himl) ((HIMAGELIST)SendMessageW(h, TCM_SETIMAGELIST, 0, (LPARAM)(himl)))
 #define ListView_GetItemCount(h) ((int)SendMessageW(h, LVM_GETITEMCOUNT, 0, 0))
 #define ListView_InsertItem(h, p) ((int)SendMessageW(h, LVM_INSERTITEMW, 0, (LPARAM)(p)))
@@ -662,12 +664,14 @@ VPLX_END_DECLS
 #define ListView_DeleteAllItems(h) ((BOOL)SendMessageW(h, LVM_DELETEALLITEMS, 0, 0))
 #define ListView_GetNextItem(h, i, f) ((int)SendMessageW(h, LVM_GETNEXTITEM, (WPARAM)(i), MAKELPARAM((f), 0)))
 // A check box's state: the state image less one (0 clear, 1 checked).
-#define ListView_GetCheckState(h, i) ((((UINT)SendMessageW(h, LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK)) >> 12) - 1)
-#define ListView_SetItemState(h, i, data, mask) \
-    do { \
-        LVITEMW lvi_ = {}; \
-        lvi_.stateMask = (mask); \
-        lvi_.state = (data); \
+#define ListView_GetCheckState(h, i) \
+    ((((UINT)SendMessageW(h, LVM_GETITEMSTATE, (WPARAM)(i), LVIS_STATEIMAGEMASK)) >> 12) - 1)
+#define ListView_SetItemState(h, i, data, mask)                        \
+    do {                                                               \
+        LVITEMW lvi_ = {};                                             \
+        lvi_.stateMask = (mask);                                       \
+        lvi_.state = (data);                                           \
         SendMessageW(h, LVM_SETITEMSTATE, (WPARAM)(i), (LPARAM)&lvi_); \
     } while (0)
-#define ListView_SetCheckState(h, i, check) ListView_SetItemState(h, i, INDEXTOSTATEIMAGEMASK((check) ? 2 : 1), LVIS_STATEIMAGEMASK)
+#define ListView_SetCheckState(h, i, check) \
+    ListView_SetItemState(h, i, INDEXTOSTATEIMAGEMASK((check) ? 2 : 1), LVIS_STATEIMAGEMASK)

@@ -30,12 +30,11 @@ typedef struct tagPROFILE {
 VPLX_BEGIN_DECLS
 // A handle of the profile; the PROFILE record may be freed once the handle exists. A memory
 // profile is copied. NULL (with the last error) when the data is not a colour profile.
-HPROFILE WINAPI OpenColorProfileW(PPROFILE pProfile, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                  DWORD dwCreationMode);
+HPROFILE WINAPI OpenColorProfileW(PPROFILE pProfile, DWORD dwDesiredAccess, DWORD dwShareMode, DWORD dwCreationMode);
 BOOL WINAPI CloseColorProfile(HPROFILE hProfile);
 // A transform from the logical colour space to the destination profile (through the target
 // profile when one is given). NULL on failure.
-HTRANSFORM WINAPI CreateColorTransformW(LPLOGCOLORSPACEW pLogColorSpace, HPROFILE hDestProfile,
-                                        HPROFILE hTargetProfile, DWORD dwFlags);
+HTRANSFORM WINAPI CreateColorTransformW(LPLOGCOLORSPACEW pLogColorSpace, HPROFILE hDestProfile, HPROFILE hTargetProfile,
+                                        DWORD dwFlags);
 BOOL WINAPI DeleteColorTransform(HTRANSFORM hxform);
 VPLX_END_DECLS

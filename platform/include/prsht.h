@@ -121,8 +121,8 @@ typedef const PROPSHEETHEADERW* LPCPROPSHEETHEADERW;
 
 // Sheet callback reasons.
 #define PSCB_INITIALIZED 1
-#define PSCB_PRECREATE 2       // lParam: the sheet's dialog template (DLGTEMPLATEEX), changeable in place
-#define PSCB_BUTTONPRESSED 3   // lParam: the PSBTN_* of the button the user pressed
+#define PSCB_PRECREATE 2      // lParam: the sheet's dialog template (DLGTEMPLATEEX), changeable in place
+#define PSCB_BUTTONPRESSED 3  // lParam: the PSBTN_* of the button the user pressed
 
 // The wizard buttons of PSM_SETWIZBUTTONS.
 #define PSWIZB_BACK 0x00000001

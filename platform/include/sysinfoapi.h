@@ -59,8 +59,8 @@ typedef LPOSVERSIONINFOEXW LPOSVERSIONINFOEX;
 static_assert(sizeof(OSVERSIONINFOW) == 276, "OSVERSIONINFOW is 276 bytes");
 static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW is 284 bytes");
 static_assert(offsetof(OSVERSIONINFOEXW, szCSDVersion) == 20 && offsetof(OSVERSIONINFOEXW, wServicePackMajor) == 276 &&
-              offsetof(OSVERSIONINFOEXW, wServicePackMinor) == 278 && offsetof(OSVERSIONINFOEXW, wSuiteMask) == 280 &&
-              offsetof(OSVERSIONINFOEXW, wProductType) == 282 && offsetof(OSVERSIONINFOEXW, wReserved) == 283,
+                  offsetof(OSVERSIONINFOEXW, wServicePackMinor) == 278 && offsetof(OSVERSIONINFOEXW, wSuiteMask) == 280 &&
+                  offsetof(OSVERSIONINFOEXW, wProductType) == 282 && offsetof(OSVERSIONINFOEXW, wReserved) == 283,
               "OSVERSIONINFOEXW offsets");
 static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156, "ANSI version records");
 

@@ -21,16 +21,16 @@
 
 // What the engine knows of a surface.
 typedef struct _PLAT_ENG_SURFACE_INFO {
-    USHORT type;            // STYPE_BITMAP or STYPE_DEVICE
-    ULONG format;           // BMF_* (the compatible format of a device surface)
+    USHORT type;   // STYPE_BITMAP or STYPE_DEVICE
+    ULONG format;  // BMF_* (the compatible format of a device surface)
     SIZEL size;
-    FLONG hooks;            // as given to EngAssociateSurface
+    FLONG hooks;  // as given to EngAssociateSurface
     BOOL associated;
     HDEV hdev;
-    DHPDEV dhpdev;          // the device record of the associated engine device
-    BOOL banding;           // EngMarkBandingSurface was called
-    BOOL ownsBits;          // the engine allocated the pixels
-    LONG locks;             // EngLockSurface calls not yet matched by EngUnlockSurface
+    DHPDEV dhpdev;  // the device record of the associated engine device
+    BOOL banding;   // EngMarkBandingSurface was called
+    BOOL ownsBits;  // the engine allocated the pixels
+    LONG locks;     // EngLockSurface calls not yet matched by EngUnlockSurface
 } PLAT_ENG_SURFACE_INFO;
 
 VPLX_BEGIN_DECLS
@@ -62,14 +62,14 @@ VPLX_END_DECLS
 
 // What GDI knows of a brush when it hands the brush object to a drawing hook.
 typedef struct _PLAT_ENG_BRUSH_DESC {
-    ULONG solidColor;       // iSolidColor: the device colour of a solid brush, 0xFFFFFFFF otherwise
-    ULONG rgb;              // what BRUSHOBJ_ulGetBrushColor reports for a solid brush
-    FLONG colorType;        // flColorType (BR_*)
-    SURFOBJ* target;        // the surface drawn on: its engine device supplies DrvRealizeBrush
-    SURFOBJ* pattern;       // the pattern bitmap, or NULL for a hatch brush
+    ULONG solidColor;  // iSolidColor: the device colour of a solid brush, 0xFFFFFFFF otherwise
+    ULONG rgb;         // what BRUSHOBJ_ulGetBrushColor reports for a solid brush
+    FLONG colorType;   // flColorType (BR_*)
+    SURFOBJ* target;   // the surface drawn on: its engine device supplies DrvRealizeBrush
+    SURFOBJ* pattern;  // the pattern bitmap, or NULL for a hatch brush
     SURFOBJ* mask;
-    XLATEOBJ* xlate;        // translation from the pattern's (or hatch's) colours to the device's
-    ULONG hatch;            // HS_* of a hatch brush, HS_DDI_MAX or above for a pattern brush
+    XLATEOBJ* xlate;  // translation from the pattern's (or hatch's) colours to the device's
+    ULONG hatch;      // HS_* of a hatch brush, HS_DDI_MAX or above for a pattern brush
 } PLAT_ENG_BRUSH_DESC;
 
 VPLX_BEGIN_DECLS
@@ -83,8 +83,7 @@ BOOL PlatEngDeleteBrush(BRUSHOBJ* pbo);
 LONG PlatEngBrushRealizeCalls(BRUSHOBJ* pbo);
 // A translation object: flags, an optional table (copied) and the source and destination
 // palettes that XLATEOBJ_cGetPalette reports (either may be NULL). NULL when memory is short.
-XLATEOBJ* PlatEngCreateXlate(FLONG flXlate, ULONG cEntries, const ULONG* table, HPALETTE source,
-                             HPALETTE destination);
+XLATEOBJ* PlatEngCreateXlate(FLONG flXlate, ULONG cEntries, const ULONG* table, HPALETTE source, HPALETTE destination);
 BOOL PlatEngDeleteXlate(XLATEOBJ* pxlo);
 
 // Colour profiles and transforms alive in this process.
@@ -115,17 +114,17 @@ VPLX_END_DECLS
 // driver: the names its metrics report, its em height in pixels, its angle, a mirrored x axis,
 // the engine's simulations (FO_SIM_BOLD, FO_SIM_ITALIC) and the embedding rights (fsType).
 typedef struct _PLAT_ENG_FONT_DESC {
-    LPCWSTR family;         // NULL: the face's own family name
-    LPCWSTR face;           // NULL: the family name
+    LPCWSTR family;  // NULL: the face's own family name
+    LPCWSTR face;    // NULL: the family name
     BOOL mono;
-    LONG height;            // 1-2000
-    LONG escapement;        // degrees, counter-clockwise
+    LONG height;      // 1-2000
+    LONG escapement;  // degrees, counter-clockwise
     BOOL mirror;
     FLONG simulations;
     USHORT fsType;
     BYTE charSet;
-    BYTE pitchAndFamily;    // 0: the face's
-    WCHAR defaultChar;      // 0: '?'
+    BYTE pitchAndFamily;  // 0: the face's
+    WCHAR defaultChar;    // 0: '?'
 } PLAT_ENG_FONT_DESC;
 
 VPLX_BEGIN_DECLS
@@ -156,9 +155,9 @@ BOOL PlatEngGlyphBook(char* buffer, ULONG size, ULONG* needed);
 // book in use unchanged).
 BOOL PlatEngUseGlyphBook(const char* text, ULONG size);
 // Where the fonts' glyphs come from now.
-#define PLAT_ENG_GLYPHS_FACES 0         // the faces
-#define PLAT_ENG_GLYPHS_RECORDING 1     // the faces, their answers recorded
-#define PLAT_ENG_GLYPHS_BOOK 2          // a glyph book
+#define PLAT_ENG_GLYPHS_FACES 0      // the faces
+#define PLAT_ENG_GLYPHS_RECORDING 1  // the faces, their answers recorded
+#define PLAT_ENG_GLYPHS_BOOK 2       // a glyph book
 ULONG PlatEngGlyphSource(void);
 // The answers recorded, or those the book in use has given, each question counted once.
 ULONG PlatEngGlyphAnswers(void);

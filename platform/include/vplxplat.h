@@ -5,32 +5,32 @@
 #include "windows.h"
 
 typedef struct _PLAT_MACHINE_CONFIG {
-    WCHAR userName[64];        // GetUserNameW
+    WCHAR userName[64];  // GetUserNameW
     WCHAR computerName[64];
-    BOOL administrator;        // the user is a member of the administrators
+    BOOL administrator;  // the user is a member of the administrators
     DWORD osMajor, osMinor, osBuild, platformId;
     WORD servicePackMajor, servicePackMinor;
-    WORD suiteMask;            // VER_SUITE_*; VER_SUITE_TERMINAL marks a Terminal Server
-    BYTE productType;          // VER_NT_WORKSTATION, VER_NT_SERVER, ...
+    WORD suiteMask;    // VER_SUITE_*; VER_SUITE_TERMINAL marks a Terminal Server
+    BYTE productType;  // VER_NT_WORKSTATION, VER_NT_SERVER, ...
     WCHAR csdVersion[128];
     LCID userLcid, systemLcid;
-    UINT acp, oemcp;           // ANSI and OEM code pages
+    UINT acp, oemcp;  // ANSI and OEM code pages
 } PLAT_MACHINE_CONFIG;
 
 // What PlatCheckRoot found in the machine root.
 typedef enum {
-    PLAT_DB_NEW = 0,           // there was no machine database: an empty one was made
-    PLAT_DB_OK = 1,            // the database passed SQLite's integrity check
-    PLAT_DB_DAMAGED = 2,       // the database is damaged (or not a database): nothing is read from it
-    PLAT_DB_UNUSABLE = 3,      // the database cannot be opened (rights, disk, lock)
+    PLAT_DB_NEW = 0,       // there was no machine database: an empty one was made
+    PLAT_DB_OK = 1,        // the database passed SQLite's integrity check
+    PLAT_DB_DAMAGED = 2,   // the database is damaged (or not a database): nothing is read from it
+    PLAT_DB_UNUSABLE = 3,  // the database cannot be opened (rights, disk, lock)
 } PLAT_DB_STATE;
 typedef struct _PLAT_ROOT_REPORT {
     PLAT_DB_STATE database;
-    DWORD error;               // Win32 error of a damaged or unusable database, else 0
-    char problem[256];         // SQLite's words for what is wrong, "" when nothing is
+    DWORD error;        // Win32 error of a damaged or unusable database, else 0
+    char problem[256];  // SQLite's words for what is wrong, "" when nothing is
     DWORD printers, drivers, jobs;
-    DWORD modesRepaired;       // files and folders made private to the owner
-    DWORD staleFilesRemoved;   // temporary files of writers that are gone
+    DWORD modesRepaired;      // files and folders made private to the owner
+    DWORD staleFilesRemoved;  // temporary files of writers that are gone
 } PLAT_ROOT_REPORT;
 
 VPLX_BEGIN_DECLS

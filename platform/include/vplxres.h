@@ -28,8 +28,8 @@ BOOL PlatResBundleEntryData(const BYTE* image, SIZE_T size, const BYTE* entry, c
 int PlatResStringFromBlock(const BYTE* block, DWORD blockSize, UINT index, const BYTE** text);
 // The first entry of that type whose name (name != NULL, compared without regard to case) or
 // integer id (name == NULL) and language (PLAT_RES_ANY_LANGUAGE: any) match, or NULL.
-const BYTE* PlatResBundleFindEx(const BYTE* image, SIZE_T size, DWORD type, LPCWSTR name, DWORD id,
-                                DWORD language, DWORD* entryIndex);
+const BYTE* PlatResBundleFindEx(const BYTE* image, SIZE_T size, DWORD type, LPCWSTR name, DWORD id, DWORD language,
+                                DWORD* entryIndex);
 // The language of a directory entry, PLAT_RES_ANY_LANGUAGE when it is not one of its entries.
 DWORD PlatResBundleEntryLanguage(const BYTE* image, SIZE_T size, const BYTE* entry);
 // The bundle embedded in other bytes (a code module's file read as data): the first valid

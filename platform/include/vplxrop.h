@@ -12,7 +12,8 @@
 static inline BYTE PlatRop3Code(DWORD rop) { return (BYTE)((rop >> 16) & 0xFF); }
 
 // The result of ROP3 code `code` on each bit of pattern `p`, source `s` and destination `d`.
-static inline UINT32 PlatRop3Apply(BYTE code, UINT32 p, UINT32 s, UINT32 d) {
+static inline UINT32 PlatRop3Apply(BYTE code, UINT32 p, UINT32 s, UINT32 d)
+{
     UINT32 r = 0;
     for (int i = 0; i < 8; ++i) {
         if (!(code & (1u << i))) continue;

@@ -23,7 +23,7 @@ typedef struct {
     WCHAR text[PLAT_UI_MAX_BOX_TEXT];        // truncated, always terminated
     WCHAR caption[PLAT_UI_MAX_BOX_CAPTION];  // "Error" for a NULL caption, as Windows shows it
     UINT flags;
-    int answer;                              // the button id the box returned
+    int answer;  // the button id the box returned
 } PLAT_UI_MSGBOX;
 
 typedef struct {
@@ -138,7 +138,8 @@ BOOL PlatUiCheckDialogTemplate(const BYTE* bytes, SIZE_T size, UINT* controls, c
 // such control.
 INT PlatUiDialogTemplateText(const BYTE* bytes, SIZE_T size, BOOL caption, UINT controlId, LPWSTR buf, INT capacity);
 // CreateDialogIndirectParamW for a template whose size is known (nothing past it is read).
-HWND PlatUiCreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, SIZE_T size, HWND parent, DLGPROC proc, LPARAM param);
+HWND PlatUiCreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, SIZE_T size, HWND parent, DLGPROC proc,
+                                 LPARAM param);
 // CreateDialogParamW of a module's template the way a property sheet makes its pages: a child
 // of parent (required) with the template's caption, frame and pop-up styles taken off.
 HWND PlatUiCreateSheetPage(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param);
@@ -171,6 +172,6 @@ typedef enum {
     PLAT_UI_SHEET_DOCUMENT = 2,
     PLAT_UI_SHEET_PRINTER = 3,
 } PLAT_UI_SHEET_OPENER;
-LONG PlatUiOpenDriverSheet(HWND owner, UINT opener, LPCWSTR printerName, PFNPROPSHEETUI driverSheets,
-                           LPARAM header, LPDWORD result);
+LONG PlatUiOpenDriverSheet(HWND owner, UINT opener, LPCWSTR printerName, PFNPROPSHEETUI driverSheets, LPARAM header,
+                           LPDWORD result);
 VPLX_END_DECLS

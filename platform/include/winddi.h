@@ -15,10 +15,10 @@ typedef ULONG FLONG;
 typedef LONG LDECI4;
 typedef LONG_PTR(APIENTRY* PFN)();
 
-DECLARE_HANDLE(HSURF);     // an engine surface
-DECLARE_HANDLE(DHSURF);    // the driver's own handle of a device-managed surface
-DECLARE_HANDLE(DHPDEV);    // the driver's device record, as the engine keeps it
-DECLARE_HANDLE(HDEV);      // the engine's device
+DECLARE_HANDLE(HSURF);   // an engine surface
+DECLARE_HANDLE(DHSURF);  // the driver's own handle of a device-managed surface
+DECLARE_HANDLE(DHPDEV);  // the driver's device record, as the engine keeps it
+DECLARE_HANDLE(HDEV);    // the engine's device
 
 // ---- driver enable records ------------------------------------------------------------------
 
@@ -30,7 +30,7 @@ typedef struct _DRVFN {
 
 typedef struct tagDRVENABLEDATA {
     ULONG iDriverVersion;
-    ULONG c;               // rows in pdrvfn
+    ULONG c;  // rows in pdrvfn
     DRVFN* pdrvfn;
 } DRVENABLEDATA, *PDRVENABLEDATA;
 
@@ -121,9 +121,9 @@ typedef struct _COLORINFO {
 typedef struct _GDIINFO {
     ULONG ulVersion;
     ULONG ulTechnology;
-    ULONG ulHorzSize;          // positive: millimetres; negative: micrometres
+    ULONG ulHorzSize;  // positive: millimetres; negative: micrometres
     ULONG ulVertSize;
-    ULONG ulHorzRes;           // pixels
+    ULONG ulHorzRes;  // pixels
     ULONG ulVertRes;
     ULONG cBitsPixel;
     ULONG cPlanes;
@@ -181,14 +181,14 @@ typedef struct tagDEVINFO {
 
 static_assert(sizeof(CIECHROMA) == 12 && sizeof(COLORINFO) == 120, "COLORINFO");
 static_assert(offsetof(GDIINFO, ptlPhysOffset) == 88 && offsetof(GDIINFO, ulNumPalReg) == 104 &&
-              offsetof(GDIINFO, ciDevice) == 108 && offsetof(GDIINFO, ulDevicePelsDPI) == 228 &&
-              offsetof(GDIINFO, ulHTPatternSize) == 236 && offsetof(GDIINFO, cxHTPat) == 272 &&
-              offsetof(GDIINFO, pHTPatA) == 280 && offsetof(GDIINFO, flShadeBlend) == 304 &&
-              offsetof(GDIINFO, ulPhysicalPixelGamma) == 312 && sizeof(GDIINFO) == 320,
+                  offsetof(GDIINFO, ciDevice) == 108 && offsetof(GDIINFO, ulDevicePelsDPI) == 228 &&
+                  offsetof(GDIINFO, ulHTPatternSize) == 236 && offsetof(GDIINFO, cxHTPat) == 272 &&
+                  offsetof(GDIINFO, pHTPatA) == 280 && offsetof(GDIINFO, flShadeBlend) == 304 &&
+                  offsetof(GDIINFO, ulPhysicalPixelGamma) == 312 && sizeof(GDIINFO) == 320,
               "GDIINFO layout");
 static_assert(offsetof(DEVINFO, lfDefaultFont) == 4 && offsetof(DEVINFO, cFonts) == 280 &&
-              offsetof(DEVINFO, cxDither) == 288 && offsetof(DEVINFO, hpalDefault) == 296 &&
-              offsetof(DEVINFO, flGraphicsCaps2) == 304 && sizeof(DEVINFO) == 312,
+                  offsetof(DEVINFO, cxDither) == 288 && offsetof(DEVINFO, hpalDefault) == 296 &&
+                  offsetof(DEVINFO, flGraphicsCaps2) == 304 && sizeof(DEVINFO) == 312,
               "DEVINFO layout");
 
 // GDIINFO.ulPrimaryOrder
@@ -273,24 +273,23 @@ static_assert(offsetof(DEVINFO, lfDefaultFont) == 4 && offsetof(DEVINFO, cFonts)
 // ---- surfaces -----------------------------------------------------------------------------------
 
 typedef struct _SURFOBJ {
-    DHSURF dhsurf;          // the driver's handle of a device-managed surface
+    DHSURF dhsurf;  // the driver's handle of a device-managed surface
     HSURF hsurf;
-    DHPDEV dhpdev;          // the device the surface is associated with
+    DHPDEV dhpdev;  // the device the surface is associated with
     HDEV hdev;
     SIZEL sizlBitmap;
-    ULONG cjBits;           // bytes of the pixel buffer
-    PVOID pvBits;           // the pixel buffer (lowest address), NULL for a device surface
-    PVOID pvScan0;          // the first (top) row
-    LONG lDelta;            // bytes from one row to the next (negative for bottom-up)
+    ULONG cjBits;   // bytes of the pixel buffer
+    PVOID pvBits;   // the pixel buffer (lowest address), NULL for a device surface
+    PVOID pvScan0;  // the first (top) row
+    LONG lDelta;    // bytes from one row to the next (negative for bottom-up)
     ULONG iUniq;
-    ULONG iBitmapFormat;    // BMF_*
-    USHORT iType;           // STYPE_*
-    USHORT fjBitmap;        // BMF_TOPDOWN, ...
+    ULONG iBitmapFormat;  // BMF_*
+    USHORT iType;         // STYPE_*
+    USHORT fjBitmap;      // BMF_TOPDOWN, ...
 } SURFOBJ, *PSURFOBJ;
 
-static_assert(offsetof(SURFOBJ, sizlBitmap) == 32 && offsetof(SURFOBJ, cjBits) == 40 &&
-              offsetof(SURFOBJ, pvBits) == 48 && offsetof(SURFOBJ, lDelta) == 64 &&
-              offsetof(SURFOBJ, iType) == 76 && sizeof(SURFOBJ) == 80,
+static_assert(offsetof(SURFOBJ, sizlBitmap) == 32 && offsetof(SURFOBJ, cjBits) == 40 && offsetof(SURFOBJ, pvBits) == 48 &&
+                  offsetof(SURFOBJ, lDelta) == 64 && offsetof(SURFOBJ, iType) == 76 && sizeof(SURFOBJ) == 80,
               "SURFOBJ layout");
 
 // SURFOBJ.iType
@@ -369,8 +368,7 @@ VPLX_END_DECLS
 VPLX_BEGIN_DECLS
 // PAL_INDEXED: cColors entries from pulColors; PAL_BITFIELDS: the three masks; PAL_RGB and
 // PAL_BGR: no entries. 0 on failure.
-HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
-                                   FLONG flBlue);
+HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen, FLONG flBlue);
 BOOL APIENTRY EngDeletePalette(HPALETTE hpal);
 VPLX_END_DECLS
 
@@ -379,7 +377,7 @@ VPLX_END_DECLS
 typedef struct _CLIPOBJ {
     ULONG iUniq;
     RECTL rclBounds;
-    BYTE iDComplexity;      // DC_TRIVIAL, DC_RECT or DC_COMPLEX
+    BYTE iDComplexity;  // DC_TRIVIAL, DC_RECT or DC_COMPLEX
     BYTE iFComplexity;
     BYTE iMode;
     BYTE fjOptions;
@@ -420,11 +418,11 @@ static_assert(offsetof(ENUMRECTS, arcl) == 4 && sizeof(ENUMRECTS) == 20, "ENUMRE
 // How colour indexes of a source palette become indexes of a destination palette.
 typedef struct _XLATEOBJ {
     ULONG iUniq;
-    FLONG flXlate;          // XO_*
-    USHORT iSrcType;        // PAL_* of the source (obsolete)
+    FLONG flXlate;    // XO_*
+    USHORT iSrcType;  // PAL_* of the source (obsolete)
     USHORT iDstType;
-    ULONG cEntries;         // entries of pulXlate
-    ULONG* pulXlate;        // the translation table (with XO_TABLE)
+    ULONG cEntries;   // entries of pulXlate
+    ULONG* pulXlate;  // the translation table (with XO_TABLE)
 } XLATEOBJ, *PXLATEOBJ;
 
 static_assert(offsetof(XLATEOBJ, cEntries) == 12 && offsetof(XLATEOBJ, pulXlate) == 16 && sizeof(XLATEOBJ) == 24,
@@ -457,9 +455,9 @@ VPLX_END_DECLS
 // ---- brushes ----------------------------------------------------------------------------------------
 
 typedef struct _BRUSHOBJ {
-    ULONG iSolidColor;      // colour index of a solid brush; 0xFFFFFFFF for patterns and hatches
-    PVOID pvRbrush;         // the driver's realization once made
-    FLONG flColorType;      // BR_*
+    ULONG iSolidColor;  // colour index of a solid brush; 0xFFFFFFFF for patterns and hatches
+    PVOID pvRbrush;     // the driver's realization once made
+    FLONG flColorType;  // BR_*
 } BRUSHOBJ, *PBRUSHOBJ;
 
 static_assert(offsetof(BRUSHOBJ, pvRbrush) == 8 && sizeof(BRUSHOBJ) == 24, "BRUSHOBJ layout");
@@ -497,8 +495,8 @@ VPLX_BEGIN_DECLS
 // Copies the source rectangle onto the destination rectangle of two bitmap surfaces, scaling
 // as needed and translating colours through pxlo. COLORONCOLOR keeps the nearest source pixel.
 BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                            POINTL* pptlMask, ULONG iMode);
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                            ULONG iMode);
 VPLX_END_DECLS
 
 // ---- paths ---------------------------------------------------------------------------------------
@@ -519,8 +517,8 @@ typedef struct _RECTFX {
 
 // A path as the engine hands it to the driver: flags and the number of lines and curves.
 typedef struct _PATHOBJ {
-    FLONG fl;               // PO_*
-    ULONG cCurves;          // lines and Bezier curves of the path
+    FLONG fl;       // PO_*
+    ULONG cCurves;  // lines and Bezier curves of the path
 } PATHOBJ, *PPATHOBJ;
 
 // PATHOBJ.fl
@@ -531,7 +529,7 @@ typedef struct _PATHOBJ {
 
 // One batch of PATHOBJ_bEnum: flags and count points of one subpath's piece.
 typedef struct _PATHDATA {
-    FLONG flags;            // PD_*
+    FLONG flags;  // PD_*
     ULONG count;
     POINTFIX* pptfx;
 } PATHDATA, *PPATHDATA;
@@ -618,13 +616,13 @@ typedef union _FLOAT_LONG {
 } FLOAT_LONG, *PFLOAT_LONG;
 
 typedef struct _LINEATTRS {
-    FLONG fl;               // LA_*
-    ULONG iJoin;            // JOIN_*
-    ULONG iEndCap;          // ENDCAP_*
-    FLOAT_LONG elWidth;     // width: float in world units (geometric) or integer (cosmetic)
+    FLONG fl;            // LA_*
+    ULONG iJoin;         // JOIN_*
+    ULONG iEndCap;       // ENDCAP_*
+    FLOAT_LONG elWidth;  // width: float in world units (geometric) or integer (cosmetic)
     FLOATL eMiterLimit;
-    ULONG cstyle;           // entries of pstyle
-    PFLOAT_LONG pstyle;     // dash and gap lengths, dash first
+    ULONG cstyle;        // entries of pstyle
+    PFLOAT_LONG pstyle;  // dash and gap lengths, dash first
     FLOAT_LONG elStyleState;
 } LINEATTRS, *PLINEATTRS;
 
@@ -658,8 +656,8 @@ VPLX_BEGIN_DECLS
 // The engine draws on a bitmap surface itself; on a device surface it calls the device's
 // DrvBitBlt hook for each piece (one rectangle per scan-line span). FALSE for bad arguments,
 // an unsupported format or a failed hook.
-BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
-                            POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                            LINEATTRS* plineattrs, MIX mix);
 BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                           FLONG flOptions);
 BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
@@ -668,17 +666,15 @@ BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
 // A bit-block transfer between bitmap surfaces: the target rectangle combined with the source
 // (from the source point, colours through pxlo), the brush and the target by the ROP4, the
 // mask (1 bit, from the mask point) choosing between its two ROP3 bytes, within the clip.
-BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                        RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
-                        ROP4 rop4);
+BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+                        POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
 // A copy (SRCCOPY) of the source from the source point onto the destination rectangle.
-BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
-                          POINTL* pptlSrc);
+BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc);
 // A stretch (nearest source pixel, as EngStretchBlt) combined by the ROP4 with brush, mask and
 // target. A destination rectangle with left > right or top > bottom mirrors the image.
 BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                               POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                               ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 VPLX_END_DECLS
 
 // ---- fonts and strings -------------------------------------------------------------------------------
@@ -687,8 +683,8 @@ VPLX_END_DECLS
 // or as an outline.
 typedef ULONG HGLYPH;
 #define HGLYPH_INVALID ((HGLYPH)-1)
-typedef LONG PTRDIFF;       // offsets inside an IFIMETRICS are 32-bit
-typedef SHORT FWORD;        // font design units
+typedef LONG PTRDIFF;  // offsets inside an IFIMETRICS are 32-bit
+typedef SHORT FWORD;   // font design units
 
 // A glyph bitmap: the top-left corner relative to the glyph's position, the size, and the rows
 // of (cx + 7) / 8 bytes each, one bit per pixel, the first pixel in the high bit.
@@ -700,13 +696,13 @@ typedef struct _GLYPHBITS {
 
 typedef union _GLYPHDEF {
     GLYPHBITS* pgb;
-    PATHOBJ* ppo;           // the outline, relative to the glyph's position, in 28.4 device units
+    PATHOBJ* ppo;  // the outline, relative to the glyph's position, in 28.4 device units
 } GLYPHDEF;
 
 typedef struct _GLYPHPOS {
     HGLYPH hg;
-    GLYPHDEF* pgdf;         // NULL until the glyph's shape is asked for
-    POINTL ptl;             // the glyph's position (its origin on the baseline) in device pixels
+    GLYPHDEF* pgdf;  // NULL until the glyph's shape is asked for
+    POINTL ptl;      // the glyph's position (its origin on the baseline) in device pixels
 } GLYPHPOS;
 
 typedef struct _POINTQF {
@@ -718,7 +714,7 @@ typedef struct _POINTQF {
 typedef struct _GLYPHDATA {
     GLYPHDEF gdf;
     HGLYPH hg;
-    FIX fxD;                // advance width, 28.4
+    FIX fxD;  // advance width, 28.4
     FIX fxA;
     FIX fxAB;
     FIX fxInkTop;
@@ -732,8 +728,8 @@ typedef struct _GLYPHDATA {
 // and the string's own text.
 typedef struct _STROBJ {
     ULONG cGlyphs;
-    FLONG flAccel;          // SO_*
-    ULONG ulCharInc;        // the fixed advance of default placement, else 0
+    FLONG flAccel;    // SO_*
+    ULONG ulCharInc;  // the fixed advance of default placement, else 0
     RECTL rclBkGround;
     GLYPHPOS* pgp;
     LPWSTR pwszOrg;
@@ -754,10 +750,10 @@ typedef struct _STROBJ {
 
 // A realized font.
 typedef struct _FONTOBJ {
-    ULONG iUniq;            // changes whenever the realization changes
+    ULONG iUniq;  // changes whenever the realization changes
     ULONG iFace;
     ULONG cxMax;
-    FLONG flFontType;       // FO_*
+    FLONG flFontType;  // FO_*
     ULONG_PTR iTTUniq;
     ULONG_PTR iFile;
     SIZE sizLogResPpi;
@@ -832,7 +828,7 @@ typedef struct _IFIMETRICS {
     USHORT usWinWeight;
     ULONG flInfo;
     USHORT fsSelection;
-    USHORT fsType;          // embedding rights
+    USHORT fsType;  // embedding rights
     FWORD fwdUnitsPerEm;
     FWORD fwdLowestPPEm;
     FWORD fwdWinAscender;
@@ -900,8 +896,8 @@ BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
                          BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 // UTF-16 text (its length in bytes) to the ANSI code page, at most MaxBytes bytes; the number
 // written into *BytesInMultiByteString (when given).
-VOID APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
-                                     PULONG BytesInMultiByteString, PWSTR UnicodeString, ULONG BytesInUnicodeString);
+VOID APIENTRY EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString, PULONG BytesInMultiByteString,
+                                     PWSTR UnicodeString, ULONG BytesInUnicodeString);
 VPLX_END_DECLS
 
 // ---- local time ---------------------------------------------------------------------------------
@@ -960,18 +956,16 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
 ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);
 PIFIMETRICS APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
 PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
-LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
-                               ULONG cjSize);
-BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
-                                    ULONG cGlyphs);
+LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv, ULONG cjSize);
+BOOL APIENTRY DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths, ULONG cGlyphs);
 VPLX_END_DECLS
 
 // The entry points as the engine calls them through the hook table.
 typedef BOOL(APIENTRY* PFN_DrvEnableDriver)(ULONG, ULONG, DRVENABLEDATA*);
 typedef VOID(APIENTRY* PFN_DrvDisableDriver)(VOID);
 typedef BOOL(APIENTRY* PFN_DrvQueryDriverInfo)(DWORD, PVOID, DWORD, PDWORD);
-typedef DHPDEV(APIENTRY* PFN_DrvEnablePDEV)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV,
-                                            LPWSTR, HANDLE);
+typedef DHPDEV(APIENTRY* PFN_DrvEnablePDEV)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG, DEVINFO*, HDEV, LPWSTR,
+                                            HANDLE);
 typedef VOID(APIENTRY* PFN_DrvCompletePDEV)(DHPDEV, HDEV);
 typedef BOOL(APIENTRY* PFN_DrvResetPDEV)(DHPDEV, DHPDEV);
 typedef VOID(APIENTRY* PFN_DrvDisablePDEV)(DHPDEV);
@@ -986,47 +980,44 @@ typedef BOOL(APIENTRY* PFN_DrvEndDoc)(SURFOBJ*, FLONG);
 typedef BOOL(APIENTRY* PFN_DrvRealizeBrush)(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG);
 typedef ULONG(APIENTRY* PFN_DrvDitherColor)(DHPDEV, ULONG, ULONG, ULONG*);
 typedef ULONG(APIENTRY* PFN_DrvEscape)(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID);
-typedef BOOL(APIENTRY* PFN_DrvTextOut)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
-                                       POINTL*, MIX);
+typedef BOOL(APIENTRY* PFN_DrvTextOut)(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*,
+                                       MIX);
 
 // ---- drawing hooks ---------------------------------------------------------------------------------------
 
 VPLX_BEGIN_DECLS
-BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
-                            POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                            LINEATTRS* plineattrs, MIX mix);
 BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                           FLONG flOptions);
 BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
                                    LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
                                    FLONG flOptions);
-BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
-                        RECTL* prclBounds, MIX mix);
-BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                        RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
-                        ROP4 rop4);
-BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
-                          POINTL* pptlSrc);
+BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* prclBounds,
+                        MIX mix);
+BOOL APIENTRY DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+                        POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
+BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc);
 BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                            POINTL* pptlMask, ULONG iMode);
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                            ULONG iMode);
 BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                               POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                               ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 VPLX_END_DECLS
 
-typedef BOOL(APIENTRY* PFN_DrvStrokePath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*,
-                                          MIX);
+typedef BOOL(APIENTRY* PFN_DrvStrokePath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
 typedef BOOL(APIENTRY* PFN_DrvFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG);
-typedef BOOL(APIENTRY* PFN_DrvStrokeAndFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
-                                                 BRUSHOBJ*, POINTL*, MIX, FLONG);
+typedef BOOL(APIENTRY* PFN_DrvStrokeAndFillPath)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*,
+                                                 POINTL*, MIX, FLONG);
 typedef BOOL(APIENTRY* PFN_DrvLineTo)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX);
-typedef BOOL(APIENTRY* PFN_DrvBitBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                                      BRUSHOBJ*, POINTL*, ROP4);
+typedef BOOL(APIENTRY* PFN_DrvBitBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*,
+                                      POINTL*, ROP4);
 typedef BOOL(APIENTRY* PFN_DrvCopyBits)(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*);
-typedef BOOL(APIENTRY* PFN_DrvStretchBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                                          POINTL*, RECTL*, RECTL*, POINTL*, ULONG);
-typedef BOOL(APIENTRY* PFN_DrvStretchBltROP)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                                             POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD);
+typedef BOOL(APIENTRY* PFN_DrvStretchBlt)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                                          RECTL*, RECTL*, POINTL*, ULONG);
+typedef BOOL(APIENTRY* PFN_DrvStretchBltROP)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                                             RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD);
 
 // ---- image colour management hooks -------------------------------------------------------------------
 
@@ -1039,6 +1030,6 @@ HANDLE APIENTRY DrvIcmCreateColorTransform(DHPDEV dhpdev, LPLOGCOLORSPACEW pLogC
 BOOL APIENTRY DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE hcmXform);
 VPLX_END_DECLS
 
-typedef HANDLE(APIENTRY* PFN_DrvIcmCreateColorTransform)(DHPDEV, LPLOGCOLORSPACEW, PVOID, ULONG, PVOID, ULONG, PVOID,
-                                                         ULONG, DWORD);
+typedef HANDLE(APIENTRY* PFN_DrvIcmCreateColorTransform)(DHPDEV, LPLOGCOLORSPACEW, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG,
+                                                         DWORD);
 typedef BOOL(APIENTRY* PFN_DrvIcmDeleteColorTransform)(DHPDEV, HANDLE);

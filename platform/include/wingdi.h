@@ -111,12 +111,13 @@ typedef struct _devicemodeA {
 
 static_assert(sizeof(DEVMODEW) == 220, "DEVMODEW is 220 bytes");
 static_assert(offsetof(DEVMODEW, dmSpecVersion) == 64 && offsetof(DEVMODEW, dmFields) == 72 &&
-              offsetof(DEVMODEW, dmOrientation) == 76 && offsetof(DEVMODEW, dmPrintQuality) == 90 &&
-              offsetof(DEVMODEW, dmColor) == 92 && offsetof(DEVMODEW, dmCollate) == 100 &&
-              offsetof(DEVMODEW, dmFormName) == 102 && offsetof(DEVMODEW, dmLogPixels) == 166 &&
-              offsetof(DEVMODEW, dmBitsPerPel) == 168 && offsetof(DEVMODEW, dmNup) == 180 &&
-              offsetof(DEVMODEW, dmICMMethod) == 188 && offsetof(DEVMODEW, dmMediaType) == 196 &&
-              offsetof(DEVMODEW, dmPanningHeight) == 216, "DEVMODEW offsets");
+                  offsetof(DEVMODEW, dmOrientation) == 76 && offsetof(DEVMODEW, dmPrintQuality) == 90 &&
+                  offsetof(DEVMODEW, dmColor) == 92 && offsetof(DEVMODEW, dmCollate) == 100 &&
+                  offsetof(DEVMODEW, dmFormName) == 102 && offsetof(DEVMODEW, dmLogPixels) == 166 &&
+                  offsetof(DEVMODEW, dmBitsPerPel) == 168 && offsetof(DEVMODEW, dmNup) == 180 &&
+                  offsetof(DEVMODEW, dmICMMethod) == 188 && offsetof(DEVMODEW, dmMediaType) == 196 &&
+                  offsetof(DEVMODEW, dmPanningHeight) == 216,
+              "DEVMODEW offsets");
 static_assert(sizeof(DEVMODEA) == 156 && offsetof(DEVMODEA, dmFormName) == 70, "DEVMODEA");
 
 // dmFields
@@ -291,8 +292,15 @@ static_assert(sizeof(DEVMODEA) == 156 && offsetof(DEVMODEA, dmFormName) == 70, "
 #define EASTEUROPE_CHARSET 238
 #define OEM_CHARSET 255
 
-typedef struct tagFONTSIGNATURE { DWORD fsUsb[4]; DWORD fsCsb[2]; } FONTSIGNATURE, *PFONTSIGNATURE, *LPFONTSIGNATURE;
-typedef struct tagCHARSETINFO { UINT ciCharset; UINT ciACP; FONTSIGNATURE fs; } CHARSETINFO, *PCHARSETINFO, *LPCHARSETINFO;
+typedef struct tagFONTSIGNATURE {
+    DWORD fsUsb[4];
+    DWORD fsCsb[2];
+} FONTSIGNATURE, *PFONTSIGNATURE, *LPFONTSIGNATURE;
+typedef struct tagCHARSETINFO {
+    UINT ciCharset;
+    UINT ciACP;
+    FONTSIGNATURE fs;
+} CHARSETINFO, *PCHARSETINFO, *LPCHARSETINFO;
 #define TCI_SRCCHARSET 1
 #define TCI_SRCCODEPAGE 2
 #define TCI_SRCFONTSIG 3
@@ -537,9 +545,9 @@ typedef struct tagCIEXYZTRIPLE {
     CIEXYZ ciexyzBlue;
 } CIEXYZTRIPLE, *LPCIEXYZTRIPLE;
 
-#define LCS_SIGNATURE 0x50534F43   // 'PSOC'
+#define LCS_SIGNATURE 0x50534F43  // 'PSOC'
 #define LCS_CALIBRATED_RGB 0x00000000
-#define LCS_sRGB 0x73524742        // 'sRGB'
+#define LCS_sRGB 0x73524742  // 'sRGB'
 #define LCS_WINDOWS_COLOR_SPACE 0x57696E20
 #define LCS_GM_BUSINESS 0x00000001
 #define LCS_GM_GRAPHICS 0x00000002

@@ -70,8 +70,7 @@ BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo);
 BOOL WINAPI IsValidCodePage(UINT CodePage);
 BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
 BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
-int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpString1, int cchCount1, PCSTR lpString2,
-                          int cchCount2);
+int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpString1, int cchCount1, PCSTR lpString2, int cchCount2);
 // Locales known to the stand-in: the languages the driver's texts come in and a few more.
 // LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT (and the neutral locale) are the machine's
 // configured locales. The answer is the number of characters written with the terminator (with

@@ -12,10 +12,8 @@
 VPLX_BEGIN_DECLS
 // Both convert with the system ANSI code page, stop silently where the output is full and
 // add no terminator of their own; the byte counts are of the data converted.
-NTSTATUS NTAPI RtlMultiByteToUnicodeN(WCHAR* UnicodeString, ULONG MaxBytesInUnicodeString,
-                                      ULONG* BytesInUnicodeString, const CHAR* MultiByteString,
-                                      ULONG BytesInMultiByteString);
-NTSTATUS NTAPI RtlUnicodeToMultiByteN(CHAR* MultiByteString, ULONG MaxBytesInMultiByteString,
-                                      ULONG* BytesInMultiByteString, const WCHAR* UnicodeString,
-                                      ULONG BytesInUnicodeString);
+NTSTATUS NTAPI RtlMultiByteToUnicodeN(WCHAR* UnicodeString, ULONG MaxBytesInUnicodeString, ULONG* BytesInUnicodeString,
+                                      const CHAR* MultiByteString, ULONG BytesInMultiByteString);
+NTSTATUS NTAPI RtlUnicodeToMultiByteN(CHAR* MultiByteString, ULONG MaxBytesInMultiByteString, ULONG* BytesInMultiByteString,
+                                      const WCHAR* UnicodeString, ULONG BytesInUnicodeString);
 VPLX_END_DECLS

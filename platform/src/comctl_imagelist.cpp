@@ -26,10 +26,7 @@ std::set<HIMAGELIST>& Lists()
     return *s;
 }
 
-HIMAGELIST Find(HIMAGELIST h)
-{
-    return h && Lists().count(h) ? h : nullptr;
-}
+HIMAGELIST Find(HIMAGELIST h) { return h && Lists().count(h) ? h : nullptr; }
 
 // Appends the images of a bitmap; `clearOf` decides per pixel whether it is transparent.
 template <class Clear> int AddFrom(HIMAGELIST l, HBITMAP image, Clear clearOf)
@@ -60,7 +57,7 @@ UINT32 Blend(UINT32 a, UINT32 b, int bPart)  // bPart of 4 from b
     }
     return out;
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow)
 {

@@ -154,7 +154,9 @@ bool GetItem(ListViewState* l, LVITEMW* it)
 {
     if (!it || it->iItem < 0 || it->iItem >= (int)l->items.size() || it->iSubItem < 0) return false;
     const LvItem& s = l->items[(size_t)it->iItem];
-    if (it->mask & LVIF_TEXT) ComctlCopyText((size_t)it->iSubItem < s.texts.size() ? s.texts[(size_t)it->iSubItem] : std::u16string(), it->pszText, it->cchTextMax);
+    if (it->mask & LVIF_TEXT)
+        ComctlCopyText((size_t)it->iSubItem < s.texts.size() ? s.texts[(size_t)it->iSubItem] : std::u16string(), it->pszText,
+                       it->cchTextMax);
     if (it->iSubItem == 0) {
         if (it->mask & LVIF_PARAM) it->lParam = s.param;
         if (it->mask & LVIF_STATE) it->state = s.state & it->stateMask;
@@ -176,13 +178,15 @@ void Paint(HWND h, HDC dc, const RECT* client)
     ListViewState* l = Of(h);
     if (!w || !l) return;
     bool ownerDraw = (w->style & LVS_OWNERDRAWFIXED) && (w->style & LVS_TYPEMASK) == LVS_REPORT;
-    GdiListLook look = {w->style, l->exStyle, HeaderHeight(h), RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, ownerDraw, w->font,
-                        l->lists[LVSIL_SMALL], l->lists[LVSIL_STATE]};
+    GdiListLook look = {
+        w->style,  l->exStyle, HeaderHeight(h),       RowHeight(h),         GetFocus() == h, IsWindowEnabled(h) != FALSE,
+        ownerDraw, w->font,    l->lists[LVSIL_SMALL], l->lists[LVSIL_STATE]};
     std::vector<GdiListColumn> columns;
     for (const LvColumn& c : l->columns) columns.push_back(GdiListColumn{c.text, c.cx, c.fmt, c.subItem});
     std::vector<GdiListRow> rows;
     for (const LvItem& it : l->items) {
-        GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0, l->lists[LVSIL_SMALL] ? it.image : -1};
+        GdiListRow row = {it.texts, (it.state & LVIS_SELECTED) != 0, (it.state & LVIS_FOCUSED) != 0, 0,
+                          l->lists[LVSIL_SMALL] ? it.image : -1};
         if (l->lists[LVSIL_STATE]) row.check = (int)StateImage(it.state);
         else if (l->exStyle & LVS_EX_CHECKBOXES) row.check = StateImage(it.state) <= 2 ? (int)StateImage(it.state) : 1;
         rows.push_back(row);
@@ -196,7 +200,8 @@ void Paint(HWND h, HDC dc, const RECT* client)
             dis.itemID = (UINT)i;
             dis.itemAction = ODA_DRAWENTIRE;
             UINT st = l->items[i].state;
-            dis.itemState = ((st & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((st & LVIS_FOCUSED) && GetFocus() == h ? ODS_FOCUS : 0) |
+            dis.itemState = ((st & LVIS_SELECTED) ? ODS_SELECTED : 0) |
+                            ((st & LVIS_FOCUSED) && GetFocus() == h ? ODS_FOCUS : 0) |
                             (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
             dis.hwndItem = h;
             dis.hDC = dc;
@@ -282,7 +287,9 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (w->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
             bool down = (w->style & LVS_SORTDESCENDING) != 0;
             at = 0;
-            while (at < l->items.size() && (down ? l->items[at].texts[0] >= s.texts[0] : l->items[at].texts[0] <= s.texts[0])) at++;
+            while (at < l->items.size() &&
+                   (down ? l->items[at].texts[0] >= s.texts[0] : l->items[at].texts[0] <= s.texts[0]))
+                at++;
         }
         l->items.insert(l->items.begin() + (ptrdiff_t)at, s);
         InvalidateRect(h, NULL, TRUE);
@@ -445,13 +452,11 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return rows > 0 ? rows : 0;
     }
     case LVM_REDRAWITEMS:
-    case LVM_UPDATE:
-        InvalidateRect(h, NULL, TRUE);
-        return TRUE;
+    case LVM_UPDATE: InvalidateRect(h, NULL, TRUE); return TRUE;
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 int ComctlListUserSelect(HWND control, int index)
 {

@@ -33,7 +33,8 @@ namespace {
 // A page's template as the sheet makes its window: a child without caption or frame of its own.
 void AsSheetPage(UserDlgTemplate* t)
 {
-    t->style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME | DS_CENTER)) |
+    t->style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME |
+                             DS_CENTER)) |
                WS_CHILD | DS_CONTROL | DS_3DLOOK;
     t->exStyle |= WS_EX_CONTROLPARENT;
 }
@@ -210,7 +211,8 @@ void Pressed(Sheet* s, int button)
 // and the flag only enables it). The default button follows the one in Next's place.
 void SetWizardButtons(Sheet* s, DWORD flags)
 {
-    HWND back = GetDlgItem(s->hwnd, ID_WIZBACK), next = GetDlgItem(s->hwnd, ID_WIZNEXT), finish = GetDlgItem(s->hwnd, ID_WIZFINISH);
+    HWND back = GetDlgItem(s->hwnd, ID_WIZBACK), next = GetDlgItem(s->hwnd, ID_WIZNEXT),
+         finish = GetDlgItem(s->hwnd, ID_WIZFINISH);
     if (back) EnableWindow(back, (flags & PSWIZB_BACK) != 0);
     bool finishFlag = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     bool showNext = s->hasFinish || !finishFlag;
@@ -230,7 +232,8 @@ int IndexOfTemplateId(Sheet* s, LRESULT id)
 {
     for (size_t i = 0; i < s->pages.size(); i++) {
         PROPSHEETPAGEW* psp = s->pages[i]->Psp();
-        if (!(psp->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(psp->pszTemplate) && (LRESULT)(ULONG_PTR)psp->pszTemplate == id)
+        if (!(psp->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(psp->pszTemplate) &&
+            (LRESULT)(ULONG_PTR)psp->pszTemplate == id)
             return (int)i;
     }
     return -1;
@@ -331,7 +334,8 @@ void Describe(SheetPage* p, std::u16string* title, int* cx, int* cy)
     UserDlgTemplate t;
     bool ok = PageTemplate(p, &t);
     PROPSHEETPAGEW* psp = p->Psp();
-    *title = (psp->dwFlags & PSP_USETITLE) ? TextOrResource(psp->hInstance, psp->pszTitle) : (ok ? t.title : std::u16string());
+    *title = (psp->dwFlags & PSP_USETITLE) ? TextOrResource(psp->hInstance, psp->pszTitle)
+                                           : (ok ? t.title : std::u16string());
     *cx = ok ? t.cx : 0;
     *cy = ok ? t.cy : 0;
 }
@@ -446,7 +450,8 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NOTIFY: {
         const NMHDR* hdr = (const NMHDR*)lp;
         if (!hdr || hdr->hwndFrom != s->tab) return FALSE;
-        if (hdr->code == TCN_SELCHANGING) return Answer(dlg, s->cur >= 0 && Notify(s, s->cur, PSN_KILLACTIVE, 0) ? TRUE : FALSE);
+        if (hdr->code == TCN_SELCHANGING)
+            return Answer(dlg, s->cur >= 0 && Notify(s, s->cur, PSN_KILLACTIVE, 0) ? TRUE : FALSE);
         if (hdr->code == TCN_SELCHANGE) {
             int i = (int)SendMessageW(s->tab, TCM_GETCURSEL, 0, 0), was = s->cur;
             if (!ShowPage(s, i) && (s = FindSheet(dlg)) && was >= 0) SendMessageW(s->tab, TCM_SETCURSEL, (WPARAM)was, 0);
@@ -463,9 +468,12 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         return Answer(dlg, 0);
     }
     case PSM_PRESSBUTTON: {
-        static const struct { UINT button; int id; } ids[] = {
-            {PSBTN_OK, IDOK}, {PSBTN_APPLYNOW, ID_APPLY_NOW}, {PSBTN_CANCEL, IDCANCEL}, {PSBTN_HELP, IDHELP},
-            {PSBTN_BACK, ID_WIZBACK}, {PSBTN_NEXT, ID_WIZNEXT}, {PSBTN_FINISH, ID_WIZFINISH}};
+        static const struct {
+            UINT button;
+            int id;
+        } ids[] = {
+            {PSBTN_OK, IDOK},         {PSBTN_APPLYNOW, ID_APPLY_NOW}, {PSBTN_CANCEL, IDCANCEL},    {PSBTN_HELP, IDHELP},
+            {PSBTN_BACK, ID_WIZBACK}, {PSBTN_NEXT, ID_WIZNEXT},       {PSBTN_FINISH, ID_WIZFINISH}};
         for (auto& b : ids) {
             if (b.button != wp) continue;
             HWND button = GetDlgItem(dlg, b.id);
@@ -475,8 +483,7 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         }
         return Answer(dlg, 0);
     }
-    case PSM_GETCURRENTPAGEHWND:
-        return Answer(dlg, s->ended || s->cur < 0 ? 0 : (LRESULT)s->windows[(size_t)s->cur]);
+    case PSM_GETCURRENTPAGEHWND: return Answer(dlg, s->ended || s->cur < 0 ? 0 : (LRESULT)s->windows[(size_t)s->cur]);
     case PSM_GETTABCONTROL: return Answer(dlg, (LRESULT)s->tab);
     case PSM_SETWIZBUTTONS:
         if (s->wizard) SetWizardButtons(s, (DWORD)lp);
@@ -592,7 +599,8 @@ UserDlgTemplate SheetModel(Sheet* s, const std::u16string& caption, int pageCx, 
     short lineY = (short)(margin + areaCy + 4);
     short buttonsY = (short)(margin + areaCy + (wizard ? 10 : 7));
     t.cy = (short)(buttonsY + buttonCy + 7);
-    auto item = [&](DWORD id, const char16_t* cls, WORD ord, DWORD style, short x, short y, short cx, short cy, const char16_t* text) {
+    auto item = [&](DWORD id, const char16_t* cls, WORD ord, DWORD style, short x, short y, short cx, short cy,
+                    const char16_t* text) {
         UserDlgItem it = {};
         it.id = id;
         if (cls) it.cls = cls;
@@ -602,8 +610,8 @@ UserDlgTemplate SheetModel(Sheet* s, const std::u16string& caption, int pageCx, 
         it.title = text;
         t.items.push_back(it);
     };
-    item(PSH_TABCONTROL_ID, u"SysTabControl32", 0, (wizard ? 0 : WS_VISIBLE | WS_TABSTOP) | WS_CLIPSIBLINGS, margin, margin, areaCx,
-         areaCy, u"");
+    item(PSH_TABCONTROL_ID, u"SysTabControl32", 0, (wizard ? 0 : WS_VISIBLE | WS_TABSTOP) | WS_CLIPSIBLINGS, margin, margin,
+         areaCx, areaCy, u"");
     if (wizard) item((DWORD)-1, nullptr, 0x82, WS_VISIBLE | SS_ETCHEDHORZ, 0, lineY, t.cx, 1, u"");
     short x = (short)(t.cx - margin - row);
     short nextX = x;
@@ -649,7 +657,7 @@ HPROPSHEETPAGE NewPage(LPCPROPSHEETPAGEW psp)
     if ((copy->dwFlags & PSP_USECALLBACK) && copy->pfnCallback) copy->pfnCallback(NULL, PSPCB_ADDREF, copy);
     return (HPROPSHEETPAGE)p;
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW psp) { return NewPage(psp); }
 

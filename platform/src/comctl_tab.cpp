@@ -20,10 +20,7 @@ struct TabState : UserControl {
     int fixedWidth = 0, fixedHeight = 0;
     bool pressed = false;
     HIMAGELIST images = NULL;
-    std::string Describe() const override
-    {
-        return "tabs=" + std::to_string(items.size()) + " cur=" + std::to_string(cur);
-    }
+    std::string Describe() const override { return "tabs=" + std::to_string(items.size()) + " cur=" + std::to_string(cur); }
 };
 
 TabState* Of(HWND h) { return UserControlOf<TabState>(h); }
@@ -133,9 +130,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     if (!t || !w || msg == WM_NCCREATE) return DefWindowProcW(h, msg, wp, lp);
     switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-        w->font = (HFONT)wp;
-        return 0;
+    case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
     case WM_LBUTTONDOWN: {
         POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -153,7 +148,11 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_KEYDOWN: {
-        struct { NMHDR hdr; WORD wVKey; UINT flags; } key = {};
+        struct {
+            NMHDR hdr;
+            WORD wVKey;
+            UINT flags;
+        } key = {};
         key.wVKey = (WORD)wp;
         ComctlNotify(h, TCN_KEYDOWN, &key.hdr);
         if (!(t = Of(h))) return 0;
@@ -182,7 +181,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         TabItem s = {std::u16string(), 0, 0, -1};
         SetItem(&s, it);
         t->items.insert(t->items.begin() + (ptrdiff_t)at, s);
-        if (t->items.size() == 1) t->cur = 0;              // the first tab of an empty control is current
+        if (t->items.size() == 1) t->cur = 0;  // the first tab of an empty control is current
         else if ((int)at <= t->cur && t->items.size() > 1) t->cur++;
         if (t->focus < 0) t->focus = t->cur;
         InvalidateRect(h, NULL, TRUE);
@@ -258,7 +257,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 int ComctlTabUserSelect(HWND control, int index)
 {
@@ -276,5 +275,6 @@ int ComctlTabUserSelect(HWND control, int index)
 
 void ComctlRegisterTab(void)
 {
-    UserRegisterSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS, TabProc, 0, NULL, NULL);
+    UserRegisterSystemClass(u"SysTabControl32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS, TabProc, 0, NULL,
+                            NULL);
 }

@@ -23,10 +23,7 @@ struct TipState : UserControl {
     int shown = -1;
     int maxWidth = -1;
     int delays[4] = {500, 100, 5000, 500};
-    std::string Describe() const override
-    {
-        return "tools=" + std::to_string(tools.size()) + (shown >= 0 ? " shown" : "");
-    }
+    std::string Describe() const override { return "tools=" + std::to_string(tools.size()) + (shown >= 0 ? " shown" : ""); }
 };
 
 TipState* Of(HWND h) { return UserControlOf<TipState>(h); }
@@ -72,7 +69,8 @@ void Fill(const Tool& tool, TTTOOLINFOW* ti)
     if (ti->cbSize >= TTTOOLINFOW_V2_SIZE) ti->lParam = tool.param;
     if (tool.callback) ti->lpszText = LPSTR_TEXTCALLBACKW;
     // A caller's text buffer (80 characters, the documented size) receives the text.
-    else if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(ti->lpszText)) ComctlCopyText(tool.text, ti->lpszText, 80);
+    else if (ti->lpszText && ti->lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(ti->lpszText))
+        ComctlCopyText(tool.text, ti->lpszText, 80);
 }
 
 // Sends a notification about a tool to the tool's window.
@@ -210,7 +208,9 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         else if (i >= 0 && i == t->shown) Pop(h);
         return 0;
     }
-    case TTM_TRACKPOSITION: SetWindowPos(h, NULL, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); return 0;
+    case TTM_TRACKPOSITION:
+        SetWindowPos(h, NULL, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
     case TTM_POPUP: {
         // The tool under the cursor, else the first one.
         POINT pt;
@@ -222,7 +222,10 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             RECT r = tool.rect;
             if (tool.flags & TTF_IDISHWND) GetWindowRect((HWND)tool.id, &r);
             else MapWindowPoints(tool.hwnd, NULL, (LPPOINT)&r, 2);
-            if (PtInRect(&r, pt)) { at = (int)i; break; }
+            if (PtInRect(&r, pt)) {
+                at = (int)i;
+                break;
+            }
         }
         Show(h, at);
         return 0;
@@ -232,7 +235,7 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 void ComctlRegisterTooltip(void)
 {

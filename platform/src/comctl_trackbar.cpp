@@ -54,7 +54,14 @@ void Paint(HWND h, HDC dc, const RECT* client)
     TrackState* t = Of(h);
     UserWnd* w = UserFind(h);
     if (!t || !w) return;
-    GdiTrackLook look = {w->style, t->min, t->max, t->pos, Tics(t, w->style), t->selStart, t->selEnd, GetFocus() == h,
+    GdiTrackLook look = {w->style,
+                         t->min,
+                         t->max,
+                         t->pos,
+                         Tics(t, w->style),
+                         t->selStart,
+                         t->selEnd,
+                         GetFocus() == h,
                          IsWindowEnabled(h) != FALSE};
     GdiPaintTrackbar(dc, client, &look);
 }
@@ -101,16 +108,19 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: SetFocus(h); return 0;
     case WM_KEYDOWN: {
-        static const struct { UINT vk, code; } keys[] = {
-            {VK_LEFT, TB_LINEUP}, {VK_UP, TB_LINEUP}, {VK_RIGHT, TB_LINEDOWN}, {VK_DOWN, TB_LINEDOWN},
-            {VK_PRIOR, TB_PAGEUP}, {VK_NEXT, TB_PAGEDOWN}, {VK_HOME, TB_TOP}, {VK_END, TB_BOTTOM},
+        static const struct {
+            UINT vk, code;
+        } keys[] = {
+            {VK_LEFT, TB_LINEUP},  {VK_UP, TB_LINEUP},     {VK_RIGHT, TB_LINEDOWN}, {VK_DOWN, TB_LINEDOWN},
+            {VK_PRIOR, TB_PAGEUP}, {VK_NEXT, TB_PAGEDOWN}, {VK_HOME, TB_TOP},       {VK_END, TB_BOTTOM},
         };
         for (auto& k : keys)
             if (k.vk == wp) Move(h, k.code, 0, false);
         return 0;
     }
     case WM_KEYUP:
-        if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_HOME || wp == VK_END)
+        if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT ||
+            wp == VK_HOME || wp == VK_END)
             Tell(h, TB_ENDTRACK, 0);
         return 0;
     case WM_PAINT: ComctlPaint(h, Paint); return 0;
@@ -131,8 +141,14 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         t->max = (int)(short)HIWORD(lp);
         RangeChanged(h, t);
         return 0;
-    case TBM_SETRANGEMIN: t->min = (int)lp; RangeChanged(h, t); return 0;
-    case TBM_SETRANGEMAX: t->max = (int)lp; RangeChanged(h, t); return 0;
+    case TBM_SETRANGEMIN:
+        t->min = (int)lp;
+        RangeChanged(h, t);
+        return 0;
+    case TBM_SETRANGEMAX:
+        t->max = (int)lp;
+        RangeChanged(h, t);
+        return 0;
     case TBM_SETPAGESIZE: {
         int old = t->page;
         t->page = (int)lp;
@@ -188,7 +204,7 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 int ComctlTrackbarUserAction(HWND control, UINT code, int position)
 {

@@ -231,8 +231,8 @@ int RowHeight(HWND h)
 GdiTreeLook Look(HWND h, TreeState* t)
 {
     UserWnd* w = UserFind(h);
-    GdiTreeLook look = {w ? w->style : 0, t->indent, RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE, w ? w->font : NULL,
-                        t->images, t->states};
+    GdiTreeLook look = {w ? w->style : 0,   t->indent, RowHeight(h), GetFocus() == h, IsWindowEnabled(h) != FALSE,
+                        w ? w->font : NULL, t->images, t->states};
     return look;
 }
 
@@ -320,7 +320,8 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         if (msg == WM_LBUTTONDBLCLK) {
             NMHDR hdr = {};
-            if (!ComctlNotify(h, NM_DBLCLK, &hdr) && (t = Of(h)) && Find(t, item)) Expand(h, Find(t, item), TVE_TOGGLE, true);
+            if (!ComctlNotify(h, NM_DBLCLK, &hdr) && (t = Of(h)) && Find(t, item))
+                Expand(h, Find(t, item), TVE_TOGGLE, true);
         } else {
             Select(h, item, TVC_BYMOUSE);
         }
@@ -332,13 +333,18 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_KEYDOWN: {
-        struct { NMHDR hdr; WORD wVKey; UINT flags; } key = {};
+        struct {
+            NMHDR hdr;
+            WORD wVKey;
+            UINT flags;
+        } key = {};
         key.wVKey = (WORD)wp;
         ComctlNotify(h, TVN_KEYDOWN, &key.hdr);
         if (!(t = Of(h))) return 0;
         TreeNode* cur = t->caret ? Find(t, t->caret) : nullptr;
         if (wp == VK_DOWN || wp == VK_UP) {
-            HTREEITEM to = cur ? Next(t, wp == VK_DOWN ? TVGN_NEXTVISIBLE : TVGN_PREVIOUSVISIBLE, t->caret) : Next(t, TVGN_ROOT, NULL);
+            HTREEITEM to = cur ? Next(t, wp == VK_DOWN ? TVGN_NEXTVISIBLE : TVGN_PREVIOUSVISIBLE, t->caret)
+                               : Next(t, TVGN_ROOT, NULL);
             if (to) Select(h, to, TVC_BYKEYBOARD);
         } else if (cur && (wp == VK_RIGHT || wp == VK_LEFT)) {
             if (wp == VK_RIGHT && !Expanded(cur)) Expand(h, cur, TVE_EXPAND, true);
@@ -440,7 +446,7 @@ LRESULT CALLBACK TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 int ComctlTreeUserSelect(HWND control, int index)
 {

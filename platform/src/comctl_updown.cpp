@@ -74,7 +74,9 @@ bool ReadBuddy(HWND h, UpDownState* u, int* out)
         if (n > 2 && buf[0] == '0' && (buf[1] == 'x' || buf[1] == 'X')) i = 2;
         for (; i < n; i++) {
             WCHAR c = buf[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
+            int d = c >= '0' && c <= '9'
+                        ? c - '0'
+                        : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1));
             if (d < 0 || v > 0xFFFFFFF) return false;
             v = v * 16 + d;
             any = true;
@@ -150,7 +152,8 @@ void HookBuddy(HWND h, HWND buddy, bool on)
         WNDPROC old = (WNDPROC)RemovePropW(buddy, (LPCWSTR)kBuddyProc);
         RemovePropW(buddy, (LPCWSTR)kBuddyControl);
         // Only a procedure still ours is put back: a later subclass keeps its chain.
-        if ((WNDPROC)GetWindowLongPtrW(buddy, GWLP_WNDPROC) == BuddyProc) SetWindowLongPtrW(buddy, GWLP_WNDPROC, (LONG_PTR)old);
+        if ((WNDPROC)GetWindowLongPtrW(buddy, GWLP_WNDPROC) == BuddyProc)
+            SetWindowLongPtrW(buddy, GWLP_WNDPROC, (LONG_PTR)old);
         else SetPropW(buddy, (LPCWSTR)kBuddyProc, (HANDLE)old);
     }
 }
@@ -216,9 +219,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             ShowInBuddy(h);
         }
         return 0;
-    case WM_DESTROY:
-        HookBuddy(h, u->buddy, false);
-        return 0;
+    case WM_DESTROY: HookBuddy(h, u->buddy, false); return 0;
     case WM_LBUTTONDOWN: {
         // The upper half (the right half of a horizontal one) is the up arrow.
         RECT c;
@@ -308,7 +309,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 int ComctlUpDownUserAction(HWND control, UINT code, int position)
 {
@@ -324,7 +325,8 @@ int ComctlUpDownUserAction(HWND control, UINT code, int position)
     UserWnd* w = UserFind(control);
     bool horz = w && (w->style & UDS_HORZ);
     bool up = code == SB_LINEUP;
-    POINT pt = horz ? POINT{up ? c.right * 3 / 4 : c.right / 4, c.bottom / 2} : POINT{c.right / 2, up ? c.bottom / 4 : c.bottom * 3 / 4};
+    POINT pt = horz ? POINT{up ? c.right * 3 / 4 : c.right / 4, c.bottom / 2}
+                    : POINT{c.right / 2, up ? c.bottom / 4 : c.bottom * 3 / 4};
     return PlatUiClick(control, &pt);
 }
 

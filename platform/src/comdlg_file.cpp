@@ -108,10 +108,7 @@ std::u16string FullPath(const FileDlg* f, const std::u16string& name)
 
 bool HasWildcard(const std::u16string& s) { return s.find_first_of(u"*?") != std::u16string::npos; }
 
-bool InvalidName(const std::u16string& s)
-{
-    return s.find_first_of(u"<>|\"") != std::u16string::npos;
-}
+bool InvalidName(const std::u16string& s) { return s.find_first_of(u"<>|\"") != std::u16string::npos; }
 
 // The filter pairs of lpstrFilter: (text, pattern).
 std::vector<std::pair<std::u16string, std::u16string>> Filters(const OPENFILENAMEW* ofn)
@@ -186,7 +183,9 @@ void FillFiles(HWND dlg, FileDlg* f)
         if (h == INVALID_HANDLE_VALUE) continue;
         do {
             std::u16string name = (const char16_t*)fd.cFileName;
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
         } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
@@ -204,7 +203,8 @@ void FillDrives(HWND dlg, FileDlg* f)
         if (!IsDir(root)) continue;
         char16_t shown[3] = {(char16_t)(d + 32), u':', 0};
         int i = (int)SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)shown);
-        if (!f->folder.empty() && (f->folder[0] == d || f->folder[0] == d + 32)) SendMessageW(combo, CB_SETCURSEL, (WPARAM)i, 0);
+        if (!f->folder.empty() && (f->folder[0] == d || f->folder[0] == d + 32))
+            SendMessageW(combo, CB_SETCURSEL, (WPARAM)i, 0);
     }
 }
 
@@ -235,7 +235,8 @@ std::u16string FolderFromList(HWND dlg, FileDlg* f, int i)
 void Warn(HWND dlg, const std::u16string& text, UINT type, int* answer = nullptr)
 {
     const OPENFILENAMEW* ofn = Of(dlg) ? Of(dlg)->ofn : nullptr;
-    std::u16string caption = ofn && ofn->lpstrTitle ? Str(ofn->lpstrTitle) : (Of(dlg) && Of(dlg)->save ? u"Save As" : u"Open");
+    std::u16string caption = ofn && ofn->lpstrTitle ? Str(ofn->lpstrTitle)
+                                                    : (Of(dlg) && Of(dlg)->save ? u"Save As" : u"Open");
     int a = MessageBoxW(dlg, (LPCWSTR)text.c_str(), (LPCWSTR)caption.c_str(), type);
     if (answer) *answer = a;
 }
@@ -271,7 +272,8 @@ bool Deliver(HWND dlg, FileDlg* f, const std::u16string& folder, const std::vect
     ofn->lpstrFile[out.size()] = 0;
     ofn->nFileOffset = offset;
     ofn->nFileExtension = ext;
-    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle && names.size() == 1) ComctlCopyText(names[0], ofn->lpstrFileTitle, (int)ofn->nMaxFileTitle);
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle && names.size() == 1)
+        ComctlCopyText(names[0], ofn->lpstrFileTitle, (int)ofn->nMaxFileTitle);
     HWND types = GetDlgItem(dlg, cmb1);
     if (types) {
         LRESULT sel = SendMessageW(types, CB_GETCURSEL, 0, 0);
@@ -417,7 +419,8 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         OnInit(dlg, f);
         if (!Of(dlg)) return FALSE;
         // The hook's answer decides the focus, as a dialog procedure's would.
-        if ((f->ofn->Flags & OFN_ENABLEHOOK) && f->ofn->lpfnHook) return (INT_PTR)f->ofn->lpfnHook(dlg, msg, wp, (LPARAM)f->ofn);
+        if ((f->ofn->Flags & OFN_ENABLEHOOK) && f->ofn->lpfnHook)
+            return (INT_PTR)f->ofn->lpfnHook(dlg, msg, wp, (LPARAM)f->ofn);
         HWND edit = GetDlgItem(dlg, edt1);
         if (edit) {
             SetFocus(edit);
@@ -455,7 +458,7 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             int last = -1;
             for (int i = 0; i < count; i++) {
                 bool sel = (f->ofn->Flags & OFN_ALLOWMULTISELECT) ? SendMessageW(list, LB_GETSEL, (WPARAM)i, 0) > 0
-                                                                 : SendMessageW(list, LB_GETCURSEL, 0, 0) == i;
+                                                                  : SendMessageW(list, LB_GETCURSEL, 0, 0) == i;
                 if (!sel) continue;
                 WCHAR buf[MAX_PATH];
                 if (SendMessageW(list, LB_GETTEXTLEN, (WPARAM)i, 0) >= MAX_PATH) continue;
@@ -526,7 +529,10 @@ UserDlgTemplate BuiltIn(bool multi)
     };
     item(stc3, 0x82, SS_LEFT, 6, 6, 76, 9, u"File &name:");
     item(edt1, 0x81, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 6, 16, 90, 12, u"");
-    item(lst1, 0x83, WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS | (multi ? LBS_EXTENDEDSEL | LBS_MULTIPLESEL : 0), 6, 32, 90, 68, u"");
+    item(lst1, 0x83,
+         WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS |
+             (multi ? LBS_EXTENDEDSEL | LBS_MULTIPLESEL : 0),
+         6, 32, 90, 68, u"");
     item(0xFFFF, 0x82, SS_LEFT, 110, 6, 96, 9, u"&Folders:");
     item(stc1, 0x82, SS_LEFT | SS_NOPREFIX, 110, 16, 96, 9, u"");
     item(lst2, 0x83, WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS, 110, 32, 96, 68, u"");
@@ -598,7 +604,9 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save)
     f.save = save;
     WCHAR cwd[MAX_PATH];
     DWORD n = GetCurrentDirectoryW(MAX_PATH, cwd);
-    f.folder = ofn->lpstrInitialDir && IsDir(Str(ofn->lpstrInitialDir)) ? Str(ofn->lpstrInitialDir) : (n && n < MAX_PATH ? Str(cwd) : std::u16string(u"C:\\"));
+    f.folder = ofn->lpstrInitialDir && IsDir(Str(ofn->lpstrInitialDir))
+                   ? Str(ofn->lpstrInitialDir)
+                   : (n && n < MAX_PATH ? Str(cwd) : std::u16string(u"C:\\"));
     if (f.folder.size() > 3 && f.folder.back() == u'\\') f.folder.pop_back();
     HWND owner = ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? GetAncestor(ofn->hwndOwner, GA_ROOT) : NULL;
     HINSTANCE module = (ofn->Flags & OFN_ENABLETEMPLATE) ? ofn->hInstance : NULL;
@@ -620,7 +628,7 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save)
     t_error = f.error;
     return f.ok && !f.error;
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) { return Run(ofn, false); }
 

@@ -159,7 +159,7 @@ std::u16string SheetTitle(const PROPSHEETUI_INFO_HEADER& header)
     if (header.Flags & PSUIHDRF_PROPTITLE) title += u" Properties";
     return title;
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI fn, LPARAM lParam, LPDWORD pResult)
 {
@@ -203,7 +203,9 @@ PLAT_EXPORT LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI fn, LP
     // The sheet owns the pages from here on.
     INT_PTR r = PropertySheetW(&psh);
     LONG answer = r < 0 ? ERR_CPSUI_GETLASTERROR
-                        : (r == ID_PSREBOOTSYSTEM ? CPSUI_REBOOTSYSTEM : (r == ID_PSRESTARTWINDOWS ? CPSUI_RESTARTWINDOWS : (r ? CPSUI_OK : CPSUI_CANCEL)));
+                        : (r == ID_PSREBOOTSYSTEM
+                               ? CPSUI_REBOOTSYSTEM
+                               : (r == ID_PSRESTARTWINDOWS ? CPSUI_RESTARTWINDOWS : (r ? CPSUI_OK : CPSUI_CANCEL)));
     for (Group* g : Groups()) g->pages.clear();
     ULONG_PTR result = 0;
     Destroy(top, r >= 0 ? 1 : 0, &result);

@@ -31,9 +31,9 @@ struct DbConn {
     sqlite3* db = nullptr;
     DWORD generation = 0;
     pid_t pid = 0;
-    int usersFd = -1;           // shared flock of the users' lock file while open
+    int usersFd = -1;  // shared flock of the users' lock file while open
     uint64_t serial = 0;
-    const volatile unsigned char* walIndex = nullptr;   // the connection's mapping of region 0
+    const volatile unsigned char* walIndex = nullptr;  // the connection's mapping of region 0
     std::unordered_map<std::string, sqlite3_stmt*> stmts;
 };
 
@@ -47,7 +47,7 @@ struct DbDamage {
 std::recursive_mutex g_dbLock;
 DbConn g_conn;
 DbDamage g_damage;
-uint64_t g_connectionSerial = 0;   // counts the connections this process opened
+uint64_t g_connectionSerial = 0;  // counts the connections this process opened
 
 // This process's id without a system call per transaction: refreshed in a child of fork.
 std::atomic<pid_t> g_pid{getpid()};
@@ -123,10 +123,7 @@ void ForgetConn(bool close)
     g_conn.walIndex = nullptr;
 }
 
-bool DamagedHere()
-{
-    return g_damage.pid == CurrentPid() && g_damage.generation == PlatGetRootGeneration();
-}
+bool DamagedHere() { return g_damage.pid == CurrentPid() && g_damage.generation == PlatGetRootGeneration(); }
 
 // Closes a connection without letting SQLite write to the file (no checkpoint of the log).
 void CloseUntouched(sqlite3* db)
@@ -226,11 +223,13 @@ int CreateSchema(sqlite3* db)
         rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
         // A root an older version made has its jobs table without the spooling process.
         sqlite3_stmt* probe = nullptr;
-        bool hasOwner = sqlite3_prepare_v2(db, "SELECT owner_pid, owner_start FROM jobs LIMIT 0", -1, &probe, nullptr) == SQLITE_OK;
+        bool hasOwner = sqlite3_prepare_v2(db, "SELECT owner_pid, owner_start FROM jobs LIMIT 0", -1, &probe, nullptr) ==
+                        SQLITE_OK;
         sqlite3_finalize(probe);
         if (rc == SQLITE_OK && !hasOwner)
-            rc = sqlite3_exec(db, "ALTER TABLE jobs ADD COLUMN owner_pid INTEGER; ALTER TABLE jobs ADD COLUMN owner_start INTEGER;",
-                              nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(
+                db, "ALTER TABLE jobs ADD COLUMN owner_pid INTEGER; ALTER TABLE jobs ADD COLUMN owner_start INTEGER;",
+                nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             long long now = static_cast<long long>(PlatNowFileTime());
             char sql[1024];
@@ -411,7 +410,8 @@ sqlite3* Connection(DWORD* error, bool check = false, std::string* problem = nul
     // connection closes), not at every commit, so a power loss may take the last commits, as
     // Windows' own lazy flush of the registry would. An install of hundreds of values then costs
     // a few syncs, not one per value.
-    if (rc == SQLITE_OK) rc = ExecRetry(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA journal_size_limit=4194304");
+    if (rc == SQLITE_OK)
+        rc = ExecRetry(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA journal_size_limit=4194304");
     // The log and its index stay when the last connection closes (the log emptied by its
     // checkpoint), so that a process does not make and remove both files every time.
     if (rc == SQLITE_OK) {
@@ -474,12 +474,18 @@ int ControlRetry(sqlite3* db, const char* sql)
 DWORD PlatDbError(int rc)
 {
     switch (rc & 0xFF) {
-    case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return ERROR_SUCCESS;
-    case SQLITE_BUSY: case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW: return ERROR_SUCCESS;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return ERROR_BUSY;
     case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case SQLITE_FULL: return ERROR_DISK_FULL;
-    case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
-    case SQLITE_CORRUPT: case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return ERROR_BADDB;
     case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
     case SQLITE_IOERR: return ERROR_REGISTRY_IO_FAILED;
     case SQLITE_TOOBIG: return ERROR_NOT_ENOUGH_MEMORY;
@@ -608,10 +614,7 @@ PlatStmt& PlatStmt::Text(int i, const std::string& s)
     return *this;
 }
 
-PlatStmt& PlatStmt::TextOrNull(int i, const std::string* s)
-{
-    return s ? Text(i, *s) : Null(i);
-}
+PlatStmt& PlatStmt::TextOrNull(int i, const std::string* s) { return s ? Text(i, *s) : Null(i); }
 
 PlatStmt& PlatStmt::Blob(int i, const void* p, size_t n)
 {
@@ -718,8 +721,8 @@ bool PlatDbTakeMark(PlatDbMark* m)
         // it stays where it is while the connection is open.
         sqlite3_file* f = nullptr;
         volatile void* region = nullptr;
-        if (sqlite3_file_control(g_conn.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
-            !f->pMethods || f->pMethods->iVersion < 2 || !f->pMethods->xShmMap ||
+        if (sqlite3_file_control(g_conn.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
+            f->pMethods->iVersion < 2 || !f->pMethods->xShmMap ||
             f->pMethods->xShmMap(f, 0, kWalIndexRegion, 0, &region) != SQLITE_OK || !region)
             return false;
         g_conn.walIndex = static_cast<const volatile unsigned char*>(region);

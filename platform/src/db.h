@@ -39,8 +39,8 @@ private:
     bool outer_ = false;
     bool ok_ = false;
     bool done_ = false;
-    bool damaged_ = false;      // a statement found the database damaged
-    std::string problem_;       // SQLite's words for the damage
+    bool damaged_ = false;  // a statement found the database damaged
+    std::string problem_;   // SQLite's words for the damage
     DWORD error_ = ERROR_SUCCESS;
 };
 
@@ -79,7 +79,7 @@ private:
 // Taken before a transaction begins, a mark is never newer than what the transaction reads.
 struct PlatDbMark {
     unsigned char header[96];
-    uint64_t connection = 0;    // which connection of the process (each open is a new one)
+    uint64_t connection = 0;  // which connection of the process (each open is a new one)
     bool valid = false;
     bool operator==(const PlatDbMark& o) const
     {
@@ -99,9 +99,9 @@ int PlatDbChanges(PlatTxn& txn);
 
 // Root keys of the key tree that the registry and the printer data share.
 enum {
-    PLAT_KEY_MACHINE = 1,   // HKEY_LOCAL_MACHINE
-    PLAT_KEY_USERS = 2,     // HKEY_USERS (one subkey per user SID; HKEY_CURRENT_USER is one of them)
-    PLAT_KEY_SPOOLER = 3,   // printer data: one subkey per printer id, plus "Server"
+    PLAT_KEY_MACHINE = 1,  // HKEY_LOCAL_MACHINE
+    PLAT_KEY_USERS = 2,    // HKEY_USERS (one subkey per user SID; HKEY_CURRENT_USER is one of them)
+    PLAT_KEY_SPOOLER = 3,  // printer data: one subkey per printer id, plus "Server"
 };
 
 // Case-folded form of a name, as the key and value lookups compare names.

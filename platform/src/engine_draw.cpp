@@ -20,12 +20,9 @@ namespace {
 // The standard hatch styles (HS_HORIZONTAL ... HS_DIAGCROSS), 8 rows, most significant bit
 // leftmost.
 const BYTE kHatchRows[6][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
-    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08}, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
 };
 const LONG kHatchScale = 4;
 const LONG kHatchPeriod = 8 * kHatchScale;
@@ -96,8 +93,8 @@ struct BrushSampler {
 
 bool DrawableBitmap(const SURFOBJ* so)
 {
-    return so && so->iType == STYPE_BITMAP && so->pvScan0 && EngBitsPerPixel(so->iBitmapFormat) &&
-           so->sizlBitmap.cx > 0 && so->sizlBitmap.cy > 0;
+    return so && so->iType == STYPE_BITMAP && so->pvScan0 && EngBitsPerPixel(so->iBitmapFormat) && so->sizlBitmap.cx > 0 &&
+           so->sizlBitmap.cy > 0;
 }
 
 // The rectangles a clip object lets through (a whole-surface rectangle for no clip).
@@ -198,8 +195,7 @@ bool LoadPath(PATHOBJ* ppo, PLAT_RASTER* r)
 }
 
 // Sets up the painting of a path on a surface; FALSE for what cannot be drawn.
-bool PreparePaint(PathPaint* pp, SURFOBJ* pso, std::vector<RECTL>* clip, CLIPOBJ* pco, BRUSHOBJ* pbo,
-                  POINTL* org, MIX mix)
+bool PreparePaint(PathPaint* pp, SURFOBJ* pso, std::vector<RECTL>* clip, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix)
 {
     pp->so = pso;
     pp->clip = clip;
@@ -229,8 +225,8 @@ LONG PenWidth(const LINEATTRS* la)
     return w < 1 ? 1 : w;
 }
 
-bool StrokeOrFill(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix, bool stroke,
-                  LONG width, bool winding)
+bool StrokeOrFill(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix, bool stroke, LONG width,
+                  bool winding)
 {
     std::vector<RECTL> clip;
     PathPaint pp;
@@ -249,8 +245,8 @@ bool StrokeOrFill(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINT
 
 }  // namespace
 
-PLAT_EXPORT BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
-                                      MIX mix, FLONG flOptions)
+PLAT_EXPORT BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                                      FLONG flOptions)
 {
     if (EngShouldFail("EngFillPath")) return FALSE;
     return StrokeOrFill(pso, ppo, pco, pbo, pptlBrushOrg, mix, false, 0, (flOptions & FP_WINDINGMODE) != 0);
@@ -263,9 +259,9 @@ PLAT_EXPORT BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco
     return StrokeOrFill(pso, ppo, pco, pbo, pptlBrushOrg, mix, true, PenWidth(plineattrs), false);
 }
 
-PLAT_EXPORT BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
-                                               BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
-                                               POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions)
+PLAT_EXPORT BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                               LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                               FLONG flOptions)
 {
     return EngFillPath(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions) &&
            EngStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, plineattrs, (mixFill & 0xFF) | (mixFill & 0xFF) << 8);
@@ -282,10 +278,10 @@ struct BltJob {
     XLATEOBJ* xlate;
     BrushSampler brush;
     ROP4 rop4;
-    RECTL dst;          // ordered target rectangle
-    RECTL srcRect;      // ordered source rectangle (as many pixels as dst for a plain blit)
+    RECTL dst;      // ordered target rectangle
+    RECTL srcRect;  // ordered source rectangle (as many pixels as dst for a plain blit)
     bool mirrorX, mirrorY;
-    POINTL maskOrg;     // mask pixel of the source rectangle's top-left corner
+    POINTL maskOrg;  // mask pixel of the source rectangle's top-left corner
 };
 
 bool InsideSurface(const RECTL& r, const SIZEL& s)
@@ -312,8 +308,7 @@ void RunBlt(const BltJob& j, const std::vector<RECTL>& clip)
             LONG oy = (LONG)((INT64)fy * sh / dh);
             BYTE* trow = (BYTE*)j.trg->pvScan0 + (ptrdiff_t)y * j.trg->lDelta;
             const BYTE* srow = j.src ? (const BYTE*)j.src->pvScan0 + (ptrdiff_t)(j.srcRect.top + oy) * j.src->lDelta : NULL;
-            const BYTE* mrow =
-                j.mask ? (const BYTE*)j.mask->pvScan0 + (ptrdiff_t)(j.maskOrg.y + oy) * j.mask->lDelta : NULL;
+            const BYTE* mrow = j.mask ? (const BYTE*)j.mask->pvScan0 + (ptrdiff_t)(j.maskOrg.y + oy) * j.mask->lDelta : NULL;
             for (LONG x = l; x < r; x++) {
                 LONG fx = x - j.dst.left;
                 if (j.mirrorX) fx = dw - 1 - fx;
@@ -392,8 +387,8 @@ BOOL DoBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLA
 }  // namespace
 
 PLAT_EXPORT BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                                    RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
-                                    POINTL* pptlBrush, ROP4 rop4)
+                                    RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                                    ROP4 rop4)
 {
     if (EngShouldFail("EngBitBlt")) return FALSE;
     if (!prclTrg) {
@@ -408,8 +403,8 @@ PLAT_EXPORT BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* p
     return DoBlt(psoTrg, psoSrc, psoMask, pco, pxlo, &d, pptlSrc ? &src : NULL, pptlMask, pbo, pptlBrush, rop4);
 }
 
-PLAT_EXPORT BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                                      RECTL* prclDest, POINTL* pptlSrc)
+PLAT_EXPORT BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                                      POINTL* pptlSrc)
 {
     if (EngShouldFail("EngCopyBits")) return FALSE;
     if (!pptlSrc) {
@@ -419,9 +414,9 @@ PLAT_EXPORT BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ
     return EngBitBlt(psoDest, psoSrc, NULL, pco, pxlo, prclDest, pptlSrc, NULL, NULL, NULL, 0xCCCC);
 }
 
-PLAT_EXPORT BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                           XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                           RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
+PLAT_EXPORT BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                           COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                           POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
 {
     if (EngShouldFail("EngStretchBltROP")) return FALSE;
     if (!prclSrc) {

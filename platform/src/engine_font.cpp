@@ -19,9 +19,9 @@ struct EngFont {
     EngObject base;
     FONTOBJ fo;
     PLAT_ENG_FONT_DESC desc;
-    std::vector<BYTE> ifi;          // IFIMETRICS followed by the family and face names
+    std::vector<BYTE> ifi;  // IFIMETRICS followed by the family and face names
     XFORMOBJ* xform;
-    GLYPHDATA data;                 // what the last FONTOBJ_cGetGlyphs handed out
+    GLYPHDATA data;  // what the last FONTOBJ_cGetGlyphs handed out
     GLYPHDEF def;
     // Rendered bitmaps by glyph, as the engine's font cache keeps them (each GLYPHBITS stays
     // where it is while the font lives).
@@ -30,7 +30,7 @@ struct EngFont {
         FIX advance;
     };
     std::unordered_map<HGLYPH, Rendered> rendered;
-    PATHOBJ* path;                  // its outline
+    PATHOBJ* path;  // its outline
 };
 
 struct EngString {
@@ -39,7 +39,7 @@ struct EngString {
     FONTOBJ* font;
     std::u16string text;
     std::vector<GLYPHPOS> glyphs;
-    ULONG batch;                    // most glyphs per enumerated batch (0: all)
+    ULONG batch;  // most glyphs per enumerated batch (0: all)
     ULONG enumAt;
 };
 
@@ -392,8 +392,8 @@ PLAT_EXPORT BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
                 LONG end = c;
                 while (end < gb->sizlBitmap.cx && ((row[end >> 3] >> (7 - (end & 7))) & 1)) end++;
                 RECTL run = {left + c, top + r, left + end, top + r + 1};
-                RECTL inside = {run.left < 0 ? 0 : run.left, run.top, run.right > pso->sizlBitmap.cx ? pso->sizlBitmap.cx : run.right,
-                                run.bottom};
+                RECTL inside = {run.left < 0 ? 0 : run.left, run.top,
+                                run.right > pso->sizlBitmap.cx ? pso->sizlBitmap.cx : run.right, run.bottom};
                 if (run.top >= 0 && run.top < pso->sizlBitmap.cy && inside.left < inside.right &&
                     !EngBitBlt(pso, NULL, NULL, pco, NULL, &inside, NULL, NULL, pboFore, &org, rop))
                     return FALSE;

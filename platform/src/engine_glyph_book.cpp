@@ -9,8 +9,8 @@
 namespace {
 
 const char kHeader[] = "vplx-glyph-book";
-const LONG kMaxSide = 4096;             // twice the largest em height a font may have
-const size_t kMaxLine = 5u << 20;       // a bitmap line of 4096 x 4096 dots: 4 MB of hex and its numbers
+const LONG kMaxSide = 4096;        // twice the largest em height a font may have
+const size_t kMaxLine = 5u << 20;  // a bitmap line of 4096 x 4096 dots: 4 MB of hex and its numbers
 const size_t kMaxSteps = 100000;
 
 void Add(std::string* out, long long v)
@@ -162,8 +162,7 @@ bool ReadOutline(Line& l, EngGlyphOutline* o)
     return true;
 }
 
-template <class M, class K>
-bool Fresh(Line& l, const M& map, const K& key)
+template <class M, class K> bool Fresh(Line& l, const M& map, const K& key)
 {
     if (map.count(key)) return l.Fail("the same question answered twice");
     return true;
@@ -178,7 +177,8 @@ bool ReadAnswer(Line& l, EngGlyphBook* book)
         EngBookEntry<EngFaceMetrics> e = {ENG_GLYPH_NONE, {0, 0, 0}};
         if (!l.None()) {
             e.answer = ENG_GLYPH_OK;
-            if (!l.Long(1, 16384, "units per em", &e.value.unitsPerEm) || !l.Long(-32768, 32767, "ascent", &e.value.winAscent) ||
+            if (!l.Long(1, 16384, "units per em", &e.value.unitsPerEm) ||
+                !l.Long(-32768, 32767, "ascent", &e.value.winAscent) ||
                 !l.Long(-32768, 32767, "descent", &e.value.winDescent))
                 return false;
         }
@@ -269,7 +269,9 @@ std::string EngGlyphBookWrite(const EngGlyphBook& book)
         out += KeyText("bitmap", b.first);
         const EngGlyphBitmap& g = b.second.value;
         if (b.second.answer != ENG_GLYPH_OK) out += " none";
-        else Add(&out, g.left), Add(&out, g.top), Add(&out, g.width), Add(&out, g.rows), Add(&out, g.advance), Hex(&out, g.bits);
+        else
+            Add(&out, g.left), Add(&out, g.top), Add(&out, g.width), Add(&out, g.rows), Add(&out, g.advance),
+                Hex(&out, g.bits);
         out += '\n';
     }
     for (const auto& o : book.outlines) {
@@ -281,7 +283,10 @@ std::string EngGlyphBookWrite(const EngGlyphBook& book)
         Add(&out, o.second.value.advance);
         for (const EngOutlineStep& st : o.second.value.steps) {
             int points = st.op == ENG_OUTLINE_BEZIER ? 3 : st.op == ENG_OUTLINE_CLOSE ? 0 : 1;
-            out += st.op == ENG_OUTLINE_MOVE ? " M" : st.op == ENG_OUTLINE_LINE ? " L" : st.op == ENG_OUTLINE_BEZIER ? " B" : " Z";
+            out += st.op == ENG_OUTLINE_MOVE     ? " M"
+                   : st.op == ENG_OUTLINE_LINE   ? " L"
+                   : st.op == ENG_OUTLINE_BEZIER ? " B"
+                                                 : " Z";
             for (int p = 0; p < points; p++) Add(&out, st.points[p].x), Add(&out, st.points[p].y);
         }
         out += '\n';
@@ -307,7 +312,9 @@ bool EngGlyphBookRead(const char* text, size_t size, EngGlyphBook* out, std::str
         at = end + 1;
         number++;
         if (!s.empty() && s.back() == '\r') s.pop_back();
-        if (s.size() > kMaxLine) return *why = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxLine) + " characters", false;
+        if (s.size() > kMaxLine)
+            return *why = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxLine) + " characters",
+                   false;
         Line l;
         l.number = number;
         l.why = why;

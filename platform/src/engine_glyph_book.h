@@ -18,9 +18,8 @@
 
 #define ENG_GLYPH_BOOK_VERSION 1
 
-template <class T>
-struct EngBookEntry {
-    EngGlyphAnswer answer;      // ENG_GLYPH_OK or ENG_GLYPH_NONE
+template <class T> struct EngBookEntry {
+    EngGlyphAnswer answer;  // ENG_GLYPH_OK or ENG_GLYPH_NONE
     T value;
 };
 

@@ -42,7 +42,7 @@ struct EngGlyphBitmap {
 enum EngOutlineOp { ENG_OUTLINE_MOVE, ENG_OUTLINE_LINE, ENG_OUTLINE_BEZIER, ENG_OUTLINE_CLOSE };
 struct EngOutlineStep {
     EngOutlineOp op;
-    POINTFIX points[3];         // MOVE and LINE: one; BEZIER: three; CLOSE: none
+    POINTFIX points[3];  // MOVE and LINE: one; BEZIER: three; CLOSE: none
 };
 struct EngGlyphOutline {
     LONG advance = 0;

@@ -18,7 +18,7 @@ EngGlyphBook g_record;
 bool g_haveRecord;
 bool g_useBook;
 EngGlyphBook g_book;
-std::set<std::tuple<int, EngBookKey>> g_given;    // the questions the book has answered
+std::set<std::tuple<int, EngBookKey>> g_given;  // the questions the book has answered
 std::string g_error;
 
 const char* FaceName(bool mono) { return mono ? "mono" : "sans"; }
@@ -101,8 +101,8 @@ EngGlyphAnswer Look(const M& map, const K& key, int kind, const EngBookKey& coun
 EngGlyphAnswer BookFace(bool mono, EngFaceMetrics* out)
 {
     int m = mono ? 1 : 0;
-    return Look(g_book.faces, m, Q_FACE, EngBookKey(m, 0, 0, 0, 0), std::string("the metrics of the ") + FaceName(mono) + " face",
-                out);
+    return Look(g_book.faces, m, Q_FACE, EngBookKey(m, 0, 0, 0, 0),
+                std::string("the metrics of the ") + FaceName(mono) + " face", out);
 }
 
 EngGlyphAnswer BookIndex(bool mono, ULONG character, ULONG* glyph)
@@ -191,10 +191,7 @@ PLAT_EXPORT ULONG PlatEngGlyphSource(void)
     return g_useBook ? PLAT_ENG_GLYPHS_BOOK : g_recording ? PLAT_ENG_GLYPHS_RECORDING : PLAT_ENG_GLYPHS_FACES;
 }
 
-PLAT_EXPORT ULONG PlatEngGlyphAnswers(void)
-{
-    return (ULONG)(g_useBook ? g_given.size() : EngGlyphBookSize(g_record));
-}
+PLAT_EXPORT ULONG PlatEngGlyphAnswers(void) { return (ULONG)(g_useBook ? g_given.size() : EngGlyphBookSize(g_record)); }
 
 PLAT_EXPORT ULONG PlatEngGlyphError(char* buffer, ULONG size)
 {

@@ -27,14 +27,14 @@ struct EngObject {
 struct EngDevice {
     EngObject base;
     DHPDEV pdev;
-    std::vector<DRVFN> hooks;   // the driver's hook table
+    std::vector<DRVFN> hooks;  // the driver's hook table
 };
 
 struct EngBrush {
     EngObject base;
     BRUSHOBJ bo;
     PLAT_ENG_BRUSH_DESC desc;
-    void* alloc;                // the realization's memory (BRUSHOBJ_pvAllocRbrush)
+    void* alloc;  // the realization's memory (BRUSHOBJ_pvAllocRbrush)
     LONG realizeCalls;
 };
 
@@ -42,7 +42,7 @@ struct EngXlate {
     EngObject base;
     XLATEOBJ xlo;
     std::vector<ULONG> table;
-    HPALETTE palettes[2];       // source, destination
+    HPALETTE palettes[2];  // source, destination
 };
 
 struct EngSurface {
@@ -51,15 +51,15 @@ struct EngSurface {
     FLONG hooks;
     BOOL associated;
     BOOL banding;
-    BYTE* ownBits;      // pixels the engine allocated (NULL: none, or the caller's)
+    BYTE* ownBits;  // pixels the engine allocated (NULL: none, or the caller's)
     LONG locks;
 };
 
 // A path: its points in order and, per subpath, where its points start, how many it has and
 // whether it is closed; per point after a subpath's start, whether it belongs to a Bezier.
 struct EngSubpath {
-    size_t first;               // index of the start point
-    size_t count;               // points including the start point
+    size_t first;  // index of the start point
+    size_t count;  // points including the start point
     bool closed;
 };
 
@@ -67,10 +67,10 @@ struct EngPath {
     EngObject base;
     PATHOBJ po;
     std::vector<POINTFIX> points;
-    std::vector<BYTE> bezier;   // one per point: 1 when the point is part of a Bezier segment
+    std::vector<BYTE> bezier;  // one per point: 1 when the point is part of a Bezier segment
     std::vector<EngSubpath> subpaths;
-    ULONG batch;                // most points per enumerated batch (0: whole runs)
-    size_t enumSubpath;         // enumeration position: subpath and point within it
+    ULONG batch;         // most points per enumerated batch (0: whole runs)
+    size_t enumSubpath;  // enumeration position: subpath and point within it
     size_t enumPoint;
 };
 

@@ -16,8 +16,7 @@ class RegistryLock {
 public:
     void lock()
     {
-        while (flag_.test_and_set(std::memory_order_acquire)) {
-        }
+        while (flag_.test_and_set(std::memory_order_acquire)) {}
     }
     void unlock() { flag_.clear(std::memory_order_release); }
 
@@ -25,7 +24,7 @@ private:
     std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
 };
 RegistryLock g_lock;
-std::unordered_map<const void*, int>* g_objects;   // handle -> kind
+std::unordered_map<const void*, int>* g_objects;  // handle -> kind
 
 struct FailRule {
     DWORD after;
@@ -167,10 +166,8 @@ PLAT_EXPORT void PlatEngFailCalls(LPCSTR function, DWORD after, DWORD count)
         g_failRules->clear();
         return;
     }
-    if (count == 0)
-        g_failRules->erase(function);
-    else
-        (*g_failRules)[function] = FailRule{after, count};
+    if (count == 0) g_failRules->erase(function);
+    else (*g_failRules)[function] = FailRule{after, count};
 }
 
 // ---- code pages ---------------------------------------------------------------------------------

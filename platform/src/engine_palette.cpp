@@ -3,8 +3,8 @@
 #include "engine_internal.h"
 #include <new>
 
-PLAT_EXPORT HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed,
-                                               FLONG flGreen, FLONG flBlue)
+PLAT_EXPORT HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
+                                               FLONG flBlue)
 {
     if (EngShouldFail("EngCreatePalette")) return NULL;
     if (iMode != PAL_INDEXED && iMode != PAL_BITFIELDS && iMode != PAL_RGB && iMode != PAL_BGR && iMode != PAL_CMYK)

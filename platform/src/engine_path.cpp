@@ -109,7 +109,7 @@ PLAT_EXPORT BOOL APIENTRY PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd)
     FLONG flags = 0;
     if (at == 0) {
         flags |= PD_BEGINSUBPATH | PD_RESETSTYLE;
-        at = 1;   // the start point opens the batch
+        at = 1;  // the start point opens the batch
     }
     // One run of the same kind of segment.
     bool bezier = at < end && p->bezier[sp.first + at];

@@ -6,14 +6,13 @@
 
 static bool ValidBitmap(const SURFOBJ* so)
 {
-    return so && so->iType == STYPE_BITMAP && so->pvScan0 && EngBitsPerPixel(so->iBitmapFormat) &&
-           so->sizlBitmap.cx > 0 && so->sizlBitmap.cy > 0;
+    return so && so->iType == STYPE_BITMAP && so->pvScan0 && EngBitsPerPixel(so->iBitmapFormat) && so->sizlBitmap.cx > 0 &&
+           so->sizlBitmap.cy > 0;
 }
 
-
-PLAT_EXPORT BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                        XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                        RECTL* prclSrc, POINTL* pptlMask, ULONG iMode)
+PLAT_EXPORT BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                        COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                        POINTL* pptlMask, ULONG iMode)
 {
     if (EngShouldFail("EngStretchBlt")) return FALSE;
     if (!ValidBitmap(psoDest) || !ValidBitmap(psoSrc) || !prclDest || !prclSrc || psoMask) {
@@ -26,6 +25,5 @@ PLAT_EXPORT BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFO
         return FALSE;
     }
     // A mirrored destination (left > right or top > bottom) mirrors the image.
-    return EngStretchBltROP(psoDest, psoSrc, NULL, NULL, pxlo, pca, pptlHTOrg, prclDest, prclSrc, NULL, iMode, NULL,
-                            0xCCCC);
+    return EngStretchBltROP(psoDest, psoSrc, NULL, NULL, pxlo, pca, pptlHTOrg, prclDest, prclSrc, NULL, iMode, NULL, 0xCCCC);
 }

@@ -38,7 +38,8 @@ std::vector<UINT32> DcPalette(HDC hdc)
     GdiDc* dc = GdiFindDc(hdc);
     GdiPalette* p = dc ? GdiAs<GdiPalette>(dc->st.palette, OBJ_PAL) : nullptr;
     if (p)
-        for (const PALETTEENTRY& e : p->entries) out.push_back(((UINT32)e.peRed << 16) | ((UINT32)e.peGreen << 8) | e.peBlue);
+        for (const PALETTEENTRY& e : p->entries)
+            out.push_back(((UINT32)e.peRed << 16) | ((UINT32)e.peGreen << 8) | e.peBlue);
     return out;
 }
 
@@ -100,7 +101,8 @@ PLAT_EXPORT HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     return b ? (HBITMAP)GdiAdd(b) : NULL;
 }
 
-PLAT_EXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, VOID** bits, HANDLE section, DWORD offset)
+PLAT_EXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, VOID** bits, HANDLE section,
+                                            DWORD offset)
 {
     (void)hdc;
     (void)usage;
@@ -130,7 +132,8 @@ PLAT_EXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT
     return (HBITMAP)GdiAdd(b);
 }
 
-PLAT_EXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const VOID* bits, const BITMAPINFO* bmi, UINT usage)
+PLAT_EXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const VOID* bits, const BITMAPINFO* bmi,
+                                 UINT usage)
 {
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
     GdiBitmap* b = GdiAs<GdiBitmap>(hbm, OBJ_BITMAP);
@@ -158,8 +161,8 @@ PLAT_EXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, c
     return (int)done;
 }
 
-PLAT_EXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* h, DWORD init, const VOID* bits, const BITMAPINFO* bmi,
-                                          UINT usage)
+PLAT_EXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* h, DWORD init, const VOID* bits,
+                                          const BITMAPINFO* bmi, UINT usage)
 {
     if (!h || h->biWidth <= 0 || h->biHeight == 0 || h->biWidth > 0x8000 || h->biHeight > 0x8000 || h->biHeight < -0x8000) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -271,8 +274,8 @@ PLAT_EXPORT int WINAPI SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD w, DWORD
     return (int)std::min<UINT>(lines, (UINT)di.height);
 }
 
-PLAT_EXPORT int WINAPI StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const VOID* bits,
-                                     const BITMAPINFO* bmi, UINT usage, DWORD rop)
+PLAT_EXPORT int WINAPI StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs,
+                                     const VOID* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop)
 {
     std::lock_guard<std::recursive_mutex> lock(GdiLock());
     if (!GdiFindDc(hdc)) {
@@ -281,8 +284,10 @@ PLAT_EXPORT int WINAPI StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, in
     }
     GdiDibInfo di;
     GdiSurface tmp;
-    if (std::abs(wd) > 0x8000 || std::abs(hd) > 0x8000 || !DecodeCall(hdc, bmi, bits, usage, 0, 0x7FFFFFFF, &di, &tmp)) return 0;
-    GdiLog("blt rop 0x%06X at %d,%d %dx%d dib %ldx%ld", (unsigned)(rop & 0xFFFFFF), xd, yd, wd, hd, (long)di.width, (long)di.height);
+    if (std::abs(wd) > 0x8000 || std::abs(hd) > 0x8000 || !DecodeCall(hdc, bmi, bits, usage, 0, 0x7FFFFFFF, &di, &tmp))
+        return 0;
+    GdiLog("blt rop 0x%06X at %d,%d %dx%d dib %ldx%ld", (unsigned)(rop & 0xFFFFFF), xd, yd, wd, hd, (long)di.width,
+           (long)di.height);
     LONG top = di.topDown ? ys : di.height - ys - hs;
     GdiTarget t;
     if (GdiBegin(hdc, &t)) GdiStretchSurface(t, xd, yd, wd, hd, &tmp, xs, top, ws, hs, 0, rop);
@@ -310,6 +315,7 @@ PLAT_EXPORT BOOL PlatGdiGetBitmapPixels(HBITMAP hbm, UINT32* pixels, SIZE_T coun
     if (width) *width = b->surf.width;
     if (height) *height = b->surf.height;
     if (!pixels || count < (SIZE_T)b->surf.width * (SIZE_T)b->surf.height) return FALSE;
-    for (LONG y = 0; y < b->surf.height; y++) memcpy(pixels + (size_t)y * b->surf.width, b->surf.Row(y), (size_t)b->surf.width * 4);
+    for (LONG y = 0; y < b->surf.height; y++)
+        memcpy(pixels + (size_t)y * b->surf.width, b->surf.Row(y), (size_t)b->surf.width * 4);
     return TRUE;
 }

@@ -13,7 +13,7 @@ struct Source {
     LONG w = 0, h = 0;
     std::vector<BYTE> present;  // 0 where the rectangle lies outside the source surface
     bool mono = false;
-    COLORREF bk = 0;            // the source DC's background colour
+    COLORREF bk = 0;  // the source DC's background colour
 };
 
 void CopySource(const GdiSurface& s, LONG x, LONG y, LONG w, LONG h, Source* out)
@@ -79,7 +79,8 @@ bool GdiStretch(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const Source* 
                 double fx = (i + 0.5) / aw, fy = (j + 0.5) / ah;
                 if (mirrorX) fx = 1 - fx;
                 if (mirrorY) fy = 1 - fy;
-                LONG si = std::min<LONG>((LONG)(fx * src->w), src->w - 1), sj = std::min<LONG>((LONG)(fy * src->h), src->h - 1);
+                LONG si = std::min<LONG>((LONG)(fx * src->w), src->w - 1),
+                     sj = std::min<LONG>((LONG)(fy * src->h), src->h - 1);
                 if (si < 0 || sj < 0) continue;
                 size_t k = (size_t)sj * (size_t)src->w + (size_t)si;
                 if (!src->present[k]) continue;
@@ -101,8 +102,8 @@ bool GdiStretch(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const Source* 
     return true;
 }
 
-bool GdiStretchSurface(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const GdiSurface* s, LONG sx, LONG sy, LONG sw, LONG sh,
-                       COLORREF srcBk, DWORD rop)
+bool GdiStretchSurface(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const GdiSurface* s, LONG sx, LONG sy, LONG sw,
+                       LONG sh, COLORREF srcBk, DWORD rop)
 {
     Source src;
     if (s) {
@@ -131,7 +132,8 @@ static BOOL Blt(HDC hdc, int x, int y, int w, int h, HDC src, int sx, int sy, in
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (stretch) GdiLog("blt rop 0x%06X at %d,%d %dx%d from %d,%d %dx%d", (unsigned)(rop & 0xFFFFFF), x, y, w, h, sx, sy, sw, sh);
+    if (stretch)
+        GdiLog("blt rop 0x%06X at %d,%d %dx%d from %d,%d %dx%d", (unsigned)(rop & 0xFFFFFF), x, y, w, h, sx, sy, sw, sh);
     else GdiLog("blt rop 0x%06X at %d,%d %dx%d", (unsigned)(rop & 0xFFFFFF), x, y, w, h);
     GdiTarget t;
     if (!GdiBegin(hdc, &t)) return TRUE;

@@ -108,8 +108,8 @@ void GdiPaintTabs(HDC dc, const RECT* client, const GdiTabLook* k)
         for (size_t i = 0; i < n; i++) {
             RECT r = k->tabs[i];
             bool sel = (int)i == k->cur;
-            GdiLog("tab %zu '%s' at %ld,%ld-%ld,%ld%s", i, Utf8(k->texts[i]).c_str(), (long)r.left, (long)r.top, (long)r.right,
-                   (long)r.bottom, sel ? " selected" : "");
+            GdiLog("tab %zu '%s' at %ld,%ld-%ld,%ld%s", i, Utf8(k->texts[i]).c_str(), (long)r.left, (long)r.top,
+                   (long)r.right, (long)r.bottom, sel ? " selected" : "");
             GdiEdge(dc, &r, sel ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
             if (sel) OffsetRect(&r, 1, 1);
             GdiText(dc, (LPCWSTR)k->texts[i].c_str(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink, k->font);
@@ -137,8 +137,8 @@ void GdiPaintTabs(HDC dc, const RECT* client, const GdiTabLook* k)
                 r.right += 2;
                 r.bottom = k->rowBottom + 2;
             }
-            GdiLog("tab %zu '%s' at %ld,%ld-%ld,%ld%s", i, Utf8(k->texts[i]).c_str(), (long)r.left, (long)r.top, (long)r.right,
-                   (long)r.bottom, sel ? " selected" : "");
+            GdiLog("tab %zu '%s' at %ld,%ld-%ld,%ld%s", i, Utf8(k->texts[i]).c_str(), (long)r.left, (long)r.top,
+                   (long)r.right, (long)r.bottom, sel ? " selected" : "");
             RECT face = {r.left + 1, r.top + 1, r.right - 2, r.bottom};
             GdiFillSolid(dc, &face, Sys(COLOR_BTNFACE));
             TabEdges(dc, r);
@@ -187,7 +187,8 @@ void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* k, const std::v
         if (lines) {
             for (size_t level = 0; level < row.through.size(); level++) {
                 int c = (int)level + base - 1;
-                if (c >= 0 && row.through[level]) Dotted(dc, c * k->indent + k->indent / 2, top, c * k->indent + k->indent / 2, bottom, lineInk);
+                if (c >= 0 && row.through[level])
+                    Dotted(dc, c * k->indent + k->indent / 2, top, c * k->indent + k->indent / 2, bottom, lineInk);
             }
             if (column >= 0) {
                 LONG x = column * k->indent + k->indent / 2;
@@ -207,7 +208,8 @@ void GdiPaintTree(HDC dc, const RECT* client, const GdiTreeLook* k, const std::v
         }
         LONG left = GdiTreeTextLeft(k, row.depth, row.check != 0);
         LONG imageLeft = left - 2 - ImageWidth(k->images);
-        if (k->states && row.check > 0) RowImage(dc, k->states, row.check - 1, imageLeft - ImageWidth(k->states), mid, ILD_TRANSPARENT);
+        if (k->states && row.check > 0)
+            RowImage(dc, k->states, row.check - 1, imageLeft - ImageWidth(k->states), mid, ILD_TRANSPARENT);
         else if (row.check) CheckBox(dc, imageLeft - 16, mid - 6, row.check, k->enabled);
         RowImage(dc, k->images, row.image, imageLeft, mid, row.selected && k->focused ? ILD_SELECTED : ILD_TRANSPARENT);
         SIZE ext = Extent(dc, row.text, k->font);
@@ -233,7 +235,7 @@ namespace {
 // through the same code with the axes swapped.
 struct TrackGeometry {
     bool vertical, ticksBefore, ticksAfter, pointed;
-    LONG a0, a1;          // the range's first and last thumb centres
+    LONG a0, a1;                    // the range's first and last thumb centres
     LONG thumbW, thumbC0, thumbC1;  // thumb width along, its extent across
     LONG channelC0, channelC1;
 };
@@ -317,8 +319,8 @@ void GdiPaintTrackbar(HDC dc, const RECT* client, const GdiTrackLook* k)
         }
     }
     RECT thumb = GdiTrackThumb(client, k);
-    GdiLog("trackbar pos %d of %d..%d thumb %ld,%ld-%ld,%ld ticks %d", k->pos, k->min, k->max, (long)thumb.left, (long)thumb.top,
-           (long)thumb.right, (long)thumb.bottom, ticks);
+    GdiLog("trackbar pos %d of %d..%d thumb %ld,%ld-%ld,%ld ticks %d", k->pos, k->min, k->max, (long)thumb.left,
+           (long)thumb.top, (long)thumb.right, (long)thumb.bottom, ticks);
     if (!(k->style & TBS_NOTHUMB)) {
         LONG a0 = v ? thumb.top : thumb.left, a1 = (v ? thumb.bottom : thumb.right) - 1;
         LONG c0 = g.thumbC0, c1 = g.thumbC1 - 1;
@@ -375,8 +377,10 @@ void GdiPaintUpDown(HDC dc, const RECT* client, bool horizontal, int pressed, bo
     GdiLog("updown %ld,%ld-%ld,%ld %s%s", (long)client->left, (long)client->top, (long)client->right, (long)client->bottom,
            horizontal ? "horizontal" : "vertical", enabled ? "" : " disabled");
     UINT off = enabled ? 0 : DFCS_INACTIVE;
-    DrawFrameControl(dc, &up, DFC_SCROLL, (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLUP) | off | (pressed == 1 ? DFCS_PUSHED : 0));
-    DrawFrameControl(dc, &down, DFC_SCROLL, (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLDOWN) | off | (pressed == 2 ? DFCS_PUSHED : 0));
+    DrawFrameControl(dc, &up, DFC_SCROLL,
+                     (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLUP) | off | (pressed == 1 ? DFCS_PUSHED : 0));
+    DrawFrameControl(dc, &down, DFC_SCROLL,
+                     (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLDOWN) | off | (pressed == 2 ? DFCS_PUSHED : 0));
 }
 
 // --- list view ---------------------------------------------------------------------------------
@@ -394,11 +398,15 @@ void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* k, const st
             RECT b = {x, client->top, x + c.cx, client->top + k->headerHeight};
             x = b.right;
             if (c.cx <= 0) continue;
-            GdiLog("listview column '%s' at %ld,%ld-%ld,%ld", Utf8(c.text).c_str(), (long)b.left, (long)b.top, (long)b.right, (long)b.bottom);
+            GdiLog("listview column '%s' at %ld,%ld-%ld,%ld", Utf8(c.text).c_str(), (long)b.left, (long)b.top, (long)b.right,
+                   (long)b.bottom);
             GdiEdge(dc, &b, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
             RECT t = {b.left + 5, b.top, b.right - 5, b.bottom};
-            UINT align = (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? DT_RIGHT : (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
-            GdiText(dc, (LPCWSTR)c.text.c_str(), &t, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, Sys(COLOR_BTNTEXT), k->font);
+            UINT align = (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? DT_RIGHT
+                         : (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
+                                                                         : DT_LEFT;
+            GdiText(dc, (LPCWSTR)c.text.c_str(), &t, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX,
+                    Sys(COLOR_BTNTEXT), k->font);
         }
         if (x < client->right) {
             RECT rest = {x, client->top, client->right, client->top + k->headerHeight};
@@ -424,11 +432,15 @@ void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* k, const st
         bool full = (k->exStyle & LVS_EX_FULLROWSELECT) != 0 || !report;
         RECT label = {labelLeft, top, full ? whole.right : firstRight, top + h};
         if (shown) GdiFillSolid(dc, &label, back);
-        GdiLog("listview row %zu '%s' at %ld,%ld%s%s", i, row.texts.empty() ? "" : Utf8(row.texts[0]).c_str(), (long)whole.left, (long)top,
-               row.selected ? " selected" : "", row.check == 2 ? " checked" : row.check == 1 ? " unchecked" : "");
+        GdiLog("listview row %zu '%s' at %ld,%ld%s%s", i, row.texts.empty() ? "" : Utf8(row.texts[0]).c_str(),
+               (long)whole.left, (long)top, row.selected ? " selected" : "",
+               row.check == 2   ? " checked"
+               : row.check == 1 ? " unchecked"
+                                : "");
         if (row.check && k->states) RowImage(dc, k->states, row.check - 1, client->left + 2, top + h / 2, ILD_TRANSPARENT);
         else if (row.check) CheckBox(dc, client->left + 2, top + (h - 13) / 2, row.check, k->enabled);
-        RowImage(dc, k->small, row.image, client->left + stateWidth, top + h / 2, shown && k->focused ? ILD_SELECTED : ILD_TRANSPARENT);
+        RowImage(dc, k->small, row.image, client->left + stateWidth, top + h / 2,
+                 shown && k->focused ? ILD_SELECTED : ILD_TRANSPARENT);
         // The item's text in the first column, sub-items in theirs.
         LONG x = client->left;
         size_t ncol = report ? std::max<size_t>(columns.size(), 1) : 1;
@@ -441,9 +453,12 @@ void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* k, const st
             if (sub < 0 || (size_t)sub >= row.texts.size() || cell.right <= cell.left) continue;
             bool inSelection = shown && (full || c == 0);
             RECT t = {cell.left + (c == 0 ? 2 : 6), cell.top, cell.right - 2, cell.bottom};
-            UINT align = c == 0 ? DT_LEFT : (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? DT_RIGHT : (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
-            GdiText(dc, (LPCWSTR)row.texts[(size_t)sub].c_str(), &t, align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX,
-                    inSelection ? selInk : ink, k->font);
+            UINT align = c == 0                                        ? DT_LEFT
+                         : (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT  ? DT_RIGHT
+                         : (fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
+                                                                       : DT_LEFT;
+            GdiText(dc, (LPCWSTR)row.texts[(size_t)sub].c_str(), &t,
+                    align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, inSelection ? selInk : ink, k->font);
         }
         if (k->exStyle & LVS_EX_GRIDLINES) {
             Line(dc, whole.left, whole.bottom - 1, whole.right - 1, whole.bottom - 1, Sys(COLOR_BTNFACE));

@@ -76,8 +76,10 @@ void GdiEdge(HDC dc, RECT* r, UINT edge, UINT flags)
         UINT raised, sunken;
         int light, dark, lightSunken, darkSunken;
     };
-    const Border outer = {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
-    const Border inner = {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+    const Border outer = {BDR_RAISEDOUTER,  BDR_SUNKENOUTER, COLOR_3DLIGHT,
+                          COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
+    const Border inner = {BDR_RAISEDINNER, BDR_SUNKENINNER,  COLOR_BTNHIGHLIGHT,
+                          COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT};
     RECT rc = *r;
     for (const Border* b : {&outer, &inner}) {
         bool raised = (edge & b->raised) != 0, sunken = (edge & b->sunken) != 0;
@@ -143,7 +145,8 @@ PLAT_EXPORT BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* r)
 PLAT_EXPORT BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT r, UINT type, UINT state)
 {
     if (!r || !GdiFindDc(hdc)) return FALSE;
-    GdiLog("framecontrol %ld,%ld-%ld,%ld type %u state 0x%X", (long)r->left, (long)r->top, (long)r->right, (long)r->bottom, type, state);
+    GdiLog("framecontrol %ld,%ld-%ld,%ld type %u state 0x%X", (long)r->left, (long)r->top, (long)r->right, (long)r->bottom,
+           type, state);
     RECT rc = *r;
     bool inactive = state & DFCS_INACTIVE;
     COLORREF ink = Sys(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
@@ -238,7 +241,8 @@ PLAT_EXPORT BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, in
         b.color = RGB(0, 90, 200);
         GdiFillRects(t, disc, &b, R2_COPYPEN);
         b.color = RGB(255, 255, 255);
-        GdiFillRects(t, {RECT{x + cx / 2 - cx / 12 - 1, y + cy / 4, x + cx / 2 + cx / 12 + 1, y + cy * 3 / 4}}, &b, R2_COPYPEN);
+        GdiFillRects(t, {RECT{x + cx / 2 - cx / 12 - 1, y + cy / 4, x + cx / 2 + cx / 12 + 1, y + cy * 3 / 4}}, &b,
+                     R2_COPYPEN);
         return TRUE;
     }
     // An icon image is a DIB of twice its height: the colour rows, then the mask rows.
@@ -248,7 +252,8 @@ PLAT_EXPORT BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, in
     GdiDibInfo colourInfo = info;
     colourInfo.height = info.height / 2;
     GdiSurface colour, mask;
-    if (!GdiSurfaceAlloc(&colour, info.width, colourInfo.height) || !GdiSurfaceAlloc(&mask, info.width, colourInfo.height)) return FALSE;
+    if (!GdiSurfaceAlloc(&colour, info.width, colourInfo.height) || !GdiSurfaceAlloc(&mask, info.width, colourInfo.height))
+        return FALSE;
     const BYTE* bits = dib + info.infoSize;
     size_t left = size - info.infoSize;
     GdiDibDecode(colourInfo, bits, left, 0, (UINT)colourInfo.height, &colour, &why);
@@ -257,14 +262,20 @@ PLAT_EXPORT BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, in
     maskInfo.bits = 1;
     maskInfo.compression = BI_RGB;
     maskInfo.colors = {0, 0xFFFFFF};
-    if (colourBytes < left) GdiDibDecode(maskInfo, bits + colourBytes, left - colourBytes, 0, (UINT)maskInfo.height, &mask, &why);
+    if (colourBytes < left)
+        GdiDibDecode(maskInfo, bits + colourBytes, left - colourBytes, 0, (UINT)maskInfo.height, &mask, &why);
     // Mask: AND with the destination; image: XOR onto it.
     if (flags & DI_MASK) GdiStretchSurface(t, x, y, cx, cy, &mask, 0, 0, mask.width, mask.height, 0, SRCAND);
-    if (flags & DI_IMAGE) GdiStretchSurface(t, x, y, cx, cy, &colour, 0, 0, colour.width, colour.height, 0, (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+    if (flags & DI_IMAGE)
+        GdiStretchSurface(t, x, y, cx, cy, &colour, 0, 0, colour.width, colour.height, 0,
+                          (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
     return TRUE;
 }
 
-PLAT_EXPORT BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 0, 0, 0, NULL, DI_NORMAL | DI_DEFAULTSIZE); }
+PLAT_EXPORT BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon)
+{
+    return DrawIconEx(hdc, x, y, icon, 0, 0, 0, NULL, DI_NORMAL | DI_DEFAULTSIZE);
+}
 
 // --- the painters of the standard controls --------------------------------------------------------
 
@@ -272,7 +283,8 @@ void GdiPaintButton(HDC dc, const RECT* client, const GdiButtonLook* k)
 {
     RECT r = *client;
     UINT t = k->type;
-    bool push = t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX || t == BS_USERBUTTON || (k->style & BS_PUSHLIKE);
+    bool push = t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX || t == BS_USERBUTTON ||
+                (k->style & BS_PUSHLIKE);
     COLORREF ink = TextColour(dc, k->enabled, COLOR_BTNTEXT, k->background);
     UINT align = (k->style & BS_CENTER) == BS_LEFT ? DT_LEFT : (k->style & BS_CENTER) == BS_RIGHT ? DT_RIGHT : DT_CENTER;
     UINT wrap = (k->style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
@@ -334,20 +346,26 @@ void GdiPaintButton(HDC dc, const RECT* client, const GdiButtonLook* k)
     RECT text = r;
     if (k->style & BS_LEFTTEXT) text.right = b.left - 4;
     else text.left = b.right + 4;
-    GdiText(dc, k->text, &text, ((k->style & BS_CENTER) == BS_CENTER ? DT_CENTER : (k->style & BS_CENTER) == BS_RIGHT ? DT_RIGHT : DT_LEFT) | wrap, ink, k->font);
+    GdiText(dc, k->text, &text,
+            ((k->style & BS_CENTER) == BS_CENTER  ? DT_CENTER
+             : (k->style & BS_CENTER) == BS_RIGHT ? DT_RIGHT
+                                                  : DT_LEFT) |
+                wrap,
+            ink, k->font);
     if (k->focused && k->text && k->text[0]) {
         RECT calc = text;
         SaveState keep(dc);
         if (k->font) SelectObject(dc, k->font);
         DrawTextW(dc, k->text, -1, &calc, DT_CALCRECT | DT_SINGLELINE);
         int h = calc.bottom - calc.top;
-        RECT f = {text.left - 1, text.top + (text.bottom - text.top - h) / 2 - 1, calc.right + 1, text.top + (text.bottom - text.top - h) / 2 + h + 1};
+        RECT f = {text.left - 1, text.top + (text.bottom - text.top - h) / 2 - 1, calc.right + 1,
+                  text.top + (text.bottom - text.top - h) / 2 + h + 1};
         DrawFocusRect(dc, &f);
     }
 }
 
-void GdiPaintStatic(HDC dc, const RECT* client, DWORD style, LPCWSTR text, HANDLE image, UINT imageType, bool enabled, HFONT font,
-                    HBRUSH background)
+void GdiPaintStatic(HDC dc, const RECT* client, DWORD style, LPCWSTR text, HANDLE image, UINT imageType, bool enabled,
+                    HFONT font, HBRUSH background)
 {
     RECT r = *client;
     UINT t = style & SS_TYPEMASK;
@@ -379,7 +397,10 @@ void GdiPaintStatic(HDC dc, const RECT* client, DWORD style, LPCWSTR text, HANDL
         }
         return;
     }
-    UINT fmt = t == SS_CENTER ? DT_CENTER | DT_WORDBREAK : t == SS_RIGHT ? DT_RIGHT | DT_WORDBREAK : t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK;
+    UINT fmt = t == SS_CENTER                             ? DT_CENTER | DT_WORDBREAK
+               : t == SS_RIGHT                            ? DT_RIGHT | DT_WORDBREAK
+               : t == SS_SIMPLE || t == SS_LEFTNOWORDWRAP ? DT_SINGLELINE
+                                                          : DT_WORDBREAK;
     if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
     if ((style & SS_ENDELLIPSIS) == SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS | DT_SINGLELINE;
@@ -388,8 +409,8 @@ void GdiPaintStatic(HDC dc, const RECT* client, DWORD style, LPCWSTR text, HANDL
     GdiText(dc, text, &r, fmt, TextColour(dc, enabled, COLOR_WINDOWTEXT, background), font);
 }
 
-void GdiPaintEdit(HDC dc, const RECT* client, DWORD style, LPCWSTR text, size_t selStart, size_t selEnd, bool focused, bool enabled,
-                  HFONT font, HBRUSH background)
+void GdiPaintEdit(HDC dc, const RECT* client, DWORD style, LPCWSTR text, size_t selStart, size_t selEnd, bool focused,
+                  bool enabled, HFONT font, HBRUSH background)
 {
     RECT r = *client;
     bool readOnly = (style & ES_READONLY) != 0;
@@ -422,8 +443,8 @@ void GdiPaintEdit(HDC dc, const RECT* client, DWORD style, LPCWSTR text, size_t 
     }
 }
 
-void GdiPaintList(HDC dc, const RECT* client, const std::vector<std::u16string>& texts, const std::vector<bool>& selected, int top,
-                  int itemHeight, int caret, bool focused, bool enabled, HFONT font, HBRUSH background)
+void GdiPaintList(HDC dc, const RECT* client, const std::vector<std::u16string>& texts, const std::vector<bool>& selected,
+                  int top, int itemHeight, int caret, bool focused, bool enabled, HFONT font, HBRUSH background)
 {
     RECT r = *client;
     Background(dc, &r, background, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
@@ -483,7 +504,8 @@ void GdiPaintScrollBar(HDC dc, const RECT* client, bool vertical, int min, int m
     int trough = len - 2 * arrow;
     long range = (long)max - min + 1;
     if (!enabled || trough <= 8 || range <= 0) return;
-    int thumb = page ? (int)std::max<long>(8, (long)trough * std::min<long>((long)page, range) / range) : std::min(thick, trough);
+    int thumb = page ? (int)std::max<long>(8, (long)trough * std::min<long>((long)page, range) / range)
+                     : std::min(thick, trough);
     long maxPos = std::max<long>(min, (long)max - (page ? (long)page - 1 : 0));
     long span = maxPos - min;
     int at = span > 0 ? (int)((long)(trough - thumb) * (pos - min) / span) : 0;

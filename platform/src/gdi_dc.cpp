@@ -170,9 +170,18 @@ PLAT_EXPORT HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
     }
     HGDIOBJ old = NULL;
     switch (o->type) {
-    case OBJ_PEN: old = dc->st.pen; dc->st.pen = h; break;
-    case OBJ_BRUSH: old = dc->st.brush; dc->st.brush = h; break;
-    case OBJ_FONT: old = dc->st.font; dc->st.font = h; break;
+    case OBJ_PEN:
+        old = dc->st.pen;
+        dc->st.pen = h;
+        break;
+    case OBJ_BRUSH:
+        old = dc->st.brush;
+        dc->st.brush = h;
+        break;
+    case OBJ_FONT:
+        old = dc->st.font;
+        dc->st.font = h;
+        break;
     case OBJ_BITMAP: {
         if (dc->kind != GDI_DC_MEMORY) return NULL;
         GdiBitmap* b = static_cast<GdiBitmap*>(o);
@@ -226,12 +235,15 @@ PLAT_EXPORT int WINAPI GetDeviceCaps(HDC hdc, int index)
     case VERTRES: return kDisplayHeight;
     case BITSPIXEL: return mono ? 1 : (palette ? 8 : 32);
     case PLANES: return 1;
-    case NUMBRUSHES: case NUMPENS: return -1;
+    case NUMBRUSHES:
+    case NUMPENS: return -1;
     case NUMFONTS: return 0;
     case NUMCOLORS: return mono ? 2 : (palette ? 20 : -1);
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB | (palette ? RC_PALETTE : 0);
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+               (palette ? RC_PALETTE : 0);
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
     case SIZEPALETTE: return palette ? 256 : 0;
     case NUMRESERVED: return palette ? 20 : 0;
     case COLORRES: return palette ? 18 : 24;
@@ -241,22 +253,22 @@ PLAT_EXPORT int WINAPI GetDeviceCaps(HDC hdc, int index)
 
 // --- state ------------------------------------------------------------------------------------
 
-#define DC_FIELD_SETTER(Name, Type, field, fail)                    \
-    PLAT_EXPORT Type WINAPI Name(HDC hdc, Type v)                    \
-    {                                                                \
-        std::lock_guard<std::recursive_mutex> lock(GdiLock());       \
-        GdiDc* dc = GdiFindDc(hdc);                                  \
-        if (!dc) return fail;                                        \
-        Type old = (Type)dc->st.field;                               \
-        dc->st.field = v;                                            \
-        return old;                                                  \
+#define DC_FIELD_SETTER(Name, Type, field, fail)               \
+    PLAT_EXPORT Type WINAPI Name(HDC hdc, Type v)              \
+    {                                                          \
+        std::lock_guard<std::recursive_mutex> lock(GdiLock()); \
+        GdiDc* dc = GdiFindDc(hdc);                            \
+        if (!dc) return fail;                                  \
+        Type old = (Type)dc->st.field;                         \
+        dc->st.field = v;                                      \
+        return old;                                            \
     }
-#define DC_FIELD_GETTER(Name, Type, field, fail)                     \
-    PLAT_EXPORT Type WINAPI Name(HDC hdc)                            \
-    {                                                                \
-        std::lock_guard<std::recursive_mutex> lock(GdiLock());       \
-        GdiDc* dc = GdiFindDc(hdc);                                  \
-        return dc ? (Type)dc->st.field : fail;                       \
+#define DC_FIELD_GETTER(Name, Type, field, fail)               \
+    PLAT_EXPORT Type WINAPI Name(HDC hdc)                      \
+    {                                                          \
+        std::lock_guard<std::recursive_mutex> lock(GdiLock()); \
+        GdiDc* dc = GdiFindDc(hdc);                            \
+        return dc ? (Type)dc->st.field : fail;                 \
     }
 
 DC_FIELD_SETTER(SetTextColor, COLORREF, text, CLR_INVALID)
@@ -271,18 +283,18 @@ DC_FIELD_GETTER(GetGraphicsMode, int, graphicsMode, 0)
 DC_FIELD_SETTER(SetTextAlign, UINT, align, GDI_ERROR)
 DC_FIELD_GETTER(GetTextAlign, UINT, align, GDI_ERROR)
 
-#define DC_RANGE_SETTER(Name, field, lo, hi)                         \
-    PLAT_EXPORT int WINAPI Name(HDC hdc, int v)                      \
-    {                                                                \
-        std::lock_guard<std::recursive_mutex> lock(GdiLock());       \
-        GdiDc* dc = GdiFindDc(hdc);                                  \
-        if (!dc || v < (lo) || v > (hi)) {                           \
-            SetLastError(ERROR_INVALID_PARAMETER);                   \
-            return 0;                                                \
-        }                                                            \
-        int old = dc->st.field;                                      \
-        dc->st.field = v;                                            \
-        return old;                                                  \
+#define DC_RANGE_SETTER(Name, field, lo, hi)                   \
+    PLAT_EXPORT int WINAPI Name(HDC hdc, int v)                \
+    {                                                          \
+        std::lock_guard<std::recursive_mutex> lock(GdiLock()); \
+        GdiDc* dc = GdiFindDc(hdc);                            \
+        if (!dc || v < (lo) || v > (hi)) {                     \
+            SetLastError(ERROR_INVALID_PARAMETER);             \
+            return 0;                                          \
+        }                                                      \
+        int old = dc->st.field;                                \
+        dc->st.field = v;                                      \
+        return old;                                            \
     }
 
 DC_RANGE_SETTER(SetBkMode, bkMode, TRANSPARENT, OPAQUE)
@@ -308,10 +320,19 @@ static BOOL MovePoint(HDC hdc, POINT GdiDcState::*field, int x, int y, LPPOINT o
     return TRUE;
 }
 
-PLAT_EXPORT BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) { return MovePoint(hdc, &GdiDcState::viewport, x, y, old, false); }
-PLAT_EXPORT BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) { return MovePoint(hdc, &GdiDcState::viewport, x, y, old, true); }
+PLAT_EXPORT BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old)
+{
+    return MovePoint(hdc, &GdiDcState::viewport, x, y, old, false);
+}
+PLAT_EXPORT BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old)
+{
+    return MovePoint(hdc, &GdiDcState::viewport, x, y, old, true);
+}
 PLAT_EXPORT BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT p) { return MovePoint(hdc, &GdiDcState::viewport, 0, 0, p, true); }
-PLAT_EXPORT BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) { return MovePoint(hdc, &GdiDcState::brushOrg, x, y, old, false); }
+PLAT_EXPORT BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old)
+{
+    return MovePoint(hdc, &GdiDcState::brushOrg, x, y, old, false);
+}
 PLAT_EXPORT BOOL WINAPI GdiFlush(void) { return TRUE; }
 
 // --- the pixel core ------------------------------------------------------------------------------
@@ -390,7 +411,10 @@ static void Write(GdiTarget& t, LONG x, LONG y, UINT32 color, int rop2)
 {
     UINT32* px = t.s->Row(y) + x;
     UINT32 v = rop2 == R2_COPYPEN ? color : (PlatRop3Apply(GdiRop3OfRop2(rop2), color, 0, *px) & 0xFFFFFF);
-    if (t.s->mono) v = (v & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFF : (v == 0 ? 0 : ((((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) >= 384 ? 0xFFFFFF : 0));
+    if (t.s->mono)
+        v = (v & 0xFFFFFF) == 0xFFFFFF
+                ? 0xFFFFFF
+                : (v == 0 ? 0 : ((((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) >= 384 ? 0xFFFFFF : 0));
     *px = GdiMapColor(t, v);
 }
 

@@ -145,7 +145,8 @@ bool GdiDibParseInfo(const BYTE* data, size_t size, UINT usage, const std::vecto
     out->infoSize = at;
     UINT64 stride = ((UINT64)out->width * bpp + 31) / 32 * 4;
     out->imageSize = (comp == BI_RLE4 || comp == BI_RLE8) ? h.biSizeImage : (size_t)(stride * (UINT64)out->height);
-    if ((comp == BI_RLE4 || comp == BI_RLE8) && h.biSizeImage == 0) return Fail(reason, "a run-length bitmap needs its image size");
+    if ((comp == BI_RLE4 || comp == BI_RLE8) && h.biSizeImage == 0)
+        return Fail(reason, "a run-length bitmap needs its image size");
     return true;
 }
 

@@ -45,12 +45,13 @@ std::map<std::pair<std::u16string, int>, GdiFont*>& DialogFonts()
 }
 
 // Faces shown in fixed pitch; every other face is drawn with the proportional family.
-const char16_t* const kFixedFaces[] = {u"Courier New", u"Courier", u"Consolas", u"Lucida Console", u"Terminal",
-                                       u"Fixedsys", u"DejaVu Sans Mono", u"Monospace"};
+const char16_t* const kFixedFaces[] = {u"Courier New", u"Courier",  u"Consolas",         u"Lucida Console",
+                                       u"Terminal",    u"Fixedsys", u"DejaVu Sans Mono", u"Monospace"};
 
 GdiFace* LoadFace(bool mono, bool bold)
 {
-    std::string file = std::string(VPLX_FONT_DIR) + (mono ? "/DejaVuSansMono" : "/DejaVuSans") + (bold ? "-Bold.ttf" : ".ttf");
+    std::string file = std::string(VPLX_FONT_DIR) + (mono ? "/DejaVuSansMono" : "/DejaVuSans") +
+                       (bold ? "-Bold.ttf" : ".ttf");
     auto& faces = Faces();
     auto it = faces.find(file);
     if (it != faces.end()) return it->second;
@@ -97,7 +98,8 @@ void Realize(GdiFont* f)
     bool mono = false;
     for (const char16_t* name : kFixedFaces)
         if (!PlatWcsICmp((LPCWSTR)name, lf.lfFaceName)) mono = true;
-    if (!lf.lfFaceName[0] && ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)) mono = true;
+    if (!lf.lfFaceName[0] && ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN))
+        mono = true;
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
     f->face = LoadFace(mono, bold);
     GdiFace* g = f->face;
@@ -128,7 +130,8 @@ void Realize(GdiFont* f)
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     // The "fixed pitch" bit is set for a variable-pitch font, as Windows has it.
-    tm.tmPitchAndFamily = (BYTE)((mono ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE | (mono ? FF_MODERN : FF_SWISS));
+    tm.tmPitchAndFamily = (BYTE)((mono ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                                 (mono ? FF_MODERN : FF_SWISS));
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
     f->faceName = g ? g->family : std::u16string(u"DejaVu Sans");
 }
@@ -308,8 +311,9 @@ PLAT_EXPORT HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lf)
     return (HFONT)GdiAdd(f);
 }
 
-PLAT_EXPORT HFONT WINAPI CreateFontW(int h, int w, int esc, int orient, int weight, DWORD italic, DWORD underline, DWORD strike,
-                                     DWORD charset, DWORD outPrec, DWORD clipPrec, DWORD quality, DWORD pitch, LPCWSTR face)
+PLAT_EXPORT HFONT WINAPI CreateFontW(int h, int w, int esc, int orient, int weight, DWORD italic, DWORD underline,
+                                     DWORD strike, DWORD charset, DWORD outPrec, DWORD clipPrec, DWORD quality, DWORD pitch,
+                                     LPCWSTR face)
 {
     LOGFONTW lf = {};
     lf.lfHeight = h;

@@ -20,10 +20,10 @@
 // --- surfaces -------------------------------------------------------------------------------
 struct GdiSurface {
     LONG width = 0, height = 0;
-    BYTE* base = nullptr;   // row 0 (the top row)
-    LONG stride = 0;        // bytes from one row to the next below it
+    BYTE* base = nullptr;  // row 0 (the top row)
+    LONG stride = 0;       // bytes from one row to the next below it
     std::vector<UINT32> own;
-    bool mono = false;      // a monochrome bitmap: pixels are 0 or 0xFFFFFF only
+    bool mono = false;  // a monochrome bitmap: pixels are 0 or 0xFFFFFF only
     UINT32* Row(LONG y) const { return (UINT32*)(base + (ptrdiff_t)y * stride); }
     UINT32 Get(LONG x, LONG y) const { return Row(y)[x]; }
 };
@@ -36,8 +36,8 @@ static inline COLORREF GdiColorOf(UINT32 p) { return ((p >> 16) & 0xFF) | (p & 0
 
 // --- objects --------------------------------------------------------------------------------
 struct GdiObject {
-    DWORD type = 0;       // OBJ_*
-    bool stock = false;   // stock and system-colour objects survive DeleteObject
+    DWORD type = 0;      // OBJ_*
+    bool stock = false;  // stock and system-colour objects survive DeleteObject
     virtual ~GdiObject() {}
 };
 
@@ -52,8 +52,8 @@ struct GdiBrush : GdiObject {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    GdiSurface pattern;   // BS_PATTERN: a copy of the bitmap's pixels
-    int sysColor = -1;    // a GetSysColorBrush brush: its colour follows the table
+    GdiSurface pattern;  // BS_PATTERN: a copy of the bitmap's pixels
+    int sysColor = -1;   // a GetSysColorBrush brush: its colour follows the table
 };
 
 struct GdiBitmap : GdiObject {
@@ -76,9 +76,9 @@ struct GdiFace;
 struct GdiFont : GdiObject {
     LOGFONTW lf = {};
     GdiFace* face = nullptr;
-    int em = 12;                  // pixels
+    int em = 12;  // pixels
     TEXTMETRICW tm = {};
-    std::u16string faceName;      // the face asked for, as GetTextFaceW answers it
+    std::u16string faceName;  // the face asked for, as GetTextFaceW answers it
 };
 
 enum GdiDcKind { GDI_DC_MEMORY, GDI_DC_WINDOW, GDI_DC_DISPLAY };
@@ -102,8 +102,8 @@ struct GdiDc : GdiObject {
     GdiDcKind kind = GDI_DC_MEMORY;
     HWND window = NULL;
     GdiSurface* surface = nullptr;  // the top-level window's surface of a window DC
-    POINT origin = {0, 0};   // surface point of device point (0, 0)
-    RECT visible = {0, 0, 0, 0};  // device rectangle that may be drawn (window DCs, display)
+    POINT origin = {0, 0};          // surface point of device point (0, 0)
+    RECT visible = {0, 0, 0, 0};    // device rectangle that may be drawn (window DCs, display)
     GdiDcState st = {};
     std::vector<GdiDcState> saved;
     bool inPath = false, pathDone = false;
@@ -219,13 +219,13 @@ void GdiText(HDC dc, LPCWSTR text, const RECT* r, UINT format, COLORREF color, H
 
 // What a standard control shows, for the painters below.
 struct GdiButtonLook {
-    UINT type;         // BS_* type of the style
+    UINT type;  // BS_* type of the style
     DWORD style;
     LPCWSTR text;
-    UINT check;        // BST_*
+    UINT check;  // BST_*
     bool pushed, focused, enabled, isDefault;
     HFONT font;
-    HBRUSH background; // from WM_CTLCOLOR*, NULL for the standard colour
+    HBRUSH background;  // from WM_CTLCOLOR*, NULL for the standard colour
 };
 void GdiPaintButton(HDC dc, const RECT* client, const GdiButtonLook* look);
 void GdiPaintStatic(HDC dc, const RECT* client, DWORD style, LPCWSTR text, HANDLE image, UINT imageType, bool enabled,
@@ -256,8 +256,8 @@ struct GdiTabLook {
     bool buttons;  // TCS_BUTTONS: the tabs are push buttons and there is no frame
     bool focused, enabled;
     HFONT font;
-    HIMAGELIST images;        // TCM_SETIMAGELIST's list, NULL for none
-    std::vector<int> image;   // per tab, -1 for none
+    HIMAGELIST images;       // TCM_SETIMAGELIST's list, NULL for none
+    std::vector<int> image;  // per tab, -1 for none
 };
 void GdiPaintTabs(HDC dc, const RECT* client, const GdiTabLook* look);
 
@@ -324,14 +324,14 @@ void GdiPaintListView(HDC dc, const RECT* client, const GdiListLook* look, const
 
 // --- device-independent bitmaps (gdi_dib.cpp) -------------------------------------------------
 struct GdiDibInfo {
-    LONG width = 0, height = 0;   // height is the row count
+    LONG width = 0, height = 0;  // height is the row count
     bool topDown = false;
     WORD bits = 0;
     DWORD compression = BI_RGB;
-    DWORD masks[3] = {0, 0, 0};   // BI_BITFIELDS
-    std::vector<UINT32> colors;   // the colour table as surface words
-    size_t infoSize = 0;          // header, masks and colour table
-    size_t imageSize = 0;         // biSizeImage, or the size of uncompressed rows
+    DWORD masks[3] = {0, 0, 0};  // BI_BITFIELDS
+    std::vector<UINT32> colors;  // the colour table as surface words
+    size_t infoSize = 0;         // header, masks and colour table
+    size_t imageSize = 0;        // biSizeImage, or the size of uncompressed rows
 };
 // Reads a BITMAPINFO of at most `size` bytes: 1, 4, 8, 16, 24, 32 bpp; BI_RGB, BI_BITFIELDS
 // (16, 32), BI_RLE4 (4), BI_RLE8 (8, both bottom-up). DIB_PAL_COLORS colour tables index
@@ -353,5 +353,5 @@ GdiBitmap* GdiBitmapFromDib(const BYTE* data, size_t size, const char** reason);
 // Stretches the source rectangle (surface coordinates; NULL for a ROP without a source) onto a
 // target's logical rectangle through a ROP3; srcBk is the source DC's background colour for
 // colour-to-monochrome conversion.
-bool GdiStretchSurface(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const GdiSurface* s, LONG sx, LONG sy, LONG sw, LONG sh,
-                       COLORREF srcBk, DWORD rop);
+bool GdiStretchSurface(GdiTarget& t, LONG dx, LONG dy, LONG dw, LONG dh, const GdiSurface* s, LONG sx, LONG sy, LONG sw,
+                       LONG sh, COLORREF srcBk, DWORD rop);

@@ -52,8 +52,13 @@ GdiObject* MakeStock(int i)
         }
         return p;
     }
-    case OEM_FIXED_FONT: case ANSI_FIXED_FONT: case SYSTEM_FIXED_FONT: case ANSI_VAR_FONT: case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: case DEFAULT_GUI_FONT: {
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case DEFAULT_GUI_FONT: {
         LOGFONTW lf = {};
         bool fixed = i == OEM_FIXED_FONT || i == ANSI_FIXED_FONT || i == SYSTEM_FIXED_FONT;
         lf.lfHeight = i == DEFAULT_GUI_FONT || i == ANSI_VAR_FONT ? -11 : 16;
@@ -310,7 +315,8 @@ static int GetObjectImpl(HGDIOBJ h, int c, LPVOID pv)
         ds.dsBm.bmPlanes = 1;
         ds.dsBm.bmBitsPixel = bpp;
         if (b->dibSection) {
-            ds.dsBm.bmBits = b->surf.stride < 0 ? b->surf.base + (ptrdiff_t)(b->surf.height - 1) * b->surf.stride : b->surf.base;
+            ds.dsBm.bmBits = b->surf.stride < 0 ? b->surf.base + (ptrdiff_t)(b->surf.height - 1) * b->surf.stride
+                                                : b->surf.base;
             ds.dsBmih = b->dib;
             if (pv && c >= (int)sizeof ds) return answer(&ds, (int)sizeof ds);
         }
@@ -328,7 +334,7 @@ static int GetObjectImpl(HGDIOBJ h, int c, LPVOID pv)
     }
     case OBJ_FONT: return answer(&static_cast<GdiFont*>(o)->lf, (int)sizeof(LOGFONTW));
     case OBJ_PAL: {
-        WORD n = (WORD)static_cast<GdiPalette*>(o)->entries.size();
+        WORD n = (WORD) static_cast<GdiPalette*>(o)->entries.size();
         return answer(&n, (int)sizeof n);
     }
     case OBJ_REGION: SetLastError(ERROR_INVALID_HANDLE); return 0;

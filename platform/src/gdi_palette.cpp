@@ -131,7 +131,8 @@ PLAT_EXPORT COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color)
     }
     color &= 0xFFFFFF;
     GdiSurface* s = GdiDcSurface(dc);
-    if (dc->kind == GDI_DC_MEMORY && s && s->mono) return (((color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF)) >= 384) ? RGB(255, 255, 255) : 0;
+    if (dc->kind == GDI_DC_MEMORY && s && s->mono)
+        return (((color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF)) >= 384) ? RGB(255, 255, 255) : 0;
     if (!g_paletteDisplay || dc->kind == GDI_DC_MEMORY) return color;
     UINT32 want = GdiPixelOf(color), best = 0;
     long bestD = -1;
@@ -153,6 +154,7 @@ PLAT_EXPORT UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT start, UINT n, LPP
     std::vector<UINT32> all = GdiDisplayPalette(dc);
     if (!out) return 256;
     UINT k = 0;
-    for (UINT i = start; i < start + n && i < all.size(); i++, k++) out[k] = PALETTEENTRY{(BYTE)(all[i] >> 16), (BYTE)(all[i] >> 8), (BYTE)all[i], 0};
+    for (UINT i = start; i < start + n && i < all.size(); i++, k++)
+        out[k] = PALETTEENTRY{(BYTE)(all[i] >> 16), (BYTE)(all[i] >> 8), (BYTE)all[i], 0};
     return k;
 }

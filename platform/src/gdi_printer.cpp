@@ -36,17 +36,16 @@ struct PrinterDc {
 std::mutex& g_dcLock = *new std::mutex;
 std::unordered_map<HDC, PrinterDc*>& g_dcs = *new std::unordered_map<HDC, PrinterDc*>;
 
-template <class F>
-F Proc(HMODULE m, const char* name)
+template <class F> F Proc(HMODULE m, const char* name)
 {
     return m ? reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(GetProcAddress(m, name))) : nullptr;
 }
 
-template <class F>
-F Hook(const PrinterDc* d, ULONG index)
+template <class F> F Hook(const PrinterDc* d, ULONG index)
 {
     for (ULONG i = 0; i < d->hooks.c; i++)
-        if (d->hooks.pdrvfn[i].iFunc == index) return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(d->hooks.pdrvfn[i].pfn));
+        if (d->hooks.pdrvfn[i].iFunc == index)
+            return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(d->hooks.pdrvfn[i].pfn));
     return nullptr;
 }
 
@@ -132,10 +131,7 @@ bool EnableDevice(PrinterDc* d, const DRIVER_INFO_2W* di)
 }
 }
 
-bool GdiIsPrinterDriverName(LPCWSTR driver)
-{
-    return !driver || PlatWcsICmp(driver, u"WINSPOOL") == 0;
-}
+bool GdiIsPrinterDriverName(LPCWSTR driver) { return !driver || PlatWcsICmp(driver, u"WINSPOOL") == 0; }
 
 HDC GdiCreatePrinterDc(LPCWSTR device, const DEVMODEW* dm)
 {

@@ -17,15 +17,13 @@ bool Inside(const std::vector<RECT>& rs, LONG x, LONG y)
 // Joins the rows of cells into bands: horizontal runs first, then equal runs of adjacent rows.
 std::vector<RECT> Normalize(std::vector<RECT> in)
 {
-    std::sort(in.begin(), in.end(), [](const RECT& a, const RECT& b) {
-        return a.top != b.top ? a.top < b.top : a.left < b.left;
-    });
+    std::sort(in.begin(), in.end(),
+              [](const RECT& a, const RECT& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
     std::vector<RECT> rows;
     for (const RECT& r : in) {
         if (!rows.empty() && rows.back().top == r.top && rows.back().bottom == r.bottom && rows.back().right == r.left)
             rows.back().right = r.right;
-        else
-            rows.push_back(r);
+        else rows.push_back(r);
     }
     std::vector<RECT> out;
     for (const RECT& r : rows) {
@@ -78,13 +76,19 @@ std::vector<RECT> GdiCombineRects(const std::vector<RECT>& a, const std::vector<
     for (size_t j = 0; j + 1 < ys.size(); j++)
         for (size_t i = 0; i + 1 < xs.size(); i++) {
             bool ia = Inside(a, xs[i], ys[j]), ib = Inside(b, xs[i], ys[j]);
-            bool keep = mode == RGN_AND ? (ia && ib) : mode == RGN_OR ? (ia || ib) : mode == RGN_XOR ? (ia != ib) : (ia && !ib);
+            bool keep = mode == RGN_AND   ? (ia && ib)
+                        : mode == RGN_OR  ? (ia || ib)
+                        : mode == RGN_XOR ? (ia != ib)
+                                          : (ia && !ib);
             if (keep) cells.push_back(RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]});
         }
     return Normalize(cells);
 }
 
-int GdiRegionKind(const std::vector<RECT>& r) { return r.empty() ? NULLREGION : (r.size() == 1 ? SIMPLEREGION : COMPLEXREGION); }
+int GdiRegionKind(const std::vector<RECT>& r)
+{
+    return r.empty() ? NULLREGION : (r.size() == 1 ? SIMPLEREGION : COMPLEXREGION);
+}
 
 std::vector<RECT> GdiPolygonRects(const std::vector<std::vector<POINT>>& figures, int fillMode)
 {
@@ -258,7 +262,8 @@ PLAT_EXPORT BOOL WINAPI FillRgn(HDC hdc, HRGN h, HBRUSH hbr)
     GdiTarget t;
     if (!GdiBegin(hdc, &t)) return GdiDcResult(hdc);
     RECT box = Box(g->rects);
-    GdiLog("fillrgn %ld,%ld-%ld,%ld rects %zu", (long)box.left, (long)box.top, (long)box.right, (long)box.bottom, g->rects.size());
+    GdiLog("fillrgn %ld,%ld-%ld,%ld rects %zu", (long)box.left, (long)box.top, (long)box.right, (long)box.bottom,
+           g->rects.size());
     GdiFillRects(t, g->rects, b, R2_COPYPEN);
     return TRUE;
 }

@@ -16,10 +16,22 @@ bool StyleOn(UINT style, long step)
     const int* p;
     size_t n;
     switch (style) {
-    case PS_DASH: p = kDash; n = 2; break;
-    case PS_DOT: p = kDot; n = 2; break;
-    case PS_DASHDOT: p = kDashDot; n = 4; break;
-    case PS_DASHDOTDOT: p = kDashDotDot; n = 6; break;
+    case PS_DASH:
+        p = kDash;
+        n = 2;
+        break;
+    case PS_DOT:
+        p = kDot;
+        n = 2;
+        break;
+    case PS_DASHDOT:
+        p = kDashDot;
+        n = 4;
+        break;
+    case PS_DASHDOTDOT:
+        p = kDashDotDot;
+        n = 6;
+        break;
     default: return true;
     }
     long total = 0;
@@ -113,7 +125,8 @@ std::vector<POINT> ArcPoints(LONG l, LONG t, LONG r, LONG b, LONG xs, LONG ys, L
     std::vector<POINT> pts;
     for (int i = 0; i <= n; i++) {
         double a = a0 + (a1 - a0) * i / n;
-        pts.push_back(POINT{(LONG)std::lround(cx + (rx - 0.5) * std::cos(a) - 0.5), (LONG)std::lround(cy - (ry - 0.5) * std::sin(a) - 0.5)});
+        pts.push_back(POINT{(LONG)std::lround(cx + (rx - 0.5) * std::cos(a) - 0.5),
+                            (LONG)std::lround(cy - (ry - 0.5) * std::sin(a) - 0.5)});
     }
     return pts;
 }
@@ -233,7 +246,8 @@ PLAT_EXPORT BOOL WINAPI Polygon(HDC hdc, const POINT* pts, int n)
     if (PathAdd(c.dc, v, true)) return TRUE;
     GdiLog("polygon %d points from %ld,%ld", n, (long)pts[0].x, (long)pts[0].y);
     if (!c.drawable) return TRUE;
-    if (c.brush && c.brush->style != BS_NULL) GdiFillRects(c.t, GdiPolygonRects({v}, c.dc->st.polyFill), c.brush, c.dc->st.rop2);
+    if (c.brush && c.brush->style != BS_NULL)
+        GdiFillRects(c.t, GdiPolygonRects({v}, c.dc->st.polyFill), c.brush, c.dc->st.rop2);
     for (int i = 0; i < n; i++) GdiLine(c.t, c.pen, v[i].x, v[i].y, v[(i + 1) % n].x, v[(i + 1) % n].y, false);
     return TRUE;
 }
@@ -273,7 +287,9 @@ PLAT_EXPORT BOOL WINAPI RoundRect(HDC hdc, int l, int t, int r, int b, int w, in
     GdiLog("roundrect %d,%d-%d,%d corner %dx%d", l, t, r, b, w, h);
     int pw = HasPen(c.pen) ? c.pen->width : 0;
     std::vector<RECT> all = RoundRects(l, t, r, b, std::max(w, 0), std::max(h, 0));
-    std::vector<RECT> inner = pw ? RoundRects(l + pw, t + pw, r - pw, b - pw, std::max(w - 2 * pw, 0), std::max(h - 2 * pw, 0)) : all;
+    std::vector<RECT> inner = pw ? RoundRects(l + pw, t + pw, r - pw, b - pw, std::max(w - 2 * pw, 0),
+                                              std::max(h - 2 * pw, 0))
+                                 : all;
     FillShape(c, all, inner);
     return TRUE;
 }
@@ -310,7 +326,8 @@ PLAT_EXPORT BOOL WINAPI Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys,
     if (PathAdd(c.dc, pts, false)) return TRUE;
     GdiLog("arc %d,%d-%d,%d from %d,%d to %d,%d", l, t, r, b, xs, ys, xe, ye);
     if (c.drawable)
-        for (size_t i = 0; i + 1 < pts.size(); i++) GdiLine(c.t, c.pen, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, i + 2 == pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); i++)
+            GdiLine(c.t, c.pen, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, i + 2 == pts.size());
     return TRUE;
 }
 
@@ -360,7 +377,8 @@ PLAT_EXPORT int WINAPI FrameRect(HDC hdc, const RECT* r, HBRUSH hbr)
     GdiLog("framerect %ld,%ld-%ld,%ld", (long)r->left, (long)r->top, (long)r->right, (long)r->bottom);
     if (r->right <= r->left || r->bottom <= r->top) return TRUE;
     std::vector<RECT> all = {*r}, inner;
-    if (r->right - r->left > 2 && r->bottom - r->top > 2) inner.push_back(RECT{r->left + 1, r->top + 1, r->right - 1, r->bottom - 1});
+    if (r->right - r->left > 2 && r->bottom - r->top > 2)
+        inner.push_back(RECT{r->left + 1, r->top + 1, r->right - 1, r->bottom - 1});
     GdiFillRects(t, GdiCombineRects(all, inner, RGN_DIFF), b, R2_COPYPEN);
     return TRUE;
 }
@@ -439,9 +457,12 @@ static BOOL DrawPath(HDC hdc, bool fill, bool stroke)
     if (stroke)
         for (const auto& f : figs) {
             size_t n = f.points.size();
-            for (size_t i = 0; i + 1 < n; i++) GdiLine(c.t, c.pen, f.points[i].x, f.points[i].y, f.points[i + 1].x, f.points[i + 1].y, false);
-            if (f.closed && n >= 2) GdiLine(c.t, c.pen, f.points[n - 1].x, f.points[n - 1].y, f.points[0].x, f.points[0].y, false);
-            else if (n >= 2) GdiLine(c.t, c.pen, f.points[n - 2].x, f.points[n - 2].y, f.points[n - 1].x, f.points[n - 1].y, true);
+            for (size_t i = 0; i + 1 < n; i++)
+                GdiLine(c.t, c.pen, f.points[i].x, f.points[i].y, f.points[i + 1].x, f.points[i + 1].y, false);
+            if (f.closed && n >= 2)
+                GdiLine(c.t, c.pen, f.points[n - 1].x, f.points[n - 1].y, f.points[0].x, f.points[0].y, false);
+            else if (n >= 2)
+                GdiLine(c.t, c.pen, f.points[n - 2].x, f.points[n - 2].y, f.points[n - 1].x, f.points[n - 1].y, true);
         }
     return TRUE;
 }

@@ -40,8 +40,7 @@ BOOL TextOutCore(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR s,
     int width = 0;
     if (dx)
         for (UINT i = 0; i < n; i++) width += dx[i];
-    else
-        width = GdiTextWidth(f, s, (int)n);
+    else width = GdiTextWidth(f, s, (int)n);
     if (log) {
         std::string text = GdiLogText(s, (int)n);
         if (f->lf.lfEscapement) GdiLog("text '%s' at %d,%d esc %ld", text.c_str(), x, y, (long)f->lf.lfEscapement);
@@ -77,7 +76,9 @@ BOOL TextOutCore(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCWSTR s,
     if (dc->st.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
         // The text's cell is filled with the background colour.
         double asc = f->tm.tmAscent, desc = f->tm.tmDescent;
-        auto at = [&](double px, double py) { return POINT{bx + (LONG)std::lround(px * ca + py * sa), by + (LONG)std::lround(-px * sa + py * ca)}; };
+        auto at = [&](double px, double py) {
+            return POINT{bx + (LONG)std::lround(px * ca + py * sa), by + (LONG)std::lround(-px * sa + py * ca)};
+        };
         FillPolygon(t, {at(0, -asc), at(width, -asc), at(width, desc), at(0, desc)}, dc->st.bk);
     }
     GdiDrawGlyphs(t, f, bx, by, s, (int)n, dx, dc->st.text);
@@ -267,7 +268,8 @@ PLAT_EXPORT int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int n, LPRECT rc, UINT f
         if (fmt & DT_CENTER) x = rc->left + (width - w) / 2;
         else if (fmt & DT_RIGHT) x = rc->right - w;
         if (!(fmt & DT_PREFIXONLY))
-            TextOutCore(hdc, x, y, (fmt & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, (LPCWSTR)l.text.data(), (UINT)l.text.size(), NULL, true);
+            TextOutCore(hdc, x, y, (fmt & DT_NOCLIP) ? 0 : ETO_CLIPPED, rc, (LPCWSTR)l.text.data(), (UINT)l.text.size(),
+                        NULL, true);
         if (l.prefixAt >= 0 && !(fmt & DT_HIDEPREFIX)) {
             // The prefixed character is underlined just below the baseline.
             int ux = x + GdiTextWidth(f, (LPCWSTR)l.text.data(), l.prefixAt);

@@ -11,8 +11,8 @@
 #include <string.h>
 
 namespace {
-const DWORD kProfileMagic = 0x50524F46u;   // 'PROF'
-const DWORD kTransformMagic = 0x58464F52u; // 'XFOR'
+const DWORD kProfileMagic = 0x50524F46u;    // 'PROF'
+const DWORD kTransformMagic = 0x58464F52u;  // 'XFOR'
 std::atomic<LONG> g_objects{0};
 
 struct IcmProfile {

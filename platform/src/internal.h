@@ -30,7 +30,7 @@ bool PlatUtf8IEqual(const std::string& a, const std::string& b);
 
 // --- paths --------------------------------------------------------------------------
 enum {
-    PLAT_MAP_WILDCARDS = 1,   // the last component may hold '*' and '?' (FindFirstFileW)
+    PLAT_MAP_WILDCARDS = 1,  // the last component may hold '*' and '?' (FindFirstFileW)
     // The host path of the name exactly as written, without looking whether it is there (no
     // lstat): for a caller whose own open tells, and that maps again without this flag when
     // the open finds nothing.
@@ -44,7 +44,7 @@ enum {
 struct PlatPathStat {
     bool known;
     struct stat st;
-    bool missing;       // the folder exists as written and has no entry of the last name in any case
+    bool missing;  // the folder exists as written and has no entry of the last name in any case
 };
 // Maps a Windows path to a host path under the root; components that exist are matched
 // case-insensitively, the rest kept as written. FALSE with the last error set on a bad name.
@@ -176,7 +176,7 @@ bool PlatTestCrashPointArmed();
 bool PlatTestStopAddArmed();
 bool PlatTestClockArmed();
 bool PlatTestLocalTimeArmed();
-bool PlatTestAllocFailureArmed();      // of the calling thread
+bool PlatTestAllocFailureArmed();  // of the calling thread
 bool PlatProcessImagePathSet();
 bool PlatFileEventHookSet();
 // Whether the program start hook of the tests is set (kernel_process.cpp).
@@ -185,8 +185,8 @@ bool PlatProcessStartHookSet();
 // that if it dies the next process to open the root looks for what it left.
 void PlatNoteTempWriter(const std::string& root);
 struct PLAT_ROOT_TIDY {
-    DWORD modesRepaired;        // files and folders whose group and other bits were taken off
-    DWORD staleFilesRemoved;    // temporary files of writers that are gone
+    DWORD modesRepaired;      // files and folders whose group and other bits were taken off
+    DWORD staleFilesRemoved;  // temporary files of writers that are gone
 };
 // Once per process and root (or again with `force`): when a writer died since the root was
 // last tidied (or with `force`), removes temporary files of dead writers and makes the

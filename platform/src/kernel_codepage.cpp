@@ -20,7 +20,7 @@
 
 namespace {
 constexpr uint16_t kUnmapped = 0xFFFF;
-constexpr uint16_t kNotYet = 0xFFFE;   // no lead byte is 0xFF, so no code is this
+constexpr uint16_t kNotYet = 0xFFFE;  // no lead byte is 0xFF, so no code is this
 
 // A table of 65,536 codes that starts as zeros, taken from the allocator already zeroed: its
 // pages are only touched where entries are written, and a process writes a few of them (a fresh
@@ -39,7 +39,7 @@ struct CpTable {
     UINT cp;
     bool dbcs;
     bool lead[256];
-    WCHAR single[256];        // byte -> UTF-16 for bytes that are not lead bytes
+    WCHAR single[256];  // byte -> UTF-16 for bytes that are not lead bytes
     bool singleValid[256];
     std::vector<WCHAR> pair;  // (lead << 8 | trail) -> UTF-16, 0 = not a character (DBCS only)
     // UTF-16 -> byte (< 0x100) or lead << 8 | trail, or kUnmapped, stored XOR kNotYet so that
@@ -51,15 +51,18 @@ struct CpTable {
     // decodes from nothing).
     ZeroedTable decodedFrom;
     iconv_t encoder = reinterpret_cast<iconv_t>(-1);
-    std::mutex encodeLock;    // the encoder's state
-    WCHAR unicodeDefault;     // what an undecodable byte sequence becomes
-    BYTE defaultChar;         // what an unmappable character becomes
-    bool decodeReady = false; // single, singleValid and pair are built
-    bool encodeReady = false; // rev, decodedFrom and the encoder are there
+    std::mutex encodeLock;     // the encoder's state
+    WCHAR unicodeDefault;      // what an undecodable byte sequence becomes
+    BYTE defaultChar;          // what an unmappable character becomes
+    bool decodeReady = false;  // single, singleValid and pair are built
+    bool encodeReady = false;  // rev, decodedFrom and the encoder are there
 };
 
 // Lead-byte ranges as Windows reports them for its double-byte code pages.
-struct LeadRanges { UINT cp; BYTE ranges[6]; } const kLeadRanges[] = {
+struct LeadRanges {
+    UINT cp;
+    BYTE ranges[6];
+} const kLeadRanges[] = {
     {932, {0x81, 0x9F, 0xE0, 0xFC, 0, 0}},
     {936, {0x81, 0xFE, 0, 0, 0, 0}},
     {949, {0x81, 0xFE, 0, 0, 0, 0}},
@@ -77,12 +80,15 @@ const LeadRanges* FindLeadRanges(UINT cp)
 // iconv's name of a Windows code page.
 void IconvName(UINT cp, char* buf, size_t size)
 {
-    struct { UINT cp; const char* name; } const names[] = {
-        {20127, "ANSI_X3.4-1968"}, {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"},
-        {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"},
-        {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
-        {10000, "MACINTOSH"}, {20866, "KOI8-R"}, {21866, "KOI8-U"}, {874, "WINDOWS-874"}, {1361, "JOHAB"},
-        {20932, "EUC-JP"},
+    struct {
+        UINT cp;
+        const char* name;
+    } const names[] = {
+        {20127, "ANSI_X3.4-1968"}, {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
+        {28594, "ISO-8859-4"},     {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},
+        {28598, "ISO-8859-8"},     {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
+        {10000, "MACINTOSH"},      {20866, "KOI8-R"},     {21866, "KOI8-U"},      {874, "WINDOWS-874"},
+        {1361, "JOHAB"},           {20932, "EUC-JP"},
     };
     for (auto& n : names)
         if (n.cp == cp) {
@@ -113,8 +119,7 @@ enum CpNeed { CP_NEED_INFO, CP_NEED_DECODE, CP_NEED_ENCODE };
 // The facts of a code page, or NULL when iconv cannot convert it both ways.
 CpTable* BuildCodePageInfo(UINT cp)
 {
-    if (cp == CP_UTF8 || cp == CP_UTF7 || cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 0)
-        return NULL;
+    if (cp == CP_UTF8 || cp == CP_UTF7 || cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 0) return NULL;
     char name[32];
     IconvName(cp, name, sizeof name);
     iconv_t fwd = iconv_open("UTF-16LE", name);
@@ -162,7 +167,10 @@ bool BuildDecoding(CpTable* t)
     }
     if (t->cp == 932) {
         // Windows' additions to Shift-JIS for the bytes that are neither characters nor leads.
-        const struct { BYTE b; WCHAR w; } extra[] = {{0x80, 0x80}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+        const struct {
+            BYTE b;
+            WCHAR w;
+        } extra[] = {{0x80, 0x80}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
         for (auto& e : extra) {
             t->single[e.b] = e.w;
             t->singleValid[e.b] = true;
@@ -234,7 +242,7 @@ uint16_t Encoded(const CpTable* t, WCHAR c)
 }
 
 std::mutex g_cpLock;
-std::map<UINT, CpTable*>& g_codePages = *new std::map<UINT, CpTable*>;   // NULL: not supported
+std::map<UINT, CpTable*>& g_codePages = *new std::map<UINT, CpTable*>;  // NULL: not supported
 
 // The tables of a code page (CP_ACP and the like already resolved) with at least the parts
 // `need` names built, NULL when it is not supported or for UTF-8.
@@ -275,14 +283,18 @@ int DecodeUtf8(const unsigned char* s, size_t n, WCHAR out[2], size_t* used, boo
     }
     int extra;
     uint32_t v;
-    unsigned lo = 0x80, hi = 0xBF;   // range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) { extra = 1; v = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2; v = c & 0x0F;
+    unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        v = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        v = c & 0x0F;
         if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;    // no surrogates
+        if (c == 0xED) hi = 0x9F;  // no surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3; v = c & 0x07;
+        extra = 3;
+        v = c & 0x07;
         if (c == 0xF0) lo = 0x90;
         if (c == 0xF4) hi = 0x8F;
     } else {
@@ -349,7 +361,8 @@ uint16_t BestFit(const CpTable* t, WCHAR c)
 {
     WCHAR alt = 0;
     if (c >= 0xFF01 && c <= 0xFF5E) alt = static_cast<WCHAR>(c - 0xFF01 + 0x21);
-    else if (char base = PlatLatinBase(c)) alt = PlatToLower(c) != c ? static_cast<WCHAR>(base - 32) : static_cast<WCHAR>(base);
+    else if (char base = PlatLatinBase(c))
+        alt = PlatToLower(c) != c ? static_cast<WCHAR>(base - 32) : static_cast<WCHAR>(base);
     if (!alt) return kUnmapped;
     return Encoded(t, alt);
 }
@@ -362,7 +375,7 @@ bool RoundTrips(const CpTable* t, uint16_t code, WCHAR c)
 
 struct EncodeState {
     DWORD flags;
-    const char* defaultChar;   // NULL: the code page's
+    const char* defaultChar;  // NULL: the code page's
     BOOL usedDefault;
 };
 
@@ -380,7 +393,10 @@ int EncodeUtf8(const WCHAR* s, size_t n, unsigned char out[4], size_t* used, boo
         *invalid = true;
         c = 0xFFFD;
     }
-    if (c < 0x80) { out[0] = static_cast<unsigned char>(c); return 1; }
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
     if (c < 0x800) {
         out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
         out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
@@ -405,7 +421,7 @@ int EncodeTable(const CpTable* t, const WCHAR* s, size_t n, unsigned char out[4]
     *used = 1;
     uint16_t code = kUnmapped;
     if (c >= 0xD800 && c <= 0xDBFF && n >= 2 && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-        *used = 2;   // a character outside the BMP: one default character for the pair
+        *used = 2;  // a character outside the BMP: one default character for the pair
     } else if (c < 0xD800 || c > 0xDFFF) {
         code = Encoded(t, c);
         if (code != kUnmapped && (st->flags & WC_NO_BEST_FIT_CHARS) && !RoundTrips(t, code, c)) code = kUnmapped;
@@ -440,37 +456,61 @@ UINT AnsiCodePageOfLcid(LCID lcid)
     LANGID lang = LANGIDFROMLCID(lcid);
     WORD primary = PRIMARYLANGID(lang);
     switch (primary) {
-    case 0x11: return 932;                                   // Japanese
-    case 0x12: return 949;                                   // Korean
-    case 0x04: {                                             // Chinese
+    case 0x11: return 932;  // Japanese
+    case 0x12: return 949;  // Korean
+    case 0x04: {            // Chinese
         WORD sub = SUBLANGID(lang);
-        return (sub == 0x01 || sub == 0x03 || sub == 0x05) ? 950 : 936;   // Taiwan, Hong Kong, Macao
+        return (sub == 0x01 || sub == 0x03 || sub == 0x05) ? 950 : 936;  // Taiwan, Hong Kong, Macao
     }
-    case 0x1E: return 874;                                   // Thai
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1B: case 0x24: case 0x1C:
-        return 1250;                                         // Czech Hungarian Polish Romanian Slovak Slovenian Albanian
-    case 0x19: case 0x22: case 0x02: case 0x23: case 0x2F: case 0x3F: case 0x40: case 0x44: case 0x50:
-        return 1251;                                         // Russian Ukrainian Bulgarian Belarusian Macedonian Kazakh Kyrgyz Tatar Mongolian
-    case 0x1A: {                                             // Croatian, Serbian, Bosnian
+    case 0x1E: return 874;  // Thai
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1B:
+    case 0x24:
+    case 0x1C: return 1250;  // Czech Hungarian Polish Romanian Slovak Slovenian Albanian
+    case 0x19:
+    case 0x22:
+    case 0x02:
+    case 0x23:
+    case 0x2F:
+    case 0x3F:
+    case 0x40:
+    case 0x44:
+    case 0x50: return 1251;  // Russian Ukrainian Bulgarian Belarusian Macedonian Kazakh Kyrgyz Tatar Mongolian
+    case 0x1A: {             // Croatian, Serbian, Bosnian
         WORD sub = SUBLANGID(lang);
         return (sub == 0x03 || sub == 0x07 || sub == 0x0A || sub == 0x0C) ? 1251 : 1250;
     }
-    case 0x08: return 1253;                                  // Greek
-    case 0x1F: case 0x2C: case 0x43: return 1254;            // Turkish Azeri Uzbek
-    case 0x0D: return 1255;                                  // Hebrew
-    case 0x01: case 0x29: case 0x20: return 1256;            // Arabic Farsi Urdu
-    case 0x25: case 0x26: case 0x27: return 1257;            // Estonian Latvian Lithuanian
-    case 0x2A: return 1258;                                  // Vietnamese
+    case 0x08: return 1253;  // Greek
+    case 0x1F:
+    case 0x2C:
+    case 0x43: return 1254;  // Turkish Azeri Uzbek
+    case 0x0D: return 1255;  // Hebrew
+    case 0x01:
+    case 0x29:
+    case 0x20: return 1256;  // Arabic Farsi Urdu
+    case 0x25:
+    case 0x26:
+    case 0x27: return 1257;  // Estonian Latvian Lithuanian
+    case 0x2A: return 1258;  // Vietnamese
     default: return 1252;
     }
 }
 
-struct CharsetRow { UINT charset; UINT cp; int bit; };
+struct CharsetRow {
+    UINT charset;
+    UINT cp;
+    int bit;
+};
 const CharsetRow kCharsets[] = {
-    {ANSI_CHARSET, 1252, 0}, {EASTEUROPE_CHARSET, 1250, 1}, {RUSSIAN_CHARSET, 1251, 2}, {GREEK_CHARSET, 1253, 3},
-    {TURKISH_CHARSET, 1254, 4}, {HEBREW_CHARSET, 1255, 5}, {ARABIC_CHARSET, 1256, 6}, {BALTIC_CHARSET, 1257, 7},
-    {VIETNAMESE_CHARSET, 1258, 8}, {THAI_CHARSET, 874, 16}, {SHIFTJIS_CHARSET, 932, 17}, {GB2312_CHARSET, 936, 18},
-    {HANGEUL_CHARSET, 949, 19}, {CHINESEBIG5_CHARSET, 950, 20}, {JOHAB_CHARSET, 1361, 21}, {SYMBOL_CHARSET, CP_SYMBOL, 31},
+    {ANSI_CHARSET, 1252, 0},         {EASTEUROPE_CHARSET, 1250, 1},  {RUSSIAN_CHARSET, 1251, 2},
+    {GREEK_CHARSET, 1253, 3},        {TURKISH_CHARSET, 1254, 4},     {HEBREW_CHARSET, 1255, 5},
+    {ARABIC_CHARSET, 1256, 6},       {BALTIC_CHARSET, 1257, 7},      {VIETNAMESE_CHARSET, 1258, 8},
+    {THAI_CHARSET, 874, 16},         {SHIFTJIS_CHARSET, 932, 17},    {GB2312_CHARSET, 936, 18},
+    {HANGEUL_CHARSET, 949, 19},      {CHINESEBIG5_CHARSET, 950, 20}, {JOHAB_CHARSET, 1361, 21},
+    {SYMBOL_CHARSET, CP_SYMBOL, 31},
 };
 }
 
@@ -694,7 +734,8 @@ PLAT_EXPORT int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        if (dwFlags & ~static_cast<DWORD>(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS)) {
+        if (dwFlags &
+            ~static_cast<DWORD>(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS)) {
             SetLastError(ERROR_INVALID_FLAGS);
             return 0;
         }
@@ -744,7 +785,7 @@ PLAT_EXPORT NTSTATUS NTAPI RtlMultiByteToUnicodeN(WCHAR* UnicodeString, ULONG Ma
         bool bad;
         int n = t ? DecodeTable(t, p + i, BytesInMultiByteString - i, w, &used, &bad)
                   : DecodeUtf8(p + i, BytesInMultiByteString - i, w, &used, &bad);
-        if (count + n > cap) break;   // the output is full: what fits is the result
+        if (count + n > cap) break;  // the output is full: what fits is the result
         for (int k = 0; k < n; k++) UnicodeString[count + k] = w[k];
         count += n;
         i += used;
@@ -808,8 +849,7 @@ PLAT_EXPORT BOOL WINAPI TranslateCharsetInfo(DWORD* lpSrc, LPCHARSETINFO lpCs, D
             if (r.cp == cp) row = &r;
         break;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
     if (!row) return FALSE;
     memset(lpCs, 0, sizeof *lpCs);

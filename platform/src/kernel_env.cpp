@@ -36,7 +36,10 @@ bool BaseVariable(const std::u16string& name, std::u16string& value)
     const PLAT_MACHINE_CONFIG& c = PlatConfig();
     std::u16string user = c.userName;
     std::u16string profile = u"C:\\Users\\" + user;
-    struct Var { const char16_t* name; std::u16string value; } vars[] = {
+    struct Var {
+        const char16_t* name;
+        std::u16string value;
+    } vars[] = {
         {u"SystemRoot", K_WINDOWS_DIR},
         {u"windir", K_WINDOWS_DIR},
         {u"SystemDrive", u"C:"},
@@ -130,8 +133,7 @@ const std::string& KAppHostDir()
 BOOL KHostToWindowsPath(const std::string& host, std::u16string& win)
 {
     std::string root = PlatGetRootDir();
-    if (host.size() <= root.size() + 1 || host.compare(0, root.size(), root) != 0 || host[root.size()] != '/')
-        return FALSE;
+    if (host.size() <= root.size() + 1 || host.compare(0, root.size(), root) != 0 || host[root.size()] != '/') return FALSE;
     std::string rest = host.substr(root.size() + 1);
     size_t slash = rest.find('/');
     std::string first = rest.substr(0, slash);
@@ -167,14 +169,14 @@ PLAT_EXPORT DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR lpSrc, LPWSTR lpDst, 
         }
         const WCHAR* end = p + 1;
         while (*end && *end != '%') end++;
-        if (!*end) {                      // a lone '%': the rest is text
+        if (!*end) {  // a lone '%': the rest is text
             out.append(p);
             break;
         }
         std::u16string name(p + 1, end);
         std::u16string value;
         if (!name.empty() && KGetEnv(name, value)) out += value;
-        else out.append(p, end + 1);       // unknown: kept as written
+        else out.append(p, end + 1);  // unknown: kept as written
         p = end + 1;
     }
     DWORD need = static_cast<DWORD>(out.size()) + 1;

@@ -5,7 +5,7 @@
 
 struct PlatErrorText {
     DWORD code;
-    const char* text;   // ASCII, without the ending CR LF
+    const char* text;  // ASCII, without the ending CR LF
 };
 
 // Sorted by code.

@@ -25,8 +25,8 @@ const char kAttrXattr[] = "user.vplx.attributes";
 const char kBirthXattr[] = "user.vplx.creation";
 const size_t kRecordChars = 48;
 
-const DWORD kExtraAttrs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                          FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+const DWORD kExtraAttrs = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY |
+                          FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 const DWORD kReadAccess = FILE_READ_DATA | FILE_EXECUTE;
 const DWORD kWriteAccess = FILE_WRITE_DATA | FILE_APPEND_DATA;
 
@@ -115,10 +115,10 @@ bool ParseRecordNumber(const char* p, const char* end, int base, ULONGLONG* out)
     if (p == end) return false;
     ULONGLONG v = 0;
     for (; p < end; p++) {
-        int d = (*p >= '0' && *p <= '9') ? *p - '0'
+        int d = (*p >= '0' && *p <= '9')                 ? *p - '0'
                 : (base == 16 && *p >= 'A' && *p <= 'F') ? *p - 'A' + 10
                 : (base == 16 && *p >= 'a' && *p <= 'f') ? *p - 'a' + 10
-                : -1;
+                                                         : -1;
         if (d < 0 || v > (~0ULL - static_cast<ULONGLONG>(d)) / static_cast<ULONGLONG>(base)) return false;
         v = v * static_cast<ULONGLONG>(base) + static_cast<ULONGLONG>(d);
     }
@@ -133,13 +133,11 @@ BOOL WriteRecord(const std::string& host, const KStoredRecord& r)
     int n = 0;
     if (r.hasAttrs) n = snprintf(buf, sizeof buf, "%X", r.attrs);
     if (r.hasCreation)
-        n += snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "/%llu",
-                      static_cast<unsigned long long>(r.creation));
+        n += snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "/%llu", static_cast<unsigned long long>(r.creation));
     if (n == 0) return TRUE;
     if (setxattr(host.c_str(), kAttrXattr, buf, static_cast<size_t>(n), 0) != 0 && errno != ENOTSUP) return FALSE;
     return TRUE;
 }
-
 
 // Records read lately, each with the change time of its file then. Whatever changes a file's
 // record (or renames, links or deletes it) moves the file's change time on, so a file whose
@@ -309,7 +307,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     // below decides.
     bool direct = disposition == OPEN_EXISTING && (access & kReadAccess) && !(access & (kWriteAccess | DELETE)) &&
                   lpFileName && *lpFileName && PlatMapPath(lpFileName, host, PLAT_MAP_AS_WRITTEN, nullptr);
-    if (direct) PlatPublishHeldProfileWritesOf(host, false);   // the open reads the profile writes of the process
+    if (direct) PlatPublishHeldProfileWritesOf(host, false);  // the open reads the profile writes of the process
     if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
     // A file opened to be written or made is changed after what the process wrote before it.
     if (!direct && (access & (kWriteAccess | DELETE))) PlatPublishOtherHeldProfileWrites(host);
@@ -347,8 +345,8 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         }
         if (S_ISDIR(st.st_mode)) {
             // Folders open only with backup semantics, and only as they are.
-            if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_ALWAYS ||
-                disposition == TRUNCATE_EXISTING || (access & kWriteAccess)) {
+            if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING ||
+                (access & kWriteAccess)) {
                 SetLastError(ERROR_ACCESS_DENIED);
                 return INVALID_HANDLE_VALUE;
             }
@@ -382,7 +380,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     } else if (exists) {
         fd = open(host.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         if (fd < 0 && errno == EACCES && !wantWrite && !(access & kReadAccess))
-            fd = open(host.c_str(), O_PATH | O_CLOEXEC);   // attribute access to an unreadable file
+            fd = open(host.c_str(), O_PATH | O_CLOEXEC);  // attribute access to an unreadable file
     } else {
         fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, PLAT_FILE_MODE);
         created = fd >= 0;
@@ -464,7 +462,7 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                       : ERROR_SUCCESS);
+                                                                                        : ERROR_SUCCESS);
     return h;
 }
 
@@ -491,9 +489,7 @@ BOOL Seek(HANDLE hFile, LONGLONG dist, DWORD method, LONGLONG* newPos)
         ok = fstat(f->fd, &st) == 0;
         base = st.st_size;
         break;
-    default:
-        PlatObjectRelease(f);
-        return Fail(ERROR_INVALID_PARAMETER);
+    default: PlatObjectRelease(f); return Fail(ERROR_INVALID_PARAMETER);
     }
     if (!ok) {
         PlatObjectRelease(f);
@@ -532,10 +528,7 @@ bool QueryPath(LPCWSTR path, std::string& host, struct stat& st, PlatPathStat* m
 
 // --- helpers shared with the other kernel files ---------------------------------------------
 
-KFileObject* KFileRef(HANDLE h)
-{
-    return static_cast<KFileObject*>(PlatHandleRef(h, PLAT_H_FILE));
-}
+KFileObject* KFileRef(HANDLE h) { return static_cast<KFileObject*>(PlatHandleRef(h, PLAT_H_FILE)); }
 
 DWORD KNotFoundError(const std::string& host)
 {
@@ -583,7 +576,7 @@ KStoredRecord KReadStoredRecordOf(const std::string& host, const struct stat& st
     RecordMemo& slot = g_memo[static_cast<size_t>(st.st_ino) % kMemoSlots];
     constexpr auto relaxed = std::memory_order_relaxed;
     KStoredRecord r;
-    bool whole = false;   // the slot was read with no writer at work
+    bool whole = false;  // the slot was read with no writer at work
     unsigned seq = slot.seq.load(std::memory_order_acquire);
     if (!(seq & 1)) {
         bool hit = MemoRead(slot, st, &r);
@@ -665,8 +658,8 @@ BOOL KStoreRecord(const std::string& host, DWORD attrs, ULONGLONG creation)
     return WriteRecord(host, r);
 }
 
-void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access,
-                ULONGLONG* write, const KStoredRecord* stored)
+void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access, ULONGLONG* write,
+                const KStoredRecord* stored)
 {
     if (access) *access = KFileTimeFromTimespec(st.st_atim);
     if (write) *write = KFileTimeFromTimespec(st.st_mtim);
@@ -720,8 +713,8 @@ PLAT_EXPORT HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, 
     return OpenFile(w.c_str(), dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
 }
 
-PLAT_EXPORT BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
-                                 LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped)
+PLAT_EXPORT BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                                 LPOVERLAPPED lpOverlapped)
 {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
     KFileObject* f = KFileRef(hFile);
@@ -735,8 +728,8 @@ PLAT_EXPORT BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfB
         // With an OVERLAPPED record on a synchronous handle the read starts at its offset and
         // the file pointer ends after the data read.
         off_t off = -1;
-        if (lpOverlapped) off = static_cast<off_t>((static_cast<ULONGLONG>(lpOverlapped->OffsetHigh) << 32) |
-                                                   lpOverlapped->Offset);
+        if (lpOverlapped)
+            off = static_cast<off_t>((static_cast<ULONGLONG>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
         char* p = static_cast<char*>(lpBuffer);
         while (done < nNumberOfBytesToRead) {
             ssize_t n = off >= 0 ? pread(f->fd, p + done, nNumberOfBytesToRead - done, off + done)
@@ -772,7 +765,7 @@ PLAT_EXPORT BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberO
     else if (nNumberOfBytesToWrite && PlatTestDiskFull()) err = ERROR_DISK_FULL;
     else {
         off_t off = -1;
-        bool append = !(f->access & FILE_WRITE_DATA);   // append-only access writes at the end
+        bool append = !(f->access & FILE_WRITE_DATA);  // append-only access writes at the end
         if (lpOverlapped) {
             if (lpOverlapped->Offset == 0xFFFFFFFF && lpOverlapped->OffsetHigh == 0xFFFFFFFF) append = true;
             else off = static_cast<off_t>((static_cast<ULONGLONG>(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset);
@@ -801,8 +794,7 @@ PLAT_EXPORT BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberO
     return TRUE;
 }
 
-PLAT_EXPORT DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
-                                        DWORD dwMoveMethod)
+PLAT_EXPORT DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod)
 {
     // Without a high part the distance is a signed 32-bit value and the new position must fit
     // in 32 bits; with one, the two form a signed 64-bit distance.
@@ -1060,7 +1052,7 @@ PLAT_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
 {
     std::string host;
     if (!MapFile(lpFileName, host)) return FALSE;
-    PlatPublishOtherHeldProfileWrites(host);   // the writes made before the delete reach the disk first
+    PlatPublishOtherHeldProfileWrites(host);  // the writes made before the delete reach the disk first
     std::lock_guard<std::mutex> lock(g_fileLock);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {
@@ -1098,7 +1090,7 @@ PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
 {
     std::string srcHost;
     struct stat st;
-    PlatPublishHeldProfileWrites();   // the copy is made after what the process wrote before it
+    PlatPublishHeldProfileWrites();  // the copy is made after what the process wrote before it
     if (!QueryPath(lpExistingFileName, srcHost, st)) return FALSE;
     if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     DWORD attrs = KHostAttributes(srcHost, st);
@@ -1299,7 +1291,7 @@ PLAT_EXPORT BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
 {
     std::string host;
     if (!MapFile(lpPathName, host)) return FALSE;
-    PlatPublishHeldProfileWrites();   // the writes made before the removal reach the disk first
+    PlatPublishHeldProfileWrites();  // the writes made before the removal reach the disk first
     if (IsDriveRoot(lpPathName)) return Fail(ERROR_ACCESS_DENIED);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {
@@ -1425,7 +1417,10 @@ PLAT_EXPORT UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixStr
 }
 
 PLAT_EXPORT UINT WINAPI GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return KCopyOut(K_SYSTEM_DIR, lpBuffer, uSize); }
-PLAT_EXPORT UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return KCopyOut(K_WINDOWS_DIR, lpBuffer, uSize); }
+PLAT_EXPORT UINT WINAPI GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
+{
+    return KCopyOut(K_WINDOWS_DIR, lpBuffer, uSize);
+}
 PLAT_EXPORT UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
 {
     return KCopyOut(K_WINDOWS_DIR, lpBuffer, uSize);

@@ -99,7 +99,7 @@ PLAT_EXPORT HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW 
     std::string host;
     if (!PlatFullWindowsPath(lpFileName, full) || !PlatMapPath(full.c_str(), host, PLAT_MAP_WILDCARDS))
         return INVALID_HANDLE_VALUE;
-    PlatPublishHeldProfileWritesOf(PlatHostDirOf(host), true);   // a search sees the profile writes of the process
+    PlatPublishHeldProfileWritesOf(PlatHostDirOf(host), true);  // a search sees the profile writes of the process
     size_t bs = full.rfind('\\');
     std::u16string pattern = full.substr(bs + 1);
     bool atRoot = bs == 2 && full[1] == ':';

@@ -95,9 +95,9 @@ template <typename C> void FormatInteger(Sink<C>& out, Spec sp, C type, uint64_t
         v /= base;
     }
     int precision = sp.precision;
-    if (d == DIALECT_USER32 && precision <= 0) precision = 1;   // wsprintf: 0 or none means 1
+    if (d == DIALECT_USER32 && precision <= 0) precision = 1;  // wsprintf: 0 or none means 1
     if (precision < 0) precision = 1;
-    else if (d == DIALECT_CRT) sp.zero = false;                 // a precision disables '0'
+    else if (d == DIALECT_CRT) sp.zero = false;  // a precision disables '0'
     C prefix[3];
     size_t np = 0;
     if (negative) prefix[np++] = '-';
@@ -297,10 +297,15 @@ template <typename C> void FormatCore(Sink<C>& out, const C* fmt, va_list* ap, D
             sp.size = SZ_LONGDOUBLE;
         }
         C type = *fmt;
-        if (!type) break;   // a lone '%' at the end prints nothing
+        if (!type) break;  // a lone '%' at the end prints nothing
         fmt++;
         switch (type) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
             if (type == 'o' && d == DIALECT_USER32) goto literal;
             bool isSigned = type == 'd' || type == 'i';
             uint64_t mag;
@@ -315,8 +320,12 @@ template <typename C> void FormatCore(Sink<C>& out, const C* fmt, va_list* ap, D
                 }
             } else {
                 unsigned raw = va_arg(*ap, unsigned);
-                if (sp.size == SZ_SHORT) raw = isSigned ? static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(raw))) : static_cast<uint16_t>(raw);
-                else if (sp.size == SZ_CHAR) raw = isSigned ? static_cast<unsigned>(static_cast<int>(static_cast<int8_t>(raw))) : static_cast<uint8_t>(raw);
+                if (sp.size == SZ_SHORT)
+                    raw = isSigned ? static_cast<unsigned>(static_cast<int>(static_cast<int16_t>(raw)))
+                                   : static_cast<uint16_t>(raw);
+                else if (sp.size == SZ_CHAR)
+                    raw = isSigned ? static_cast<unsigned>(static_cast<int>(static_cast<int8_t>(raw)))
+                                   : static_cast<uint8_t>(raw);
                 if (isSigned && static_cast<int>(raw) < 0) {
                     neg = true;
                     mag = 0 - static_cast<uint64_t>(static_cast<int64_t>(static_cast<int>(raw)));
@@ -337,13 +346,15 @@ template <typename C> void FormatCore(Sink<C>& out, const C* fmt, va_list* ap, D
             FormatInteger(out, ps, static_cast<C>('p'), p, false, DIALECT_CRT);
             break;
         }
-        case 'c': case 'C': {
+        case 'c':
+        case 'C': {
             // Which width: h always narrow, l/w always wide, else c is the format's own
             // width and C the other one.
-            bool wide = sp.size == SZ_SHORT ? false : (sp.size == SZ_LONG || sp.size == SZ_WIDE) ? true
-                      : (type == 'c') == wideFormat;
+            bool wide = sp.size == SZ_SHORT                          ? false
+                        : (sp.size == SZ_LONG || sp.size == SZ_WIDE) ? true
+                                                                     : (type == 'c') == wideFormat;
             int v = va_arg(*ap, int);
-            if (d == DIALECT_USER32 && v == 0) break;   // wsprintf drops a NUL character
+            if (d == DIALECT_USER32 && v == 0) break;  // wsprintf drops a NUL character
             std::basic_string<C> text;
             if (wide) {
                 WCHAR w = static_cast<WCHAR>(v);
@@ -366,9 +377,11 @@ template <typename C> void FormatCore(Sink<C>& out, const C* fmt, va_list* ap, D
             FormatString(out, cs, text.data(), text.size());
             break;
         }
-        case 's': case 'S': {
-            bool wide = sp.size == SZ_SHORT ? false : (sp.size == SZ_LONG || sp.size == SZ_WIDE) ? true
-                      : (type == 's') == wideFormat;
+        case 's':
+        case 'S': {
+            bool wide = sp.size == SZ_SHORT                          ? false
+                        : (sp.size == SZ_LONG || sp.size == SZ_WIDE) ? true
+                                                                     : (type == 's') == wideFormat;
             const void* p = va_arg(*ap, const void*);
             std::basic_string<C> text;
             if (!p) {
@@ -385,7 +398,14 @@ template <typename C> void FormatCore(Sink<C>& out, const C* fmt, va_list* ap, D
             FormatString(out, ss, text.data(), text.size());
             break;
         }
-        case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
             if (d == DIALECT_USER32) goto literal;
             FormatFloat(out, sp, type, va_arg(*ap, double));
             break;
@@ -394,9 +414,7 @@ template <typename C> void FormatCore(Sink<C>& out, const C* fmt, va_list* ap, D
             // argument is consumed so that later ones stay in place.
             (void)va_arg(*ap, void*);
             break;
-        case '%':
-            out.Put('%');
-            break;
+        case '%': out.Put('%'); break;
         default:
         literal:
             // A character that is no conversion is copied as it is.
@@ -652,8 +670,9 @@ PLAT_EXPORT int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator)
     int64_t product = static_cast<int64_t>(nNumber) * nNumerator;
     bool negative = (product < 0) != (nDenominator < 0);
     uint64_t p = product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
-    uint64_t q = nDenominator < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(nDenominator)) : static_cast<uint64_t>(nDenominator);
-    uint64_t r = (p + q / 2) / q;   // half away from zero
+    uint64_t q = nDenominator < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(nDenominator))
+                                  : static_cast<uint64_t>(nDenominator);
+    uint64_t r = (p + q / 2) / q;  // half away from zero
     // Windows treats -2^31 as an overflow too: the result's magnitude must fit in 31 bits.
     if (r > 0x7FFFFFFFull) return -1;
     return negative ? static_cast<int>(0 - static_cast<int64_t>(r)) : static_cast<int>(r);

@@ -9,7 +9,7 @@
 namespace {
 constexpr uintptr_t kHandleBase = 0x100;
 std::mutex g_tableLock;
-std::vector<PlatObject*> g_table;   // slot i holds handle kHandleBase + 4*i
+std::vector<PlatObject*> g_table;  // slot i holds handle kHandleBase + 4*i
 std::vector<size_t> g_free;
 
 bool SlotOf(HANDLE h, size_t* slot)
@@ -56,8 +56,7 @@ PlatObject* PlatHandleRef(HANDLE h, int kind)
 {
     size_t slot;
     std::lock_guard<std::mutex> lock(g_tableLock);
-    if (SlotOf(h, &slot) && slot < g_table.size() && g_table[slot] &&
-        (kind == PLAT_H_ANY || g_table[slot]->kind == kind)) {
+    if (SlotOf(h, &slot) && slot < g_table.size() && g_table[slot] && (kind == PLAT_H_ANY || g_table[slot]->kind == kind)) {
         PlatObject* obj = g_table[slot];
         obj->refs.fetch_add(1);
         return obj;
@@ -89,8 +88,10 @@ BOOL PlatHandleClose(HANDLE h, int kind)
 
 PLAT_EXPORT DWORD PlatGetOpenHandleCount(DWORD kind)
 {
-    int want = kind == PLAT_OPEN_FILES ? PLAT_H_FILE : kind == PLAT_OPEN_MAPPINGS ? PLAT_H_MAPPING
-               : kind == PLAT_OPEN_MUTEXES ? PLAT_H_MUTEX : -1;
+    int want = kind == PLAT_OPEN_FILES      ? PLAT_H_FILE
+               : kind == PLAT_OPEN_MAPPINGS ? PLAT_H_MAPPING
+               : kind == PLAT_OPEN_MUTEXES  ? PLAT_H_MUTEX
+                                            : -1;
     DWORD n = 0;
     std::lock_guard<std::mutex> lock(g_tableLock);
     for (PlatObject* o : g_table)
@@ -106,8 +107,7 @@ PLAT_EXPORT BOOL WINAPI CloseHandle(HANDLE hObject)
 }
 
 PLAT_EXPORT BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE hTargetProcessHandle,
-                                        LPHANDLE lpTargetHandle, DWORD dwDesiredAccess, BOOL bInheritHandle,
-                                        DWORD dwOptions)
+                                        LPHANDLE lpTargetHandle, DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions)
 {
     // Only handles of this process are known; both process handles must be the current one.
     if (hSourceProcessHandle != reinterpret_cast<HANDLE>(-1) || hTargetProcessHandle != reinterpret_cast<HANDLE>(-1) ||

@@ -62,8 +62,8 @@ DWORD KHostAttributes(const std::string& host, const struct stat& st, const Plat
 BOOL KStoreExtraAttributes(const std::string& host, DWORD attrs);
 // Creation, access and write times of a host file as FILETIME values. `stored` as for
 // KHostAttributes; it is read only when the creation time is asked for.
-void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access,
-                ULONGLONG* write, const KStoredRecord* stored = nullptr);
+void KHostTimes(const std::string& host, const struct stat& st, ULONGLONG* creation, ULONGLONG* access, ULONGLONG* write,
+                const KStoredRecord* stored = nullptr);
 // Keeps a creation time with the file (the host keeps none that can be set), keeping its
 // attributes.
 void KStoreCreationTime(const std::string& host, ULONGLONG ft);
@@ -93,15 +93,15 @@ BOOL KGetEnv(const std::u16string& name, std::u16string& value);
 // --- open files -------------------------------------------------------------------------------
 // The kernel object behind a file handle of CreateFileW.
 struct KFileObject : PlatObject {
-    int fd;                 // host descriptor (O_RDWR when write access was granted, else O_RDONLY)
-    DWORD access;           // granted access, generic rights mapped to the file rights
-    DWORD share;            // FILE_SHARE_* of the open
-    DWORD flags;            // FILE_FLAG_* of the open
+    int fd;        // host descriptor (O_RDWR when write access was granted, else O_RDONLY)
+    DWORD access;  // granted access, generic rights mapped to the file rights
+    DWORD share;   // FILE_SHARE_* of the open
+    DWORD flags;   // FILE_FLAG_* of the open
     bool isDir;
     bool deleteOnClose;
     dev_t dev;
     ino_t ino;
-    std::string host;       // host path the file was opened by
+    std::string host;  // host path the file was opened by
     // The size at the open, for a handle under which the size cannot change: one without write
     // access whose share mode lacks FILE_SHARE_WRITE, its share record seen by every process
     // (no handle with write access can be open beside it, in any process, and no mapping can

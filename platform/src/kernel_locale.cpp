@@ -11,7 +11,7 @@ struct LocaleRow {
     const char* iso3166;
     const char* language;
     const char* country;
-    WORD countryCode;   // the international dialling code of the country
+    WORD countryCode;  // the international dialling code of the country
 };
 
 const LocaleRow kLocales[] = {

@@ -17,12 +17,12 @@ constexpr ULONGLONG kGranularity = 0x10000;
 
 struct MappingObject : PlatObject {
     int fd;
-    DWORD protect;          // PAGE_READONLY, PAGE_READWRITE, PAGE_WRITECOPY (execute forms folded in)
+    DWORD protect;  // PAGE_READONLY, PAGE_READWRITE, PAGE_WRITECOPY (execute forms folded in)
     ULONGLONG size;
     bool fileBacked;
     dev_t dev;
     ino_t ino;
-    int pinFd;              // an open of the file marking it mapped for every process, or -1
+    int pinFd;  // an open of the file marking it mapped for every process, or -1
 };
 
 struct View {
@@ -70,14 +70,15 @@ int KMappedCount(dev_t dev, ino_t ino)
     return it == g_mapped.end() ? 0 : it->second;
 }
 
-PLAT_EXPORT HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappingAttributes,
-                                             DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
-                                             LPCWSTR lpName)
+PLAT_EXPORT HANDLE WINAPI CreateFileMappingW(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappingAttributes, DWORD flProtect,
+                                             DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow, LPCWSTR lpName)
 {
     DWORD prot;
     switch (flProtect & 0xFF) {
-    case PAGE_READONLY: case PAGE_EXECUTE_READ: prot = PAGE_READONLY; break;
-    case PAGE_READWRITE: case PAGE_EXECUTE_READWRITE: prot = PAGE_READWRITE; break;
+    case PAGE_READONLY:
+    case PAGE_EXECUTE_READ: prot = PAGE_READONLY; break;
+    case PAGE_READWRITE:
+    case PAGE_EXECUTE_READWRITE: prot = PAGE_READWRITE; break;
     case PAGE_WRITECOPY: prot = PAGE_WRITECOPY; break;
     default: return Fail(ERROR_INVALID_PARAMETER);
     }
@@ -180,7 +181,7 @@ PLAT_EXPORT LPVOID WINAPI MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesir
         return NULL;
     }
     std::lock_guard<std::mutex> lock(g_mapLock);
-    g_views[static_cast<const char*>(p)] = View{m, length};   // the view keeps the reference
+    g_views[static_cast<const char*>(p)] = View{m, length};  // the view keeps the reference
     return p;
 }
 

@@ -35,9 +35,9 @@ void* HostRealloc(void* p, SIZE_T oldSize, SIZE_T bytes, bool zero)
 // --- global and local memory ---------------------------------------------------------
 
 struct MemBlock {
-    void* data;        // NULL for a discarded moveable block
+    void* data;  // NULL for a discarded moveable block
     SIZE_T size;
-    SIZE_T capacity;   // bytes allocated at data (a block shrunk in place keeps its memory)
+    SIZE_T capacity;  // bytes allocated at data (a block shrunk in place keeps its memory)
     bool moveable;
     bool discardable;
     UINT locks;
@@ -45,8 +45,8 @@ struct MemBlock {
 
 std::mutex g_memLock;
 // Never destroyed, so that memory can be freed from other objects' destructors at exit.
-std::unordered_map<void*, MemBlock*>& g_byHandle = *new std::unordered_map<void*, MemBlock*>;   // fixed: handle == data
-std::unordered_map<void*, MemBlock*>& g_byData = *new std::unordered_map<void*, MemBlock*>;     // moveable blocks by address
+std::unordered_map<void*, MemBlock*>& g_byHandle = *new std::unordered_map<void*, MemBlock*>;  // fixed: handle == data
+std::unordered_map<void*, MemBlock*>& g_byData = *new std::unordered_map<void*, MemBlock*>;    // moveable blocks by address
 
 void* HandleOf(MemBlock* b) { return b->moveable ? static_cast<void*>(b) : b->data; }
 
@@ -170,7 +170,7 @@ HGLOBAL MemReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags)
         return NULL;
     }
     void* old = b->data;
-    void* d = HostRealloc(old, b->size, bytes, zero);   // zeroes from the current size on
+    void* d = HostRealloc(old, b->size, bytes, zero);  // zeroes from the current size on
     if (!d) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
@@ -237,7 +237,7 @@ BOOL MemUnlock(HGLOBAL h)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (!b->moveable) return TRUE;   // fixed memory has no lock count
+    if (!b->moveable) return TRUE;  // fixed memory has no lock count
     if (b->locks == 0) {
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
@@ -263,13 +263,13 @@ HGLOBAL MemHandle(LPCVOID p)
 struct Heap {
     std::mutex lock;
     std::unordered_map<void*, SIZE_T> blocks;
-    SIZE_T maximum;   // 0: growable
+    SIZE_T maximum;  // 0: growable
     SIZE_T total;
     DWORD options;
 };
 
 std::mutex g_heapsLock;
-std::unordered_set<Heap*>* g_heaps = new std::unordered_set<Heap*>;   // live private heaps
+std::unordered_set<Heap*>* g_heaps = new std::unordered_set<Heap*>;  // live private heaps
 Heap* g_processHeap = new Heap{{}, {}, 0, 0, 0};
 
 Heap* FindHeap(HANDLE h)
@@ -284,7 +284,10 @@ Heap* FindHeap(HANDLE h)
 }
 
 PLAT_EXPORT HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) { return MemAlloc(uFlags, dwBytes); }
-PLAT_EXPORT HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) { return MemReAlloc(hMem, dwBytes, uFlags); }
+PLAT_EXPORT HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
+{
+    return MemReAlloc(hMem, dwBytes, uFlags);
+}
 PLAT_EXPORT HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return MemFree(hMem); }
 PLAT_EXPORT SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return MemSize(hMem); }
 PLAT_EXPORT UINT WINAPI GlobalFlags(HGLOBAL hMem) { return MemFlags(hMem); }
@@ -305,7 +308,7 @@ PLAT_EXPORT SIZE_T WINAPI LocalSize(HLOCAL hMem) { return MemSize(hMem); }
 PLAT_EXPORT UINT WINAPI LocalFlags(HLOCAL hMem)
 {
     UINT f = MemFlags(hMem);
-    if (f & GMEM_DISCARDABLE) f = (f & ~GMEM_DISCARDABLE) | 0x1000;   // LMEM_DISCARDABLE as LocalFlags reports it
+    if (f & GMEM_DISCARDABLE) f = (f & ~GMEM_DISCARDABLE) | 0x1000;  // LMEM_DISCARDABLE as LocalFlags reports it
     return f;
 }
 PLAT_EXPORT LPVOID WINAPI LocalLock(HLOCAL hMem) { return MemLock(hMem); }

@@ -27,17 +27,17 @@ struct ModuleRecord {
     dev_t dev;
     ino_t ino;
     std::string host;
-    std::u16string winPath;     // what GetModuleFileNameW reports
-    std::u16string winName;     // its last component
+    std::u16string winPath;  // what GetModuleFileNameW reports
+    std::u16string winName;  // its last component
     const BYTE* image;
     size_t imageSize;
-    bool bundleKnown;           // the resource bundle below was found and checked
+    bool bundleKnown;  // the resource bundle below was found and checked
     const BYTE* bundle;
     size_t bundleSize;
     DllEntryProc entry;
     bool attached;
     bool isProgram;
-    int pinFd;                  // an open of the file marking it loaded for every process, or -1
+    int pinFd;  // an open of the file marking it loaded for every process, or -1
 };
 
 // The loader lock: recursive, as entry points may load and free modules themselves. The lock
@@ -49,10 +49,9 @@ std::u16string g_processImage;
 
 // Names of system libraries whose services the stand-in itself provides.
 const char16_t* const kSystemModules[] = {
-    u"kernel32.dll", u"kernelbase.dll", u"ntdll.dll", u"advapi32.dll", u"user32.dll", u"gdi32.dll",
-    u"winspool.drv", u"shell32.dll", u"shlwapi.dll", u"userenv.dll", u"comctl32.dll", u"compstui.dll",
-    u"mscms.dll", u"version.dll", u"uxtheme.dll", u"comdlg32.dll", u"ole32.dll", u"oleaut32.dll",
-    u"secur32.dll", u"msvcrt.dll", u"spoolss.dll",
+    u"kernel32.dll", u"kernelbase.dll", u"ntdll.dll",   u"advapi32.dll", u"user32.dll",   u"gdi32.dll",  u"winspool.drv",
+    u"shell32.dll",  u"shlwapi.dll",    u"userenv.dll", u"comctl32.dll", u"compstui.dll", u"mscms.dll",  u"version.dll",
+    u"uxtheme.dll",  u"comdlg32.dll",   u"ole32.dll",   u"oleaut32.dll", u"secur32.dll",  u"msvcrt.dll", u"spoolss.dll",
 };
 
 HMODULE AsHandle(ModuleRecord* m) { return reinterpret_cast<HMODULE>(m); }
@@ -107,8 +106,7 @@ std::u16string CompleteBareName(const std::u16string& name)
 }
 
 // The host file in `dir` that a Windows file name denotes (rule of libloaderapi.h).
-bool FindCandidate(const std::string& dir, const std::u16string& winName, std::string& hostPath,
-                   std::u16string& foundName)
+bool FindCandidate(const std::string& dir, const std::u16string& winName, std::string& hostPath, std::u16string& foundName)
 {
     std::u16string stem = EndsWithI(winName, u".dll") ? winName.substr(0, winName.size() - 4) : winName;
     std::u16string cands[3] = {winName, u"lib" + stem + u".so", stem + u".so"};
@@ -131,7 +129,7 @@ bool FindCandidate(const std::string& dir, const std::u16string& winName, std::s
         struct stat st;
         if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         hostPath = p;
-        foundName = winName;   // the module keeps the name it was asked by
+        foundName = winName;  // the module keeps the name it was asked by
         return true;
     }
     return false;
@@ -151,7 +149,11 @@ bool IsElf(const std::string& host)
 // dl_iterate_phdr reports).
 bool InProgram(const void* p)
 {
-    struct Probe { uintptr_t addr; bool first; bool in; } probe = {reinterpret_cast<uintptr_t>(p), true, false};
+    struct Probe {
+        uintptr_t addr;
+        bool first;
+        bool in;
+    } probe = {reinterpret_cast<uintptr_t>(p), true, false};
     dl_iterate_phdr(
         [](struct dl_phdr_info* info, size_t, void* data) {
             Probe* pr = static_cast<Probe*>(data);
@@ -352,7 +354,10 @@ bool Resolve(LPCWSTR name, std::string& host, std::u16string& winPath, std::u16s
     if (bare) {
         std::u16string file = CompleteBareName(n);
         bareOut = file;
-        struct Dir { std::string host; std::u16string win; } dirs[4];
+        struct Dir {
+            std::string host;
+            std::u16string win;
+        } dirs[4];
         dirs[0].host = KAppHostDir();
         dirs[0].win = K_APP_DIR;
         const char16_t* wins[3] = {K_SYSTEM_DIR, K_WINDOWS_DIR, NULL};
@@ -394,8 +399,8 @@ HMODULE LoadImpl(LPCWSTR name, DWORD flags)
 {
     if (!name) return FailLoad(ERROR_INVALID_PARAMETER);
     if (!*name) return FailLoad(ERROR_MOD_NOT_FOUND);
-    bool asData = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
-                            LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
+    bool asData = (flags &
+                   (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
     bool noEntry = (flags & DONT_RESOLVE_DLL_REFERENCES) != 0;
     std::lock_guard<std::recursive_mutex> lock(g_loaderLock);
 
@@ -498,7 +503,10 @@ ModuleRecord* ByName(LPCWSTR name)
             if (m->kind != MOD_DATA && PlatWcsICmp(m->winName.c_str(), file.c_str()) == 0) return m;
         if (PlatWcsICmp(ProgramRecord()->winName.c_str(), file.c_str()) == 0) return g_program;
         // A library the host loaded by itself (linked with the program).
-        struct Search { const std::u16string* file; std::string host; } s = {&file, std::string()};
+        struct Search {
+            const std::u16string* file;
+            std::string host;
+        } s = {&file, std::string()};
         dl_iterate_phdr(
             [](struct dl_phdr_info* info, size_t, void* data) {
                 Search* s = static_cast<Search*>(data);

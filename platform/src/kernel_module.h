@@ -5,13 +5,13 @@
 #include "internal.h"
 
 typedef struct PLAT_MODULE_INFO {
-    BOOL dataFile;          // TRUE: loaded as data (a data bundle, or LOAD_LIBRARY_AS_DATAFILE)
-    const BYTE* image;      // data file: its bytes (NULL for an empty file)
+    BOOL dataFile;      // TRUE: loaded as data (a data bundle, or LOAD_LIBRARY_AS_DATAFILE)
+    const BYTE* image;  // data file: its bytes (NULL for an empty file)
     SIZE_T imageSize;
-    void* dl;               // code module: the host handle (NULL for data files)
-    const char* hostPath;   // host file; valid while the module stays loaded
-    BOOL bundleKnown;       // TRUE once PlatModuleKeepBundle recorded the module's bundle
-    const BYTE* bundle;     // that bundle (NULL: the module has no valid one)
+    void* dl;              // code module: the host handle (NULL for data files)
+    const char* hostPath;  // host file; valid while the module stays loaded
+    BOOL bundleKnown;      // TRUE once PlatModuleKeepBundle recorded the module's bundle
+    const BYTE* bundle;    // that bundle (NULL: the module has no valid one)
     SIZE_T bundleSize;
 } PLAT_MODULE_INFO;
 

@@ -58,7 +58,7 @@ bool PollLocked(ChildRecord& c)
         c.exitCode = ExitCodeOf(c, status);
         c.ended = true;
     } else if (r < 0 && errno == ECHILD) {
-        c.exitCode = c.terminated ? c.terminateCode : 0;   // reaped elsewhere: nothing more to learn
+        c.exitCode = c.terminated ? c.terminateCode : 0;  // reaped elsewhere: nothing more to learn
         c.ended = true;
     }
     return c.ended;
@@ -80,8 +80,7 @@ void DestroyProcess(PlatObject* obj)
         pid_t pid = c->pid;
         std::thread([pid] {
             int status;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         }).detach();
     }
 }
@@ -157,10 +156,8 @@ DWORD KWaitProcess(PlatObject* obj, DWORD ms)
         Clock::time_point now = Clock::now();
         if (ms != INFINITE && now >= deadline) return WAIT_TIMEOUT;
         auto step = std::chrono::milliseconds(3);
-        if (ms != INFINITE && deadline - now < step)
-            std::this_thread::sleep_for(deadline - now);
-        else
-            std::this_thread::sleep_for(step);
+        if (ms != INFINITE && deadline - now < step) std::this_thread::sleep_for(deadline - now);
+        else std::this_thread::sleep_for(step);
     }
 }
 
@@ -168,20 +165,23 @@ namespace {
 std::atomic<PLAT_PROCESS_START_HOOK> g_startHook{nullptr};
 }
 
-PLAT_EXPORT void PlatSetProcessStartHook(PLAT_PROCESS_START_HOOK hook) { g_startHook.store(hook, std::memory_order_release); }
+PLAT_EXPORT void PlatSetProcessStartHook(PLAT_PROCESS_START_HOOK hook)
+{
+    g_startHook.store(hook, std::memory_order_release);
+}
 bool PlatProcessStartHookSet() { return g_startHook.load(std::memory_order_acquire) != nullptr; }
 
 PLAT_EXPORT BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
-                                       LPSECURITY_ATTRIBUTES lpProcessAttributes,
-                                       LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,
-                                       DWORD dwCreationFlags, LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory,
-                                       LPSTARTUPINFOW lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation)
+                                       LPSECURITY_ATTRIBUTES lpProcessAttributes, LPSECURITY_ATTRIBUTES lpThreadAttributes,
+                                       BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment,
+                                       LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
+                                       LPPROCESS_INFORMATION lpProcessInformation)
 {
     (void)lpProcessAttributes;
     (void)lpThreadAttributes;
     (void)bInheritHandles;
     (void)dwCreationFlags;
-    PlatPublishHeldProfileWrites();   // the program reads the profile files as this process sees them
+    PlatPublishHeldProfileWrites();  // the program reads the profile files as this process sees them
     if (!lpApplicationName || !lpApplicationName[0] || lpEnvironment || !lpStartupInfo ||
         lpStartupInfo->cb < sizeof(STARTUPINFOW) || !lpProcessInformation) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -32,7 +32,7 @@
 namespace {
 // Far beyond the end of any file of the machine, within what every host file system locks.
 constexpr off_t kBase = static_cast<off_t>(0x7FFFFFFFFFFF0000LL);
-constexpr int kKinds = 3;    // read, write, delete
+constexpr int kKinds = 3;                    // read, write, delete
 constexpr int kHoldBit[kKinds] = {3, 1, 2};  // hold k is byte kBase + kHoldBit[k]
 constexpr int kDenyBit[kKinds] = {0, 4, 5};  // deny k is byte kBase + kDenyBit[k]
 constexpr off_t kMapped = kBase + 2 * kKinds;
@@ -45,7 +45,7 @@ template <typename F> bool ForRuns(unsigned bits, F f)
     bits &= (1u << (2 * kKinds + 1)) - 1;
     while (bits) {
         int i = __builtin_ctz(bits);
-        int n = __builtin_ctz(~(bits >> i));   // the set bits from i on
+        int n = __builtin_ctz(~(bits >> i));  // the set bits from i on
         if (!f(kBase + i, static_cast<off_t>(n))) return false;
         bits &= ~(((1u << n) - 1) << i);
     }
@@ -107,7 +107,7 @@ const DWORD kDataAccess = kKindAccess[0] | kKindAccess[1] | kKindAccess[2];
 BOOL KShareAcquire(int fd, DWORD access, DWORD share, bool* recorded)
 {
     *recorded = false;
-    if (!(access & kDataAccess)) return TRUE;   // attribute access neither checks nor restricts
+    if (!(access & kDataAccess)) return TRUE;  // attribute access neither checks nor restricts
     unsigned mark, test;
     Sets(access, share, &mark, &test);
     for (int attempt = 0; attempt < 16; attempt++) {
@@ -125,7 +125,9 @@ BOOL KShareAcquire(int fd, DWORD access, DWORD share, bool* recorded)
         Lock(fd, F_UNLCK, kBase, 2 * kKinds);
         if (AnyTaken(fd, test)) break;
         // Two opens that keep meeting wait for different times.
-        usleep(static_cast<useconds_t>(20 + (static_cast<unsigned>(getpid()) * 2654435761u + static_cast<unsigned>(attempt) * 40503u) % (100u * static_cast<unsigned>(attempt + 1))));
+        usleep(static_cast<useconds_t>(
+            20 + (static_cast<unsigned>(getpid()) * 2654435761u + static_cast<unsigned>(attempt) * 40503u) %
+                     (100u * static_cast<unsigned>(attempt + 1))));
     }
     SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
@@ -144,20 +146,11 @@ BOOL KShareAllows(int fd, DWORD access, DWORD share)
     return !AnyTaken(fd, test);
 }
 
-BOOL KShareMapped(int fd)
-{
-    return Taken(fd, kMapped, 1);
-}
+BOOL KShareMapped(int fd) { return Taken(fd, kMapped, 1); }
 
-int KShareOpenProbe(const std::string& host)
-{
-    return open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
+int KShareOpenProbe(const std::string& host) { return open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
-BOOL KShareMarkMapped(int fd)
-{
-    return Lock(fd, F_RDLCK, kMapped, 1) ? TRUE : FALSE;
-}
+BOOL KShareMarkMapped(int fd) { return Lock(fd, F_RDLCK, kMapped, 1) ? TRUE : FALSE; }
 
 int KSharePinMapped(int fd)
 {

@@ -26,10 +26,18 @@ bool IsCombining(WCHAR c)
 }
 
 // Base letters of U+00C0-U+017F ('\0' for the two signs × and ÷).
-const char kLatinBase[] =
-    "aaaaaaaceeeeiiii" "dnooooo\0ouuuuyts" "aaaaaaaceeeeiiii" "dnooooo\0ouuuuyty"   // U+00C0-U+00FF
-    "aaaaaaccccccccdd" "ddeeeeeeeeeegggg" "gggghhhhiiiiiiii" "iiiijjkkklllllll"     // U+0100-U+013F
-    "lllnnnnnnnnnoooo" "oooorrrrrrssssss" "ssttttttuuuuuuuu" "uuuuwwyyyzzzzzzs";    // U+0140-U+017F
+const char kLatinBase[] = "aaaaaaaceeeeiiii"
+                          "dnooooo\0ouuuuyts"
+                          "aaaaaaaceeeeiiii"
+                          "dnooooo\0ouuuuyty"  // U+00C0-U+00FF
+                          "aaaaaaccccccccdd"
+                          "ddeeeeeeeeeegggg"
+                          "gggghhhhiiiiiiii"
+                          "iiiijjkkklllllll"  // U+0100-U+013F
+                          "lllnnnnnnnnnoooo"
+                          "oooorrrrrrssssss"
+                          "ssttttttuuuuuuuu"
+                          "uuuuwwyyyzzzzzzs";  // U+0140-U+017F
 static_assert(sizeof(kLatinBase) == 0xC0 + 1, "one base letter per character of U+00C0-U+017F");
 
 // Collation weights of one character at the three levels; 0 at a level means the
@@ -38,7 +46,7 @@ struct Weights {
     uint32_t primary;
     uint32_t secondary;
     uint32_t tertiary;
-    bool wordSort;   // hyphen or apostrophe, compared only as a last tie-break
+    bool wordSort;  // hyphen or apostrophe, compared only as a last tie-break
 };
 
 enum : uint32_t {
@@ -46,15 +54,27 @@ enum : uint32_t {
     kDigitBase = 0x20000,
     kLatinBaseWeight = 0x30000,
     kOtherLetterBase = 0x40000,
-    kTertCase = 1, kTertWidth = 2, kTertKana = 4, kTertSuper = 8,
+    kTertCase = 1,
+    kTertWidth = 2,
+    kTertKana = 4,
+    kTertSuper = 8,
 };
 
 int DigitValue(WCHAR c, uint32_t* tert)
 {
     if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 0xFF10 && c <= 0xFF19) { *tert |= kTertWidth; return c - 0xFF10; }
-    if (c == 0xB9) { *tert |= kTertSuper; return 1; }
-    if (c == 0xB2 || c == 0xB3) { *tert |= kTertSuper; return c - 0xB0; }
+    if (c >= 0xFF10 && c <= 0xFF19) {
+        *tert |= kTertWidth;
+        return c - 0xFF10;
+    }
+    if (c == 0xB9) {
+        *tert |= kTertSuper;
+        return 1;
+    }
+    if (c == 0xB2 || c == 0xB3) {
+        *tert |= kTertSuper;
+        return c - 0xB0;
+    }
     return -1;
 }
 
@@ -72,8 +92,9 @@ Weights Weigh(WCHAR c, DWORD flags)
         c = static_cast<WCHAR>(c + 0x60);
         if (!(flags & NORM_IGNOREKANATYPE)) tert |= kTertKana;
     }
-    if (c < 0x20 ? (c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') : (c == 0x7F || (c >= 0x200B && c <= 0x200F) || c == 0xFEFF))
-        return w;   // control characters and invisible formatting are ignored altogether
+    if (c < 0x20 ? (c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+                 : (c == 0x7F || (c >= 0x200B && c <= 0x200F) || c == 0xFEFF))
+        return w;  // control characters and invisible formatting are ignored altogether
     if ((c == '-' || c == '\'' || c == 0x2010 || c == 0x2011 || c == 0xAD) && !(flags & SORT_STRINGSORT)) {
         if (!(flags & NORM_IGNORESYMBOLS)) w.wordSort = true;
         return w;
@@ -97,7 +118,7 @@ Weights Weigh(WCHAR c, DWORD flags)
         w.secondary = 1;
     } else if (char base = PlatLatinBase(lower)) {
         w.primary = kLatinBaseWeight + static_cast<uint32_t>(base - 'a') * 16;
-        w.secondary = lower;   // the accented letter itself orders the accents
+        w.secondary = lower;  // the accented letter itself orders the accents
     } else if (IsSurrogate(c)) {
         w.primary = kOtherLetterBase + c;
         w.secondary = 1;
@@ -180,8 +201,8 @@ int CollateCompare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, DWORD flags)
 }
 
 constexpr DWORD kCompareFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | SORT_DIGITSASNUMBERS |
-                                LINGUISTIC_IGNORECASE | LINGUISTIC_IGNOREDIACRITIC | SORT_STRINGSORT |
-                                NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH | NORM_LINGUISTIC_CASING;
+                                LINGUISTIC_IGNORECASE | LINGUISTIC_IGNOREDIACRITIC | SORT_STRINGSORT | NORM_IGNOREKANATYPE |
+                                NORM_IGNOREWIDTH | NORM_LINGUISTIC_CASING;
 
 template <typename C> size_t Len(const C* s)
 {
@@ -259,7 +280,8 @@ PLAT_EXPORT int WINAPI CompareStringW(LCID Locale, DWORD dwCmpFlags, PCWSTR lpSt
     }
     DWORD flags = dwCmpFlags & ~static_cast<DWORD>(SORT_DIGITSASNUMBERS | NORM_LINGUISTIC_CASING);
     if (flags & LINGUISTIC_IGNORECASE) flags = (flags & ~static_cast<DWORD>(LINGUISTIC_IGNORECASE)) | NORM_IGNORECASE;
-    if (flags & LINGUISTIC_IGNOREDIACRITIC) flags = (flags & ~static_cast<DWORD>(LINGUISTIC_IGNOREDIACRITIC)) | NORM_IGNORENONSPACE;
+    if (flags & LINGUISTIC_IGNOREDIACRITIC)
+        flags = (flags & ~static_cast<DWORD>(LINGUISTIC_IGNOREDIACRITIC)) | NORM_IGNORENONSPACE;
     size_t n1 = cchCount1 < 0 ? Len(lpString1) : static_cast<size_t>(cchCount1);
     size_t n2 = cchCount2 < 0 ? Len(lpString2) : static_cast<size_t>(cchCount2);
     int r = CollateCompare(lpString1, n1, lpString2, n2, flags);
@@ -295,8 +317,10 @@ PLAT_EXPORT int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, PCSTR lpStr
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string a = PlatMultiToWide(CP_ACP, lpString1, cchCount1 < 0 ? strlen(lpString1) : static_cast<size_t>(cchCount1));
-    std::u16string b = PlatMultiToWide(CP_ACP, lpString2, cchCount2 < 0 ? strlen(lpString2) : static_cast<size_t>(cchCount2));
+    std::u16string a = PlatMultiToWide(CP_ACP, lpString1,
+                                       cchCount1 < 0 ? strlen(lpString1) : static_cast<size_t>(cchCount1));
+    std::u16string b = PlatMultiToWide(CP_ACP, lpString2,
+                                       cchCount2 < 0 ? strlen(lpString2) : static_cast<size_t>(cchCount2));
     return CompareStringW(Locale, dwCmpFlags, a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
 }
 
@@ -318,8 +342,14 @@ PLAT_EXPORT LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2)
     return lpString1;
 }
 
-PLAT_EXPORT LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) { return CopyN(lpString1, lpString2, iMaxLength); }
-PLAT_EXPORT LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) { return CopyN(lpString1, lpString2, iMaxLength); }
+PLAT_EXPORT LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
+{
+    return CopyN(lpString1, lpString2, iMaxLength);
+}
+PLAT_EXPORT LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength)
+{
+    return CopyN(lpString1, lpString2, iMaxLength);
+}
 
 PLAT_EXPORT LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2)
 {
@@ -369,14 +399,18 @@ static bool IsCharArg(const void* p) { return (reinterpret_cast<UINT_PTR>(p) >> 
 
 PLAT_EXPORT LPWSTR WINAPI CharUpperW(LPWSTR lpsz)
 {
-    if (IsCharArg(lpsz)) return reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(PlatToUpper(static_cast<WCHAR>(reinterpret_cast<UINT_PTR>(lpsz)))));
+    if (IsCharArg(lpsz))
+        return reinterpret_cast<LPWSTR>(
+            static_cast<UINT_PTR>(PlatToUpper(static_cast<WCHAR>(reinterpret_cast<UINT_PTR>(lpsz)))));
     for (LPWSTR p = lpsz; *p; p++) *p = PlatToUpper(*p);
     return lpsz;
 }
 
 PLAT_EXPORT LPWSTR WINAPI CharLowerW(LPWSTR lpsz)
 {
-    if (IsCharArg(lpsz)) return reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(PlatToLower(static_cast<WCHAR>(reinterpret_cast<UINT_PTR>(lpsz)))));
+    if (IsCharArg(lpsz))
+        return reinterpret_cast<LPWSTR>(
+            static_cast<UINT_PTR>(PlatToLower(static_cast<WCHAR>(reinterpret_cast<UINT_PTR>(lpsz)))));
     for (LPWSTR p = lpsz; *p; p++) *p = PlatToLower(*p);
     return lpsz;
 }

@@ -44,14 +44,14 @@ typedef std::chrono::steady_clock Clock;
 struct MutexObject : PlatObject {
     std::mutex m;
     std::condition_variable cv;
-    DWORD owner = 0;           // owning thread, 0 when free
-    bool acquiring = false;    // a thread of this process is taking the lock file
+    DWORD owner = 0;         // owning thread, 0 when free
+    bool acquiring = false;  // a thread of this process is taking the lock file
     LONG recursion = 0;
-    bool abandoned = false;    // unnamed mutex: its owner thread ended holding it
-    std::string key;           // registry key (root and name), empty for an unnamed mutex
+    bool abandoned = false;  // unnamed mutex: its owner thread ended holding it
+    std::string key;         // registry key (root and name), empty for an unnamed mutex
     int lockFd = -1;
     int refFd = -1;
-    char* marker = nullptr;    // the mapped first bytes of the lock file (kMarkerBytes)
+    char* marker = nullptr;  // the mapped first bytes of the lock file (kMarkerBytes)
 };
 
 // The lock file's size and the bytes of its marker; a marker starts with a non-zero byte.
@@ -108,7 +108,7 @@ void AbandonMutex(MutexObject* mo, DWORD tid);
 struct OwnedMutexes {
     std::vector<MutexObject*> list;
     DWORD tid = 0;
-    pid_t pid = 0;   // the process that owns them (a forked child owns nothing of its parent's)
+    pid_t pid = 0;  // the process that owns them (a forked child owns nothing of its parent's)
     ~OwnedMutexes();
 };
 thread_local OwnedMutexes t_owned;
@@ -124,7 +124,7 @@ void NoteOwned(MutexObject* mo)
 // How many machine-wide mutexes (those of a name, shared through a lock file) the thread owns.
 size_t MachineMutexesOwned()
 {
-    if (t_owned.pid != getpid()) return 0;   // a forked child owns nothing of its parent's
+    if (t_owned.pid != getpid()) return 0;  // a forked child owns nothing of its parent's
     size_t n = 0;
     for (MutexObject* mo : t_owned.list) n += mo->lockFd >= 0 ? 1 : 0;
     return n;
@@ -240,8 +240,7 @@ DWORD WaitMutex(MutexObject* mo, DWORD ms)
     }
     while (mo->owner != 0 || mo->acquiring) {
         if (infinite) mo->cv.wait(lock);
-        else if (mo->cv.wait_until(lock, deadline) == std::cv_status::timeout &&
-                 (mo->owner != 0 || mo->acquiring))
+        else if (mo->cv.wait_until(lock, deadline) == std::cv_status::timeout && (mo->owner != 0 || mo->acquiring))
             return WAIT_TIMEOUT;
     }
     DWORD result = WAIT_OBJECT_0;
@@ -431,7 +430,7 @@ HANDLE CreateMutexImpl(BOOL initialOwner, LPCWSTR lpName, bool create)
             mo->recursion = 1;
             NoteOwned(mo);
         } else {
-            existed = true;   // another process created it at the same moment and owns it
+            existed = true;  // another process created it at the same moment and owns it
         }
     }
     mo->key = key;
@@ -519,8 +518,7 @@ PLAT_EXPORT BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION cs)
 PLAT_EXPORT void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION cs)
 {
     // Only the owner may leave; a stray leave is ignored rather than corrupting the lock.
-    if (cs->RecursionCount <= 0 ||
-        cs->OwningThread != reinterpret_cast<HANDLE>(static_cast<uintptr_t>(CurrentTid())))
+    if (cs->RecursionCount <= 0 || cs->OwningThread != reinterpret_cast<HANDLE>(static_cast<uintptr_t>(CurrentTid())))
         return;
     if (--cs->RecursionCount == 0) cs->OwningThread = NULL;
     pthread_mutex_unlock(SectionMutex(cs));

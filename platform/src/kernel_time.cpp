@@ -7,7 +7,7 @@ namespace {
 std::atomic<bool> g_testClock{false};
 std::atomic<ULONGLONG> g_testTicks{0};
 std::atomic<bool> g_testLocal{false};
-SYSTEMTIME g_testLocalTime;   // written only while g_testLocal is false
+SYSTEMTIME g_testLocalTime;  // written only while g_testLocal is false
 
 ULONGLONG MonotonicMs()
 {
@@ -62,7 +62,7 @@ void FileTimeToSystemTimeValue(ULONGLONG ft, SYSTEMTIME* st)
     st->wYear = static_cast<WORD>(y);
     st->wMonth = static_cast<WORD>(m);
     st->wDay = static_cast<WORD>(d);
-    st->wDayOfWeek = static_cast<WORD>((days + 1) % 7);   // 1601-01-01 was a Monday
+    st->wDayOfWeek = static_cast<WORD>((days + 1) % 7);  // 1601-01-01 was a Monday
     st->wHour = static_cast<WORD>(msOfDay / 3600000);
     st->wMinute = static_cast<WORD>(msOfDay / 60000 % 60);
     st->wSecond = static_cast<WORD>(msOfDay / 1000 % 60);
@@ -176,9 +176,9 @@ PLAT_EXPORT BOOL WINAPI FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTE
 
 PLAT_EXPORT BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME lpFileTime)
 {
-    if (!st || !lpFileTime || st->wYear < 1601 || st->wYear > 30827 || st->wMonth < 1 || st->wMonth > 12 ||
-        st->wDay < 1 || st->wDay > DaysInMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 ||
-        st->wSecond > 59 || st->wMilliseconds > 999) {
+    if (!st || !lpFileTime || st->wYear < 1601 || st->wYear > 30827 || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
+        st->wDay > DaysInMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59 ||
+        st->wMilliseconds > 999) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -141,7 +141,10 @@ PLAT_EXPORT BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW req, DWORD dwTypeM
     // Major, minor, service-pack major and minor form one version compared level by level:
     // the first level that differs decides with its own condition; when all are equal, the
     // condition of the last level tested decides.
-    struct Level { DWORD type; ULONGLONG cur, want; } levels[] = {
+    struct Level {
+        DWORD type;
+        ULONGLONG cur, want;
+    } levels[] = {
         {VER_MAJORVERSION, cfg.osMajor, req->dwMajorVersion},
         {VER_MINORVERSION, cfg.osMinor, req->dwMinorVersion},
         {VER_SERVICEPACKMAJOR, cfg.servicePackMajor, req->wServicePackMajor},

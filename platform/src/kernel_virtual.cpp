@@ -59,7 +59,7 @@ LPVOID WINAPI VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationTy
     void* p = mmap((void*)want, length, prot, flags, -1, 0);
     if (p == MAP_FAILED) {
         SetLastError(want && (errno == EEXIST || errno == EINVAL || errno == EPERM) ? ERROR_INVALID_ADDRESS
-                                                                                   : ERROR_NOT_ENOUGH_MEMORY);
+                                                                                    : ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
     if (want && (uintptr_t)p != want) {

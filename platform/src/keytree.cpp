@@ -62,8 +62,8 @@ int64_t PlatKeyWalk(PlatTxn& t, int64_t base, const std::vector<std::u16string>&
     return k;
 }
 
-int64_t PlatKeyCreate(PlatTxn& t, int64_t base, const std::vector<std::u16string>& path, LPCWSTR cls,
-                      bool isVolatile, bool* created)
+int64_t PlatKeyCreate(PlatTxn& t, int64_t base, const std::vector<std::u16string>& path, LPCWSTR cls, bool isVolatile,
+                      bool* created)
 {
     int64_t k = base;
     *created = false;
@@ -71,7 +71,8 @@ int64_t PlatKeyCreate(PlatTxn& t, int64_t base, const std::vector<std::u16string
         int64_t c = PlatKeyChild(t, k, path[i]);
         if (!c) {
             bool last = i + 1 == path.size();
-            PlatStmt ins(t, "INSERT INTO reg_keys(parent, name, fold, class, volatile, mtime) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+            PlatStmt ins(t,
+                         "INSERT INTO reg_keys(parent, name, fold, class, volatile, mtime) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
             ins.Int(1, k).Text(2, U8(path[i])).Text(3, Fold(path[i]));
             ins.Text(4, last && cls ? PlatWideToUtf8(cls) : std::string()).Int(5, isVolatile ? 1 : 0);
             ins.Int(6, PlatNowFileTime());
@@ -151,9 +152,8 @@ bool PlatValueGet(PlatTxn& t, int64_t key, const std::u16string& name, DWORD* ty
 bool PlatValueSet(PlatTxn& t, int64_t key, const std::u16string& name, DWORD type, const void* data, size_t n)
 {
     // An existing value keeps its place in the enumeration order (and the case of its name).
-    PlatStmt w(t,
-               "INSERT INTO reg_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-               " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    PlatStmt w(t, "INSERT INTO reg_values(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                  " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
     w.Int(1, key).Text(2, U8(name)).Text(3, Fold(name)).Int(4, type).Blob(5, data, n);
     if (!w.Run()) return false;
     PlatKeyTouch(t, key);

@@ -20,8 +20,8 @@ int64_t PlatKeyChild(PlatTxn& t, int64_t parent, const std::u16string& name);
 int64_t PlatKeyWalk(PlatTxn& t, int64_t base, const std::vector<std::u16string>& path);
 // Creates the missing keys of `path` below `base` (the last one with `cls`); *created tells
 // whether the last key was new. 0 on failure.
-int64_t PlatKeyCreate(PlatTxn& t, int64_t base, const std::vector<std::u16string>& path, LPCWSTR cls,
-                      bool isVolatile, bool* created);
+int64_t PlatKeyCreate(PlatTxn& t, int64_t base, const std::vector<std::u16string>& path, LPCWSTR cls, bool isVolatile,
+                      bool* created);
 int64_t PlatKeyParent(PlatTxn& t, int64_t key);
 bool PlatKeyHasChildren(PlatTxn& t, int64_t key);
 // Deletes a key with its values, and all keys below it.

@@ -22,7 +22,7 @@
 
 namespace {
 std::mutex g_machineLock;
-std::string g_root;                 // absolute host path, no trailing slash
+std::string g_root;  // absolute host path, no trailing slash
 bool g_configLoaded = false;
 PLAT_MACHINE_CONFIG g_config;
 std::atomic<DWORD> g_generation{1};
@@ -117,9 +117,7 @@ void ParseConfig(const std::string& text, PLAT_MACHINE_CONFIG* c)
         size_t vb = val.find_first_not_of(" \t");
         val = vb == std::string::npos ? std::string() : val.substr(vb);
         unsigned long num = strtoul(val.c_str(), NULL, 0);
-        auto is = [&](const char* s, const char* k) {
-            return PlatUtf8IEqual(section, s) && PlatUtf8IEqual(key, k);
-        };
+        auto is = [&](const char* s, const char* k) { return PlatUtf8IEqual(section, s) && PlatUtf8IEqual(key, k); };
         if (is("Identity", "UserName")) CopyW(c->userName, 64, PlatUtf8ToWide(val.c_str()));
         else if (is("Identity", "ComputerName")) CopyW(c->computerName, 64, PlatUtf8ToWide(val.c_str()));
         else if (is("Identity", "Administrator")) c->administrator = num != 0;
@@ -135,8 +133,7 @@ void ParseConfig(const std::string& text, PLAT_MACHINE_CONFIG* c)
         else if (is("Version", "TerminalServer")) {
             if (num) c->suiteMask |= VER_SUITE_TERMINAL;
             else c->suiteMask &= static_cast<WORD>(~VER_SUITE_TERMINAL);
-        }
-        else if (is("Locale", "UserLCID")) c->userLcid = static_cast<LCID>(num);
+        } else if (is("Locale", "UserLCID")) c->userLcid = static_cast<LCID>(num);
         else if (is("Locale", "SystemLCID")) c->systemLcid = static_cast<LCID>(num);
         else if (is("Locale", "ACP")) c->acp = static_cast<UINT>(num);
         else if (is("Locale", "OEMCP")) c->oemcp = static_cast<UINT>(num);
@@ -153,9 +150,9 @@ std::string FormatConfig(const PLAT_MACHINE_CONFIG* c)
              "ProductType=%u\nSuiteMask=0x%04X\nTerminalServer=%d\nCSDVersion=%s\n\n"
              "[Locale]\nUserLCID=%u\nSystemLCID=%u\nACP=%u\nOEMCP=%u\n",
              PlatWideToUtf8(c->userName).c_str(), PlatWideToUtf8(c->computerName).c_str(), c->administrator ? 1 : 0,
-             c->osMajor, c->osMinor, c->osBuild, c->platformId, c->servicePackMajor, c->servicePackMinor,
-             c->productType, c->suiteMask, (c->suiteMask & VER_SUITE_TERMINAL) ? 1 : 0,
-             PlatWideToUtf8(c->csdVersion).c_str(), c->userLcid, c->systemLcid, c->acp, c->oemcp);
+             c->osMajor, c->osMinor, c->osBuild, c->platformId, c->servicePackMajor, c->servicePackMinor, c->productType,
+             c->suiteMask, (c->suiteMask & VER_SUITE_TERMINAL) ? 1 : 0, PlatWideToUtf8(c->csdVersion).c_str(), c->userLcid,
+             c->systemLcid, c->acp, c->oemcp);
     return buf;
 }
 
@@ -190,7 +187,8 @@ template <typename T> void MergeField(T& out, const T& base, const T& mine, cons
 }
 
 // Texts compare up to their end (what follows the NUL is not part of them).
-template <size_t N> void MergeField(WCHAR (&out)[N], const WCHAR (&base)[N], const WCHAR (&mine)[N], const WCHAR (&theirs)[N])
+template <size_t N>
+void MergeField(WCHAR (&out)[N], const WCHAR (&base)[N], const WCHAR (&mine)[N], const WCHAR (&theirs)[N])
 {
     auto text = [](const WCHAR* s) {
         size_t n = 0;

@@ -24,8 +24,13 @@ constexpr bool IsBadChar(WCHAR c, bool wild)
 {
     if (c < 32) return true;
     switch (c) {
-    case '<': case '>': case '"': case '|': case ':': return true;
-    case '*': case '?': return !wild;
+    case '<':
+    case '>':
+    case '"':
+    case '|':
+    case ':': return true;
+    case '*':
+    case '?': return !wild;
     default: return false;
     }
 }
@@ -221,7 +226,7 @@ bool FullParts(LPCWSTR winPath, std::u16string& prefix, std::vector<std::u16stri
     std::u16string in(winPath);
     if (!(in.size() >= 2 && ((IsLetter(in[0]) && in[1] == ':') || (IsSep(in[0]) && IsSep(in[1]))))) {
         std::u16string cwd = PlatCurrentDir();
-        if (IsSep(in[0])) in = cwd.substr(0, 2) + in;      // "\x" is relative to the current drive
+        if (IsSep(in[0])) in = cwd.substr(0, 2) + in;  // "\x" is relative to the current drive
         else in = cwd + u"\\" + in;
     }
     if (!Split(in, prefix, parts, wildLast)) {
@@ -249,7 +254,7 @@ constexpr size_t kMaxPathUnits = MAX_PATH * 4;
 // character Windows refuses in a name or one the plain route leaves to FullParts (wildcards,
 // '/').
 enum : unsigned char { kNotPlain = 0, kName = 1, kNotLast = 3, kSeparator = 4 };
-constexpr unsigned char kCopied = 1;   // the bit of the kinds copied as they are
+constexpr unsigned char kCopied = 1;  // the bit of the kinds copied as they are
 struct AsciiKinds {
     unsigned char kind[128];
     constexpr AsciiKinds() : kind()
@@ -262,7 +267,7 @@ struct AsciiKinds {
         kind[static_cast<int>('.')] = kNotLast;
         kind[static_cast<int>(' ')] = kNotLast;
         kind[static_cast<int>('\\')] = kSeparator;
-        kind[0] = kSeparator;   // the end of the path ends its last component
+        kind[0] = kSeparator;  // the end of the path ends its last component
     }
 };
 constexpr AsciiKinds kAscii;
@@ -299,7 +304,7 @@ size_t PlainDrivePath(LPCWSTR p, char* out)
     memcpy(out, root, rootLen);
     char* o = out + rootLen;
     o[0] = '/';
-    o[1] = static_cast<char>(p[0] & ~0x20);   // the drive letter in upper case
+    o[1] = static_cast<char>(p[0] & ~0x20);  // the drive letter in upper case
     o[2] = '/';
     o += 3;
     const WCHAR* s = p + 3;
@@ -343,8 +348,7 @@ namespace {
 // PlatMapPath for every path but a plain one that exists as written (or is wanted as written).
 // `exact`, when not empty, is the host path as written of a plain path, whose lstat has just
 // failed with `lstatError`.
-BOOL MapGeneral(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found, std::string exact,
-                int lstatError)
+BOOL MapGeneral(LPCWSTR winPath, std::string& host, DWORD flags, PlatPathStat* found, std::string exact, int lstatError)
 {
     // The components of the full path are those a second split of it would give: each is
     // already free of separators, "." and "..", and of trailing dots and spaces. A plain path is
@@ -466,13 +470,16 @@ DWORD PlatErrnoToWin32(int err)
     case 0: return ERROR_SUCCESS;
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EROFS: return ERROR_ACCESS_DENIED;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
     case EEXIST: return ERROR_ALREADY_EXISTS;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case EISDIR: return ERROR_ACCESS_DENIED;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case ENOSPC: return ERROR_DISK_FULL;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EBUSY: return ERROR_BUSY;

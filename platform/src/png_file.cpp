@@ -28,7 +28,8 @@ struct PngWriteState {
     png_bytep row = nullptr;
 };
 
-void CloseWrite(PngWriteState& s) {
+void CloseWrite(PngWriteState& s)
+{
     if (s.png) png_destroy_write_struct(&s.png, s.info ? &s.info : nullptr);
     if (s.file) fclose(s.file);
     free(s.row);
@@ -36,11 +37,12 @@ void CloseWrite(PngWriteState& s) {
 }
 
 // Writes every row; false when libpng failed (it jumped back here).
-bool WriteRows(PngWriteState& s, const BYTE* pixels, LONG width, LONG height, LONG stride) {
+bool WriteRows(PngWriteState& s, const BYTE* pixels, LONG width, LONG height, LONG stride)
+{
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_init_io(s.png, s.file);
-    png_set_IHDR(s.png, s.info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(s.png, s.info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(s.png, s.info);
     for (LONG y = 0; y < height; ++y) {
         const BYTE* src = pixels + (size_t)y * (size_t)stride;
@@ -65,7 +67,8 @@ struct PngReadState {
     png_bytep row = nullptr;
 };
 
-void CloseRead(PngReadState& s) {
+void CloseRead(PngReadState& s)
+{
     if (s.png) png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr);
     if (s.file) fclose(s.file);
     free(s.row);
@@ -74,7 +77,8 @@ void CloseRead(PngReadState& s) {
 }
 
 // Reads the picture into s.pixels; an error code, or 0.
-DWORD ReadRows(PngReadState& s, LONG* width, LONG* height) {
+DWORD ReadRows(PngReadState& s, LONG* width, LONG* height)
+{
     if (setjmp(png_jmpbuf(s.png))) return ERROR_INVALID_DATA;
     png_init_io(s.png, s.file);
     png_set_user_limits(s.png, kMaxSide, kMaxSide);
@@ -111,7 +115,8 @@ DWORD ReadRows(PngReadState& s, LONG* width, LONG* height) {
 
 }  // namespace
 
-BOOL PlatWritePng(LPCSTR path, const void* pixels, LONG width, LONG height, LONG stride) {
+BOOL PlatWritePng(LPCSTR path, const void* pixels, LONG width, LONG height, LONG stride)
+{
     if (!path || !*path || !pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         stride < width * 4) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -142,7 +147,8 @@ BOOL PlatWritePng(LPCSTR path, const void* pixels, LONG width, LONG height, LONG
     return TRUE;
 }
 
-UINT32* PlatReadPng(LPCSTR path, LONG* width, LONG* height) {
+UINT32* PlatReadPng(LPCSTR path, LONG* width, LONG* height)
+{
     if (!path || !width || !height) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

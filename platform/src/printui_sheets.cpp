@@ -21,7 +21,8 @@ LONG CALLBACK PrintUiSheets(PPROPSHEETUI_INFO info, LPARAM lParam)
     switch (info->Reason) {
     case PROPSHEETUI_REASON_INIT:
         info->Result = 0;
-        return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW, (LPARAM)o->driver, o->header) ? 1 : -1;
+        return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW, (LPARAM)o->driver, o->header) ? 1
+                                                                                                                     : -1;
     case PROPSHEETUI_REASON_GET_INFO_HEADER: {
         PROPSHEETUI_INFO_HEADER* h = (PROPSHEETUI_INFO_HEADER*)lParam;
         h->Flags = PSUIHDRF_EXACT_PTITLE;

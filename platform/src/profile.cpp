@@ -71,7 +71,7 @@ struct IniDoc {
     int encoding = ENC_ANSI;
     size_t bomLen = 0;
     bool exists = false;
-    bool unreadable = false;    // the file is there but could not be read: it must not be replaced
+    bool unreadable = false;  // the file is there but could not be read: it must not be replaced
     bool indexed = false;
     std::string text;
     std::u16string wide;
@@ -216,7 +216,7 @@ std::string Encode(int enc, const std::u16string& s)
 // a line of such bytes can be parsed as it is. Asked once per code page.
 bool AnsiKeepsAscii()
 {
-    static std::atomic<uint64_t> known{0};   // code page << 2 | 2 | answer; 0 before the first ask
+    static std::atomic<uint64_t> known{0};  // code page << 2 | 2 | answer; 0 before the first ask
     UINT acp = PlatResolveCodePage(CP_ACP);
     uint64_t k = known.load(std::memory_order_relaxed);
     if (k && (k >> 2) == acp) return (k & 1) != 0;
@@ -276,7 +276,7 @@ void ParseDoc(std::string bytes, bool exists, IniDoc& doc)
     doc.wide.reserve(size);
     std::u16string decoded;
     if (doc.encoding == ENC_UTF16LE || doc.encoding == ENC_UTF16BE) {
-        size_t end = start + (size - start) / 2 * 2;   // an odd last byte is dropped
+        size_t end = start + (size - start) / 2 * 2;  // an odd last byte is dropped
         bool le = doc.encoding == ENC_UTF16LE;
         auto unitAt = [&](size_t i) -> unsigned { return le ? (u[i] | (u[i + 1] << 8)) : ((u[i] << 8) | u[i + 1]); };
         size_t pos = start;
@@ -379,7 +379,7 @@ size_t SectionEnd(const IniDoc& doc, size_t header)
 
 size_t FindKey(const IniDoc& doc, size_t header, std::u16string_view key)
 {
-    if (key.empty()) return std::string::npos;   // an entry without a name is never a key
+    if (key.empty()) return std::string::npos;  // an entry without a name is never a key
     // Names of another length are passed over first.
     for (size_t i = header + 1; i < doc.lines.size() && doc.lines[i].kind != LINE_SECTION; i++) {
         const IniLine& l = doc.lines[i];
@@ -445,7 +445,7 @@ struct CacheEntry {
     std::string host;
     UINT acp;
     std::shared_ptr<const IniDoc> doc;
-    bool settled;           // the status below stands for the bytes
+    bool settled;  // the status below stands for the bytes
     struct stat st;
 };
 constexpr long long kSettledNs = 200LL * 1000 * 1000;
@@ -470,11 +470,11 @@ struct HeldWrites {
     bool baseExists = false;
     std::vector<std::function<bool(IniDoc&)>> changes;
 };
-std::mutex g_heldLock;   // after g_writeLock when both are taken
+std::mutex g_heldLock;  // after g_writeLock when both are taken
 std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrites>;
 std::atomic<size_t> g_heldFiles{0};
 
-pid_t g_heldPid = 0;   // the process the held changes are of
+pid_t g_heldPid = 0;  // the process the held changes are of
 // Folders in which a held file was put in place for a file call of the process while the writer
 // still held its mutex: synced when the held writes are let go (guarded by g_writeLock).
 std::vector<std::string>& g_dirsToSync = *new std::vector<std::string>;
@@ -570,7 +570,7 @@ bool ReplaceFile(const std::string& host, const std::string& data, bool syncDir 
     struct stat st;
     bool exists = stat(host.c_str(), &st) == 0;
     if (exists && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) {
-        SetLastError(ERROR_ACCESS_DENIED);   // a read-only file or a folder of that name
+        SetLastError(ERROR_ACCESS_DENIED);  // a read-only file or a folder of that name
         return false;
     }
     PlatNoteTempWriter(PlatGetRootDir());
@@ -690,7 +690,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
         doc.indexed = false;
         if (change(doc) && Serialize(doc) != Serialize(*held)) {
             if (PlatTestDiskFull()) {
-                SetLastError(ERROR_DISK_FULL);   // the write fails as it would have when made at once
+                SetLastError(ERROR_DISK_FULL);  // the write fails as it would have when made at once
                 return FALSE;
             }
             std::lock_guard<std::mutex> heldLock(g_heldLock);
@@ -704,7 +704,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
     if (dfd < 0) return FALSE;
     std::shared_ptr<const IniDoc> before = LoadDoc(host);
     IniDoc doc = *before;
-    doc.indexed = false;   // the change may add, move or remove sections
+    doc.indexed = false;  // the change may add, move or remove sections
     BOOL ok = TRUE;
     if (doc.unreadable) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -715,10 +715,10 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
         if (!hold) {
             ok = ReplaceFile(host, Serialize(doc)) ? TRUE : FALSE;
         } else if (!Replaceable(host)) {
-            SetLastError(ERROR_ACCESS_DENIED);   // a read-only file or a folder of that name
+            SetLastError(ERROR_ACCESS_DENIED);  // a read-only file or a folder of that name
             ok = FALSE;
         } else if (PlatTestDiskFull()) {
-            SetLastError(ERROR_DISK_FULL);   // the write fails as it would have when made at once
+            SetLastError(ERROR_DISK_FULL);  // the write fails as it would have when made at once
             ok = FALSE;
         } else {
             std::lock_guard<std::mutex> heldLock(g_heldLock);
@@ -747,7 +747,7 @@ void PublishAllHeld(const std::string* keep)
     {
         std::lock_guard<std::mutex> heldLock(g_heldLock);
         ForgetInheritedHeld();
-        for (auto it = g_held.begin(); it != g_held.end();) {   // in the order of their names
+        for (auto it = g_held.begin(); it != g_held.end();) {  // in the order of their names
             if (keep && it->first == *keep) {
                 ++it;
                 continue;
@@ -779,8 +779,8 @@ void PublishAllHeld(const std::string* keep)
         struct stat st;
         bool exists = stat(h.first.c_str(), &st) == 0;
         if (!Replaceable(h.first) || !HeldBytes(h.first, h.second, &data, &changed) || !changed) continue;
-        batch.push_back(PlatHostReplacement{h.first, std::move(data), exists ? (st.st_mode & 0700) : PLAT_FILE_MODE,
-                                            ERROR_SUCCESS});
+        batch.push_back(
+            PlatHostReplacement{h.first, std::move(data), exists ? (st.st_mode & 0700) : PLAT_FILE_MODE, ERROR_SUCCESS});
     }
     if (!batch.empty()) PlatNoteTempWriter(PlatGetRootDir());
     PlatReplaceHostFiles(batch, pendingDirs);
@@ -803,7 +803,8 @@ size_t SectionInsertPoint(const IniDoc& doc, size_t header)
     size_t end = SectionEnd(doc, header);
     size_t at = header + 1;
     for (size_t i = header + 1; i < end; i++)
-        if (doc.lines[i].kind != LINE_OTHER || !Trim(Decode(doc.encoding, doc.Bytes(doc.lines[i].raw), doc.lines[i].raw.len)).empty())
+        if (doc.lines[i].kind != LINE_OTHER ||
+            !Trim(Decode(doc.encoding, doc.Bytes(doc.lines[i].raw), doc.lines[i].raw.len)).empty())
             at = i + 1;
     return at;
 }
@@ -819,7 +820,7 @@ bool SetValue(IniDoc& doc, const std::u16string& app, const std::u16string& key,
     }
     size_t k = FindKey(doc, header, key);
     if (k != std::string::npos) {
-        if (doc.lines[k].hasValue && doc.Value(doc.lines[k]) == value) return false;   // unchanged
+        if (doc.lines[k].hasValue && doc.Value(doc.lines[k]) == value) return false;  // unchanged
         Span eol = doc.lines[k].eol;
         std::u16string name(doc.Name(doc.lines[k]));
         doc.lines.erase(doc.lines.begin() + static_cast<ptrdiff_t>(k));
@@ -1065,7 +1066,10 @@ UINT ParseProfileInt(const std::u16string& s, INT def)
     uint32_t v = 0;
     for (; i < s.size(); i++) {
         WCHAR c = s[i];
-        unsigned d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+        unsigned d = (c >= '0' && c <= '9')   ? c - '0'
+                     : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                     : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                              : 99;
         if (d >= base) break;
         v = v * base + d;
     }
@@ -1208,7 +1212,8 @@ PLAT_EXPORT UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName
     return GetPrivateProfileIntW(app.c_str(), key.c_str(), nDefault, lpFileName ? file.c_str() : NULL);
 }
 
-PLAT_EXPORT DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)
+PLAT_EXPORT DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize,
+                                                   LPCWSTR lpFileName)
 {
     if (!lpReturnedString || nSize == 0) return 0;
     std::vector<std::u16string> list;
@@ -1223,7 +1228,8 @@ PLAT_EXPORT DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpRet
     std::vector<std::u16string> list;
     std::string host;
     std::u16string file = Wide(lpFileName);
-    if (lpAppName && ResolveFile(lpFileName ? file.c_str() : NULL, host)) ListEntries(*LoadDoc(host), Trim(Wide(lpAppName)), list);
+    if (lpAppName && ResolveFile(lpFileName ? file.c_str() : NULL, host))
+        ListEntries(*LoadDoc(host), Trim(Wide(lpAppName)), list);
     return FillListA(lpReturnedString, nSize, list);
 }
 
@@ -1246,7 +1252,8 @@ PLAT_EXPORT DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, 
     return FillListA(lpszReturnBuffer, nSize, list);
 }
 
-PLAT_EXPORT BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString, LPCWSTR lpFileName)
+PLAT_EXPORT BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,
+                                                   LPCWSTR lpFileName)
 {
     std::u16string app = lpAppName ? lpAppName : u"", key = lpKeyName ? lpKeyName : u"", value = lpString ? lpString : u"";
     return WriteString(lpAppName ? &app : NULL, lpKeyName ? &key : NULL, lpString ? &value : NULL, lpFileName);

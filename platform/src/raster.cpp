@@ -20,8 +20,8 @@ struct Figure {
 };
 
 struct Edge {
-    INT64 x0, y0, x1, y1;   // y0 < y1
-    int dir;                // +1 downwards in the original order, -1 upwards
+    INT64 x0, y0, x1, y1;  // y0 < y1
+    int dir;               // +1 downwards in the original order, -1 upwards
 };
 
 // The most lines one Bezier becomes.
@@ -74,7 +74,8 @@ PLAT_EXPORT BOOL PlatRasterBezier(PLAT_RASTER* r, LONG x1, LONG y1, LONG x2, LON
     Point p0 = r->figures.back().points.back();
     // As many lines as the control polygon is long in units of 4 dots.
     double len = hypot((double)x1 - (double)p0.x, (double)y1 - (double)p0.y) +
-                 hypot((double)x2 - (double)x1, (double)y2 - (double)y1) + hypot((double)x3 - (double)x2, (double)y3 - (double)y2);
+                 hypot((double)x2 - (double)x1, (double)y2 - (double)y1) +
+                 hypot((double)x3 - (double)x2, (double)y3 - (double)y2);
     int n = (int)(len / 64.0) + 1;
     if (n > kMaxBezierLines) n = kMaxBezierLines;
     try {

@@ -16,7 +16,7 @@
 #include <set>
 
 namespace {
-const int kKeyKind = 0x101;     // kernel handle kind of an open registry key
+const int kKeyKind = 0x101;  // kernel handle kind of an open registry key
 
 enum Hive { HIVE_MACHINE, HIVE_USERS_ROOT, HIVE_USER };
 
@@ -26,7 +26,7 @@ struct RegKeyObj {
     ACCESS_MASK granted;
     DWORD generation;
     Hive hive;
-    std::string userSid;    // for HIVE_USER: the folded SID text of the hive
+    std::string userSid;  // for HIVE_USER: the folded SID text of the hive
 };
 
 // A key an operation starts from: a predefined key or an open handle.
@@ -57,8 +57,7 @@ ACCESS_MASK Allowed(Hive hive, const std::string& userSid)
     switch (hive) {
     case HIVE_MACHINE:
     case HIVE_USERS_ROOT: return KEY_READ | SYNCHRONIZE | kWowBits;
-    case HIVE_USER:
-        return userSid == PlatFoldName(PlatUtf8ToWide(PlatSidText(id.userSid).c_str()).c_str()) ? all : 0;
+    case HIVE_USER: return userSid == PlatFoldName(PlatUtf8ToWide(PlatSidText(id.userSid).c_str()).c_str()) ? all : 0;
     }
     return 0;
 }
@@ -181,8 +180,7 @@ LONG TxnError(const PlatTxn& t) { return static_cast<LONG>(t.Error() ? t.Error()
 // What every call on an open key begins with: the handle resolved, the access right checked,
 // a transaction begun (writing or not) and the key still present in it; then body's answer,
 // or the error of the first of those steps that failed.
-template <typename Body>
-LONG WithPresentKey(HKEY hKey, ACCESS_MASK right, bool write, Body body)
+template <typename Body> LONG WithPresentKey(HKEY hKey, ACCESS_MASK right, bool write, Body body)
 {
     KeyRef ref;
     LONG rc = Resolve(hKey, &ref);
@@ -219,9 +217,9 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ |
 struct CachedWalk {
     PlatDbMark mark;
     int64_t base;
-    std::u16string path;    // the components joined by '\\'
+    std::u16string path;  // the components joined by '\\'
     bool baseExists;
-    int64_t key;            // 0: not there
+    int64_t key;  // 0: not there
 };
 std::mutex g_walkCacheLock;
 std::vector<CachedWalk>& g_walkCache = *new std::vector<CachedWalk>;
@@ -364,14 +362,12 @@ LONG CopyName(const std::u16string& s, LPWSTR buf, LPDWORD cch)
 }
 }
 
-PLAT_EXPORT LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                         PHKEY phkResult)
+PLAT_EXPORT LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
     return OpenOrCreate(hKey, lpSubKey, nullptr, 0, samDesired, false, phkResult, nullptr);
 }
 
-PLAT_EXPORT LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                         PHKEY phkResult)
+PLAT_EXPORT LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
     std::u16string sub = AnsiName(lpSubKey);
     return OpenOrCreate(hKey, lpSubKey ? sub.c_str() : nullptr, nullptr, 0, samDesired, false, phkResult, nullptr);
@@ -423,8 +419,8 @@ PLAT_EXPORT LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDW
     return CopyOut(data, lpData, lpcbData);
 }
 
-PLAT_EXPORT LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                                            LPBYTE lpData, LPDWORD lpcbData)
+PLAT_EXPORT LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                                            LPDWORD lpcbData)
 {
     if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
     std::string data;
@@ -437,15 +433,15 @@ PLAT_EXPORT LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWO
     return CopyOut(data, lpData, lpcbData);
 }
 
-PLAT_EXPORT LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
-                                          const BYTE* lpData, DWORD cbData)
+PLAT_EXPORT LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                                          DWORD cbData)
 {
     if (!lpData && cbData) return ERROR_NOACCESS;
     return SetValue(hKey, ValueName(lpValueName), dwType, lpData, cbData);
 }
 
-PLAT_EXPORT LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
-                                          const BYTE* lpData, DWORD cbData)
+PLAT_EXPORT LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                                          DWORD cbData)
 {
     if (!lpData && cbData) return ERROR_NOACCESS;
     if (IsStringType(dwType)) {
@@ -502,9 +498,8 @@ PLAT_EXPORT LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 
 PLAT_EXPORT LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) { return DeleteKey(hKey, lpSubKey, true); }
 
-PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
-                                         LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
-                                         PFILETIME lpftLastWriteTime)
+PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                                         LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     if (!lpName || !lpcchName || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
     return WithPresentKey(hKey, KEY_ENUMERATE_SUB_KEYS, false, [&](PlatTxn& t, const KeyRef& ref) -> LONG {
@@ -521,9 +516,8 @@ PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName
     });
 }
 
-PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
-                                         LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass,
-                                         PFILETIME lpftLastWriteTime)
+PLAT_EXPORT LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                                         LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     if (!lpName || !lpcchName || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
     WCHAR name[256], cls[1024];

@@ -103,8 +103,7 @@ BOOL PlatResValidEntryData(const BYTE* image, const BYTE* entry, const BYTE** da
     return TRUE;
 }
 
-PLAT_EXPORT BOOL PlatResBundleEntryData(const BYTE* image, SIZE_T size, const BYTE* entry, const BYTE** data,
-                                        DWORD* length)
+PLAT_EXPORT BOOL PlatResBundleEntryData(const BYTE* image, SIZE_T size, const BYTE* entry, const BYTE** data, DWORD* length)
 {
     return PlatResBundleIsValid(image, size) && PlatResValidEntryData(image, entry, data, length);
 }

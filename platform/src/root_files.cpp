@@ -33,7 +33,7 @@ namespace {
 std::atomic<unsigned> g_tempCounter{0};
 std::mutex g_tidyLock;
 std::mutex g_markerLock;
-std::string g_markerPath;   // this process's writer marker, "" when none
+std::string g_markerPath;  // this process's writer marker, "" when none
 pid_t g_markerPid = 0;
 DWORD g_markerGeneration = 0;
 const char kMarkerPrefix[] = "writer.";
@@ -67,12 +67,10 @@ bool HexDigits(const std::string& s, size_t b, size_t e)
 pid_t TempOwner(const std::string& n)
 {
     const size_t stageTail = 4 + 16;
-    if (n.size() > stageTail && n.compare(n.size() - stageTail, 4, ".~vs") == 0 &&
-        HexDigits(n, n.size() - 16, n.size()))
+    if (n.size() > stageTail && n.compare(n.size() - stageTail, 4, ".~vs") == 0 && HexDigits(n, n.size() - 16, n.size()))
         return static_cast<pid_t>(strtoul(n.substr(n.size() - 16, 8).c_str(), nullptr, 16));
     const std::string tmp = ".tmp";
-    if (n.size() > 1 && n[0] == '.' && n.size() > tmp.size() &&
-        n.compare(n.size() - tmp.size(), tmp.size(), tmp) == 0) {
+    if (n.size() > 1 && n[0] == '.' && n.size() > tmp.size() && n.compare(n.size() - tmp.size(), tmp.size(), tmp) == 0) {
         size_t end = n.size() - tmp.size();
         size_t dot2 = n.rfind('.', end - 1);
         if (dot2 == std::string::npos || dot2 == 0 || !AllDigits(n, dot2 + 1, end)) return 0;
@@ -199,7 +197,7 @@ bool PlatSyncDir(const std::string& dir)
 {
     int fd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = fsync(fd) == 0 || errno == EINVAL;   // some file systems cannot sync a folder
+    bool ok = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
     close(fd);
     if (ok) PlatNoteFileEvent(PLAT_FILE_EVENT_DIR_SYNC, dir.empty() ? std::string("/") : dir);
     return ok;
@@ -282,7 +280,8 @@ void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<s
     }
     for (size_t i = 0; i < files.size(); i++) {
         if (fds[i] < 0) continue;
-        if (files[i].result == ERROR_SUCCESS && !PlatSyncHostFileData(fds[i], temps[i])) files[i].result = PlatErrnoToWin32(errno);
+        if (files[i].result == ERROR_SUCCESS && !PlatSyncHostFileData(fds[i], temps[i]))
+            files[i].result = PlatErrnoToWin32(errno);
         if (close(fds[i]) != 0 && files[i].result == ERROR_SUCCESS) files[i].result = PlatErrnoToWin32(errno);
     }
     for (size_t i = 0; i < files.size(); i++) {

@@ -18,8 +18,18 @@
 #include <sys/stat.h>
 
 namespace {
-DWORD Rd32(const BYTE* p) { DWORD v; memcpy(&v, p, 4); return v; }
-WORD Rd16(const BYTE* p) { WORD v; memcpy(&v, p, 2); return v; }
+DWORD Rd32(const BYTE* p)
+{
+    DWORD v;
+    memcpy(&v, p, 4);
+    return v;
+}
+WORD Rd16(const BYTE* p)
+{
+    WORD v;
+    memcpy(&v, p, 2);
+    return v;
+}
 void Wr32(BYTE* p, DWORD v) { memcpy(p, &v, 4); }
 void Wr16(BYTE* p, WORD v) { memcpy(p, &v, 2); }
 
@@ -48,7 +58,7 @@ struct TokenObj {
     TOKEN_TYPE type;
     SECURITY_IMPERSONATION_LEVEL level;
     PlatIdentity id;
-    ACCESS_MASK access;     // rights of the handle that opened it
+    ACCESS_MASK access;  // rights of the handle that opened it
     // A client token of RevertToPrinterSelf taken from a thread that ran as its process (no
     // impersonation of its own): impersonating it again returns the thread to the process.
     bool asProcess = false;
@@ -430,9 +440,7 @@ std::string PlatMergeSd(const std::string& base, const std::string& update, SECU
     if (!PlatParseRelativeSd(update.data(), update.size(), &u)) return base;
     if (!hasBase) b = PlatSdView();
     auto sid = [](const BYTE* p, size_t n) { return p ? std::string(reinterpret_cast<const char*>(p), n) : std::string(); };
-    auto acl = [](const BYTE* p) {
-        return p ? std::string(reinterpret_cast<const char*>(p), Rd16(p + 2)) : std::string();
-    };
+    auto acl = [](const BYTE* p) { return p ? std::string(reinterpret_cast<const char*>(p), Rd16(p + 2)) : std::string(); };
     const PlatSdView& ov = (info & OWNER_SECURITY_INFORMATION) ? u : b;
     const PlatSdView& gv = (info & GROUP_SECURITY_INFORMATION) ? u : b;
     const PlatSdView& sv = (info & SACL_SECURITY_INFORMATION) ? u : b;
@@ -449,8 +457,8 @@ std::string PlatMergeSd(const std::string& base, const std::string& update, SECU
                       dv.dacl ? &d : nullptr);
 }
 
-bool PlatCheckAccess(const std::string& sdRel, const PlatIdentity& id, ACCESS_MASK desired,
-                     const GENERIC_MAPPING* mapping, ACCESS_MASK* granted)
+bool PlatCheckAccess(const std::string& sdRel, const PlatIdentity& id, ACCESS_MASK desired, const GENERIC_MAPPING* mapping,
+                     ACCESS_MASK* granted)
 {
     *granted = 0;
     PlatSdView v;
@@ -528,9 +536,9 @@ bool PlatLookupFileSecurity(const std::string& hostPath, std::string* sdRel)
 }
 
 // --- SIDs ---------------------------------------------------------------------------------
-PLAT_EXPORT BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY pIdentifierAuthority,
-                                                 BYTE nSubAuthorityCount, DWORD s0, DWORD s1, DWORD s2, DWORD s3,
-                                                 DWORD s4, DWORD s5, DWORD s6, DWORD s7, PSID* pSid)
+PLAT_EXPORT BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY pIdentifierAuthority, BYTE nSubAuthorityCount,
+                                                 DWORD s0, DWORD s1, DWORD s2, DWORD s3, DWORD s4, DWORD s5, DWORD s6,
+                                                 DWORD s7, PSID* pSid)
 {
     if (!pIdentifierAuthority || !pSid) return Fail(ERROR_INVALID_PARAMETER);
     if (nSubAuthorityCount > 8) return Fail(ERROR_INVALID_SID);
@@ -834,8 +842,8 @@ PLAT_EXPORT void WINAPI MapGenericMask(PDWORD AccessMask, PGENERIC_MAPPING Gener
 }
 
 PLAT_EXPORT BOOL WINAPI AccessCheck(PSECURITY_DESCRIPTOR pSecurityDescriptor, HANDLE ClientToken, DWORD DesiredAccess,
-                                    PGENERIC_MAPPING GenericMapping, PPRIVILEGE_SET PrivilegeSet,
-                                    LPDWORD PrivilegeSetLength, LPDWORD GrantedAccess, LPBOOL AccessStatus)
+                                    PGENERIC_MAPPING GenericMapping, PPRIVILEGE_SET PrivilegeSet, LPDWORD PrivilegeSetLength,
+                                    LPDWORD GrantedAccess, LPBOOL AccessStatus)
 {
     if (!GenericMapping || !PrivilegeSetLength || !GrantedAccess || !AccessStatus) return Fail(ERROR_NOACCESS);
     TokenObj* tok = TokenRef(ClientToken);
@@ -999,8 +1007,7 @@ PLAT_EXPORT BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATIO
         need = sizeof(TOKEN_ELEVATION);
         if (info && len >= need) static_cast<TOKEN_ELEVATION*>(info)->TokenIsElevated = id.admin ? 1 : 0;
         break;
-    default:
-        return Fail(ERROR_INVALID_PARAMETER);
+    default: return Fail(ERROR_INVALID_PARAMETER);
     }
     *ReturnLength = need;
     if (!info || len < need) return Fail(ERROR_INSUFFICIENT_BUFFER);
@@ -1076,7 +1083,7 @@ PLAT_EXPORT BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken)
         PlatObjectRelease(&tok->base);
         SetThreadToken(nullptr);
     } else {
-        SetThreadToken(tok);      // takes over the reference
+        SetThreadToken(tok);  // takes over the reference
     }
     PlatHandleClose(hToken, kTokenKind);
     return TRUE;
@@ -1130,8 +1137,7 @@ PLAT_EXPORT BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATIO
     if (!base.empty()) {
         // A file with a descriptor of its own: the change needs the rights it names.
         ACCESS_MASK need = 0;
-        if (info & (DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION |
-                    UNPROTECTED_DACL_SECURITY_INFORMATION))
+        if (info & (DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION))
             need |= WRITE_DAC;
         if (info & (OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION) && !id.admin) need |= WRITE_OWNER;
         ACCESS_MASK granted;
@@ -1139,10 +1145,9 @@ PLAT_EXPORT BOOL WINAPI SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATIO
         if (need && !PlatCheckAccess(base, id, need, &fileMap, &granted)) return Fail(ERROR_ACCESS_DENIED);
     }
     std::string merged = PlatMergeSd(base, update, info);
-    PlatStmt w(txn,
-               "INSERT INTO file_security(path, win_path, ident, sd, applied) VALUES(?1, ?2, ?3, ?4, 1)"
-               " ON CONFLICT(path) DO UPDATE SET win_path = ?2, ident = ?3, sd = ?4,"
-               " applied = CASE WHEN ident = ?3 THEN applied + 1 ELSE 1 END");
+    PlatStmt w(txn, "INSERT INTO file_security(path, win_path, ident, sd, applied) VALUES(?1, ?2, ?3, ?4, 1)"
+                    " ON CONFLICT(path) DO UPDATE SET win_path = ?2, ident = ?3, sd = ?4,"
+                    " applied = CASE WHEN ident = ?3 THEN applied + 1 ELSE 1 END");
     w.Text(1, host).Text(2, PlatWideToUtf8(win.c_str())).Text(3, ident).Blob(4, merged.data(), merged.size());
     if (!w.Run() || !txn.Commit()) return Fail(txn.Error());
     return TRUE;

@@ -9,9 +9,9 @@
 // Who the calling thread is: the thread's impersonation token when it has one, else the
 // process identity of the machine configuration.
 struct PlatIdentity {
-    std::string userSid;              // SID bytes
-    bool admin = false;               // member of BUILTIN\Administrators
-    bool system = false;              // the local system (the spooler itself)
+    std::string userSid;  // SID bytes
+    bool admin = false;   // member of BUILTIN\Administrators
+    bool system = false;  // the local system (the spooler itself)
 };
 void PlatEffectiveIdentity(PlatIdentity* id);
 // The identity of a token handle that was opened with TOKEN_QUERY; false with the last error
@@ -22,13 +22,13 @@ std::vector<std::string> PlatIdentitySids(const PlatIdentity& id);
 
 // Well-known SIDs as bytes.
 enum PlatWellKnown {
-    PLAT_SID_EVERYONE,          // S-1-1-0
-    PLAT_SID_CREATOR_OWNER,     // S-1-3-0
-    PLAT_SID_INTERACTIVE,       // S-1-5-4
-    PLAT_SID_AUTHENTICATED,     // S-1-5-11
-    PLAT_SID_SYSTEM,            // S-1-5-18
-    PLAT_SID_ADMINS,            // S-1-5-32-544
-    PLAT_SID_USERS,             // S-1-5-32-545
+    PLAT_SID_EVERYONE,       // S-1-1-0
+    PLAT_SID_CREATOR_OWNER,  // S-1-3-0
+    PLAT_SID_INTERACTIVE,    // S-1-5-4
+    PLAT_SID_AUTHENTICATED,  // S-1-5-11
+    PLAT_SID_SYSTEM,         // S-1-5-18
+    PLAT_SID_ADMINS,         // S-1-5-32-544
+    PLAT_SID_USERS,          // S-1-5-32-545
 };
 std::string PlatWellKnownSid(PlatWellKnown which);
 // The SID of a local user of this machine (S-1-5-21-<machine>-<rid>), stable for a name.
@@ -40,7 +40,7 @@ size_t PlatSidLength(const void* p, size_t n);
 
 // One ACE of a descriptor being built.
 struct PlatAce {
-    BYTE type;                        // ACCESS_ALLOWED_ACE_TYPE or ACCESS_DENIED_ACE_TYPE
+    BYTE type;  // ACCESS_ALLOWED_ACE_TYPE or ACCESS_DENIED_ACE_TYPE
     BYTE flags;
     ACCESS_MASK mask;
     std::string sid;
@@ -55,8 +55,8 @@ struct PlatSdView {
     size_t ownerLen = 0;
     const BYTE* group = nullptr;
     size_t groupLen = 0;
-    const BYTE* sacl = nullptr;       // ACL or null
-    const BYTE* dacl = nullptr;       // ACL or null (with SE_DACL_PRESENT: a null DACL grants all)
+    const BYTE* sacl = nullptr;  // ACL or null
+    const BYTE* dacl = nullptr;  // ACL or null (with SE_DACL_PRESENT: a null DACL grants all)
 };
 // Validates n bytes as a self-relative descriptor (every offset, SID and ACE in bounds).
 bool PlatParseRelativeSd(const void* p, size_t n, PlatSdView* v);
@@ -71,8 +71,8 @@ std::string PlatMergeSd(const std::string& base, const std::string& update, SECU
 // MAXIMUM_ALLOWED asks for everything the descriptor gives) that the descriptor grants to
 // the identity. The owner always has READ_CONTROL and WRITE_DAC. TRUE when all were granted
 // (for MAXIMUM_ALLOWED: when anything was), with *granted set.
-bool PlatCheckAccess(const std::string& sdRel, const PlatIdentity& id, ACCESS_MASK desired,
-                     const GENERIC_MAPPING* mapping, ACCESS_MASK* granted);
+bool PlatCheckAccess(const std::string& sdRel, const PlatIdentity& id, ACCESS_MASK desired, const GENERIC_MAPPING* mapping,
+                     ACCESS_MASK* granted);
 
 // Host path of a file whose descriptor SetFileSecurityW keeps, and its stored descriptor.
 bool PlatLookupFileSecurity(const std::string& hostPath, std::string* sdRel);

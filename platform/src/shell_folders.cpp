@@ -14,7 +14,10 @@
 
 const KNOWNFOLDERID FOLDERID_Profile = {0x5E6C858F, 0x0E22, 0x4760, {0x9A, 0xFE, 0xEA, 0x33, 0x17, 0xB6, 0x71, 0x73}};
 const KNOWNFOLDERID FOLDERID_LocalAppData = {0xF1B32785, 0x6FBA, 0x4FCF, {0x9D, 0x55, 0x7B, 0x8E, 0x7F, 0x15, 0x70, 0x91}};
-const KNOWNFOLDERID FOLDERID_LocalAppDataLow = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+const KNOWNFOLDERID FOLDERID_LocalAppDataLow = {0xA520A1A4,
+                                                0x1780,
+                                                0x4FF6,
+                                                {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
 const KNOWNFOLDERID FOLDERID_RoamingAppData = {0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
 const KNOWNFOLDERID FOLDERID_Windows = {0xF38BF404, 0x1D43, 0x42F2, {0x93, 0x05, 0x67, 0xDE, 0x0B, 0x28, 0xFC, 0x23}};
 const KNOWNFOLDERID FOLDERID_System = {0x1AC14E77, 0x02E7, 0x4E5D, {0xB7, 0x44, 0x2E, 0xB1, 0xAE, 0x51, 0x98, 0xB7}};
@@ -64,7 +67,16 @@ bool MakeFolders(const std::u16string& path)
     return IsDirectory(path);
 }
 
-enum FolderKind { FOLDER_NONE, FOLDER_PROFILE, FOLDER_LOCAL, FOLDER_LOCAL_LOW, FOLDER_ROAMING, FOLDER_WINDOWS, FOLDER_SYSTEM, FOLDER_DOCUMENTS };
+enum FolderKind {
+    FOLDER_NONE,
+    FOLDER_PROFILE,
+    FOLDER_LOCAL,
+    FOLDER_LOCAL_LOW,
+    FOLDER_ROAMING,
+    FOLDER_WINDOWS,
+    FOLDER_SYSTEM,
+    FOLDER_DOCUMENTS
+};
 
 // The path of a folder for a token; an HRESULT.
 HRESULT FolderPath(int kind, HANDLE token, bool create, bool verify, std::u16string& out)

@@ -20,7 +20,7 @@
 namespace {
 std::mutex g_handleLock;
 std::unordered_map<uintptr_t, SplHandle> g_handles;
-uintptr_t g_nextHandle = 0x20000000;   // far from the kernel handle table's values
+uintptr_t g_nextHandle = 0x20000000;  // far from the kernel handle table's values
 
 // Calls counted by the name the function passes (a literal of its own): one entry per
 // literal, summed by name when asked.
@@ -46,7 +46,6 @@ BOOL Fail(DWORD err)
     SetLastError(err);
     return FALSE;
 }
-
 
 std::string DwordBytes(DWORD v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 std::string SzBytes(const std::u16string& s)
@@ -130,8 +129,7 @@ bool SplitConnection(const std::u16string& n, std::u16string* server, std::u16st
 std::u16string CanonicalName(const std::u16string& n)
 {
     std::u16string server, printer;
-    if (SplitConnection(n, &server, &printer) && PlatWcsICmp(server.c_str(), SplComputerName().c_str()) == 0)
-        return printer;
+    if (SplitConnection(n, &server, &printer) && PlatWcsICmp(server.c_str(), SplComputerName().c_str()) == 0) return printer;
     return n;
 }
 
@@ -152,7 +150,6 @@ ACCESS_MASK CallerRights(const std::string& sd, ACCESS_MASK desired, const GENER
     return granted;
 }
 
-
 // Keeps the spooler's own "DsSpooler" values of a printer in step with its fields.
 void WriteDsSpooler(PlatTxn& t, const SplPrinter& p)
 {
@@ -166,7 +163,11 @@ void WriteDsSpooler(PlatTxn& t, const SplPrinter& p)
         printerName = printer;
     }
     std::u16string unc = u"\\\\" + shortServer + u"\\" + (p.share.set && !p.share.s.empty() ? p.share.s : printerName);
-    struct { const char16_t* name; DWORD type; std::string data; } vals[] = {
+    struct {
+        const char16_t* name;
+        DWORD type;
+        std::string data;
+    } vals[] = {
         {u"printerName", REG_SZ, SzBytes(printerName)},
         {u"shortServerName", REG_SZ, SzBytes(shortServer)},
         {u"serverName", REG_SZ, SzBytes(shortServer)},
@@ -266,9 +267,9 @@ bool ServerValue(const std::u16string& name, DWORD* type, std::string* data)
 struct CachedKey {
     PlatDbMark mark;
     int64_t printer;
-    std::string path;       // the key's path below the printer's data, folded, each part ending in '\\'
+    std::string path;  // the key's path below the printer's data, folded, each part ending in '\\'
     bool exists;
-    std::unordered_map<std::string, std::pair<DWORD, std::string>> values;   // by folded name
+    std::unordered_map<std::string, std::pair<DWORD, std::string>> values;  // by folded name
 };
 std::mutex g_keyCacheLock;
 std::vector<CachedKey>& g_keyCache = *new std::vector<CachedKey>;
@@ -296,8 +297,8 @@ DWORD Answer(DWORD type, const std::string& data, LPDWORD pType, LPBYTE pData, D
 
 // The answer (into *answer, and the caller's buffers) from a kept key read under the mark
 // `now`; FALSE when none is kept.
-bool AnswerFromKept(const PlatDbMark& now, int64_t printer, const std::string& path, const std::string& name,
-                    LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded, DWORD* answer)
+bool AnswerFromKept(const PlatDbMark& now, int64_t printer, const std::string& path, const std::string& name, LPDWORD pType,
+                    LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded, DWORD* answer)
 {
     std::lock_guard<std::mutex> g(g_keyCacheLock);
     for (auto& k : g_keyCache)
@@ -356,7 +357,7 @@ bool KeepKey(PlatTxn& t, const PlatDbMark& mark, int64_t printer, const std::str
 struct ParsedKeyName {
     std::u16string raw;
     std::vector<std::u16string> path;
-    std::string keyPath;    // KeyCachePath(path)
+    std::string keyPath;  // KeyCachePath(path)
 };
 thread_local ParsedKeyName t_keyName;
 thread_local bool t_keyNameSet = false;
@@ -366,7 +367,7 @@ thread_local std::string t_valueName;
 bool SameText(const std::u16string& a, LPCWSTR b)
 {
     for (size_t i = 0; i < a.size(); i++)
-        if (b[i] != a[i]) return false;   // stops at b's end, which no unit of a matches
+        if (b[i] != a[i]) return false;  // stops at b's end, which no unit of a matches
     return b[a.size()] == 0;
 }
 
@@ -385,8 +386,8 @@ DWORD ParseKeyName(LPCWSTR key, const ParsedKeyName** out)
     return ERROR_SUCCESS;
 }
 
-DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-              LPDWORD pcbNeeded, bool serverValues)
+DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded,
+              bool serverValues)
 {
     const ParsedKeyName* key = nullptr;
     DWORD err = ParseKeyName(pKeyName, &key);
@@ -403,8 +404,7 @@ DWORD GetData(HANDLE h, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType, LPB
     if (cacheable) {
         PlatFoldNameInto(pValueName, -1, &valueName);
         DWORD answer;
-        if (AnswerFromKept(mark, printer, key->keyPath, valueName, pType, pData, nSize, pcbNeeded, &answer))
-            return answer;
+        if (AnswerFromKept(mark, printer, key->keyPath, valueName, pType, pData, nSize, pcbNeeded, &answer)) return answer;
     }
     DWORD type = 0;
     std::string data;
@@ -550,12 +550,11 @@ bool DriverInstalled(PlatTxn& t, const std::u16string& name)
 
 bool SavePrinter(PlatTxn& t, const SplPrinter& p)
 {
-    PlatStmt u(t,
-               "UPDATE printers SET name = ?2, fold = ?3, server_name = ?4, share_name = ?5, port_name = ?6,"
-               " driver_name = ?7, comment = ?8, location = ?9, sep_file = ?10, print_processor = ?11,"
-               " datatype = ?12, parameters = ?13, attributes = ?14, priority = ?15, default_priority = ?16,"
-               " start_time = ?17, until_time = ?18, status = ?19, devmode = ?20, security = ?21,"
-               " dns_timeout = ?22, trt_timeout = ?23, object_guid = ?24, ds_action = ?25 WHERE id = ?1");
+    PlatStmt u(t, "UPDATE printers SET name = ?2, fold = ?3, server_name = ?4, share_name = ?5, port_name = ?6,"
+                  " driver_name = ?7, comment = ?8, location = ?9, sep_file = ?10, print_processor = ?11,"
+                  " datatype = ?12, parameters = ?13, attributes = ?14, priority = ?15, default_priority = ?16,"
+                  " start_time = ?17, until_time = ?18, status = ?19, devmode = ?20, security = ?21,"
+                  " dns_timeout = ?22, trt_timeout = ?23, object_guid = ?24, ds_action = ?25 WHERE id = ?1");
     u.Int(1, p.id);
     u.Text(2, SplU8(p.name.s)).Text(3, PlatFoldName(p.name.s.c_str()));
     SplBind(u, 4, p.server);
@@ -637,8 +636,7 @@ SplStr SplCol(PlatStmt& st, int c)
 
 SplPacker::SplPacker(BYTE* buf, size_t cb, size_t fixed)
     : buf_(buf), end_(cb & ~size_t(7)), fixed_(fixed), measure_(buf == nullptr)
-{
-}
+{}
 
 LPWSTR SplPacker::Str(const SplStr& s)
 {
@@ -918,8 +916,8 @@ PLAT_EXPORT BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LP
     if (SplIsLocalServer(pPrinterName)) {
         hs.kind = SPL_SERVER;
         bool ok;
-        hs.granted = CallerRights(SplServerSecurity(), desired ? desired : SERVER_ACCESS_ENUMERATE,
-                                  &g_splServerMapping, &ok);
+        hs.granted = CallerRights(SplServerSecurity(), desired ? desired : SERVER_ACCESS_ENUMERATE, &g_splServerMapping,
+                                  &ok);
         if (!ok) return Fail(ERROR_ACCESS_DENIED);
         *phPrinter = SplHandleNew(hs);
         return TRUE;
@@ -966,7 +964,7 @@ PLAT_EXPORT BOOL WINAPI ClosePrinter(HANDLE hPrinter)
     SplCount("ClosePrinter");
     SplHandle hs;
     if (!SplHandleGet(hPrinter, &hs)) return FALSE;
-    if (hs.job) EndDocPrinter(hPrinter);   // a document still open ends with its handle
+    if (hs.job) EndDocPrinter(hPrinter);  // a document still open ends with its handle
     if (!SplHandleClose(hPrinter)) return Fail(ERROR_INVALID_HANDLE);
     return TRUE;
 }
@@ -1016,7 +1014,7 @@ PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
     std::shared_ptr<const SplPrinter> cached = Level == 9 ? nullptr : CachedPrinterOfHandle(hPrinter, &hs);
     if (!cached) {
         PlatDbMark mark;
-        PlatDbTakeMark(&mark);   // before the transaction: never newer than what it reads
+        PlatDbTakeMark(&mark);  // before the transaction: never newer than what it reads
         SplPrinter loaded;
         PlatTxn t(false);
         if (!t.Ok()) return Fail(TxnErr(t));
@@ -1030,9 +1028,8 @@ PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
     bool canReadSecurity = (hs.granted & READ_CONTROL) != 0;
     switch (Level) {
     case 1:
-        return SplPackRecord<PRINTER_INFO_1W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_1W& r) {
-            FillInfo1(pk, &r, p);
-        });
+        return SplPackRecord<PRINTER_INFO_1W>(pPrinter, cbBuf, pcbNeeded,
+                                              [&](SplPacker& pk, PRINTER_INFO_1W& r) { FillInfo1(pk, &r, p); });
     case 2:
         return SplPackRecord<PRINTER_INFO_2W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_2W& r) {
             FillInfo2(pk, &r, p, canReadSecurity);
@@ -1043,13 +1040,11 @@ PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
             r.pSecurityDescriptor = pk.Blob(SplPrinterSecurity(p));
         });
     case 4:
-        return SplPackRecord<PRINTER_INFO_4W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_4W& r) {
-            FillInfo4(pk, &r, p);
-        });
+        return SplPackRecord<PRINTER_INFO_4W>(pPrinter, cbBuf, pcbNeeded,
+                                              [&](SplPacker& pk, PRINTER_INFO_4W& r) { FillInfo4(pk, &r, p); });
     case 5:
-        return SplPackRecord<PRINTER_INFO_5W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_5W& r) {
-            FillInfo5(pk, &r, p);
-        });
+        return SplPackRecord<PRINTER_INFO_5W>(pPrinter, cbBuf, pcbNeeded,
+                                              [&](SplPacker& pk, PRINTER_INFO_5W& r) { FillInfo5(pk, &r, p); });
     case 7:
         return SplPackRecord<PRINTER_INFO_7W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_7W& r) {
             memset(&r, 0, sizeof r);
@@ -1062,8 +1057,7 @@ PLAT_EXPORT BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
         return SplPackRecord<PRINTER_INFO_8W>(pPrinter, cbBuf, pcbNeeded, [&](SplPacker& pk, PRINTER_INFO_8W& r) {
             r.pDevMode = reinterpret_cast<LPDEVMODEW>(pk.Blob(Level == 8 ? p.devmode : userDm));
         });
-    default:
-        return Fail(ERROR_INVALID_LEVEL);
+    default: return Fail(ERROR_INVALID_LEVEL);
     }
 }
 
@@ -1134,7 +1128,8 @@ PLAT_EXPORT BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
         // Where a printer lives (local or on a server) is not changed by its attributes.
         DWORD keep = p.attributes & (PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_PUBLISHED);
         p.attributes = (in.Attributes & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK |
-                                                            PRINTER_ATTRIBUTE_PUBLISHED)) | keep;
+                                                            PRINTER_ATTRIBUTE_PUBLISHED)) |
+                       keep;
         if (in.Priority < MIN_PRIORITY || in.Priority > MAX_PRIORITY) return Fail(ERROR_INVALID_PRIORITY);
         p.priority = in.Priority;
         p.defaultPriority = in.DefaultPriority;
@@ -1146,21 +1141,23 @@ PLAT_EXPORT BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinte
         memcpy(&in, pPrinter, sizeof in);
         std::string sd;
         if (!PlatSdToRelative(in.pSecurityDescriptor, &sd)) return FALSE;
-        p.security = PlatMergeSd(SplPrinterSecurity(p), sd, DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION |
-                                                                GROUP_SECURITY_INFORMATION);
+        p.security = PlatMergeSd(SplPrinterSecurity(p), sd,
+                                 DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION);
     } else if (Level == 4) {
         PRINTER_INFO_4W in;
         memcpy(&in, pPrinter, sizeof in);
         DWORD keep = p.attributes & (PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_PUBLISHED);
         p.attributes = (in.Attributes & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK |
-                                                            PRINTER_ATTRIBUTE_PUBLISHED)) | keep;
+                                                            PRINTER_ATTRIBUTE_PUBLISHED)) |
+                       keep;
     } else if (Level == 5) {
         PRINTER_INFO_5W in;
         memcpy(&in, pPrinter, sizeof in);
         if (in.pPortName) p.port = SplS(in.pPortName);
         DWORD keep = p.attributes & (PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_PUBLISHED);
         p.attributes = (in.Attributes & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK |
-                                                            PRINTER_ATTRIBUTE_PUBLISHED)) | keep;
+                                                            PRINTER_ATTRIBUTE_PUBLISHED)) |
+                       keep;
         p.dnsTimeout = in.DeviceNotSelectedTimeout;
         p.trtTimeout = in.TransmissionRetryTimeout;
     } else if (Level == 7) {
@@ -1268,8 +1265,8 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
     p.printProcessor = SplS(in.pPrintProcessor ? in.pPrintProcessor : u"winprint");
     p.datatype = SplS(in.pDatatype ? in.pDatatype : u"RAW");
     p.parameters = SplS(in.pParameters ? in.pParameters : u"");
-    p.attributes = (in.Attributes & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK |
-                                                        PRINTER_ATTRIBUTE_PUBLISHED)) |
+    p.attributes = (in.Attributes &
+                    ~static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_PUBLISHED)) |
                    (conn ? PRINTER_ATTRIBUTE_NETWORK : PRINTER_ATTRIBUTE_LOCAL);
     p.priority = in.Priority ? in.Priority : 1;
     if (p.priority > MAX_PRIORITY) {
@@ -1286,8 +1283,8 @@ PLAT_EXPORT HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter
     if (in.pSecurityDescriptor) {
         std::string sd;
         if (!PlatSdToRelative(in.pSecurityDescriptor, &sd)) return NULL;
-        p.security = PlatMergeSd(SplPrinterSecurity(p), sd, DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION |
-                                                                GROUP_SECURITY_INFORMATION);
+        p.security = PlatMergeSd(SplPrinterSecurity(p), sd,
+                                 DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION);
     }
 
     // Asked before the transaction: finding out loads the driver's library.
@@ -1435,7 +1432,7 @@ PLAT_EXPORT BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPB
     std::u16string server;
     if (Flags & PRINTER_ENUM_NAME) {
         if (SplIsLocalServer(Name)) local = true;
-        else server = Name;    // the connections to that server
+        else server = Name;  // the connections to that server
     }
     std::vector<const SplPrinter*> sel;
     for (auto& p : all) {
@@ -1446,11 +1443,18 @@ PLAT_EXPORT BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPB
         if (Flags == PRINTER_ENUM_DEFAULT) take = (p.attributes & PRINTER_ATTRIBUTE_DEFAULT) != 0;
         if (take) sel.push_back(&p);
     }
-    size_t rec = Level == 1 ? sizeof(PRINTER_INFO_1W) : Level == 2 ? sizeof(PRINTER_INFO_2W)
-                 : Level == 4 ? sizeof(PRINTER_INFO_4W) : sizeof(PRINTER_INFO_5W);
+    size_t rec = Level == 1   ? sizeof(PRINTER_INFO_1W)
+                 : Level == 2 ? sizeof(PRINTER_INFO_2W)
+                 : Level == 4 ? sizeof(PRINTER_INFO_4W)
+                              : sizeof(PRINTER_INFO_5W);
     BOOL ok = SplPack(pPrinterEnum, cbBuf, pcbNeeded, rec * sel.size(), [&](SplPacker& pk, BYTE* out) {
         for (size_t i = 0; i < sel.size(); i++) {
-            union { PRINTER_INFO_1W i1; PRINTER_INFO_2W i2; PRINTER_INFO_4W i4; PRINTER_INFO_5W i5; } r;
+            union {
+                PRINTER_INFO_1W i1;
+                PRINTER_INFO_2W i2;
+                PRINTER_INFO_4W i4;
+                PRINTER_INFO_5W i5;
+            } r;
             if (Level == 1) FillInfo1(pk, &r.i1, *sel[i]);
             else if (Level == 2) FillInfo2(pk, &r.i2, *sel[i], true);
             else if (Level == 4) FillInfo4(pk, &r.i4, *sel[i]);
@@ -1483,8 +1487,8 @@ PLAT_EXPORT DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWO
     return SetData(hPrinter, kDriverDataKey, pValueName, Type, pData, cbData);
 }
 
-PLAT_EXPORT DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
-                                           LPBYTE pData, DWORD cbData)
+PLAT_EXPORT DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type, LPBYTE pData,
+                                           DWORD cbData)
 {
     SplCount("SetPrinterDataExW");
     return SetData(hPrinter, pKeyName, pValueName, Type, pData, cbData);
@@ -1519,8 +1523,7 @@ PLAT_EXPORT DWORD WINAPI DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName)
 }
 
 PLAT_EXPORT DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
-                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
-                                          LPDWORD pcbData)
+                                          LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData, LPDWORD pcbData)
 {
     SplCount("EnumPrinterDataW");
     if (!pcbValueName || (pData && !pcbData)) return ERROR_INVALID_PARAMETER;

@@ -26,8 +26,7 @@ HMODULE SplLoadDriverFile(const DRIVER_INFO_2W* driver, LPCWSTR path, BOOL besid
     // A driver file that was never copied into the driver folder is the one beside the programs,
     // for the calls that ask for it and only for a driver installed with its description: a bare
     // registration without files (the fixtures of spooler tests) is called for nothing.
-    if (!besidePrograms || !driver || !driver->pDataFile ||
-        GetFileAttributesW(driver->pDataFile) == INVALID_FILE_ATTRIBUTES)
+    if (!besidePrograms || !driver || !driver->pDataFile || GetFileAttributesW(driver->pDataFile) == INVALID_FILE_ATTRIBUTES)
         return NULL;
     LPCWSTR base = path;
     for (LPCWSTR p = path; *p; p++)
@@ -103,8 +102,7 @@ PLAT_EXPORT void PlatUnloadSpoolerDrivers(void)
 }
 
 namespace {
-template <class F>
-F ConfigProc(HANDLE printer, const char* name, BOOL besidePrograms = TRUE)
+template <class F> F ConfigProc(HANDLE printer, const char* name, BOOL besidePrograms = TRUE)
 {
     HMODULE m = ConfigOf(printer, besidePrograms);
     return m ? reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(GetProcAddress(m, name))) : nullptr;
@@ -221,8 +219,8 @@ PLAT_EXPORT LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR p
         // driver passes up decides.
         t_sheetFn = fn;
         DWORD result = 0;
-        LONG r = PlatUiOpenDriverSheet(hWnd, PLAT_UI_SHEET_DOCUMENT, pDeviceName, DocumentSheetTrampoline, reinterpret_cast<LPARAM>(&h),
-                                       &result);
+        LONG r = PlatUiOpenDriverSheet(hWnd, PLAT_UI_SHEET_DOCUMENT, pDeviceName, DocumentSheetTrampoline,
+                                       reinterpret_cast<LPARAM>(&h), &result);
         t_sheetFn = nullptr;
         if (r < 0) return -1;
         return result > 0 ? 1 : 2;  // IDOK, IDCANCEL

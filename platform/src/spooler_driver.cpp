@@ -26,7 +26,7 @@ struct SplDriver {
     std::u16string name, env;
     DWORD version = 3;
     SplStr driverPath, dataFile, configFile, helpFile, monitor, defaultDatatype;
-    std::u16string dependents;    // multi-string units with the final double NUL; empty when none
+    std::u16string dependents;  // multi-string units with the final double NUL; empty when none
 };
 
 const char* kDriverColumns =
@@ -52,8 +52,8 @@ void ReadDriver(PlatStmt& q, SplDriver* d)
 
 bool LoadDriver(PlatTxn& t, const std::u16string& name, const std::u16string& env, SplDriver* d)
 {
-    static const std::string sql =
-        std::string("SELECT ") + kDriverColumns + " FROM drivers WHERE fold = ?1 AND env_fold = ?2";
+    static const std::string sql = std::string("SELECT ") + kDriverColumns +
+                                   " FROM drivers WHERE fold = ?1 AND env_fold = ?2";
     PlatStmt q(t, sql.c_str());
     q.Text(1, PlatFoldName(name.c_str())).Text(2, PlatFoldName(env.c_str()));
     if (q.Step() != SQLITE_ROW) return false;
@@ -146,8 +146,8 @@ std::u16string BaseName(const std::u16string& p)
 }
 
 // Installs one driver file into the version folder; *target is its full Windows path there.
-bool InstallFile(const std::u16string& given, const std::u16string& driverDir, const std::u16string& versionDir,
-                 DWORD flags, std::u16string* target, DWORD* err)
+bool InstallFile(const std::u16string& given, const std::u16string& driverDir, const std::u16string& versionDir, DWORD flags,
+                 std::u16string* target, DWORD* err)
 {
     std::u16string base = BaseName(given);
     if (base.empty()) {
@@ -228,8 +228,8 @@ std::u16string SplDriverConfigFile(const std::u16string& name)
     return d.configFile.s;
 }
 
-PLAT_EXPORT BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
-                                                   LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded)
+PLAT_EXPORT BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
+                                                   DWORD cbBuf, LPDWORD pcbNeeded)
 {
     SplCount("GetPrinterDriverDirectoryW");
     if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
@@ -245,8 +245,8 @@ PLAT_EXPORT BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnviron
     return TRUE;
 }
 
-PLAT_EXPORT BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                          DWORD cbBuf, LPDWORD pcbNeeded)
+PLAT_EXPORT BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                                          LPDWORD pcbNeeded)
 {
     SplCount("GetPrinterDriverW");
     if (!pcbNeeded) return Fail(ERROR_INVALID_PARAMETER);
@@ -257,8 +257,8 @@ PLAT_EXPORT BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, 
     // A printer's driver asked for again while the database did not change is the one read before.
     SplHandle pre;
     PlatDbMark mark;
-    bool cacheable = SplHandleGet(hPrinter, &pre) && pre.kind == SPL_PRINTER &&
-                     pre.generation == PlatGetRootGeneration() && PlatDbTakeMark(&mark);
+    bool cacheable = SplHandleGet(hPrinter, &pre) && pre.kind == SPL_PRINTER && pre.generation == PlatGetRootGeneration() &&
+                     PlatDbTakeMark(&mark);
     if (!cacheable || !FindCachedDriver(mark, pre.printer, env, &d)) {
         PlatTxn t(false);
         if (!t.Ok()) return Fail(TxnErr(t));
@@ -273,8 +273,8 @@ PLAT_EXPORT BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, 
                    [&](SplPacker& pk, BYTE* out) { FillDriver(pk, out, Level, d); });
 }
 
-PLAT_EXPORT BOOL WINAPI EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                            DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned)
+PLAT_EXPORT BOOL WINAPI EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                                            LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
     SplCount("EnumPrinterDriversW");
     if (!pcbNeeded || !pcReturned) return Fail(ERROR_INVALID_PARAMETER);
@@ -363,10 +363,9 @@ PLAT_EXPORT BOOL WINAPI AddPrinterDriverExW(LPWSTR pName, DWORD Level, LPBYTE pD
     PlatStmt del(t, "DELETE FROM drivers WHERE fold = ?1 AND env_fold = ?2");
     del.Text(1, PlatFoldName(d.name.c_str())).Text(2, PlatFoldName(d.env.c_str()));
     del.Run();
-    PlatStmt ins(t,
-                 "INSERT INTO drivers(name, fold, environment, env_fold, version, driver_path, data_file, config_file,"
-                 " help_file, dependent_files, monitor_name, default_datatype)"
-                 " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    PlatStmt ins(t, "INSERT INTO drivers(name, fold, environment, env_fold, version, driver_path, data_file, config_file,"
+                    " help_file, dependent_files, monitor_name, default_datatype)"
+                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     ins.Text(1, SplU8(d.name)).Text(2, PlatFoldName(d.name.c_str())).Text(3, SplU8(d.env));
     ins.Text(4, PlatFoldName(d.env.c_str())).Int(5, d.version);
     SplBind(ins, 6, d.driverPath);
@@ -387,8 +386,8 @@ PLAT_EXPORT BOOL WINAPI AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDri
     return AddPrinterDriverExW(pName, Level, pDriverInfo, APD_COPY_NEW_FILES);
 }
 
-PLAT_EXPORT BOOL WINAPI DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName,
-                                               DWORD dwDeleteFlag, DWORD dwVersionFlag)
+PLAT_EXPORT BOOL WINAPI DeletePrinterDriverExW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName, DWORD dwDeleteFlag,
+                                               DWORD dwVersionFlag)
 {
     SplCount("DeletePrinterDriverExW");
     if (!SplIsLocalServer(pName)) return Fail(ERROR_INVALID_NAME);

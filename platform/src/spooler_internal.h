@@ -52,8 +52,7 @@ private:
 };
 // Runs `fill` once to measure and, when the buffer is large enough, once to write. Sets
 // *pcbNeeded. FALSE with ERROR_INSUFFICIENT_BUFFER when it is too small.
-template <typename Fill>
-BOOL SplPack(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, size_t fixed, Fill fill)
+template <typename Fill> BOOL SplPack(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, size_t fixed, Fill fill)
 {
     SplPacker m(nullptr, 0, fixed);
     fill(m, nullptr);
@@ -70,8 +69,7 @@ BOOL SplPack(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, size_t fixed, Fill fill)
 
 // SplPack of one fixed record: `fill` (packer, record) sets the record's fields, which is then
 // copied to the start of the buffer when it is written.
-template <typename Record, typename Fill>
-BOOL SplPackRecord(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, Fill fill)
+template <typename Record, typename Fill> BOOL SplPackRecord(LPBYTE buf, DWORD cb, LPDWORD pcbNeeded, Fill fill)
 {
     return SplPack(buf, cb, pcbNeeded, sizeof(Record), [&](SplPacker& pk, BYTE* out) {
         Record r;
@@ -87,10 +85,10 @@ struct SplHandle {
     int64_t printer = 0;
     ACCESS_MASK granted = 0;
     DWORD generation = 0;
-    SplStr datatype;            // PRINTER_DEFAULTS
-    std::string devmode;        // PRINTER_DEFAULTS, empty when none
-    DWORD job = 0;              // the document begun by StartDocPrinter, 0 when none
-    std::string spoolPath;      // host path of that document's spool file
+    SplStr datatype;        // PRINTER_DEFAULTS
+    std::string devmode;    // PRINTER_DEFAULTS, empty when none
+    DWORD job = 0;          // the document begun by StartDocPrinter, 0 when none
+    std::string spoolPath;  // host path of that document's spool file
 };
 HANDLE SplHandleNew(const SplHandle& h);
 // A copy of the handle's state; FALSE with ERROR_INVALID_HANDLE.
@@ -114,8 +112,8 @@ struct SplPrinter {
     DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
     DWORD dnsTimeout = 15000, trtTimeout = 45000, dsAction = 0;
     SplStr objectGuid;
-    std::string devmode;        // empty when none
-    std::string security;       // self-relative; empty = the default descriptor
+    std::string devmode;   // empty when none
+    std::string security;  // self-relative; empty = the default descriptor
     int64_t dataKey = 0;
     DWORD jobs = 0;
 };

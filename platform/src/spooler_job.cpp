@@ -119,7 +119,8 @@ std::vector<std::string> UnnamedSpoolFiles(PlatTxn& t)
     std::vector<std::string> files;
     while (struct dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        if (n.size() == 9 && n.compare(5, 4, ".SPL") == 0 && strspn(n.c_str(), "0123456789") == 5) files.push_back(dir + "/" + n);
+        if (n.size() == 9 && n.compare(5, 4, ".SPL") == 0 && strspn(n.c_str(), "0123456789") == 5)
+            files.push_back(dir + "/" + n);
     }
     closedir(d);
     for (const std::string& f : files) {
@@ -153,9 +154,8 @@ bool EnsureForms()
     size_t n;
     const PlatFormDef* forms = PlatBuiltinForms(&n);
     for (size_t i = 0; i < n; i++) {
-        PlatStmt ins(t,
-                     "INSERT INTO forms(name, fold, flags, cx, cy, left_, top_, right_, bottom_)"
-                     " VALUES(?1, ?2, ?3, ?4, ?5, 0, 0, ?4, ?5)");
+        PlatStmt ins(t, "INSERT INTO forms(name, fold, flags, cx, cy, left_, top_, right_, bottom_)"
+                        " VALUES(?1, ?2, ?3, ?4, ?5, 0, 0, ?4, ?5)");
         ins.Text(1, SplU8(forms[i].name)).Text(2, PlatFoldName(forms[i].name)).Int(3, FORM_BUILTIN);
         ins.Int(4, forms[i].cx).Int(5, forms[i].cy);
         if (!ins.Run()) return false;
@@ -361,10 +361,7 @@ bool UpdateJob(const char* sql, DWORD job, int64_t arg)
     return true;
 }
 
-bool OwnsJob(const SplJob& j)
-{
-    return j.userName.set && PlatWcsICmp(j.userName.s.c_str(), PlatConfig().userName) == 0;
-}
+bool OwnsJob(const SplJob& j) { return j.userName.set && PlatWcsICmp(j.userName.s.c_str(), PlatConfig().userName) == 0; }
 
 // The stored forms (only the one named, when a name is given) into *forms, the built-in forms
 // made sure of first; FALSE with the last error set when they cannot be read.
@@ -392,13 +389,15 @@ void SplReapDeadJobs()
     {
         PlatTxn t(false);
         if (!t.Ok()) return;
-        PlatStmt q(t, "SELECT id, owner_pid, owner_start, spool_file FROM jobs WHERE owner_pid IS NOT NULL AND (status & ?1) != 0");
+        PlatStmt q(
+            t, "SELECT id, owner_pid, owner_start, spool_file FROM jobs WHERE owner_pid IS NOT NULL AND (status & ?1) != 0");
         q.Int(1, JOB_STATUS_SPOOLING);
         while (q.Step() == SQLITE_ROW) {
             int64_t pid = q.ColInt(1), start = q.ColInt(2);
             if (pid == getpid() && start == OwnStart()) continue;
             // Without a start time (none could be read) the id alone says whether it runs.
-            bool runs = start ? ProcessStart(static_cast<pid_t>(pid)) == start : !PlatHostProcessEnded(static_cast<DWORD>(pid));
+            bool runs = start ? ProcessStart(static_cast<pid_t>(pid)) == start
+                              : !PlatHostProcessEnded(static_cast<DWORD>(pid));
             if (runs) continue;
             dead.push_back(Dead{static_cast<DWORD>(q.ColInt(0)), pid, start, q.ColText(3)});
         }
@@ -479,10 +478,9 @@ PLAT_EXPORT DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE p
         const PLAT_MACHINE_CONFIG& c = PlatConfig();
         SplStr datatype = doc.pDatatype ? SplS(doc.pDatatype) : hs.datatype.set ? hs.datatype : p.datatype;
         const std::string& dm = hs.devmode.empty() ? p.devmode : hs.devmode;
-        PlatStmt ins(t,
-                     "INSERT INTO jobs(printer, document, user_name, machine_name, datatype, print_processor,"
-                     " parameters, driver_name, devmode, status, priority, submitted, owner_pid, owner_start)"
-                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        PlatStmt ins(t, "INSERT INTO jobs(printer, document, user_name, machine_name, datatype, print_processor,"
+                        " parameters, driver_name, devmode, status, priority, submitted, owner_pid, owner_start)"
+                        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
         ins.Int(1, p.id);
         SplBind(ins, 2, SplS(doc.pDocName));
         ins.Text(3, PlatWideToUtf8(c.userName)).Text(4, "\\\\" + PlatWideToUtf8(c.computerName));
@@ -572,9 +570,8 @@ PLAT_EXPORT BOOL WINAPI EndDocPrinter(HANDLE hPrinter)
     std::string spoolFile;
     {
         PlatTxn t(true);
-        PlatStmt q(t,
-                   "SELECT printers.attributes, jobs.spool_file FROM jobs JOIN printers ON printers.id = jobs.printer"
-                   " WHERE jobs.id = ?1");
+        PlatStmt q(t, "SELECT printers.attributes, jobs.spool_file FROM jobs JOIN printers ON printers.id = jobs.printer"
+                      " WHERE jobs.id = ?1");
         q.Int(1, hs.job);
         int rc = q.Step();
         if (rc == SQLITE_ROW) {
@@ -591,7 +588,7 @@ PLAT_EXPORT BOOL WINAPI EndDocPrinter(HANDLE hPrinter)
                 removed = ok;
             }
         } else if (rc == SQLITE_DONE) {
-            ok = TRUE;   // deleted while it was spooled (SetJobW): nothing is left to despool
+            ok = TRUE;  // deleted while it was spooled (SetJobW): nothing is left to despool
         }
         if (!ok) SetLastError(TxnErr(t));
     }

@@ -35,4 +35,7 @@ bool PlatTestDiskFull()
 
 bool PlatTestDiskFullArmed() { return Budget().load() >= 0; }
 
-PLAT_EXPORT void PlatSetTestDiskFull(DWORD writes) { Budget().store(writes == 0xFFFFFFFFu ? -1 : static_cast<long>(writes)); }
+PLAT_EXPORT void PlatSetTestDiskFull(DWORD writes)
+{
+    Budget().store(writes == 0xFFFFFFFFu ? -1 : static_cast<long>(writes));
+}

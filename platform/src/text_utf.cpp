@@ -99,17 +99,17 @@ std::u16string PlatUtf8ToWide(const char* s, ptrdiff_t len)
 WCHAR PlatFoldCase(WCHAR c)
 {
     if (c < 0x80) return (c >= 'a' && c <= 'z') ? static_cast<WCHAR>(c - 32) : c;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<WCHAR>(c - 32);          // Latin-1
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<WCHAR>(c - 32);  // Latin-1
     if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
         // Latin Extended-A pairs: even upper, odd lower (with the shifted run 0x139-0x148 and 0x179-0x17E).
         if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : static_cast<WCHAR>(c - 1);
         return (c & 1) ? static_cast<WCHAR>(c - 1) : c;
     }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<WCHAR>(c - 32);          // Greek
-    if (c >= 0x430 && c <= 0x44F) return static_cast<WCHAR>(c - 32);                        // Cyrillic
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<WCHAR>(c - 32);  // Greek
+    if (c >= 0x430 && c <= 0x44F) return static_cast<WCHAR>(c - 32);                // Cyrillic
     if (c >= 0x450 && c <= 0x45F) return static_cast<WCHAR>(c - 80);
-    if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<WCHAR>(c - 32);                      // full-width Latin
+    if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<WCHAR>(c - 32);  // full-width Latin
     return c;
 }
 

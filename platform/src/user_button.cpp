@@ -25,7 +25,10 @@ UINT Type(HWND h) { return (UINT)(GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK); }
 
 bool IsCheckType(UINT t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
 bool IsRadioType(UINT t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
-bool IsPushType(UINT t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_OWNERDRAW || t == BS_USERBUTTON || t == BS_PUSHBOX; }
+bool IsPushType(UINT t)
+{
+    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_OWNERDRAW || t == BS_USERBUTTON || t == BS_PUSHBOX;
+}
 
 void SendDrawItem(HWND h, ButtonState* b, HDC dc, UINT action)
 {
@@ -53,7 +56,8 @@ void UncheckGroup(HWND h)
     }
     for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (c != first && (GetWindowLongW(c, GWL_STYLE) & WS_GROUP)) break;
-        if (c != h && UserIsClass(c, u"Button") && Type(c) == BS_AUTORADIOBUTTON) SendMessageW(c, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (c != h && UserIsClass(c, u"Button") && Type(c) == BS_AUTORADIOBUTTON)
+            SendMessageW(c, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
@@ -150,8 +154,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Click(h);
         }
         return 0;
-    case WM_CHAR:
-        return 0;
+    case WM_CHAR: return 0;
     case WM_SETFOCUS:
         b->focused = true;
         InvalidateRect(h, NULL, FALSE);
@@ -166,8 +169,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(h, NULL, FALSE);
         if (notify) UserNotifyParent(h, BN_KILLFOCUS);
         return 0;
-    case BM_GETCHECK:
-        return IsCheckType(t) || IsRadioType(t) ? b->check : 0;
+    case BM_GETCHECK: return IsCheckType(t) || IsRadioType(t) ? b->check : 0;
     case BM_SETCHECK: {
         if (!IsCheckType(t) && !IsRadioType(t)) return 0;
         UINT v = (UINT)wp;
@@ -180,10 +182,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case BM_GETSTATE:
-        return (LRESULT)((IsCheckType(t) || IsRadioType(t) ? b->check : 0) | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0));
-    case BM_SETSTATE:
-        SetPushed(h, b, wp != 0);
-        return 0;
+        return (LRESULT)((IsCheckType(t) || IsRadioType(t) ? b->check : 0) | (b->pushed ? BST_PUSHED : 0) |
+                         (b->focused ? BST_FOCUS : 0));
+    case BM_SETSTATE: SetPushed(h, b, wp != 0); return 0;
     case BM_SETSTYLE: {
         DWORD style = (w->style & ~BS_TYPEMASK) | ((DWORD)wp & BS_TYPEMASK);
         w->style = style;
@@ -206,11 +207,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(h, NULL, TRUE);
         return (LRESULT)old;
     }
-    case BM_GETIMAGE:
-        return (LRESULT)b->image;
-    case WM_ENABLE:
-        InvalidateRect(h, NULL, TRUE);
-        return 0;
+    case BM_GETIMAGE: return (LRESULT)b->image;
+    case WM_ENABLE: InvalidateRect(h, NULL, TRUE); return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(h, msg, wp, lp);
         InvalidateRect(h, NULL, TRUE);
@@ -228,8 +226,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             HBRUSH brush = (HBRUSH)UserSendToParent(h, ask, (WPARAM)dc, (LPARAM)h);
             if ((b = UserControlOf<ButtonState>(h)) && (w = UserFind(h))) {
                 b->brush = brush;
-                GdiButtonLook look = {t, w->style, (LPCWSTR)w->text.c_str(), b->check, b->pushed, b->focused,
-                                      IsWindowEnabled(h) != FALSE, t == BS_DEFPUSHBUTTON, w->font, brush};
+                GdiButtonLook look = {t,         w->style,   (LPCWSTR)w->text.c_str(),    b->check,
+                                      b->pushed, b->focused, IsWindowEnabled(h) != FALSE, t == BS_DEFPUSHBUTTON,
+                                      w->font,   brush};
                 RECT c;
                 GetClientRect(h, &c);
                 GdiPaintButton(dc, &c, &look);
@@ -241,7 +240,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 void UserRegisterButton(void)
 {

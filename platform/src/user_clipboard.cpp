@@ -44,13 +44,13 @@ bool AnsiOf(HGLOBAL mem, std::u16string* out)
         ok = need > 0;
         if (ok) {
             out->resize((size_t)need);
-            MultiByteToWideChar(CP_ACP, 0, p, (int)n, (LPWSTR)&(*out)[0], need);
+            MultiByteToWideChar(CP_ACP, 0, p, (int)n, (LPWSTR) & (*out)[0], need);
         }
     }
     GlobalUnlock(mem);
     return ok;
 }
-} // namespace
+}  // namespace
 
 std::u16string UserClipboardText(void)
 {
@@ -160,7 +160,9 @@ PLAT_EXPORT HANDLE WINAPI GetClipboardData(UINT format)
     }
     if (!g_ansiHandle) {
         // Characters the code page lacks become its default character.
-        int need = g_clipText.empty() ? 0 : WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)g_clipText.c_str(), (int)g_clipText.size(), NULL, 0, NULL, NULL);
+        int need = g_clipText.empty() ? 0
+                                      : WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)g_clipText.c_str(), (int)g_clipText.size(),
+                                                            NULL, 0, NULL, NULL);
         if (need < 0) return NULL;
         g_ansiHandle = GlobalAlloc(GMEM_MOVEABLE, (SIZE_T)need + 1);
         if (!g_ansiHandle) return NULL;

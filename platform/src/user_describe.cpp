@@ -51,7 +51,7 @@ void Describe(HWND h, int depth, std::string& out)
     std::vector<HWND> kids = w->children;
     for (HWND c : kids) Describe(c, depth + 1, out);
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT DWORD PlatUiDescribeTree(HWND root, char* out, DWORD size)
 {
@@ -86,7 +86,7 @@ PLAT_EXPORT BOOL PlatUiCheckDialogTemplate(const BYTE* bytes, SIZE_T size, UINT*
 }
 
 PLAT_EXPORT INT PlatUiDialogTemplateText(const BYTE* bytes, SIZE_T size, BOOL caption, UINT controlId, LPWSTR buf,
-                                        INT capacity)
+                                         INT capacity)
 {
     if (buf && capacity > 0) buf[0] = 0;
     UserDlgTemplate t;
@@ -111,7 +111,7 @@ PLAT_EXPORT INT PlatUiDialogTemplateText(const BYTE* bytes, SIZE_T size, BOOL ca
 }
 
 PLAT_EXPORT HWND PlatUiCreateDialogFromBytes(HINSTANCE instance, const BYTE* bytes, SIZE_T size, HWND parent, DLGPROC proc,
-                                            LPARAM param)
+                                             LPARAM param)
 {
     UserDlgTemplate t;
     const char* why = nullptr;

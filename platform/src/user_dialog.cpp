@@ -119,11 +119,12 @@ HWND CreateFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND paren
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return NULL;
     }
-    HWND dlg = CreateWindowExW(exStyle, (LPCWSTR)clsName.c_str(), (LPCWSTR)t.title.c_str(), style, x, y, w, h, parent,
-                               NULL, instance, NULL);
+    HWND dlg = CreateWindowExW(exStyle, (LPCWSTR)clsName.c_str(), (LPCWSTR)t.title.c_str(), style, x, y, w, h, parent, NULL,
+                               instance, NULL);
     if (!dlg) return NULL;
     UserWnd* d = UserFind(dlg);
-    if ((size_t)d->extra.size() < (size_t)DWLP_USER + sizeof(LONG_PTR)) d->extra.resize((size_t)DWLP_USER + sizeof(LONG_PTR));
+    if ((size_t)d->extra.size() < (size_t)DWLP_USER + sizeof(LONG_PTR))
+        d->extra.resize((size_t)DWLP_USER + sizeof(LONG_PTR));
     d->isDialog = true;
     d->modal = modal;
     d->baseX = baseX;
@@ -136,7 +137,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND paren
         std::u16string cls = it.cls.empty() ? std::u16string(UserControlClassFromOrdinal(it.clsOrd)) : it.cls;
         WCHAR ordinal[3] = {0xFFFF, it.titleOrd, 0};
         LPCWSTR title = it.titleIsOrd ? ordinal : (LPCWSTR)it.title.c_str();
-        RECT cr = {MulDiv(it.x, baseX, 4), MulDiv(it.y, baseY, 8), MulDiv(it.x + it.cx, baseX, 4), MulDiv(it.y + it.cy, baseY, 8)};
+        RECT cr = {MulDiv(it.x, baseX, 4), MulDiv(it.y, baseY, 8), MulDiv(it.x + it.cx, baseX, 4),
+                   MulDiv(it.y + it.cy, baseY, 8)};
         std::vector<BYTE> creation;
         if (!it.creationData.empty()) {
             WORD n = (WORD)it.creationData.size();
@@ -205,13 +207,11 @@ INT_PTR RunModal(HWND dlg, HWND owner)
     return result;
 }
 
-HWND ModalOwner(HWND parent)
-{
-    return parent && IsWindow(parent) ? GetAncestor(parent, GA_ROOT) : NULL;
-}
-} // namespace
+HWND ModalOwner(HWND parent) { return parent && IsWindow(parent) ? GetAncestor(parent, GA_ROOT) : NULL; }
+}  // namespace
 
-HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal)
+HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
+                                  bool modal)
 {
     return CreateFromTemplate(instance, t, parent, proc, param, modal);
 }
@@ -265,7 +265,7 @@ HWND UserOwningDialog(HWND h)
 // --- creation -----------------------------------------------------------------------------------
 
 PLAT_EXPORT HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl, HWND parent, DLGPROC proc,
-                                                  LPARAM param)
+                                                   LPARAM param)
 {
     UserDlgTemplate t;
     const char* why = nullptr;
@@ -327,7 +327,8 @@ PLAT_EXPORT LRESULT WINAPI DefDlgProcW(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     UserWnd* d = UserFind(dlg);
     if (!d) return 0;
-    DLGPROC proc = d->extra.size() >= (size_t)DWLP_DLGPROC + sizeof(LONG_PTR) ? (DLGPROC)GetWindowLongPtrW(dlg, DWLP_DLGPROC) : NULL;
+    DLGPROC proc = d->extra.size() >= (size_t)DWLP_DLGPROC + sizeof(LONG_PTR) ? (DLGPROC)GetWindowLongPtrW(dlg, DWLP_DLGPROC)
+                                                                              : NULL;
     if (proc) {
         INT_PTR r = proc(dlg, msg, wp, lp);
         if (!IsWindow(dlg)) return r;
@@ -360,7 +361,9 @@ PLAT_EXPORT LRESULT WINAPI DefDlgProcW(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     }
     case WM_SETFOCUS: {
-        HWND back = d->savedFocus && IsChild(dlg, d->savedFocus) && Tabbable(d->savedFocus) ? d->savedFocus : GetNextDlgTabItem(dlg, NULL, FALSE);
+        HWND back = d->savedFocus && IsChild(dlg, d->savedFocus) && Tabbable(d->savedFocus)
+                        ? d->savedFocus
+                        : GetNextDlgTabItem(dlg, NULL, FALSE);
         if (back) FocusControl(dlg, back);
         return 0;
     }
@@ -369,7 +372,8 @@ PLAT_EXPORT LRESULT WINAPI DefDlgProcW(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         HWND f = GetFocus();
         if (LOWORD(wp) == WA_INACTIVE) {
             if (f && IsChild(dlg, f)) d->savedFocus = f;
-        } else if (d->savedFocus && IsChild(dlg, d->savedFocus) && IsWindowVisible(d->savedFocus) && IsWindowEnabled(d->savedFocus)) {
+        } else if (d->savedFocus && IsChild(dlg, d->savedFocus) && IsWindowVisible(d->savedFocus) &&
+                   IsWindowEnabled(d->savedFocus)) {
             if (f != d->savedFocus) FocusControl(dlg, d->savedFocus);
         } else if (!f || !IsChild(dlg, f)) {
             HWND first = GetNextDlgTabItem(dlg, NULL, FALSE);
@@ -395,8 +399,12 @@ PLAT_EXPORT LRESULT WINAPI DefDlgProcW(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETFONT: return (LRESULT)d->font;
     case WM_SETFONT: d->font = (HFONT)wp; return 0;
     case WM_CTLCOLORDLG: return DefWindowProcW(dlg, msg, wp, lp);
-    case WM_VKEYTOITEM: case WM_CHARTOITEM: return -1;
-    case WM_COMMAND: case WM_NOTIFY: case WM_DRAWITEM: case WM_MEASUREITEM: return 0;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: return 0;
     }
     return DefWindowProcW(dlg, msg, wp, lp);
 }
@@ -436,7 +444,10 @@ PLAT_EXPORT BOOL WINAPI IsDialogMessageW(HWND dlg, LPMSG m)
             if (code & DLGC_WANTALLKEYS) break;
             SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dlg, IDCANCEL));
             return TRUE;
-        case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
             if (code & DLGC_WANTARROWS) break;
             HWND next = GetNextDlgGroupItem(dlg, m->hwnd, m->wParam == VK_LEFT || m->wParam == VK_UP);
             if (next && next != m->hwnd) {

@@ -221,9 +221,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         e->focused = false;
         UserNotifyParent(h, EN_KILLFOCUS);
         return 0;
-    case WM_COPY:
-        CopySelection(w, e);
-        return 0;
+    case WM_COPY: CopySelection(w, e); return 0;
     case WM_CUT:
         if (ReadOnly(w) || e->password) return 0;
         CopySelection(w, e);
@@ -263,34 +261,24 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Replace(h, std::u16string((const char16_t*)lp), false, true);
         if ((e = UserControlOf<EditState>(h)) && !wp) e->canUndo = false;
         return 0;
-    case EM_LIMITTEXT:
-        e->limit = wp ? (size_t)wp : (multi ? 0xFFFFFFFFu : 0x7FFFFFFEu);
-        return 0;
-    case EM_GETLIMITTEXT:
-        return (LRESULT)e->limit;
+    case EM_LIMITTEXT: e->limit = wp ? (size_t)wp : (multi ? 0xFFFFFFFFu : 0x7FFFFFFEu); return 0;
+    case EM_GETLIMITTEXT: return (LRESULT)e->limit;
     case EM_SETPASSWORDCHAR:
         e->password = (WCHAR)wp;
         if (wp) w->style |= ES_PASSWORD;
         else w->style &= ~ES_PASSWORD;
         InvalidateRect(h, NULL, TRUE);
         return 0;
-    case EM_GETPASSWORDCHAR:
-        return e->password;
+    case EM_GETPASSWORDCHAR: return e->password;
     case EM_SETREADONLY:
         if (wp) w->style |= ES_READONLY;
         else w->style &= ~ES_READONLY;
         InvalidateRect(h, NULL, TRUE);
         return TRUE;
-    case EM_GETMODIFY:
-        return e->modified;
-    case EM_SETMODIFY:
-        e->modified = wp != 0;
-        return 0;
-    case EM_CANUNDO:
-        return e->canUndo;
-    case EM_EMPTYUNDOBUFFER:
-        e->canUndo = false;
-        return 0;
+    case EM_GETMODIFY: return e->modified;
+    case EM_SETMODIFY: e->modified = wp != 0; return 0;
+    case EM_CANUNDO: return e->canUndo;
+    case EM_EMPTYUNDOBUFFER: e->canUndo = false; return 0;
     case EM_UNDO: {
         if (!e->canUndo || ReadOnly(w)) return FALSE;
         std::u16string back = e->undoText;
@@ -323,11 +311,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         memcpy(buf, w->text.data() + start, n * 2);
         return (LRESULT)n;
     }
-    case EM_SCROLLCARET:
-        return TRUE;
-    case WM_ENABLE:
-        InvalidateRect(h, NULL, TRUE);
-        return 0;
+    case EM_SCROLLCARET: return TRUE;
+    case WM_ENABLE: InvalidateRect(h, NULL, TRUE); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -340,8 +325,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             std::u16string shown = e->password ? std::u16string(w->text.size(), e->password) : w->text;
             RECT c;
             GetClientRect(h, &c);
-            GdiPaintEdit(dc, &c, w->style, (LPCWSTR)shown.c_str(), std::min(e->anchor, e->caret), std::max(e->anchor, e->caret),
-                         e->focused, IsWindowEnabled(h) != FALSE, w->font, brush);
+            GdiPaintEdit(dc, &c, w->style, (LPCWSTR)shown.c_str(), std::min(e->anchor, e->caret),
+                         std::max(e->anchor, e->caret), e->focused, IsWindowEnabled(h) != FALSE, w->font, brush);
         }
         EndPaint(h, &ps);
         return 0;
@@ -349,9 +334,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
-void UserRegisterEdit(void)
-{
-    UserRegisterSystemClass(u"Edit", CS_DBLCLKS | CS_PARENTDC, EditProc, 0, NULL, NULL);
-}
+void UserRegisterEdit(void) { UserRegisterSystemClass(u"Edit", CS_DBLCLKS | CS_PARENTDC, EditProc, 0, NULL, NULL); }

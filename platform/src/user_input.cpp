@@ -69,7 +69,7 @@ void Button(HWND h, POINT p, UINT down, UINT up, int vk)
     ScreenToClient(target, &q);
     Deliver(target, up, MouseKeys(), MAKELPARAM(q.x, q.y));
 }
-} // namespace
+}  // namespace
 
 bool UserKeyDown(int vk)
 {
@@ -205,10 +205,7 @@ PLAT_EXPORT SHORT WINAPI GetKeyState(int vk)
     return it == Keys().end() ? 0 : it->second;
 }
 
-PLAT_EXPORT SHORT WINAPI GetAsyncKeyState(int vk)
-{
-    return (SHORT)(GetKeyState(vk) & 0x8000);
-}
+PLAT_EXPORT SHORT WINAPI GetAsyncKeyState(int vk) { return (SHORT)(GetKeyState(vk) & 0x8000); }
 
 PLAT_EXPORT UINT WINAPI GetDoubleClickTime(void) { return 500; }
 
@@ -276,7 +273,8 @@ PLAT_EXPORT BOOL PlatUiPressKey(HWND h, UINT vk)
     else if (vk == VK_BACK) ch = 8;
     else if (vk == VK_TAB) ch = '\t';
     else if (vk == VK_SPACE) ch = ' ';
-    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) ch = (WCHAR)((vk >= 'A' && !UserKeyDown(VK_SHIFT)) ? vk + 32 : vk);
+    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        ch = (WCHAR)((vk >= 'A' && !UserKeyDown(VK_SHIFT)) ? vk + 32 : vk);
     if (UserKeyDown(VK_CONTROL) && vk >= 'A' && vk <= 'Z') ch = (WCHAR)(vk - 'A' + 1);
     HWND now = g_focus && !h ? g_focus : target;
     if (ch && IsWindow(now)) Deliver(now, WM_CHAR, ch, 1);

@@ -150,7 +150,8 @@ bool UserFontCell(HFONT font, int* width, int* height, std::u16string* face, int
 void UserResetDialogs(void);
 // Makes a dialog from a parsed template (modeless, or modal for the caller's own loop) and
 // loads a module's template; false / NULL as CreateDialogParamW would fail.
-HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param, bool modal);
+HWND UserCreateDialogFromTemplate(HINSTANCE instance, const UserDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
+                                  bool modal);
 bool UserLoadDialogTemplate(HINSTANCE instance, LPCWSTR name, UserDlgTemplate* t);
 // The dialog that a window belongs to (itself or its nearest dialog ancestor), or NULL.
 HWND UserOwningDialog(HWND h);

@@ -106,11 +106,13 @@ void DrawItem(HWND h, ListState* s, const Kind& k, int index, UINT action, HDC d
     dis.CtlID = (UINT)GetDlgCtrlID(h);
     dis.itemID = (UINT)index;
     dis.itemAction = action;
-    bool sel = index >= 0 && (size_t)index < s->items.size() && (s->combo ? index == s->cur : s->items[(size_t)index].selected);
+    bool sel = index >= 0 && (size_t)index < s->items.size() &&
+               (s->combo ? index == s->cur : s->items[(size_t)index].selected);
     // A closed combo box's selection field is drawn highlighted only while the box has the focus.
     bool field = s->combo && !s->dropped;
     if (field) sel = sel && s->focused;
-    dis.itemState = (sel ? ODS_SELECTED : 0) | (s->focused && index == s->cur ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+    dis.itemState = (sel ? ODS_SELECTED : 0) | (s->focused && index == s->cur ? ODS_FOCUS : 0) |
+                    (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
     if (field) dis.itemState |= ODS_COMBOBOXEDIT;
     dis.hwndItem = h;
     dis.hDC = dc;
@@ -161,7 +163,8 @@ int Find(ListState* s, DWORD style, const Kind& k, int start, LPARAM lp, bool ex
     for (int i = 0; i < n; i++) {
         int at = (first + i) % n;
         const Item& it = s->items[(size_t)at];
-        bool match = HasStrings(style, k) ? (exact ? CompareNoCase(it.text, key) == 0 : PrefixNoCase(it.text, key)) : it.data == (ULONG_PTR)lp;
+        bool match = HasStrings(style, k) ? (exact ? CompareNoCase(it.text, key) == 0 : PrefixNoCase(it.text, key))
+                                          : it.data == (ULONG_PTR)lp;
         if (match) return at;
     }
     return k.err;
@@ -329,12 +332,9 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
             if (OwnerDraw(style, k) || items[i].data) SendDeleteItem(h, k, (UINT)i, items[i].data);
         return 0;
     }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case LB_ADDSTRING:
-        return Insert(h, s, k, style, -1, lp, true);
-    case LB_INSERTSTRING:
-        return Insert(h, s, k, style, (int)wp, lp, false);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_ADDSTRING: return Insert(h, s, k, style, -1, lp, true);
+    case LB_INSERTSTRING: return Insert(h, s, k, style, (int)wp, lp, false);
     case LB_DELETESTRING: {
         int i = (int)wp;
         if (i < 0 || (size_t)i >= s->items.size()) return k.err;
@@ -360,8 +360,7 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
             if (OwnerDraw(style, k) || items[i].data) SendDeleteItem(h, k, (UINT)i, items[i].data);
         return combo ? CB_OKAY : 0;
     }
-    case LB_GETCOUNT:
-        return (LRESULT)s->items.size();
+    case LB_GETCOUNT: return (LRESULT)s->items.size();
     case LB_GETCURSEL:
         if (Multiple(style, combo)) return s->cur;  // the caret of a multiple-selection list
         return s->cur;
@@ -399,10 +398,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         if (i < 0 || (size_t)i >= s->items.size()) return k.err;
         return HasStrings(style, k) ? (LRESULT)s->items[(size_t)i].text.size() : (LRESULT)sizeof(ULONG_PTR);
     }
-    case LB_FINDSTRING:
-        return Find(s, style, k, (int)wp, lp, false);
-    case LB_FINDSTRINGEXACT:
-        return Find(s, style, k, (int)wp, lp, true);
+    case LB_FINDSTRING: return Find(s, style, k, (int)wp, lp, false);
+    case LB_FINDSTRINGEXACT: return Find(s, style, k, (int)wp, lp, true);
     case LB_SELECTSTRING: {
         int i = Find(s, style, k, (int)wp, lp, false);
         if (i < 0 || Multiple(style, combo)) return k.err;
@@ -443,10 +440,10 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
             if (wp) ComboDrop(h);
             else ComboClose(h, false);
             return TRUE;
-        case CB_GETDROPPEDSTATE:
-            return s->dropped;
-        case CB_GETEDITSEL: case CB_SETEDITSEL: case CB_LIMITTEXT:
-            return (style & 3) == CBS_DROPDOWNLIST ? CB_ERR : TRUE;
+        case CB_GETDROPPEDSTATE: return s->dropped;
+        case CB_GETEDITSEL:
+        case CB_SETEDITSEL:
+        case CB_LIMITTEXT: return (style & 3) == CBS_DROPDOWNLIST ? CB_ERR : TRUE;
         case CB_GETDROPPEDCONTROLRECT: {
             RECT* r = (RECT*)lp;
             if (!r) return CB_ERR;
@@ -454,7 +451,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
             r->bottom = r->top + (LONG)s->fieldHeight + 6 + (LONG)(s->itemHeight * std::min<size_t>(s->items.size(), 30));
             return TRUE;
         }
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             SetFocus(h);
             if (!IsWindow(h)) return 0;
             if ((s = UserControlOf<ListState>(h)) && s->dropped) ComboClose(h, false);
@@ -518,11 +516,13 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
                     GetClientRect(h, &c);
                     // The closed combo box shows its selection field; the list is not dropped.
                     c.bottom = std::min<LONG>(c.bottom, (LONG)s->fieldHeight + 6);
-                    std::u16string text = s->cur >= 0 && (size_t)s->cur < s->items.size() ? s->items[(size_t)s->cur].text : std::u16string();
+                    std::u16string text = s->cur >= 0 && (size_t)s->cur < s->items.size() ? s->items[(size_t)s->cur].text
+                                                                                          : std::u16string();
                     if (UserWnd* cw = UserFind(h)) {
                         // An edit-style combo box shows its own text.
                         if ((cw->style & 3) == CBS_DROPDOWN || (cw->style & 3) == CBS_SIMPLE) text = cw->text;
-                        GdiPaintCombo(dc, &c, (LPCWSTR)text.c_str(), s->focused, IsWindowEnabled(h) != FALSE, cw->font, brush);
+                        GdiPaintCombo(dc, &c, (LPCWSTR)text.c_str(), s->focused, IsWindowEnabled(h) != FALSE, cw->font,
+                                      brush);
                     }
                 }
             }
@@ -584,7 +584,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         if (!(style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) && rest && c.bottom > row) {
             RECT r;
             GetWindowRect(h, &r);
-            SetWindowPos(h, NULL, 0, 0, r.right - r.left, r.bottom - r.top - rest, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(h, NULL, 0, 0, r.right - r.left, r.bottom - r.top - rest,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         UpdateListBar(h);
@@ -598,7 +599,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         case SB_LINEDOWN: top++; break;
         case SB_PAGEUP: top -= rows; break;
         case SB_PAGEDOWN: top += rows; break;
-        case SB_THUMBTRACK: case SB_THUMBPOSITION: top = (int)HIWORD(wp); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = (int)HIWORD(wp); break;
         case SB_TOP: top = 0; break;
         case SB_BOTTOM: top = n - rows; break;
         default: return 0;
@@ -633,7 +635,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
         if (i >= (int)s->items.size()) i = (int)s->items.size() - 1;
         return MAKELRESULT((WORD)std::max(i, 0), outside ? 1 : 0);
     }
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         SetFocus(h);
         if (!(s = UserControlOf<ListState>(h))) return 0;
         LRESULT at = ListBody(h, LB_ITEMFROMPOINT, 0, lp, false);
@@ -699,7 +702,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
                 RECT c;
                 GetClientRect(h, &c);
                 int visible = (int)(c.bottom / (LONG)std::max<UINT>(1, s->itemHeight)) + 1;
-                for (int i = s->top; (s = UserControlOf<ListState>(h)) && i < (int)s->items.size() && i < s->top + visible; i++)
+                for (int i = s->top; (s = UserControlOf<ListState>(h)) && i < (int)s->items.size() && i < s->top + visible;
+                     i++)
                     DrawItem(h, s, k, i, ODA_DRAWENTIRE, dc);
             } else if (UserWnd* lw = UserFind(h)) {
                 RECT c;
@@ -710,8 +714,8 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
                     texts.push_back(s->items[i].text);
                     selected.push_back(Multiple(style, false) ? s->items[i].selected : (int)i == s->cur);
                 }
-                GdiPaintList(dc, &c, texts, selected, s->top, (int)s->itemHeight, s->cur, s->focused, IsWindowEnabled(h) != FALSE,
-                             lw->font, brush);
+                GdiPaintList(dc, &c, texts, selected, s->top, (int)s->itemHeight, s->cur, s->focused,
+                             IsWindowEnabled(h) != FALSE, lw->font, brush);
             }
         }
         EndPaint(h, &ps);
@@ -720,7 +724,7 @@ LRESULT ListBody(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool combo)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 BOOL UserListUserSelect(HWND h, int index)
 {

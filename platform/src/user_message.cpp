@@ -74,7 +74,7 @@ HWND PaintCandidate(DWORD thread, HWND filter)
     }
     return NULL;
 }
-} // namespace
+}  // namespace
 
 // --- sending ----------------------------------------------------------------------------------
 
@@ -510,9 +510,7 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
         return TRUE;
     }
     case WM_NCCALCSIZE: return 0;
-    case WM_SETTEXT:
-        w->text = lp ? std::u16string((const char16_t*)lp) : std::u16string();
-        return TRUE;
+    case WM_SETTEXT: w->text = lp ? std::u16string((const char16_t*)lp) : std::u16string(); return TRUE;
     case WM_GETTEXT: {
         LPWSTR out = (LPWSTR)lp;
         if (!out || !wp) return 0;
@@ -522,9 +520,7 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
         return (LRESULT)n;
     }
     case WM_GETTEXTLENGTH: return (LRESULT)w->text.size();
-    case WM_SETFONT:
-        w->font = (HFONT)wp;
-        return 0;
+    case WM_SETFONT: w->font = (HFONT)wp; return 0;
     case WM_GETFONT: return (LRESULT)w->font;
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND:
@@ -575,8 +571,13 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
     case WM_HELP:
         if ((w->style & WS_CHILD) && w->parent) SendMessageW(w->parent, WM_HELP, wp, lp);
         return TRUE;
-    case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
         // The standard colours: window colours for edits and lists, the face colour otherwise.
         if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX) {
             SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
@@ -587,14 +588,18 @@ PLAT_EXPORT LRESULT WINAPI DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp
         SetTextColor((HDC)wp, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor((HDC)wp, GetSysColor(COLOR_BTNFACE));
         return (LRESULT)GetSysColorBrush(COLOR_BTNFACE);
-    case WM_VKEYTOITEM: case WM_CHARTOITEM: return -1;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: return -1;
     case WM_QUERYDRAGICON: return (LRESULT)w->cls->icon;
     case WM_GETICON: return 0;
     case WM_ACTIVATE:
         // An activated window takes the keyboard focus.
         if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(h);
         return 0;
-    case WM_WINDOWPOSCHANGING: case WM_WINDOWPOSCHANGED: case WM_SHOWWINDOW: case WM_ENABLE: return 0;
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_SHOWWINDOW:
+    case WM_ENABLE: return 0;
     case WM_GETDLGCODE: return 0;
     case WM_PRINTCLIENT: return 0;
     }
@@ -642,7 +647,8 @@ PLAT_EXPORT BOOL WINAPI InflateRect(LPRECT r, int dx, int dy)
 PLAT_EXPORT BOOL WINAPI IntersectRect(LPRECT d, const RECT* a, const RECT* b)
 {
     if (!d || !a || !b) return FALSE;
-    RECT r = {std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+    RECT r = {std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+              std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
         SetRectEmpty(d);
         return FALSE;
@@ -662,7 +668,8 @@ PLAT_EXPORT BOOL WINAPI UnionRect(LPRECT d, const RECT* a, const RECT* b)
         *d = *a;
         return TRUE;
     }
-    *d = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *d = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+          std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 PLAT_EXPORT BOOL WINAPI EqualRect(const RECT* a, const RECT* b)

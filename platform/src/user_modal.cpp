@@ -49,7 +49,7 @@ int Buttons(UINT type, int* out)
     }
     return 0;
 }
-} // namespace
+}  // namespace
 
 UINT UserLoopCap(void) { return g_cap; }
 

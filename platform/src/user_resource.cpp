@@ -80,7 +80,8 @@ HICON Keep(UserIcon* ic)
 HICON SystemObject(bool icon, WORD id)
 {
     static const WORD icons[] = {32512, 32513, 32514, 32515, 32516, 32517, 32518};
-    static const WORD cursors[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642, 32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651};
+    static const WORD cursors[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642,
+                                   32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651};
     bool known = false;
     if (icon) known = std::find(std::begin(icons), std::end(icons), id) != std::end(icons);
     else known = std::find(std::begin(cursors), std::end(cursors), id) != std::end(cursors);
@@ -117,7 +118,8 @@ bool IconDib(const BYTE* p, DWORD size, int* w, int* h)
     if (bh.biSize < sizeof bh || bh.biSize > size || bh.biWidth <= 0 || bh.biWidth > 1024 || bh.biHeight <= 0 ||
         bh.biHeight > 2048 || bh.biHeight % 2 || bh.biPlanes != 1)
         return false;
-    if (bh.biBitCount != 1 && bh.biBitCount != 4 && bh.biBitCount != 8 && bh.biBitCount != 24 && bh.biBitCount != 32) return false;
+    if (bh.biBitCount != 1 && bh.biBitCount != 4 && bh.biBitCount != 8 && bh.biBitCount != 24 && bh.biBitCount != 32)
+        return false;
     unsigned long long colours = bh.biBitCount <= 8 ? (bh.biClrUsed ? bh.biClrUsed : (1u << bh.biBitCount)) : 0;
     unsigned long long rows = (unsigned long long)bh.biHeight / 2;
     unsigned long long xorStride = ((unsigned long long)bh.biWidth * bh.biBitCount + 31) / 32 * 4;
@@ -137,8 +139,9 @@ HICON LoadFromModule(HINSTANCE inst, LPCWSTR name, bool icon, int cx, int cy)
     const BYTE* dir = (const BYTE*)LockResource(LoadResource(inst, group));
     DWORD dirSize = SizeofResource(inst, group);
     WORD reserved, type, count;
-    if (!dir || !ReadU16(dir, dirSize, 0, &reserved) || !ReadU16(dir, dirSize, 2, &type) || !ReadU16(dir, dirSize, 4, &count) ||
-        reserved || type != (icon ? 1 : 2) || !count || 6 + (DWORD)count * 14 > dirSize) {
+    if (!dir || !ReadU16(dir, dirSize, 0, &reserved) || !ReadU16(dir, dirSize, 2, &type) ||
+        !ReadU16(dir, dirSize, 4, &count) || reserved || type != (icon ? 1 : 2) || !count ||
+        6 + (DWORD)count * 14 > dirSize) {
         SetLastError(ERROR_INVALID_DATA);
         return NULL;
     }
@@ -274,7 +277,7 @@ bool HasEnabledCommand(UserMenu* m, UINT id)
     MenuItem* it = ItemOf(m, id, MF_BYCOMMAND);
     return it && !(it->flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
 }
-} // namespace
+}  // namespace
 
 bool UserParseMenuTemplate(const BYTE* p, DWORD size, HMENU* out)
 {

@@ -25,10 +25,7 @@ int MaxPos(const UserScrollState& s)
     return std::max(hi, s.min);
 }
 
-void Clamp(UserScrollState& s)
-{
-    s.pos = std::min(std::max(s.pos, s.min), MaxPos(s));
-}
+void Clamp(UserScrollState& s) { s.pos = std::min(std::max(s.pos, s.min), MaxPos(s)); }
 
 // The state of a bar: a SCROLLBAR control's own (SB_CTL) or a window's (SB_HORZ, SB_VERT).
 UserScrollState* StateOf(HWND h, int bar)
@@ -92,8 +89,7 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         delete w->control;
         w->control = new ScrollState;
         return DefWindowProcW(h, msg, wp, lp);
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case SBM_SETPOS: {
         int old = s->info.pos;
         s->info.pos = (int)wp;
@@ -101,8 +97,7 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (lp) InvalidateRect(h, NULL, TRUE);
         return old;
     }
-    case SBM_GETPOS:
-        return s->info.pos;
+    case SBM_GETPOS: return s->info.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         int old = s->info.pos;
@@ -135,7 +130,8 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s->info.trackPos;
         return TRUE;
     }
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         if (w->style & WS_TABSTOP) SetFocus(h);
         if (!(s = UserControlOf<ScrollState>(h))) return 0;
         RECT c;
@@ -174,8 +170,10 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYDOWN: {
         UINT code;
         switch (wp) {
-        case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-        case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
+        case VK_UP:
+        case VK_LEFT: code = SB_LINEUP; break;
+        case VK_DOWN:
+        case VK_RIGHT: code = SB_LINEDOWN; break;
         case VK_PRIOR: code = SB_PAGEUP; break;
         case VK_NEXT: code = SB_PAGEDOWN; break;
         case VK_HOME: code = SB_TOP; break;
@@ -186,8 +184,8 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_KEYUP:
-        if (wp == VK_UP || wp == VK_LEFT || wp == VK_DOWN || wp == VK_RIGHT || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_HOME ||
-            wp == VK_END)
+        if (wp == VK_UP || wp == VK_LEFT || wp == VK_DOWN || wp == VK_RIGHT || wp == VK_PRIOR || wp == VK_NEXT ||
+            wp == VK_HOME || wp == VK_END)
             Report(h, SB_ENDSCROLL, 0);
         return 0;
     case WM_PAINT: {
@@ -206,7 +204,7 @@ LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
 BOOL UserScrollUserAction(HWND h, UINT code, int position)
 {

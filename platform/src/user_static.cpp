@@ -41,8 +41,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    case WM_NCHITTEST:
-        return (w->style & SS_NOTIFY) ? DefWindowProcW(h, msg, wp, lp) : HTTRANSPARENT;
+    case WM_NCHITTEST: return (w->style & SS_NOTIFY) ? DefWindowProcW(h, msg, wp, lp) : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
         if (w->style & SS_NOTIFY) UserNotifyParent(h, STN_CLICKED);
         return 0;
@@ -53,8 +52,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (w->style & SS_NOTIFY) UserNotifyParent(h, wp ? STN_ENABLE : STN_DISABLE);
         InvalidateRect(h, NULL, TRUE);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case STM_SETICON: {
         HANDLE old = s->image;
         s->image = (HANDLE)wp;
@@ -62,8 +60,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(h, NULL, TRUE);
         return (LRESULT)old;
     }
-    case STM_GETICON:
-        return s->imageType == IMAGE_ICON ? (LRESULT)s->image : 0;
+    case STM_GETICON: return s->imageType == IMAGE_ICON ? (LRESULT)s->image : 0;
     case STM_SETIMAGE: {
         if (wp != IMAGE_BITMAP && wp != IMAGE_ICON && wp != IMAGE_CURSOR) return 0;
         HANDLE old = s->imageType == wp ? s->image : NULL;
@@ -72,8 +69,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         InvalidateRect(h, NULL, TRUE);
         return (LRESULT)old;
     }
-    case STM_GETIMAGE:
-        return s->imageType == wp ? (LRESULT)s->image : 0;
+    case STM_GETIMAGE: return s->imageType == wp ? (LRESULT)s->image : 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProcW(h, msg, wp, lp);
         InvalidateRect(h, NULL, TRUE);
@@ -98,8 +94,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 s->brush = brush;
                 RECT c;
                 GetClientRect(h, &c);
-                GdiPaintStatic(dc, &c, w->style, (LPCWSTR)w->text.c_str(), s->image, s->imageType, IsWindowEnabled(h) != FALSE,
-                               w->font, brush);
+                GdiPaintStatic(dc, &c, w->style, (LPCWSTR)w->text.c_str(), s->image, s->imageType,
+                               IsWindowEnabled(h) != FALSE, w->font, brush);
             }
         }
         EndPaint(h, &ps);
@@ -108,9 +104,6 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     return DefWindowProcW(h, msg, wp, lp);
 }
-} // namespace
+}  // namespace
 
-void UserRegisterStatic(void)
-{
-    UserRegisterSystemClass(u"Static", CS_DBLCLKS | CS_PARENTDC, StaticProc, 0, NULL, NULL);
-}
+void UserRegisterStatic(void) { UserRegisterSystemClass(u"Static", CS_DBLCLKS | CS_PARENTDC, StaticProc, 0, NULL, NULL); }

@@ -93,7 +93,7 @@ struct Reader {
         return false;
     }
 };
-} // namespace
+}  // namespace
 
 const char16_t* UserControlClassFromOrdinal(WORD ord)
 {
@@ -153,7 +153,8 @@ bool UserParseDialogTemplate(const BYTE* data, SIZE_T size, UserDlgTemplate* t, 
         }
         bool clsIsOrd = false;
         ok = ok && r.NameOrOrdinal(&it.cls, &it.clsOrd, &clsIsOrd);
-        if (ok && clsIsOrd && !UserControlClassFromOrdinal(it.clsOrd)) ok = r.Fail("a control of an unknown predefined class");
+        if (ok && clsIsOrd && !UserControlClassFromOrdinal(it.clsOrd))
+            ok = r.Fail("a control of an unknown predefined class");
         if (ok && !clsIsOrd && it.cls.empty()) ok = r.Fail("a control without a class");
         ok = ok && r.NameOrOrdinal(&it.title, &it.titleOrd, &it.titleIsOrd);
         WORD extra = 0;
@@ -203,7 +204,7 @@ struct Writer {
         while (out->size() % 4) out->push_back(0);
     }
 };
-} // namespace
+}  // namespace
 
 void UserWriteDialogTemplate(const UserDlgTemplate& t, std::vector<BYTE>* out)
 {

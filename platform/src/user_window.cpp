@@ -54,7 +54,7 @@ UserWnd* TopLevelOf(UserWnd* w)
     while (w && (w->style & WS_CHILD) && w->parent) w = UserFind(w->parent);
     return w;
 }
-} // namespace
+}  // namespace
 
 UserWnd* UserFind(HWND h)
 {
@@ -135,8 +135,9 @@ void UserEnsureSystemClasses(void)
 PLAT_EXPORT ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc)
 {
     UserEnsureSystemClasses();
-    if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
-        !wc->lpszClassName[0] || wc->cbWndExtra < 0 || wc->cbWndExtra > 40000 || wc->cbClsExtra < 0) {
+    if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpfnWndProc || !wc->lpszClassName ||
+        IS_INTRESOURCE(wc->lpszClassName) || !wc->lpszClassName[0] || wc->cbWndExtra < 0 || wc->cbWndExtra > 40000 ||
+        wc->cbClsExtra < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -282,7 +283,7 @@ PLAT_EXPORT BOOL WINAPI AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWO
 // --- creation and destruction -----------------------------------------------------------------
 
 PLAT_EXPORT HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR name, DWORD style, int x, int y, int cx,
-                                       int cy, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+                                        int cy, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     UserClass* cls = UserFindClass(className, instance);
     if (!cls) {
@@ -415,7 +416,7 @@ void FreeTree(HWND h)
     delete w->control;
     delete w;
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT BOOL WINAPI DestroyWindow(HWND h)
 {
@@ -502,7 +503,7 @@ std::vector<HWND> Siblings(UserWnd* w)
     }
     return UserTopLevelWindows(0);
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT HWND WINAPI GetWindow(HWND h, UINT cmd)
 {
@@ -590,8 +591,7 @@ PLAT_EXPORT DWORD WINAPI GetWindowThreadProcessId(HWND h, LPDWORD pid)
 
 // Reads the window's extra bytes at `index` as a T into *old and, when `value` is given, writes
 // it there; FALSE with ERROR_INVALID_INDEX when the T does not fit in the window's extra bytes.
-template <typename T>
-static BOOL SwapExtra(UserWnd* w, int index, const T* value, T* old)
+template <typename T> static BOOL SwapExtra(UserWnd* w, int index, const T* value, T* old)
 {
     if ((size_t)index + sizeof(T) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -639,9 +639,18 @@ PLAT_EXPORT LONG_PTR WINAPI SetWindowLongPtrW(HWND h, int index, LONG_PTR value)
         old = (LONG_PTR)w->proc;
         w->proc = (WNDPROC)value;
         return old;
-    case GWLP_HINSTANCE: old = (LONG_PTR)w->instance; w->instance = (HINSTANCE)value; return old;
-    case GWLP_USERDATA: old = w->userData; w->userData = value; return old;
-    case GWLP_ID: old = (LONG_PTR)w->id; w->id = (UINT_PTR)value; return old;
+    case GWLP_HINSTANCE:
+        old = (LONG_PTR)w->instance;
+        w->instance = (HINSTANCE)value;
+        return old;
+    case GWLP_USERDATA:
+        old = w->userData;
+        w->userData = value;
+        return old;
+    case GWLP_ID:
+        old = (LONG_PTR)w->id;
+        w->id = (UINT_PTR)value;
+        return old;
     case GWLP_HWNDPARENT:
         if (w->style & WS_CHILD) break;
         old = (LONG_PTR)w->owner;
@@ -650,7 +659,9 @@ PLAT_EXPORT LONG_PTR WINAPI SetWindowLongPtrW(HWND h, int index, LONG_PTR value)
     case GWL_STYLE:
     case GWL_EXSTYLE: {
         // WM_STYLECHANGING may adjust the new style; WM_STYLECHANGED follows.
-        struct { DWORD oldStyle, newStyle; } ss;
+        struct {
+            DWORD oldStyle, newStyle;
+        } ss;
         ss.oldStyle = index == GWL_STYLE ? w->style : w->exStyle;
         ss.newStyle = (DWORD)value;
         SendMessageW(h, WM_STYLECHANGING, (WPARAM)index, (LPARAM)&ss);
@@ -747,7 +758,8 @@ PLAT_EXPORT BOOL WINAPI ShowWindow(HWND h, int cmd)
     if (!(w = UserFind(h))) return was;
     if (show) w->style |= WS_VISIBLE;
     else w->style &= ~WS_VISIBLE;
-    WINDOWPOS wp = {h, NULL, 0, 0, 0, 0, (UINT)(SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW))};
+    WINDOWPOS wp = {
+        h, NULL, 0, 0, 0, 0, (UINT)(SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW))};
     SendMessageW(h, WM_WINDOWPOSCHANGED, 0, (LPARAM)&wp);
     if (!(w = UserFind(h))) return was;
     if (show) {
@@ -824,7 +836,8 @@ PLAT_EXPORT BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, i
     SendMessageW(h, WM_WINDOWPOSCHANGED, 0, (LPARAM)&wp);
     if (!(w = UserFind(h))) return TRUE;
     bool moved = old.left != w->rect.left || old.top != w->rect.top;
-    bool sized = old.right - old.left != w->rect.right - w->rect.left || old.bottom - old.top != w->rect.bottom - w->rect.top;
+    bool sized = old.right - old.left != w->rect.right - w->rect.left ||
+                 old.bottom - old.top != w->rect.bottom - w->rect.top;
     if (sized) {
         RECT client;
         GetClientRect(h, &client);
@@ -853,10 +866,7 @@ PLAT_EXPORT BOOL WINAPI MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL re
     return SetWindowPos(h, NULL, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-PLAT_EXPORT BOOL WINAPI BringWindowToTop(HWND h)
-{
-    return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+PLAT_EXPORT BOOL WINAPI BringWindowToTop(HWND h) { return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 PLAT_EXPORT BOOL WINAPI GetWindowRect(HWND h, LPRECT r)
 {
@@ -878,8 +888,10 @@ PLAT_EXPORT BOOL WINAPI GetClientRect(HWND h, LPRECT r)
     UserFrameInsets(w->style, w->exStyle, &in);
     // A scroll bar shown takes its width from the client area (right, or bottom for the
     // horizontal bar).
-    LONG width = w->rect.right - w->rect.left - in.left - in.right - (w->barShown[SB_VERT] ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-    LONG height = w->rect.bottom - w->rect.top - in.top - in.bottom - (w->barShown[SB_HORZ] ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    LONG width = w->rect.right - w->rect.left - in.left - in.right -
+                 (w->barShown[SB_VERT] ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    LONG height = w->rect.bottom - w->rect.top - in.top - in.bottom -
+                  (w->barShown[SB_HORZ] ? GetSystemMetrics(SM_CYHSCROLL) : 0);
     *r = {0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
     return TRUE;
 }
@@ -984,28 +996,48 @@ PLAT_EXPORT int WINAPI GetSystemMetrics(int index)
 {
     // The metrics of a 96-dpi desktop with the classic window frame.
     switch (index) {
-    case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXVIRTUALSCREEN: return kScreenWidth;
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return kScreenHeight;
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CXVIRTUALSCREEN: return kScreenWidth;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return kScreenHeight;
     case SM_CYFULLSCREEN: return kScreenHeight - 40;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return 17;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return 23;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME: case SM_CYFRAME: return 4;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
     case SM_CYMENU: return 20;
     case SM_CXMIN: return 136;
     case SM_CYMIN: return 39;
-    case SM_CXSIZE: case SM_CYSIZE: return 22;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-    case SM_CXDRAG: case SM_CYDRAG: return 4;
-    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 22;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG:
+    case SM_CYDRAG: return 4;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return 13;
     case SM_CMOUSEBUTTONS: return 3;
     case SM_CMONITORS: return 1;
-    case SM_SWAPBUTTON: case SM_REMOTESESSION: return 0;
+    case SM_SWAPBUTTON:
+    case SM_REMOTESESSION: return 0;
     }
     return 0;
 }

@@ -31,8 +31,9 @@ std::map<HWND, std::u16string>& WindowApps()
 }
 
 // The class names that have themes here: the standard and common controls the pages use.
-const char16_t* const kThemedClasses[] = {u"BUTTON", u"EDIT", u"COMBOBOX", u"LISTBOX", u"SCROLLBAR", u"TAB", u"TRACKBAR",
-                                          u"TREEVIEW", u"LISTVIEW", u"SPIN", u"TOOLTIP", u"WINDOW", u"STATIC", u"HEADER"};
+const char16_t* const kThemedClasses[] = {u"BUTTON",  u"EDIT",     u"COMBOBOX", u"LISTBOX",  u"SCROLLBAR",
+                                          u"TAB",     u"TRACKBAR", u"TREEVIEW", u"LISTVIEW", u"SPIN",
+                                          u"TOOLTIP", u"WINDOW",   u"STATIC",   u"HEADER"};
 
 bool Known(const std::u16string& name)
 {
@@ -47,7 +48,7 @@ Theme* FindTheme(HTHEME h)
         if ((HTHEME)t == h) return t;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 PLAT_EXPORT void PlatUiSetThemeActive(BOOL active)
 {

@@ -51,10 +51,10 @@ WORD Word(const BYTE* p)
 }
 
 struct Node {
-    size_t start, end;        // the node within the block
-    size_t value, valueBytes; // its value
+    size_t start, end;         // the node within the block
+    size_t value, valueBytes;  // its value
     WORD type, valueLength;
-    size_t children;          // first child
+    size_t children;  // first child
     std::u16string key;
 };
 

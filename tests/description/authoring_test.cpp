@@ -17,8 +17,7 @@ struct Shape {
     bool operator==(const Shape&) const = default;
 };
 
-template <typename T>
-int Count(const T* first)
+template <typename T> int Count(const T* first)
 {
     int n = 0;
     for (; first; first = first->next) n++;
@@ -90,8 +89,8 @@ struct Mistake {
     const char* name;
     const char* from;  // replaced once in the model's text
     const char* to;
-    std::vector<Note> notes;       // in line order
-    const char* lostName;          // a rule name whose every use is also unresolved (or NULL)
+    std::vector<Note> notes;  // in line order
+    const char* lostName;     // a rule name whose every use is also unresolved (or NULL)
     std::function<void(Shape&)> delta;
     std::function<void(const DescParseState*)> check;
 };
@@ -112,8 +111,12 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
 
     const auto none = [](Shape&) {};
     const std::vector<Mistake> mistakes = {
-        {"misspelt Judge in a Transact", "{ {StapleUnsorted SetSortOn} }", "{ {StapleUnsortedTypo SetSortOn} }",
-         {{DESC_NOTE_UNRESOLVED, "*Transact 1=AfterStaple"}}, nullptr, none,
+        {"misspelt Judge in a Transact",
+         "{ {StapleUnsorted SetSortOn} }",
+         "{ {StapleUnsortedTypo SetSortOn} }",
+         {{DESC_NOTE_UNRESOLVED, "*Transact 1=AfterStaple"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              // Formerly "always run SetSortOn": now the group never runs.
              auto g = Entries<ActionGroupEntry>(ListWithId(s->transacts, 1));
@@ -121,64 +124,98 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
              EXPECT_EQ(g[0]->judgeRef, Never(s));
              EXPECT_EQ(g[0]->actionRef, 1u);
          }},
-        {"misspelt Judge in an Item", "{IDS_SOURCE_TRAY1 NoTray1 NULL NULL}", "{IDS_SOURCE_TRAY1 NoTrayOne NULL NULL}",
-         {{DESC_NOTE_UNRESOLVED, "*Item 1=TrayRules"}}, nullptr, none,
+        {"misspelt Judge in an Item",
+         "{IDS_SOURCE_TRAY1 NoTray1 NULL NULL}",
+         "{IDS_SOURCE_TRAY1 NoTrayOne NULL NULL}",
+         {{DESC_NOTE_UNRESOLVED, "*Item 1=TrayRules"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              auto e = Entries<OptionConditionEntry>(ListWithId(s->items, 1));
              ASSERT_GE(e.size(), 2u);
              EXPECT_EQ(e[1]->disableRef, Never(s));
              EXPECT_NE(e[0]->disableRef, Never(s)) << "the other options keep their conditions";
          }},
-        {"numbered Judge past the last record", "{IDS_SOURCE_TRAY1 NoTray1 NULL NULL}", "{IDS_SOURCE_TRAY1 Judge999 NULL NULL}",
-         {{DESC_NOTE_UNRESOLVED, "*Item 1=TrayRules"}}, nullptr, none,
+        {"numbered Judge past the last record",
+         "{IDS_SOURCE_TRAY1 NoTray1 NULL NULL}",
+         "{IDS_SOURCE_TRAY1 Judge999 NULL NULL}",
+         {{DESC_NOTE_UNRESOLVED, "*Item 1=TrayRules"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              auto e = Entries<OptionConditionEntry>(ListWithId(s->items, 1));
              ASSERT_GE(e.size(), 2u);
              EXPECT_EQ(e[1]->disableRef, Never(s));
          }},
-        {"misspelt Action in a Transact", "{ {StapleUnsorted SetSortOn} }", "{ {StapleUnsorted SetSortOnn} }",
-         {{DESC_NOTE_UNRESOLVED, "*Transact 1=AfterStaple"}}, nullptr, none,
+        {"misspelt Action in a Transact",
+         "{ {StapleUnsorted SetSortOn} }",
+         "{ {StapleUnsorted SetSortOnn} }",
+         {{DESC_NOTE_UNRESOLVED, "*Transact 1=AfterStaple"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              auto g = Entries<ActionGroupEntry>(ListWithId(s->transacts, 1));
              ASSERT_EQ(g.size(), 1u);
              EXPECT_EQ(g[0]->actionRef, 0u);
              EXPECT_NE(g[0]->judgeRef, Never(s));
          }},
-        {"misspelt Transact in an Exclusive", "PaperRules PaperAlerts AfterPaper NULL", "PaperRules PaperAlerts AfterPapr NULL",
-         {{DESC_NOTE_UNRESOLVED, "*Exclusive: { {VPD_IDC_PRESET_CHOICE_PAPERSIZE"}}, nullptr, none,
+        {"misspelt Transact in an Exclusive",
+         "PaperRules PaperAlerts AfterPaper NULL",
+         "PaperRules PaperAlerts AfterPapr NULL",
+         {{DESC_NOTE_UNRESOLVED, "*Exclusive: { {VPD_IDC_PRESET_CHOICE_PAPERSIZE"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              const RuleSet* r = RuleSetOf(s, "VPD_IDC_PRESET_CHOICE_PAPERSIZE");
              ASSERT_TRUE(r);
              EXPECT_EQ(r->transactRef, 0u);
              EXPECT_NE(r->alertRef, 0u);
          }},
-        {"numbered Transact past the last record", "PaperRules PaperAlerts AfterPaper NULL", "PaperRules PaperAlerts Transact99 NULL",
-         {{DESC_NOTE_UNRESOLVED, "*Exclusive: { {VPD_IDC_PRESET_CHOICE_PAPERSIZE"}}, nullptr, none, nullptr},
-        {"misspelt Alert in an Exclusive", "MediaRules MediaAlerts AfterMedia", "MediaRules MediaAlert AfterMedia",
-         {{DESC_NOTE_UNRESOLVED, "*Exclusive: { {VPD_IDC_PRESET_CHOICE_MEDIATYPE"}}, nullptr, none,
+        {"numbered Transact past the last record",
+         "PaperRules PaperAlerts AfterPaper NULL",
+         "PaperRules PaperAlerts Transact99 NULL",
+         {{DESC_NOTE_UNRESOLVED, "*Exclusive: { {VPD_IDC_PRESET_CHOICE_PAPERSIZE"}},
+         nullptr,
+         none,
+         nullptr},
+        {"misspelt Alert in an Exclusive",
+         "MediaRules MediaAlerts AfterMedia",
+         "MediaRules MediaAlert AfterMedia",
+         {{DESC_NOTE_UNRESOLVED, "*Exclusive: { {VPD_IDC_PRESET_CHOICE_MEDIATYPE"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              const RuleSet* r = RuleSetOf(s, "VPD_IDC_PRESET_CHOICE_MEDIATYPE");
              ASSERT_TRUE(r);
              EXPECT_EQ(r->alertRef, 0u);
              EXPECT_NE(r->itemRef, 0u);
          }},
-        {"misspelt AlertAction in an Alert", "AlertAtOnce StapleAnswers}", "AlertAtOnce StapleAnswer}",
-         {{DESC_NOTE_UNRESOLVED, "*Alert 1=StapleAlerts"}}, nullptr, none,
+        {"misspelt AlertAction in an Alert",
+         "AlertAtOnce StapleAnswers}",
+         "AlertAtOnce StapleAnswer}",
+         {{DESC_NOTE_UNRESOLVED, "*Alert 1=StapleAlerts"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              auto a = Entries<AlertEntry>(ListWithId(s->alerts, 1));
              ASSERT_EQ(a.size(), 1u);
              EXPECT_EQ(a[0]->alertActionRef, 0u);
              EXPECT_NE(a[0]->judgeRef, Never(s));
          }},
-        {"misspelt Transact in an AlertAction", "{IDOKBUTTON AlwaysSortOn VPD_IDD_FINISH", "{IDOKBUTTON AlwaysSortOnn VPD_IDD_FINISH",
-         {{DESC_NOTE_UNRESOLVED, "*AlertAction 1=StapleAnswers"}}, nullptr, none,
+        {"misspelt Transact in an AlertAction",
+         "{IDOKBUTTON AlwaysSortOn VPD_IDD_FINISH",
+         "{IDOKBUTTON AlwaysSortOnn VPD_IDD_FINISH",
+         {{DESC_NOTE_UNRESOLVED, "*AlertAction 1=StapleAnswers"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              auto a = Entries<AlertAnswerEntry>(ListWithId(s->alertActions, 1));
              ASSERT_EQ(a.size(), 2u);
              EXPECT_EQ(a[0]->transactRef, 0u);
              EXPECT_NE(a[1]->transactRef, 0u);
          }},
-        {"misspelt setting inside a Judge", "*Judge 61=SortOn: VPD_IDC_FINISH_CHOICE_SORT == 1",
+        {"misspelt setting inside a Judge",
+         "*Judge 61=SortOn: VPD_IDC_FINISH_CHOICE_SORT == 1",
          "*Judge 61=SortOn: VPD_IDC_FINISH_CHOISE_SORT == 1",
          // The job header's condition SortOn and the collate pictures' conditions name the
          // refused Judge: each use is noted where it stands.
@@ -189,10 +226,15 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
           {DESC_NOTE_UNRESOLVED, "*Item 504=SortPictureRules"},
           {DESC_NOTE_UNRESOLVED, "*Item 504=SortPictureRules"}},
          nullptr,
-         [](Shape& sh) { sh.judges--; }, nullptr},
+         [](Shape& sh) { sh.judges--; },
+         nullptr},
         // A misspelt condition name in a header template makes its part never written.
-        {"misspelt condition in a header template", "    Command : KeptJob {", "    Command : KeptJb {",
-         {{DESC_NOTE_UNRESOLVED, "*CommandGroup: JobStart"}}, nullptr, none,
+        {"misspelt condition in a header template",
+         "    Command : KeptJob {",
+         "    Command : KeptJb {",
+         {{DESC_NOTE_UNRESOLVED, "*CommandGroup: JobStart"}},
+         nullptr,
+         none,
          [](const DescParseState* s) {
              ASSERT_NE(s->falseJudgeId, 0);
              bool found = false;
@@ -203,28 +245,45 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
              EXPECT_TRUE(found) << "the misspelt part's condition is the one that never holds";
          }},
         // The 52 Judges after Judge 67 stay; only Judge 67 and the rules that name it change.
-        {"unbalanced parentheses in a Judge", "*Judge 67=StapleUnsorted: StapleOn && SortOff",
-         "*Judge 67=StapleUnsorted: ((StapleOn && SortOff", {{DESC_NOTE_MALFORMED, "*Judge 67=StapleUnsorted"}},
-         "StapleUnsorted", [](Shape& sh) { sh.judges--; },
+        {"unbalanced parentheses in a Judge",
+         "*Judge 67=StapleUnsorted: StapleOn && SortOff",
+         "*Judge 67=StapleUnsorted: ((StapleOn && SortOff",
+         {{DESC_NOTE_MALFORMED, "*Judge 67=StapleUnsorted"}},
+         "StapleUnsorted",
+         [](Shape& sh) { sh.judges--; },
          [](const DescParseState* s) {
              auto g = Entries<ActionGroupEntry>(ListWithId(s->transacts, 1));
              ASSERT_EQ(g.size(), 1u);
              EXPECT_EQ(g[0]->judgeRef, Never(s));
          }},
-        {"unbalanced quote in an option line", "*VPD_PrintQuality DMRESO_1200DPI: \"1200\"",
-         "*VPD_PrintQuality DMRESO_1200DPI: \"1200", {{DESC_NOTE_MALFORMED, "*VPD_PrintQuality DMRESO_1200DPI"}}, nullptr,
-         [](Shape& sh) { sh.options--; }, nullptr},
-        {"unclosed brace in an Action", "*Action 1=SetSortOn: { {VPD_IDC_FINISH_CHOICE_SORT 1} }",
-         "*Action 1=SetSortOn: { {VPD_IDC_FINISH_CHOICE_SORT 1}", {{DESC_NOTE_MALFORMED, "*Action 1=SetSortOn"}}, "SetSortOn",
-         [](Shape& sh) { sh.actions--; }, nullptr},
-        {"a value that runs into the next keyword line", "*UIResDLLName: \"VX95R1us.DLL\"", "*UIResDLLName: \"VX95R1us.DLL",
-         {{DESC_NOTE_MALFORMED, "*UIResDLLName"}}, nullptr, none,
-         [](const DescParseState* s) {
-             EXPECT_EQ(s->header->uiResDllName, nullptr);
-         }},
-        {"unclosed parenthesis inside quotes in a command", "*VPD_PrintQuality DMRESO_600DPI: \"600\"",
-         "*VPD_PrintQuality DMRESO_600DPI: \"(600\"", {{DESC_NOTE_MALFORMED, "*VPD_PrintQuality DMRESO_600DPI"}}, nullptr,
-         [](Shape& sh) { sh.options--; }, nullptr},
+        {"unbalanced quote in an option line",
+         "*VPD_PrintQuality DMRESO_1200DPI: \"1200\"",
+         "*VPD_PrintQuality DMRESO_1200DPI: \"1200",
+         {{DESC_NOTE_MALFORMED, "*VPD_PrintQuality DMRESO_1200DPI"}},
+         nullptr,
+         [](Shape& sh) { sh.options--; },
+         nullptr},
+        {"unclosed brace in an Action",
+         "*Action 1=SetSortOn: { {VPD_IDC_FINISH_CHOICE_SORT 1} }",
+         "*Action 1=SetSortOn: { {VPD_IDC_FINISH_CHOICE_SORT 1}",
+         {{DESC_NOTE_MALFORMED, "*Action 1=SetSortOn"}},
+         "SetSortOn",
+         [](Shape& sh) { sh.actions--; },
+         nullptr},
+        {"a value that runs into the next keyword line",
+         "*UIResDLLName: \"VX95R1us.DLL\"",
+         "*UIResDLLName: \"VX95R1us.DLL",
+         {{DESC_NOTE_MALFORMED, "*UIResDLLName"}},
+         nullptr,
+         none,
+         [](const DescParseState* s) { EXPECT_EQ(s->header->uiResDllName, nullptr); }},
+        {"unclosed parenthesis inside quotes in a command",
+         "*VPD_PrintQuality DMRESO_600DPI: \"600\"",
+         "*VPD_PrintQuality DMRESO_600DPI: \"(600\"",
+         {{DESC_NOTE_MALFORMED, "*VPD_PrintQuality DMRESO_600DPI"}},
+         nullptr,
+         [](Shape& sh) { sh.options--; },
+         nullptr},
     };
 
     for (const Mistake& m : mistakes) {
@@ -268,18 +327,17 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
 // costs that line only.
 TEST_F(AuthoringTest, BrokenLinesCostThemselvesOnly)
 {
-    const std::string text =
-        "*FileVersion: 9.00\n"                                             // 1
-        "*Judge 1=A: ((VPD_IDC_EDIT_CHOICE_DUPLEX == 1)\n"                 // 2 open parenthesis
-        "*Judge 2=B: VPD_IDC_EDIT_CHOICE_DUPLEX == 0\n"                    // 3
-        "*Action 1=Off: { {VPD_IDC_EDIT_CHOICE_DUPLEX 0}\n"                // 4 open brace
-        "*Action 2=On: { {VPD_IDC_EDIT_CHOICE_DUPLEX 1} }\n"               // 5
-        "*Transact 1: { {B On} {A On} {B Off} }\n"                         // 6 A and Off are lost
-        "*UIResDLLName: \"x.DLL\n"                                         // 7 open quote
-        "*%  a comment\n"                                                  // 8
-        "*ExcDepDLLName: \"y.DLL\"\n"                                      // 9
-        "*Nonsense: 1\n"                                                   // 10 unknown keyword
-        "*Judge 3: B\n";                                                   // 11
+    const std::string text = "*FileVersion: 9.00\n"                                // 1
+                             "*Judge 1=A: ((VPD_IDC_EDIT_CHOICE_DUPLEX == 1)\n"    // 2 open parenthesis
+                             "*Judge 2=B: VPD_IDC_EDIT_CHOICE_DUPLEX == 0\n"       // 3
+                             "*Action 1=Off: { {VPD_IDC_EDIT_CHOICE_DUPLEX 0}\n"   // 4 open brace
+                             "*Action 2=On: { {VPD_IDC_EDIT_CHOICE_DUPLEX 1} }\n"  // 5
+                             "*Transact 1: { {B On} {A On} {B Off} }\n"            // 6 A and Off are lost
+                             "*UIResDLLName: \"x.DLL\n"                            // 7 open quote
+                             "*%  a comment\n"                                     // 8
+                             "*ExcDepDLLName: \"y.DLL\"\n"                         // 9
+                             "*Nonsense: 1\n"                                      // 10 unknown keyword
+                             "*Judge 3: B\n";                                      // 11
     ParsePtr p = ParseText(text);
     ASSERT_TRUE(p);
     struct Want {
@@ -314,12 +372,11 @@ TEST_F(AuthoringTest, BrokenLinesCostThemselvesOnly)
 // feature lines refused because of it.
 TEST_F(AuthoringTest, UnclosedBlockIsReported)
 {
-    const std::string text =
-        "*OpenUI *VPD_PrintQuality: PickOne\n"                     // 1
-        "*VPD_PrintQuality DMRESO_600DPI: \"600\"\n"               // 2
-        "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"           // 3 refused
-        "*CloseUI: *VPD_IDC_EDIT_CHOICE_DUPLEX\n"                  // 4 closes the first block
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n";         // 5 never closed
+    const std::string text = "*OpenUI *VPD_PrintQuality: PickOne\n"              // 1
+                             "*VPD_PrintQuality DMRESO_600DPI: \"600\"\n"        // 2
+                             "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"    // 3 refused
+                             "*CloseUI: *VPD_IDC_EDIT_CHOICE_DUPLEX\n"           // 4 closes the first block
+                             "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n";  // 5 never closed
     ParsePtr p = ParseText(text);
     ASSERT_TRUE(p);
     ASSERT_EQ(p->noteCount, 2u);

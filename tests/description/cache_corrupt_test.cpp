@@ -66,13 +66,15 @@ protected:
         // that slot naming a node outside it.
         for (size_t i = 0; i + 1 < nodes.size() && !at_.afterSlotted; i++) {
             UINT32 slot = DescImageSlotOffset(nodes[i]->itemId);
-            if (slot && *(FeatureNode* const*)((const BYTE*)&h + slot) == nodes[i]) at_.afterSlotted = OffsetIn(im, nodes[i + 1]);
+            if (slot && *(FeatureNode* const*)((const BYTE*)&h + slot) == nodes[i])
+                at_.afterSlotted = OffsetIn(im, nodes[i + 1]);
         }
         ASSERT_TRUE(at_.afterSlotted);
         for (const FeatureNode* n : nodes) {
             UINT16 kind = DESC_KIND(n->type);
             if (kind == DESC_TYPE_BOOLEAN && DescNodeValue(n) && !at_.booleanNode) at_.booleanNode = OffsetIn(im, n);
-            if (n->type == DESC_TYPE_PICKONE && !n->subKey && DescNodeValue(n) && !at_.pickOneNode) at_.pickOneNode = OffsetIn(im, n);
+            if (n->type == DESC_TYPE_PICKONE && !n->subKey && DescNodeValue(n) && !at_.pickOneNode)
+                at_.pickOneNode = OffsetIn(im, n);
             if (kind == DESC_TYPE_PICKSLOT) at_.trayOption = OffsetIn(im, DescNodeValue(n));
             if (kind == DESC_TYPE_FONTTBL) {
                 const FontTableOptionRecord* f = (const FontTableOptionRecord*)DescNodeValue(n);
@@ -90,13 +92,15 @@ protected:
             if (t->kind == DESC_TNODE_COMMAND && !at_.commandNode) at_.commandNode = OffsetIn(im, t);
             if (t->kind == DESC_TNODE_STRING && t->string.text && !at_.stringNode) at_.stringNode = OffsetIn(im, t);
         }
-        const ConditionOp* program = at_.conditionEntry ? ((const OptionConditionEntry*)((const BYTE*)im + at_.conditionEntry))->disable : nullptr;
+        const ConditionOp* program = at_.conditionEntry
+                                         ? ((const OptionConditionEntry*)((const BYTE*)im + at_.conditionEntry))->disable
+                                         : nullptr;
         at_.program = OffsetIn(im, program);
         at_.programLength = program ? DescProgramLength(program) : 0;
         at_.deviceFonts = OffsetIn(im, h.deviceFonts);
-        for (UINT64 v : {at_.booleanNode, at_.pickOneNode, at_.trayOption, at_.fontTableOption, at_.pickPageOption,
-                         at_.firstRuleSet, at_.conditionEntry, at_.jobStart, at_.commandNode, at_.stringNode,
-                         at_.program, at_.deviceFonts})
+        for (UINT64 v :
+             {at_.booleanNode, at_.pickOneNode, at_.trayOption, at_.fontTableOption, at_.pickPageOption, at_.firstRuleSet,
+              at_.conditionEntry, at_.jobStart, at_.commandNode, at_.stringNode, at_.program, at_.deviceFonts})
             ASSERT_NE(v, 0u);
     }
     // The model as a queue's data file; returns the block stamped for it, as the driver writes
@@ -153,7 +157,8 @@ static void ExpectRulesRefused(const DescriptionImage* image, bool byOptions = f
         ExpectNoOptions(image);
         EXPECT_TRUE(DescImageRulesFailed(image));
         EXPECT_EQ(DescImageFirstRuleSet(image), nullptr);
-        for (const FeatureNode* n = image->header.firstNode; n; n = n->next) EXPECT_EQ(DescImageNodeRules(image, n), nullptr);
+        for (const FeatureNode* n = image->header.firstNode; n; n = n->next)
+            EXPECT_EQ(DescImageNodeRules(image, n), nullptr);
         // A template with a condition may not be expanded; one without holds always.
         for (const TemplateRecord* tpl : image->header.templates) {
             if (!tpl) continue;
@@ -189,12 +194,23 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
     };
     const Case cases[] = {
         // Sizes
-        {"header only", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.resize(DESC_HEADER_SIZE); FixSize(b); }},
+        {"header only", DESC_CACHE_BAD_SIZE,
+         [](std::string& b) {
+             b.resize(DESC_HEADER_SIZE);
+             FixSize(b);
+         }},
         {"shorter than its size field", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.resize(b.size() - 8); }},
         {"longer than its size field", DESC_CACHE_BAD_SIZE, [](std::string& b) { b.append(8, '\0'); }},
         {"cut short with a matching size field", DESC_CACHE_CHECKSUM,
-         [](std::string& b) { b.resize(b.size() - 64); FixSize(b); }},
-        {"cut in the middle", DESC_CACHE_CHECKSUM, [](std::string& b) { b.resize(b.size() / 2 & ~(size_t)7); FixSize(b); }},
+         [](std::string& b) {
+             b.resize(b.size() - 64);
+             FixSize(b);
+         }},
+        {"cut in the middle", DESC_CACHE_CHECKSUM,
+         [](std::string& b) {
+             b.resize(b.size() / 2 & ~(size_t)7);
+             FixSize(b);
+         }},
         {"cut in the middle, seal kept", DESC_CACHE_MALFORMED,
          [](std::string& b) {
              std::string seal = b.substr(b.size() - DESC_SEAL_SIZE);
@@ -208,7 +224,9 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         // Header
         {"reserved header field set", DESC_CACHE_MALFORMED, [](std::string& b) { Put32(b, 36, 1); }},
         {"version text without terminator", DESC_CACHE_MALFORMED,
-         [](std::string& b) { for (int i = 0; i < 16; i++) Put16(b, 2 * i, 'V'); }},
+         [](std::string& b) {
+             for (int i = 0; i < 16; i++) Put16(b, 2 * i, 'V');
+         }},
         {"node list starting in the header", DESC_CACHE_MALFORMED,
          [](std::string& b) { Put64(b, offsetof(DescImageHeader, firstNode), 8); }},
         {"node list starting past the end", DESC_CACHE_MALFORMED,
@@ -267,7 +285,8 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
          [](std::string& b) {
              UINT64 first = SectionStart(b, DRK_PAPER);
              Put64(b, first, first - sizeof(PaperOptionRecord));
-         }, kAtOptions},
+         },
+         kAtOptions},
         {"first node of its section linked to the record before", DESC_CACHE_MALFORMED,
          [](std::string& b) {
              UINT64 first = SectionStart(b, DRK_NODE);
@@ -282,12 +301,14 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"tray paper count without papers", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.trayOption + offsetof(SlotOptionRecord, papers), 0); }, kAtOptions},
         {"font-table pair count past its arrays", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put32(b, a.fontTableOption + offsetof(FontTableOptionRecord, pairCount), 100000); }, kAtOptions},
+         [a](std::string& b) { Put32(b, a.fontTableOption + offsetof(FontTableOptionRecord, pairCount), 100000); },
+         kAtOptions},
         {"font-table names shared by both arrays", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.fontTableOption + offsetof(FontTableOptionRecord, deviceNames),
                    Get64(b, a.fontTableOption + offsetof(FontTableOptionRecord, trueTypeNames)));
-         }, kAtOptions},
+         },
+         kAtOptions},
         {"command text past the end", DESC_CACHE_MALFORMED,
          [a, size](std::string& b) { Put64(b, a.pickPageOption + offsetof(OptionRecord, command), size); }, kAtOptions},
         {"paper option's printable areas naming a node", DESC_CACHE_MALFORMED,
@@ -295,12 +316,16 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"font-table name naming a node", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, Get64(b, a.fontTableOption + offsetof(FontTableOptionRecord, trueTypeNames)), a.firstNode);
-         }, kAtOptions},
+         },
+         kAtOptions},
         {"option list linked into the nodes", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.pickPageOption, a.firstNode); }, kFirstUse},
         // The way into the options is checked at the load: a node's first option must be one.
         {"node's first option inside an option record", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord), Get64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord)) + 8); }},
+         [a](std::string& b) {
+             Put64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord),
+                   Get64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord)) + 8);
+         }},
         {"node's first option a paper option", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.pickOneNode + offsetof(FeatureNode, valueRecord), a.pickPageOption); }},
         {"command text inside a record", DESC_CACHE_MALFORMED,
@@ -308,15 +333,18 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         // Rules
         {"rule sets not contiguous", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet + 2 * sizeof(RuleSet)); }, kFirstUse},
-        {"rule set linked to itself", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet); }, kFirstUse},
+        {"rule set linked to itself", DESC_CACHE_MALFORMED,
+         [a](std::string& b) { Put64(b, a.firstRuleSet, a.firstRuleSet); }, kFirstUse},
         {"plain offset where a tagged one belongs", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry); }, kFirstUse},
         {"tagged offset with other low bits", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry * 16 + 3); }, kFirstUse},
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), a.conditionEntry * 16 + 3); },
+         kFirstUse},
         {"tagged offset beyond 32 bits", DESC_CACHE_MALFORMED,
          [a](std::string& b) {
              Put64(b, a.firstRuleSet + offsetof(RuleSet, itemRef), ((UINT64)1 << 40) + a.conditionEntry * 16 + 1);
-         }, kFirstUse},
+         },
+         kFirstUse},
         // A tagged zero is no "none": left alone it would stay in the image as the address 1.
         {"tagged zero where none belongs", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, alertRef), DESC_TAGGED(0)); }, kFirstUse},
@@ -326,34 +354,38 @@ TEST_F(CorruptCacheTest, CorruptedBlocksAreRejected)
         {"rule entry linked to the next one untagged", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.conditionEntry, a.conditionEntry + sizeof(OptionConditionEntry)); }, kFirstUse},
         {"rule entry linked to the next one with other low bits", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + sizeof(OptionConditionEntry)) + 2); }, kFirstUse},
+         [a](std::string&
+                 b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + sizeof(OptionConditionEntry)) + 2); },
+         kFirstUse},
         {"rule entry linked past the next one", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 2 * sizeof(OptionConditionEntry))); }, kFirstUse},
+         [a](std::string&
+                 b) { Put64(b, a.conditionEntry, DESC_TAGGED(a.conditionEntry + 2 * sizeof(OptionConditionEntry))); },
+         kFirstUse},
         {"condition naming a rule entry", DESC_CACHE_MALFORMED,
-         [a](std::string& b) {
-             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet));
-         }, kFirstUse},
+         [a](std::string&
+                 b) { Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.firstRuleSet)); },
+         kFirstUse},
         {"condition naming the inside of a program", DESC_CACHE_MALFORMED,
-         [a](std::string& b) {
-             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 8));
-         }, kFirstUse},
+         [a](std::string&
+                 b) { Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 8)); },
+         kFirstUse},
         // A program reference's unit is tested with its tag: every offset inside a unit.
         {"condition naming a program's second op", DESC_CACHE_MALFORMED,
-         [a](std::string& b) {
-             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 4));
-         }, kFirstUse},
+         [a](std::string&
+                 b) { Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 4)); },
+         kFirstUse},
         {"condition naming a program's second byte", DESC_CACHE_MALFORMED,
-         [a](std::string& b) {
-             Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 1));
-         }, kFirstUse},
+         [a](std::string&
+                 b) { Put64(b, a.conditionEntry + offsetof(OptionConditionEntry, disableRef), DESC_TAGGED(a.program + 1)); },
+         kFirstUse},
         {"rule set naming a program's last bytes", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, greyRef), DESC_TAGGED(a.program + 7)); }, kFirstUse},
+         [a](std::string& b) { Put64(b, a.firstRuleSet + offsetof(RuleSet, greyRef), DESC_TAGGED(a.program + 7)); },
+         kFirstUse},
         {"program without its end", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put32(b, a.program + a.programLength - 4, 0x00050001u); }, kFirstUse},
         {"program with an unknown op", DESC_CACHE_MALFORMED, [a](std::string& b) { Put16(b, a.program, 9); }, kFirstUse},
         // Templates
-        {"template node of an unknown kind", DESC_CACHE_MALFORMED,
-         [a](std::string& b) { Put64(b, a.stringNode + 8, 7); }},
+        {"template node of an unknown kind", DESC_CACHE_MALFORMED, [a](std::string& b) { Put64(b, a.stringNode + 8, 7); }},
         {"template that contains itself", DESC_CACHE_MALFORMED,
          [a](std::string& b) { Put64(b, a.commandNode + 16, a.jobStart); }},
         {"template used twice", DESC_CACHE_MALFORMED,
@@ -404,7 +436,8 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
     const std::string good = QueueFiles();
     ASSERT_FALSE(good.empty());
     DescLoadReport report;
-    DescriptionImage* image = LoadHostile(good, [this](std::string& b) { Put64(b, at_.lastNode, at_.firstNode); }, &report);
+    DescriptionImage* image = LoadHostile(
+        good, [this](std::string& b) { Put64(b, at_.lastNode, at_.firstNode); }, &report);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
     EXPECT_TRUE(report.cacheDeleted);
@@ -419,68 +452,69 @@ TEST_F(CorruptCacheTest, RejectedCacheFileIsDeletedAndRebuilt)
 // the cache file and parses the data file again.
 TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
 {
-  const struct {
-      const char* name;
-      std::function<void(std::string&)> corrupt;
-      bool byOptions;  // the first use is a feature's options, else a lookup of the rules
-  } cases[] = {
-      {"rule entry linked to itself", [this](std::string& b) { Put64(b, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry)); }, false},
-      {"option linked to itself", [this](std::string& b) { Put64(b, at_.pickPageOption, at_.pickPageOption); }, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    DescFreeAllCachedImages();
-    const char16_t* data = kData;
-    const char16_t* cache = kCache;
-    const std::string good = QueueFiles();
-    ASSERT_FALSE(good.empty());
-    DescLoadReport report;
-    DescriptionImage* image = LoadHostile(good, c.corrupt, &report);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
-    EXPECT_EQ(report.cache, DESC_CACHE_USED);
-    const RuleSet* named = image_->header.firstRuleSet;
-    ASSERT_NE(named, nullptr);
-    DriverContext ctx = {};
-    ctx.image = image;
-    if (c.byOptions) {
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> corrupt;
+        bool byOptions;  // the first use is a feature's options, else a lookup of the rules
+    } cases[] = {
+        {"rule entry linked to itself",
+         [this](std::string& b) { Put64(b, at_.conditionEntry, DESC_TAGGED(at_.conditionEntry)); }, false},
+        {"option linked to itself", [this](std::string& b) { Put64(b, at_.pickPageOption, at_.pickPageOption); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DescFreeAllCachedImages();
+        const char16_t* data = kData;
+        const char16_t* cache = kCache;
+        const std::string good = QueueFiles();
+        ASSERT_FALSE(good.empty());
+        DescLoadReport report;
+        DescriptionImage* image = LoadHostile(good, c.corrupt, &report);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
+        EXPECT_EQ(report.cache, DESC_CACHE_USED);
+        const RuleSet* named = image_->header.firstRuleSet;
+        ASSERT_NE(named, nullptr);
+        DriverContext ctx = {};
+        ctx.image = image;
+        if (c.byOptions) {
+            EXPECT_EQ(DescGetOptionCount(8, &ctx), 0);
+            EXPECT_EQ(DescNextPaperOfSize(&ctx, NULL, 2100, 2970, TRUE), nullptr);
+        }
+        EXPECT_EQ(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
+        EXPECT_TRUE(DescImageRulesFailed(image));
         EXPECT_EQ(DescGetOptionCount(8, &ctx), 0);
-        EXPECT_EQ(DescNextPaperOfSize(&ctx, NULL, 2100, 2970, TRUE), nullptr);
+        for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
+            EXPECT_EQ(RuleIsOptionDisabled(n, 0, &ctx), 0u);
+            EXPECT_EQ(RuleGetNodeOptionConditions(image, n), nullptr);
+        }
+        // The same image from the list would be refused again: the next load replaces it.
+        DescriptionImage* again = DescLoadImageFromFile(data, u"9.00", &report);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, image);
+        EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
+        EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
+        EXPECT_TRUE(report.cacheDeleted);
+        EXPECT_TRUE(report.cacheWritten);
+        EXPECT_EQ(FileBytes(cache), good);
+        EXPECT_EQ(DescImageCacheCount(), 1);
+        EXPECT_EQ(DumpOf(again), DumpOf(image_.get()));
+        ctx.image = again;
+        EXPECT_NE(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
+        // The refused image stays readable outside its rule area for the contexts that hold it.
+        EXPECT_EQ(image->header.firstNode->key, again->header.firstNode->key);
+        // From the list now, and the cache file loads (and checks at first use) in a new process.
+        EXPECT_EQ(DescLoadImageFromFile(data, u"9.00", &report), again);
+        EXPECT_EQ(report.source, DESC_SOURCE_LIST);
+        DescFreeAllCachedImages();
+        DescriptionImage* fresh = DescLoadImageFromFile(data, u"9.00", &report);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
+        EXPECT_EQ(DumpOf(fresh), DumpOf(image_.get()));
+        EXPECT_FALSE(DescImageRulesFailed(fresh));
+        ctx.image = fresh;
+        EXPECT_GT(DescGetOptionCount(8, &ctx), 0);
     }
-    EXPECT_EQ(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
-    EXPECT_TRUE(DescImageRulesFailed(image));
-    EXPECT_EQ(DescGetOptionCount(8, &ctx), 0);
-    for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
-        EXPECT_EQ(RuleIsOptionDisabled(n, 0, &ctx), 0u);
-        EXPECT_EQ(RuleGetNodeOptionConditions(image, n), nullptr);
-    }
-    // The same image from the list would be refused again: the next load replaces it.
-    DescriptionImage* again = DescLoadImageFromFile(data, u"9.00", &report);
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, image);
-    EXPECT_EQ(report.source, DESC_SOURCE_PARSED);
-    EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
-    EXPECT_TRUE(report.cacheDeleted);
-    EXPECT_TRUE(report.cacheWritten);
-    EXPECT_EQ(FileBytes(cache), good);
-    EXPECT_EQ(DescImageCacheCount(), 1);
-    EXPECT_EQ(DumpOf(again), DumpOf(image_.get()));
-    ctx.image = again;
-    EXPECT_NE(DescFindRuleSetByNameIndex(named->symbolId, &ctx), nullptr);
-    // The refused image stays readable outside its rule area for the contexts that hold it.
-    EXPECT_EQ(image->header.firstNode->key, again->header.firstNode->key);
-    // From the list now, and the cache file loads (and checks at first use) in a new process.
-    EXPECT_EQ(DescLoadImageFromFile(data, u"9.00", &report), again);
-    EXPECT_EQ(report.source, DESC_SOURCE_LIST);
-    DescFreeAllCachedImages();
-    DescriptionImage* fresh = DescLoadImageFromFile(data, u"9.00", &report);
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(report.source, DESC_SOURCE_CACHE);
-    EXPECT_EQ(DumpOf(fresh), DumpOf(image_.get()));
-    EXPECT_FALSE(DescImageRulesFailed(fresh));
-    ctx.image = fresh;
-    EXPECT_GT(DescGetOptionCount(8, &ctx), 0);
-  }
 }
 
 // An image shared by threads that all make the first use of its rule area at once: the check
@@ -503,8 +537,7 @@ TEST_F(CorruptCacheTest, ThreadsMeetingAtTheFirstUseAllGetOneVerdict)
             for (int t = 0; t < 4; t++)
                 threads.emplace_back([&] {
                     ready++;
-                    while (ready.load() < 4) {
-                    }
+                    while (ready.load() < 4) {}
                     if (DescImageRulesChecked(image.get())) passed++;
                     for (const RuleSet* r = DescImageFirstRuleSet(image.get()); r; r = r->next) sets++;
                 });
@@ -515,9 +548,7 @@ TEST_F(CorruptCacheTest, ThreadsMeetingAtTheFirstUseAllGetOneVerdict)
                 int parsed = 0;
                 for (const RuleSet* r = image_->header.firstRuleSet; r; r = r->next) parsed++;
                 EXPECT_EQ(sets.load(), 4 * parsed);
-                if (round == 0) {
-                    EXPECT_EQ(DumpOf(image.get()), expected);
-                }
+                if (round == 0) { EXPECT_EQ(DumpOf(image.get()), expected); }
             } else {
                 EXPECT_EQ(sets.load(), 0);
             }
@@ -787,10 +818,8 @@ TEST_F(CorruptCacheTest, OnePassLoadGivesTheChecksumFirst)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             std::string bytes = good;
-            if (c.badRecord)
-                Put64(bytes, lastNode, firstNode);
-            else
-                bytes[bytes.size() - DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum) - 1] ^= 0x5A;
+            if (c.badRecord) Put64(bytes, lastNode, firstNode);
+            else bytes[bytes.size() - DESC_SEAL_SIZE + offsetof(DescImageSeal, checksum) - 1] ^= 0x5A;
             if (c.reseal) Reseal(bytes);
             BYTE* block = (BYTE*)DescAllocBlock(bytes.size());
             ASSERT_NE(block, nullptr);

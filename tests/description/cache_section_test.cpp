@@ -165,21 +165,25 @@ TEST_F(CacheSectionTest, AHostileSectionIsRefusedAtTheLoadOrAtItsFirstUse)
         std::function<void(std::string&)> corrupt;
         const UINT32 size = DescImageRecordSize(s.kind);
         switch (s.kind) {
-        case DRK_NUMERIC: case DRK_STRING: case DRK_U16S: case DRK_BYTES: continue;
-        case DRK_BOOLEAN: case DRK_FONT:
+        case DRK_NUMERIC:
+        case DRK_STRING:
+        case DRK_U16S:
+        case DRK_BYTES: continue;
+        case DRK_BOOLEAN:
+        case DRK_FONT:
             // The first reference of these records is their second word.
             corrupt = [&](std::string& b) { Put64(b, s.start + 8, kIntoTheHeader); };
             break;
-        case DRK_TEXT: case DRK_WTEXT:
+        case DRK_TEXT:
+        case DRK_WTEXT:
             // A text section ends with its terminator: without it a text could run out of it.
             corrupt = [&](std::string& b) { Put16(b, s.end - 2, 0x4141); };
             break;
         case DRK_PROGRAM:
             corrupt = [&](std::string& b) { Put16(b, s.start, 9); };  // no such op
             break;
-        case DRK_TEXTREFS: case DRK_FONTREFS:
-            corrupt = [&](std::string& b) { Put64(b, s.start, kIntoTheHeader); };
-            break;
+        case DRK_TEXTREFS:
+        case DRK_FONTREFS: corrupt = [&](std::string& b) { Put64(b, s.start, kIntoTheHeader); }; break;
         default:
             ASSERT_NE(size, 0u) << (int)s.kind;
             // Every other record starts with a reference (a link or a condition).
@@ -194,9 +198,7 @@ TEST_F(CacheSectionTest, AHostileSectionIsRefusedAtTheLoadOrAtItsFirstUse)
         DescLoadReport report;
         bool late = false;
         DescriptionImage* image = LoadWith(bytes, &report, &late);
-        if (!late) {
-            EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED);
-        }
+        if (!late) { EXPECT_EQ(report.cache, DESC_CACHE_MALFORMED); }
         (late ? atFirstUse : atLoad)++;
         ExpectRebuilt(image, report);
     }

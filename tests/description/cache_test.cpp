@@ -67,19 +67,16 @@ const MatrixCase kMatrix[] = {
     {"no cache file", "9.00", "9.00", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING, false, true, FRESH},
     {"valid, same time", "9.00", "9.00", VALID, 0, DESC_SOURCE_CACHE, DESC_CACHE_USED, false, false, AS_BEFORE},
     {"valid, newer", "9.00", "9.00", VALID, 60, DESC_SOURCE_CACHE, DESC_CACHE_USED, false, false, AS_BEFORE},
-    {"valid but older than the description", "9.00", "9.00", VALID, -1, DESC_SOURCE_PARSED, DESC_CACHE_STALE, false,
-     true, FRESH},
-    {"header only", "9.00", "9.00", HEADER_ONLY, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true, FRESH},
-    {"longer than its header says", "9.00", "9.00", LONGER, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true,
+    {"valid but older than the description", "9.00", "9.00", VALID, -1, DESC_SOURCE_PARSED, DESC_CACHE_STALE, false, true,
      FRESH},
+    {"header only", "9.00", "9.00", HEADER_ONLY, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true, FRESH},
+    {"longer than its header says", "9.00", "9.00", LONGER, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true, FRESH},
     {"truncated", "9.00", "9.00", TRUNCATED, 0, DESC_SOURCE_PARSED, DESC_CACHE_BAD_SIZE, false, true, FRESH},
     {"block of another version", "9.00", "9.00", OTHER_VERSION, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION, true, true,
      FRESH},
     {"bad reference", "9.00", "9.00", BAD_REFERENCE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MALFORMED, true, true, FRESH},
-    {"edited command text", "9.00", "9.00", EDITED_COMMAND, 0, DESC_SOURCE_PARSED, DESC_CACHE_CHECKSUM, false, true,
-     FRESH},
-    {"stamped for no data file", "9.00", "9.00", UNSTAMPED, 0, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true,
-     FRESH},
+    {"edited command text", "9.00", "9.00", EDITED_COMMAND, 0, DESC_SOURCE_PARSED, DESC_CACHE_CHECKSUM, false, true, FRESH},
+    {"stamped for no data file", "9.00", "9.00", UNSTAMPED, 0, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true, FRESH},
     // A data file rewritten since: another size, or another time, even one before the cache's.
     {"data file of another size", "9.00", "9.00", OTHER_SIZE, 60, DESC_SOURCE_PARSED, DESC_CACHE_CHANGED, false, true,
      FRESH},
@@ -87,25 +84,25 @@ const MatrixCase kMatrix[] = {
      FRESH},
     // A block that is read and not used is deleted ("A block that is not used is freed and the
     // cache file deleted"), also a sound one that another driver built.
-    {"built by another driver version", "9.00", "9.00", OTHER_DRIVER, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD,
-     true, true, FRESH},
-    {"built with another block layout", "9.00", "9.00", OTHER_LAYOUT, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD,
-     true, true, FRESH},
+    {"built by another driver version", "9.00", "9.00", OTHER_DRIVER, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD, true,
+     true, FRESH},
+    {"built with another block layout", "9.00", "9.00", OTHER_LAYOUT, 0, DESC_SOURCE_PARSED, DESC_CACHE_OTHER_BUILD, true,
+     true, FRESH},
     // "an existing cache file is deleted when it was loaded": with no new one written.
     {"description of another version, cache of another driver", "8.00", "9.00", OTHER_DRIVER, 0, DESC_SOURCE_PARSED,
      DESC_CACHE_OTHER_BUILD, true, false, ABSENT},
     // A description of another version than the driver's is parsed every time and never cached.
-    {"description of another version, valid cache", "8.00", "9.00", VALID, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION,
-     true, false, ABSENT},
-    {"description of another version, no cache", "8.00", "9.00", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING,
-     false, false, ABSENT},
-    {"description of another version, stale cache", "8.00", "9.00", VALID, -1, DESC_SOURCE_PARSED, DESC_CACHE_STALE,
-     false, false, AS_BEFORE},
+    {"description of another version, valid cache", "8.00", "9.00", VALID, 0, DESC_SOURCE_PARSED, DESC_CACHE_VERSION, true,
+     false, ABSENT},
+    {"description of another version, no cache", "8.00", "9.00", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING, false,
+     false, ABSENT},
+    {"description of another version, stale cache", "8.00", "9.00", VALID, -1, DESC_SOURCE_PARSED, DESC_CACHE_STALE, false,
+     false, AS_BEFORE},
     // Versions compare without regard to case.
     {"versions differing in case, valid cache", "v9.00a", "V9.00A", VALID, 0, DESC_SOURCE_CACHE, DESC_CACHE_USED, false,
      false, AS_BEFORE},
-    {"versions differing in case, no cache", "v9.00a", "V9.00A", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING,
-     false, true, FRESH},
+    {"versions differing in case, no cache", "v9.00a", "V9.00A", NO_CACHE, 0, DESC_SOURCE_PARSED, DESC_CACHE_MISSING, false,
+     true, FRESH},
 };
 
 }  // namespace
@@ -250,9 +247,7 @@ TEST_F(CacheTest, ImageBlocksStartOnACacheLine)
         BYTE* block = (BYTE*)DescAllocImageBlock(1000, zero);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ((UINT_PTR)block % 64, 0u);
-        if (zero) {
-            EXPECT_EQ(std::string((const char*)block, 1000), std::string(1000, '\0'));
-        }
+        if (zero) { EXPECT_EQ(std::string((const char*)block, 1000), std::string(1000, '\0')); }
         DescFreeImageBlock(block);
     }
     DescFreeImageBlock(nullptr);
@@ -397,7 +392,8 @@ TEST_F(ContextBindTest, ContextsOfAQueueShareOneImageAndWriteTheCacheFile)
     // The model's version is the driver's: the cache file was written beside the data file.
     std::u16string cache = CachePath(dataPath_.c_str());
     EXPECT_TRUE(FileExists(cache.c_str())) << U8(cache.c_str());
-    EXPECT_EQ(FileBytes(cache.c_str()), Stamped(Block(ModelText()), dataPath_.c_str(), MiGetText(NULL, MI_DRIVER_VERSION_TEXT)));
+    EXPECT_EQ(FileBytes(cache.c_str()),
+              Stamped(Block(ModelText()), dataPath_.c_str(), MiGetText(NULL, MI_DRIVER_VERSION_TEXT)));
 
     HANDLE other = AddPrinter(u"VPLX Model 2");
     ASSERT_NE(other, nullptr);
@@ -425,10 +421,8 @@ TEST_F(ContextBindTest, ContextWithoutReadableDescriptionIsNotCreated)
     EXPECT_EQ(Open(printer_), nullptr);
     EXPECT_EQ(DescImageCacheCount(), 0);
     // Mode 4 needs no description.
-    DriverContext* bare = CtxCreate({.printer = printer_,
-                                     .secondPrinter = printer_,
-                                     .flags = CTX_MODE_BARE,
-                                     .kind = CTX_KIND_UI});
+    DriverContext* bare = CtxCreate(
+        {.printer = printer_, .secondPrinter = printer_, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->image, nullptr);
     CtxDestroy(bare, CTX_RELEASE_DESTROY);

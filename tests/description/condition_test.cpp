@@ -6,10 +6,10 @@
 #include <random>
 
 // Settings and options of the driver's tables used below.
-#define P "VPD_IDC_PRESET_CHOICE_PAPERSIZE" /* item 8 */
+#define P "VPD_IDC_PRESET_CHOICE_PAPERSIZE"  /* item 8 */
 #define T "VPD_IDC_PRESET_CHOICE_SOURCETRAY" /* item 13 */
-#define Q "VPD_PrintQuality" /* item 14 */
-#define D "VPD_IDC_EDIT_CHOICE_DUPLEX" /* item 58 */
+#define Q "VPD_PrintQuality"                 /* item 14 */
+#define D "VPD_IDC_EDIT_CHOICE_DUPLEX"       /* item 58 */
 
 class ConditionTest : public RulesTest {
 protected:
@@ -52,9 +52,9 @@ TEST_F(ConditionTest, CompileTable)
         {"!" D " && " P, "@58 ! @8 &&"},
         {"((" P ") && (! " D "))", "@8 @58 ! &&"},
         {"(" P ") && (! " D ")", nullptr},
-        {"! ! " D, nullptr},             // the first "!" is applied before any value
+        {"! ! " D, nullptr},  // the first "!" is applied before any value
         {"(!(! " D "))", "@58 ! !"},
-        {"!(! " D ")", nullptr},          // the outer "!" would wait to the end and be lost
+        {"!(! " D ")", nullptr},  // the outer "!" would wait to the end and be lost
         {"!(" P " == 1)", nullptr},
         {"(!(" P " == 1))", "@8 1 == !"},
         {"!", nullptr},
@@ -114,14 +114,13 @@ TEST_F(ConditionTest, DumpShowsHowALineReads)
 // A condition names an earlier one: its program is copied in as one operand.
 TEST_F(ConditionTest, EarlierConditionsAreCopiedIn)
 {
-    ParsePtr p = ParseText(
-        "*Judge 1=IsA6: " P " == IDS_PAPERSIZE_A6\n"
-        "*Judge 2=IsPostcard: " P " == IDS_PAPERSIZE_POSTCARD2\n"
-        "*Judge 3=Small: IsA6 || IsPostcard\n"
-        "*Judge 4=Later: NotYet && " D "\n"  // names a condition defined after it: dropped
-        "*Judge 5=NotYet: ! " D "\n"
-        "*Judge 6: Small && ! NotYet\n"   // not valid
-        "*Judge 7: Judge1\n");               // numbered references are no operands
+    ParsePtr p = ParseText("*Judge 1=IsA6: " P " == IDS_PAPERSIZE_A6\n"
+                           "*Judge 2=IsPostcard: " P " == IDS_PAPERSIZE_POSTCARD2\n"
+                           "*Judge 3=Small: IsA6 || IsPostcard\n"
+                           "*Judge 4=Later: NotYet && " D "\n"  // names a condition defined after it: dropped
+                           "*Judge 5=NotYet: ! " D "\n"
+                           "*Judge 6: Small && ! NotYet\n"  // not valid
+                           "*Judge 7: Judge1\n");           // numbered references are no operands
     ASSERT_TRUE(p);
     std::vector<std::pair<int, std::string>> got;
     for (JudgeRecord* j = p->judges; j; j = j->next) got.push_back({j->id, Postfix(j->program)});
@@ -167,7 +166,27 @@ TEST_F(ConditionTest, ValidatorTable)
         {"operator 11", {{1, 8}, {1, 13}, {3, 11}, {3, 10}}, 0},
         {"closing marker", {{1, 8}, {4, 0}, {3, 10}}, 0},
         {"unknown kind", {{0, 0}, {1, 8}, {3, 10}}, 0},
-        {"every operator", {{2, 1}, {2, 2}, {3, 1}, {2, 3}, {3, 2}, {2, 4}, {3, 3}, {2, 5}, {3, 4}, {3, 5}, {2, 6}, {3, 6}, {2, 7}, {3, 7}, {2, 8}, {3, 8}, {2, 9}, {3, 9}, {3, 10}}, 1},
+        {"every operator",
+         {{2, 1},
+          {2, 2},
+          {3, 1},
+          {2, 3},
+          {3, 2},
+          {2, 4},
+          {3, 3},
+          {2, 5},
+          {3, 4},
+          {3, 5},
+          {2, 6},
+          {3, 6},
+          {2, 7},
+          {3, 7},
+          {2, 8},
+          {3, 8},
+          {2, 9},
+          {3, 9},
+          {3, 10}},
+         1},
     };
     for (auto& c : cases) EXPECT_EQ(DescValidateProgram(c.ops.data()), c.valid) << c.name;
     EXPECT_EQ(DescValidateProgram(nullptr), 0);
@@ -245,9 +264,16 @@ TEST_F(ConditionTest, ScannerTokens)
         std::vector<std::pair<DescRuleTokenKind, std::string>> tokens;
     } cases[] = {
         {"a==1", {{DESC_RTOK_NAME, "a"}, {DESC_RTOK_OPERATOR, "=="}, {DESC_RTOK_NUMBER, "1"}}},
-        {" 12abc 12-3", {{DESC_RTOK_NAME, "12abc"}, {DESC_RTOK_NUMBER, "12"}, {DESC_RTOK_OTHER, "-"}, {DESC_RTOK_NUMBER, "3"}}},
-        {"(x)\r\n{ }", {{DESC_RTOK_BRACKET, "("}, {DESC_RTOK_NAME, "x"}, {DESC_RTOK_BRACKET, ")"}, {DESC_RTOK_BRACKET, "{"}, {DESC_RTOK_BRACKET, "}"}}},
-        {"!&|<>= \",*", {{DESC_RTOK_OPERATOR, "!&|<>="}, {DESC_RTOK_OTHER, "\""}, {DESC_RTOK_OTHER, ","}, {DESC_RTOK_OTHER, "*"}}},
+        {" 12abc 12-3",
+         {{DESC_RTOK_NAME, "12abc"}, {DESC_RTOK_NUMBER, "12"}, {DESC_RTOK_OTHER, "-"}, {DESC_RTOK_NUMBER, "3"}}},
+        {"(x)\r\n{ }",
+         {{DESC_RTOK_BRACKET, "("},
+          {DESC_RTOK_NAME, "x"},
+          {DESC_RTOK_BRACKET, ")"},
+          {DESC_RTOK_BRACKET, "{"},
+          {DESC_RTOK_BRACKET, "}"}}},
+        {"!&|<>= \",*",
+         {{DESC_RTOK_OPERATOR, "!&|<>="}, {DESC_RTOK_OTHER, "\""}, {DESC_RTOK_OTHER, ","}, {DESC_RTOK_OTHER, "*"}}},
         {"VPD_A/B@[x]", {{DESC_RTOK_NAME, "VPD_A/B@[x]"}}},
     };
     for (auto& c : cases) {

@@ -22,8 +22,8 @@ TEST_F(DecoderTest, QuotedStrings)
 {
     struct Case {
         std::string in;
-        std::string out;      // decoded bytes
-        UINT32 length;        // reported length (NUL included, 0 for nothing)
+        std::string out;  // decoded bytes
+        UINT32 length;    // reported length (NUL included, 0 for nothing)
         UINT32 consumed;
         char after;
     } cases[] = {
@@ -36,7 +36,7 @@ TEST_F(DecoderTest, QuotedStrings)
         {"\"<0d0A>\"", "\r\n", 3, 8, 0},
         {"\"<4G41>\"", "A", 2, 8, 0},
         {"\"<41 4 2 43>\"", "AC", 3, 13, 0},
-        {"\"<41\" rest\"", "A", 2, 11, 0},          // a quote inside a run is skipped
+        {"\"<41\" rest\"", "A", 2, 11, 0},  // a quote inside a run is skipped
         {"\"%%%<%>\"", "%<>", 4, 8, 0},
         {"\"abc", "abc", 4, 4, 0},
         {"\"a%", "a", 2, 3, 0},
@@ -51,9 +51,7 @@ TEST_F(DecoderTest, QuotedStrings)
         EXPECT_EQ(length, c.length) << c.in;
         EXPECT_EQ(consumed, c.consumed) << c.in;
         EXPECT_EQ(after, c.after) << c.in;
-        if (length) {
-            EXPECT_EQ(std::string(buf.c_str()), c.out) << c.in;
-        }
+        if (length) { EXPECT_EQ(std::string(buf.c_str()), c.out) << c.in; }
     }
 }
 
@@ -126,7 +124,7 @@ TEST_F(DecoderTest, Numbers)
         {"", 0, 0, 0},
         {"\r\n 7\"", 7, '"', 4},
         {"- 5", 0, ' ', 1},
-        {"4294967297", 1, 0, 10},       // wraps, never overflows
+        {"4294967297", 1, 0, 10},  // wraps, never overflows
         {"-2147483648", (INT32)0x80000000u, 0, 11},
     };
     for (auto& c : cases) {
@@ -160,8 +158,8 @@ TEST_F(DecoderTest, LooseNumbersAndStringTests)
         const char* in;
         INT32 value;
     } loose[] = {
-        {"Judge12", 12}, {"Item", 0}, {"5=Name", 5}, {"-3", -3}, {"3-", -3}, {"1 2", 1},
-        {"a1b2", 12}, {"", 0}, {"\t9", 0}, {"99999999999", (INT32)(99999999999ull & 0xFFFFFFFFu)},
+        {"Judge12", 12}, {"Item", 0},  {"5=Name", 5}, {"-3", -3}, {"3-", -3},
+        {"1 2", 1},      {"a1b2", 12}, {"", 0},       {"\t9", 0}, {"99999999999", (INT32)(99999999999ull & 0xFFFFFFFFu)},
     };
     for (auto& c : loose) EXPECT_EQ(DescParseLooseNumber(c.in), c.value) << c.in;
 
@@ -170,8 +168,8 @@ TEST_F(DecoderTest, LooseNumbersAndStringTests)
         int digits;
         int alnum;
     } tests[] = {
-        {"", 1, 1}, {"0123456789", 1, 1}, {"12a", 0, 1}, {"aZ9", 0, 1},
-        {"a_b", 0, 0}, {"1 2", 0, 0}, {"\xE9", 0, 0}, {"-1", 0, 0},
+        {"", 1, 1},    {"0123456789", 1, 1}, {"12a", 0, 1},  {"aZ9", 0, 1},
+        {"a_b", 0, 0}, {"1 2", 0, 0},        {"\xE9", 0, 0}, {"-1", 0, 0},
     };
     for (auto& t : tests) {
         EXPECT_EQ(DescIsDigitString(t.in), t.digits) << t.in;

@@ -74,7 +74,10 @@ static const ValueNameRow* FixValueSymbol(UINT16 item, UINT16 code)
     return nullptr;
 }
 
-static const DescNameLookup kFixtureLookup = {.findSymbolByName = FixSymbolByName, .findValueByName = FixValueByName, .findSymbolByCode = FixSymbolByCode, .findValueSymbol = FixValueSymbol};
+static const DescNameLookup kFixtureLookup = {.findSymbolByName = FixSymbolByName,
+                                              .findValueByName = FixValueByName,
+                                              .findSymbolByCode = FixSymbolByCode,
+                                              .findValueSymbol = FixValueSymbol};
 
 FixtureNames::FixtureNames() { DescSetNameLookup(&kFixtureLookup); }
 FixtureNames::~FixtureNames() { DescSetNameLookup(nullptr); }

@@ -120,9 +120,7 @@ TEST_F(ImageTest, DefaultModelKeepsEveryNodeRuleSetAndTemplate)
     EXPECT_EQ(image->header.excDepDllName, nullptr);
     // Every node's rule set is the one of its feature.
     for (const FeatureNode* n : Nodes(image.get()))
-        if (n->ruleSet) {
-            EXPECT_EQ(n->ruleSet->symbolId, n->key);
-        }
+        if (n->ruleSet) { EXPECT_EQ(n->ruleSet->symbolId, n->key); }
     // The paper and tray features keep their items' slots from the Basic page's features that
     // stand for them.
     const FeatureNode* paper = image->header.slotsLow[8 - 1];
@@ -173,9 +171,13 @@ TEST_F(ImageTest, NodesWithSubKeysStandFirstAndShareTheirBaseValues)
     // The variants and Identity nodes after the first base node move to the head, the last one
     // first; the Identity node that stood before it keeps its place in front of the base nodes.
     const UINT16 pq = Key("VPD_PrintQuality"), tray1 = Key("VPD_Tray1PaperSize");
-    const std::vector<std::pair<UINT16, UINT16>> order = {
-        {pq, 2}, {Key("VPD_Tray4PaperSize"), tray1}, {Key("VPD_Tray3PaperSize"), tray1},
-        {Key("VPD_Tray2PaperSize"), tray1}, {tray1, 0}, {Key("VPD_IDC_PRESET_CHOICE_SOURCETRAY"), 0}, {pq, 0}};
+    const std::vector<std::pair<UINT16, UINT16>> order = {{pq, 2},
+                                                          {Key("VPD_Tray4PaperSize"), tray1},
+                                                          {Key("VPD_Tray3PaperSize"), tray1},
+                                                          {Key("VPD_Tray2PaperSize"), tray1},
+                                                          {tray1, 0},
+                                                          {Key("VPD_IDC_PRESET_CHOICE_SOURCETRAY"), 0},
+                                                          {pq, 0}};
     for (size_t i = 0; i < order.size(); i++) {
         EXPECT_EQ(n[i]->key, order[i].first) << i;
         EXPECT_EQ(n[i]->subKey, order[i].second) << i;
@@ -218,7 +220,8 @@ TEST_F(ImageTest, OnlyATypeWordOfOneKindGivesItsNodeAValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         const std::string text = std::string("*FileVersion: 9.00\r\n*OpenUI *VPD_PrintQuality: ") + c.type +
-                                 "\r\n*VPD_PrintQuality " + c.option + ": \"ON\"\r\n*VPD_PrintQuality DMRESO_1200DPI: \"1200\"\r\n"
+                                 "\r\n*VPD_PrintQuality " + c.option +
+                                 ": \"ON\"\r\n*VPD_PrintQuality DMRESO_1200DPI: \"1200\"\r\n"
                                  "*CloseUI: *VPD_PrintQuality\r\n";
         ImagePtr image = Build(text);
         ASSERT_TRUE(image);
@@ -240,13 +243,13 @@ TEST_F(ImageTest, SlotsNameTheFirstBaseNodeElseTheFirstIdentityNode)
 {
     ImagePtr image = Build(kNodes);
     ASSERT_TRUE(image);
-    struct { const char* feature; UINT16 subKeyOwner; } cases[] = {
-        {"VPD_PrintQuality", 0},            // the base node, not its variant
-        {"VPD_Tray1PaperSize", 0},
-        {"VPD_Tray2PaperSize", 1},          // only an Identity node: it gets the slot
-        {"VPD_Tray3PaperSize", 1},
-        {"VPD_Tray4PaperSize", 1},
-        {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", 0},
+    struct {
+        const char* feature;
+        UINT16 subKeyOwner;
+    } cases[] = {
+        {"VPD_PrintQuality", 0},                               // the base node, not its variant
+        {"VPD_Tray1PaperSize", 0}, {"VPD_Tray2PaperSize", 1},  // only an Identity node: it gets the slot
+        {"VPD_Tray3PaperSize", 1}, {"VPD_Tray4PaperSize", 1}, {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.feature);
@@ -256,9 +259,7 @@ TEST_F(ImageTest, SlotsNameTheFirstBaseNodeElseTheFirstIdentityNode)
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->itemId, item);
         EXPECT_EQ(slot->subKey != 0, c.subKeyOwner != 0);
-        if (!c.subKeyOwner) {
-            EXPECT_EQ(slot->key, Key(c.feature));
-        }
+        if (!c.subKeyOwner) { EXPECT_EQ(slot->key, Key(c.feature)); }
     }
 }
 
@@ -289,9 +290,7 @@ TEST_F(ImageTest, EveryRecordStartsAtAMultipleOfEight)
     EXPECT_EQ(DescReadU32(table + 4 * papers), OffsetIn(image.get(), t1->papers) + 8);
     for (const FeatureNode* n : Nodes(image.get())) {
         EXPECT_EQ(OffsetIn(image.get(), n) % 8, 0u);
-        if (n->commands) {
-            EXPECT_EQ(OffsetIn(image.get(), n->commands) % 8, 0u);
-        }
+        if (n->commands) { EXPECT_EQ(OffsetIn(image.get(), n->commands) % 8, 0u); }
         if (DescValueLayoutOf(n->type) != DESC_VALUE_LIST) continue;
         for (const OptionRecord* o = (const OptionRecord*)DescNodeValue(n); o; o = o->next)
             EXPECT_EQ(OffsetIn(image.get(), o) % 8, 0u);

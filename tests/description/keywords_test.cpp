@@ -32,11 +32,24 @@ TEST_F(KeywordsTest, OpenUITypeWords)
         const char* value;
         UINT16 type;
     } cases[] = {
-        {"Boolean", 0x4}, {"PickOne", 0x1}, {"PickMany", 0x2}, {"Numeric", 0x8}, {"String", 0x10},
-        {"PickPage", 0x101}, {"PickSlot", 0x201}, {"FontTbl", 0x401}, {"PickOne | TypeUnknown", 0x2001},
-        {"PickOne|TypeUnknown", 0x2001}, {"Boolen", 0x1}, {"", 0x1}, {"PickSlot |", 0x201 | 0x1},
-        {"PickOneTooLongForTheWordBuffer", 0x1}, {"Numeric x | Boolean", 0xC}, {"TypeUnknown", 0x2000},
-        {"Identity", 0x1000}, {"Identity *Unknown", 0x1000},
+        {"Boolean", 0x4},
+        {"PickOne", 0x1},
+        {"PickMany", 0x2},
+        {"Numeric", 0x8},
+        {"String", 0x10},
+        {"PickPage", 0x101},
+        {"PickSlot", 0x201},
+        {"FontTbl", 0x401},
+        {"PickOne | TypeUnknown", 0x2001},
+        {"PickOne|TypeUnknown", 0x2001},
+        {"Boolen", 0x1},
+        {"", 0x1},
+        {"PickSlot |", 0x201 | 0x1},
+        {"PickOneTooLongForTheWordBuffer", 0x1},
+        {"Numeric x | Boolean", 0xC},
+        {"TypeUnknown", 0x2000},
+        {"Identity", 0x1000},
+        {"Identity *Unknown", 0x1000},
     };
     for (auto& c : cases) {
         ParsePtr p = Parse(std::string("*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: ") + c.value + "\n*CloseUI:\n");
@@ -48,13 +61,12 @@ TEST_F(KeywordsTest, OpenUITypeWords)
 
 TEST_F(KeywordsTest, OpenUIRefusals)
 {
-    ParsePtr p = Parse(
-        "*OpenUI VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"   // no star
-        "*OpenUI *VPD_Unknown: PickOne\n"                 // not a symbol
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
-        "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"  // a block is open
-        "*VPD_IDC_EDIT_CHOICE_DUPLEX True: \"x\"\n"        // not the open feature: no keyword
-        "*CloseUI:\n*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"  // no star
+                       "*OpenUI *VPD_Unknown: PickOne\n"                 // not a symbol
+                       "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
+                       "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"  // a block is open
+                       "*VPD_IDC_EDIT_CHOICE_DUPLEX True: \"x\"\n"       // not the open feature: no keyword
+                       "*CloseUI:\n*CloseUI:\n");
     EXPECT_EQ(p->stats.refused, 4u);
     EXPECT_EQ(p->stats.unresolved, 1u);
     ASSERT_TRUE(Node(p.get(), 0));
@@ -90,13 +102,12 @@ TEST_F(KeywordsTest, DefaultsBecomeOptionIndexes)
 
 TEST_F(KeywordsTest, DuplicateOptionChangesNothing)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"first\"\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_MONO: \"mono\"\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"second\"\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_MONO\n"
-        "*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"first\"\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_MONO: \"mono\"\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"second\"\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_MONO\n"
+                       "*CloseUI:\n");
     FeatureNode* n = Node(p.get(), 0);
     ASSERT_EQ(OptionCount(n), 2);
     OptionRecord* o = (OptionRecord*)DescNodeValue(n);
@@ -108,12 +119,11 @@ TEST_F(KeywordsTest, DuplicateOptionChangesNothing)
 
 TEST_F(KeywordsTest, IdListOptions)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_OPTION_CHOICE_OPTION: PickMany\n"
-        "*VPD_IDC_OPTION_CHOICE_OPTION: IDList x {\n"
-        "  Opt_Duplex {Opt_HDD \"hdd\"}{Opt_Finisher500\"fin\"} Opt_Duplex\n"
-        "  Bogus Opt_Duplex }\n"
-        "*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_OPTION_CHOICE_OPTION: PickMany\n"
+                       "*VPD_IDC_OPTION_CHOICE_OPTION: IDList x {\n"
+                       "  Opt_Duplex {Opt_HDD \"hdd\"}{Opt_Finisher500\"fin\"} Opt_Duplex\n"
+                       "  Bogus Opt_Duplex }\n"
+                       "*CloseUI:\n");
     FeatureNode* n = Node(p.get(), 0);
     ASSERT_EQ(OptionCount(n), 3);
     OptionRecord* o = (OptionRecord*)DescNodeValue(n);
@@ -128,19 +138,18 @@ TEST_F(KeywordsTest, IdListOptions)
 
 TEST_F(KeywordsTest, VariantsShareOptionsAndKeepTheirOwnDefaultAndCommands)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
-        "*OptionCommand: {\"base[\" \"]\"}\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"c\"\n"
-        "*DefaultVPD_IDC_PRESET_CHOICE_COLOR: IDS_COLOR\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR 2: Boolean\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_MONO: \"m\"\n"
-        "*DefaultVPD_IDC_PRESET_CHOICE_COLOR: IDS_MONO\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR -1: PickOne\n"
-        "*OptionCommand: {\"own\"}\n"
-        "*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
+                       "*OptionCommand: {\"base[\" \"]\"}\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"c\"\n"
+                       "*DefaultVPD_IDC_PRESET_CHOICE_COLOR: IDS_COLOR\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR 2: Boolean\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_MONO: \"m\"\n"
+                       "*DefaultVPD_IDC_PRESET_CHOICE_COLOR: IDS_MONO\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR -1: PickOne\n"
+                       "*OptionCommand: {\"own\"}\n"
+                       "*CloseUI:\n");
     FeatureNode* base = Node(p.get(), 0);
     FeatureNode* v2 = Node(p.get(), 1);
     FeatureNode* v3 = Node(p.get(), 2);
@@ -164,18 +173,17 @@ TEST_F(KeywordsTest, VariantsShareOptionsAndKeepTheirOwnDefaultAndCommands)
 
 TEST_F(KeywordsTest, IdentityNodesStandForAnotherFeature)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_Tray1PaperSize: PickOne\n"
-        "*VPD_Tray1PaperSize IDS_PAPERSIZE_A4: \"A4\"\n"
-        "*VPD_Tray1PaperSize IDS_PAPERSIZE_A3: \"A3\"\n"
-        "*DefaultVPD_Tray1PaperSize: IDS_PAPERSIZE_A3\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_Tray2PaperSize: Identity *VPD_Tray1PaperSize\n"
-        "*OptionCommand: {\"@PJL SET TRAY2 = \"}\n"
-        "*VPD_Tray2PaperSize IDS_PAPERSIZE_LETTER: \"LT\"\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_PRINTSIZE: Identity *VPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
-        "*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI *VPD_Tray1PaperSize: PickOne\n"
+                       "*VPD_Tray1PaperSize IDS_PAPERSIZE_A4: \"A4\"\n"
+                       "*VPD_Tray1PaperSize IDS_PAPERSIZE_A3: \"A3\"\n"
+                       "*DefaultVPD_Tray1PaperSize: IDS_PAPERSIZE_A3\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_Tray2PaperSize: Identity *VPD_Tray1PaperSize\n"
+                       "*OptionCommand: {\"@PJL SET TRAY2 = \"}\n"
+                       "*VPD_Tray2PaperSize IDS_PAPERSIZE_LETTER: \"LT\"\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRESET_CHOICE_PRINTSIZE: Identity *VPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+                       "*CloseUI:\n");
     FeatureNode* t1 = Node(p.get(), 0);
     FeatureNode* t2 = Node(p.get(), 1);
     FeatureNode* lone = Node(p.get(), 2);
@@ -194,27 +202,26 @@ TEST_F(KeywordsTest, IdentityNodesStandForAnotherFeature)
 
 TEST_F(KeywordsTest, ValueRecords)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"
-        "*VPD_IDC_EDIT_CHOICE_DUPLEX True: \"on1\"\n"
-        "*VPD_IDC_EDIT_CHOICE_DUPLEX True: \"on2\"\n"
-        "*VPD_IDC_EDIT_CHOICE_DUPLEX Anything: \"off\"\n"
-        "*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX: True\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRESET_EDIT_COPIES: Numeric\n"
-        "*NumericValue: 7 \"3 1 1 999 1 10 1 2\"\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_PrintQuality: Numeric\n"
-        "*NumericValue: 9 \"1 2 3 4 5 6 7 8\"\n"
-        "*NumericValue: \"1 600 150 1200\"\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\n"
-        "*StringValue: 8 ASCII|ShowCapital\n"
-        "*DefaultVPD_IDC_PRINTTYPE_EDIT_USERID: IDS_COLOR\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_SOURCETRAY: String\n"
-        "*StringValue: 4 Bogus | Password\n"
-        "*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"
+                       "*VPD_IDC_EDIT_CHOICE_DUPLEX True: \"on1\"\n"
+                       "*VPD_IDC_EDIT_CHOICE_DUPLEX True: \"on2\"\n"
+                       "*VPD_IDC_EDIT_CHOICE_DUPLEX Anything: \"off\"\n"
+                       "*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX: True\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+                       "*NumericValue: 7 \"3 1 1 999 1 10 1 2\"\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_PrintQuality: Numeric\n"
+                       "*NumericValue: 9 \"1 2 3 4 5 6 7 8\"\n"
+                       "*NumericValue: \"1 600 150 1200\"\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\n"
+                       "*StringValue: 8 ASCII|ShowCapital\n"
+                       "*DefaultVPD_IDC_PRINTTYPE_EDIT_USERID: IDS_COLOR\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRESET_CHOICE_SOURCETRAY: String\n"
+                       "*StringValue: 4 Bogus | Password\n"
+                       "*CloseUI:\n");
     auto* b = (BooleanValueRecord*)DescNodeValue(Node(p.get(), 0));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->defaultValue, 1);
@@ -249,24 +256,23 @@ TEST_F(KeywordsTest, ValueRecords)
 // Lines that would write a record of another layout into a node's value have no effect.
 TEST_F(KeywordsTest, LinesForAnotherRecordKindHaveNoEffect)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\n"
-        "*StringValue: 8 ASCII\n"
-        "*NumericValue: 1 \"1 2 3 4 5 6 7 8\"\n"
-        "*VPD_IDC_PRINTTYPE_EDIT_USERID True: \"on\"\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
-        "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"c\"\n"
-        "*NumericValue: 1 \"1 2 3 4 5 6 7 8\"\n"
-        "*StringValue: 1 ASCII\n"
-        "*PageValue Area IDS_COLOR: 600 IDC_PRESET_RADIO_PORTRAIT \"1 2 3 4 5 6\"\n"
-        "*PageMMValue Size IDS_COLOR: \"1 2\"\n"
-        "*SlotPaper Tray IDS_COLOR: {IDS_PAPERSIZE_A4}\n"
-        "*TTFS Fonts IDS_COLOR: IDList {{\"a\" \"b\"}}\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_IDC_OPTION_CHOICE_OPTION: PickMany | Boolean\n"
-        "*DefaultVPD_IDC_OPTION_CHOICE_OPTION: True\n"
-        "*CloseUI:\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\n"
+                       "*StringValue: 8 ASCII\n"
+                       "*NumericValue: 1 \"1 2 3 4 5 6 7 8\"\n"
+                       "*VPD_IDC_PRINTTYPE_EDIT_USERID True: \"on\"\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_PRESET_CHOICE_COLOR: PickOne\n"
+                       "*VPD_IDC_PRESET_CHOICE_COLOR IDS_COLOR: \"c\"\n"
+                       "*NumericValue: 1 \"1 2 3 4 5 6 7 8\"\n"
+                       "*StringValue: 1 ASCII\n"
+                       "*PageValue Area IDS_COLOR: 600 IDC_PRESET_RADIO_PORTRAIT \"1 2 3 4 5 6\"\n"
+                       "*PageMMValue Size IDS_COLOR: \"1 2\"\n"
+                       "*SlotPaper Tray IDS_COLOR: {IDS_PAPERSIZE_A4}\n"
+                       "*TTFS Fonts IDS_COLOR: IDList {{\"a\" \"b\"}}\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_IDC_OPTION_CHOICE_OPTION: PickMany | Boolean\n"
+                       "*DefaultVPD_IDC_OPTION_CHOICE_OPTION: True\n"
+                       "*CloseUI:\n");
     auto* s = (StringValueRecord*)DescNodeValue(Node(p.get(), 0));
     EXPECT_EQ(s->number, 8);
     EXPECT_EQ(s->charSet, 2);
@@ -283,13 +289,13 @@ TEST_F(KeywordsTest, PapersAndPrintableAreas)
         "*OpenUI *VPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
         "*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
         "*PageMMValue Size IDS_PAPERSIZE_A4: \"2100 2970\"\n"
-        "*PageMMValue Size IDS_PAPERSIZE_A3: \"2970 4200\"\n"                          // no such option
+        "*PageMMValue Size IDS_PAPERSIZE_A3: \"2970 4200\"\n"  // no such option
         "*PageValue Area IDS_PAPERSIZE_A4: VDMRESO_600DPI IDC_PRESET_RADIO_PORTRAIT \"1 2 3 4 5 6\"\n"
         "*PageValue Area IDS_PAPERSIZE_A4: 1200 IDC_PRESET_RADIO_LANDSCAPE \"7 8 9 10\" \n"
         "*PageValue Area IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT VPD_IDC_PRESET_CHOICE_MEDIATYPE IDS_MEDIATYPE_THICK1 \"11 12 13 14 15 16\"\n"
         "*PageValue Area IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT VPD_IDC_EDIT_CHOICE_DUPLEX True \"1 1 1 1\"\n"
-        "*PageValue Area IDS_PAPERSIZE_A4: 0 IDC_PRESET_RADIO_PORTRAIT \"1 1 1 1\"\n"         // no resolution
-        "*PageValue Area IDS_PAPERSIZE_A4: 600 Sideways \"1 1 1 1\"\n"                      // no orientation
+        "*PageValue Area IDS_PAPERSIZE_A4: 0 IDC_PRESET_RADIO_PORTRAIT \"1 1 1 1\"\n"  // no resolution
+        "*PageValue Area IDS_PAPERSIZE_A4: 600 Sideways \"1 1 1 1\"\n"                 // no orientation
         "*PageValue Area IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT VPD_Nothing 1 \"1 1 1 1\"\n"
         "*PageValue Area IDS_PAPERSIZE_A4: 600 IDC_PRESET_RADIO_PORTRAIT VPD_IDC_EDIT_CHOICE_DUPLEX\"1 1 1 1\"\n"
         "*PageValue Area IDS_PAPERSIZE_A4:\n"
@@ -325,24 +331,23 @@ TEST_F(KeywordsTest, PapersAndPrintableAreas)
 
 TEST_F(KeywordsTest, TraysFontsAndSubstitutions)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"
-        "*VPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_TRAY1: \"T1\"\n"
-        "*VPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_MULTI: \"MP\"\n"
-        "*VPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_AUTO: \"AU\"\n"
-        "*SlotPaper Tray IDS_SOURCE_TRAY1: { IDS_PAPERSIZE_A4  IDS_PAPERSIZE_A3 }\n"
-        "*SlotPaper Tray IDS_SOURCE_MULTI: {IDS_PAPERSIZE_A4 IDS_PAPERSIZE_B9}\n"
-        "*SlotPaper Tray IDS_SOURCE_AUTO: {IDS_PAPERSIZE_LETTER}\n"
-        "*SlotPaper Tray IDS_SOURCE_AUTO: { }\n"
-        "*CloseUI:\n"
-        "*OpenUI *VPD_RADIOLIST_8: FontTbl\n"
-        "*VPD_RADIOLIST_8 IDC_USER_TTF_RADIO_TABLE: \"table\"\n"
-        "*TTFS Fonts IDC_USER_TTF_RADIO_TABLE: IDList {\n"
-        "  {\"Arial\" \"Helvetica\"}\n  {\"Times New Roman\" \"Times\"}\n  {\"Lonely\"}\n}\n"
-        "*CloseUI:\n"
-        "*DeviceFonts: IDList { {\"Courier\" 3} {\"Helvetica\" 5} {\"NoId\"} }\n"
-        "*FontCartridge: IDList { {\"Old\" 1} }\n"
-        "*FontCartridge: IDList { }\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot\n"
+                       "*VPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_TRAY1: \"T1\"\n"
+                       "*VPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_MULTI: \"MP\"\n"
+                       "*VPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_AUTO: \"AU\"\n"
+                       "*SlotPaper Tray IDS_SOURCE_TRAY1: { IDS_PAPERSIZE_A4  IDS_PAPERSIZE_A3 }\n"
+                       "*SlotPaper Tray IDS_SOURCE_MULTI: {IDS_PAPERSIZE_A4 IDS_PAPERSIZE_B9}\n"
+                       "*SlotPaper Tray IDS_SOURCE_AUTO: {IDS_PAPERSIZE_LETTER}\n"
+                       "*SlotPaper Tray IDS_SOURCE_AUTO: { }\n"
+                       "*CloseUI:\n"
+                       "*OpenUI *VPD_RADIOLIST_8: FontTbl\n"
+                       "*VPD_RADIOLIST_8 IDC_USER_TTF_RADIO_TABLE: \"table\"\n"
+                       "*TTFS Fonts IDC_USER_TTF_RADIO_TABLE: IDList {\n"
+                       "  {\"Arial\" \"Helvetica\"}\n  {\"Times New Roman\" \"Times\"}\n  {\"Lonely\"}\n}\n"
+                       "*CloseUI:\n"
+                       "*DeviceFonts: IDList { {\"Courier\" 3} {\"Helvetica\" 5} {\"NoId\"} }\n"
+                       "*FontCartridge: IDList { {\"Old\" 1} }\n"
+                       "*FontCartridge: IDList { }\n");
     SlotOptionRecord* tray = (SlotOptionRecord*)DescNodeValue(Node(p.get(), 0));
     ASSERT_EQ(tray->paperCount, 2);
     EXPECT_EQ(tray->papers[0], 41);
@@ -365,11 +370,10 @@ TEST_F(KeywordsTest, TraysFontsAndSubstitutions)
 
 TEST_F(KeywordsTest, VersionAndLibraryNames)
 {
-    ParsePtr p = Parse(
-        "*FileVersion: \"9.00\" and more text here\n"
-        "*UIResDLLName: \"first.DLL\"\n"
-        "*UIResDLLName: \"VX95R1us.DLL\"\n"
-        "*ExcDepDLLName: \"dep.DLL\"\n");
+    ParsePtr p = Parse("*FileVersion: \"9.00\" and more text here\n"
+                       "*UIResDLLName: \"first.DLL\"\n"
+                       "*UIResDLLName: \"VX95R1us.DLL\"\n"
+                       "*ExcDepDLLName: \"dep.DLL\"\n");
     EXPECT_EQ(std::u16string(p->header->version), u"\"9.00\" and mor");
     EXPECT_EQ(p->header->version[15], 0);
     EXPECT_EQ(std::u16string(p->header->uiResDllName), u"VX95R1us.DLL");

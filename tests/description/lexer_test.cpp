@@ -60,7 +60,9 @@ static std::vector<LexCase> LexCases()
         {"CR LF line ends", "*A: 1\r\n*B: 2\r\n", {{0, {"A", "", "", "1"}}, {0, {"B", "", "", "2"}}, {1, {}}}},
         {"CR line ends", "*A: 1\r*B: 2\r", {{0, {"A", "", "", "1"}}, {0, {"B", "", "", "2"}}, {1, {}}}},
         {"keyword characters", "*A@[\\]^_`/9z: v\n", {{0, {"A@[\\]^_`/9z", "", "", "v"}}, {1, {}}}},
-        {"option characters", "*K !+-~\"#$%&'()*,.;<=>?{|}: v\n", {{0, {"K", "!+-~\"#$%&'()*,.;<=>?{|}", "", "v"}}, {1, {}}}},
+        {"option characters",
+         "*K !+-~\"#$%&'()*,.;<=>?{|}: v\n",
+         {{0, {"K", "!+-~\"#$%&'()*,.;<=>?{|}", "", "v"}}, {1, {}}}},
         {"slash ends a word", "*K a/b: v\n", {{3, {}}, {1, {}}}},
         {"high byte ends the keyword", "*K\x80: v\n", {{3, {}}, {1, {}}}},
         {"blanks before the line end", "*K  \n", {{3, {}}, {1, {}}}},
@@ -84,20 +86,28 @@ static std::vector<LexCase> LexCases()
         {"percent at the line end inside quotes", "*K: \"abc%\n\"\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"percent outside quotes is plain", "*K: 50% (x)\n", {{0, {"K", "", "", "50% (x)"}}, {1, {}}}},
         // A value still open when a keyword line starts is malformed; that line is read next.
-        {"unbalanced quote ends at the next keyword line", "*K: \"open\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
+        {"unbalanced quote ends at the next keyword line",
+         "*K: \"open\n*N: 1\n",
+         {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"unbalanced brace ends at the next keyword line", "*K: {\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
-        {"unbalanced parenthesis ends at the next keyword line", "*Judge 7: ((a == 1)\r\n*Judge 8: b\r\n",
+        {"unbalanced parenthesis ends at the next keyword line",
+         "*Judge 7: ((a == 1)\r\n*Judge 8: b\r\n",
          {{3, {}}, {0, {"Judge", "8", "", "b"}}, {1, {}}}},
         {"open quote over CR LF", "*K: \"a\r\n*N: 1\r\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"open quote over a lone CR", "*K: \"a\r*N: 1\r", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"a comment line inside quotes is text", "*K: \"a\n*% c\nb\"\n", {{0, {"K", "", "", "\"a\n*% c\nb\""}}, {1, {}}}},
-        {"an indented star line inside quotes is text", "*K: \"a\n  *N: 1\n\"\n", {{0, {"K", "", "", "\"a\n  *N: 1\n\""}}, {1, {}}}},
+        {"an indented star line inside quotes is text",
+         "*K: \"a\n  *N: 1\n\"\n",
+         {{0, {"K", "", "", "\"a\n  *N: 1\n\""}}, {1, {}}}},
         {"a star and a blank inside braces is text", "*K: {\n* x\n}\n", {{0, {"K", "", "", "{\n* x\n}"}}, {1, {}}}},
         {"open quote at the end of the file", "*K: \"open\n", {{1, {}}}},
         {"value longer than one step", "*K: " + longValue + "\n", {{0, {"K", "", "", nullptr}}, {1, {}}}},
         {"value longer than the bound", "*K: " + tooLong + "\n*N: 1\n", {{3, {}}, {0, {"N", "", "", "1"}}, {1, {}}}},
         {"double-byte trail quote", "*K: \"\x82\"\"\n", {{0, {"K", "", "", "\"\x82\"\""}}, {1, {}}}, 932},
-        {"double-byte trail percent and brace", "*K: {\"\x82%\x83}\"}\n", {{0, {"K", "", "", "{\"\x82%\x83}\"}"}}, {1, {}}}, 932},
+        {"double-byte trail percent and brace",
+         "*K: {\"\x82%\x83}\"}\n",
+         {{0, {"K", "", "", "{\"\x82%\x83}\"}"}}, {1, {}}},
+         932},
         {"same bytes single-byte", "*K: \"\x82\"\"\n", {{1, {}}}, 1252},
         {"lead byte at the end of the file", "*K: \x82", {{1, {}}}, 932},
     };
@@ -107,7 +117,8 @@ TEST_F(LexerTest, LinesFollowTheRules)
 {
     for (const LexCase& c : LexCases()) {
         SCOPED_TRACE(c.name);
-        DescReader* r = DescOpenBufferReader(reinterpret_cast<const BYTE*>(c.input.data()), (DWORD)c.input.size(), c.codePage);
+        DescReader* r = DescOpenBufferReader(reinterpret_cast<const BYTE*>(c.input.data()), (DWORD)c.input.size(),
+                                             c.codePage);
         DescLineTokens* t = DescAllocLineTokens();
         ASSERT_TRUE(r && t);
         for (size_t i = 0; i < c.lines.size(); i++) {

@@ -82,10 +82,8 @@ TEST_F(LookupTest, FeaturesOfTheDefaultModel)
         INT16 index = -7;
         void* list = DescGetOptionList(item, &c, &index);
         EXPECT_EQ(list, DescNodeValue(node));
-        if (r.type & DESC_TYPE_PICKONE)
-            EXPECT_EQ(index, (INT16)node->defaultValue);
-        else
-            EXPECT_EQ(index, -7);  // written only for the PickOne family
+        if (r.type & DESC_TYPE_PICKONE) EXPECT_EQ(index, (INT16)node->defaultValue);
+        else EXPECT_EQ(index, -7);  // written only for the PickOne family
         EXPECT_EQ(DescGetNodeForItem(item, &c), node);
     }
 }
@@ -139,14 +137,13 @@ TEST_F(LookupTest, ItemsWithoutSlotTakeTheFirstNodeOfTheList)
 {
     // VPD_IDC_OPTION_CHOICE_SOURCE names an item without a header slot; its variant stands
     // first in the image, so it is the answer.
-    const char text[] =
-        "*FileVersion: 9.00\r\n"
-        "*OpenUI *VPD_IDC_OPTION_CHOICE_SOURCE: PickOne\r\n"
-        "*VPD_IDC_OPTION_CHOICE_SOURCE IDS_SOURCE_TRAY1: \"1\"\r\n"
-        "*VPD_IDC_OPTION_CHOICE_SOURCE IDS_SOURCE_TRAY2: \"2\"\r\n"
-        "*CloseUI: *VPD_IDC_OPTION_CHOICE_SOURCE\r\n"
-        "*OpenUI *VPD_IDC_OPTION_CHOICE_SOURCE 3: PickOne\r\n"
-        "*CloseUI: *VPD_IDC_OPTION_CHOICE_SOURCE\r\n";
+    const char text[] = "*FileVersion: 9.00\r\n"
+                        "*OpenUI *VPD_IDC_OPTION_CHOICE_SOURCE: PickOne\r\n"
+                        "*VPD_IDC_OPTION_CHOICE_SOURCE IDS_SOURCE_TRAY1: \"1\"\r\n"
+                        "*VPD_IDC_OPTION_CHOICE_SOURCE IDS_SOURCE_TRAY2: \"2\"\r\n"
+                        "*CloseUI: *VPD_IDC_OPTION_CHOICE_SOURCE\r\n"
+                        "*OpenUI *VPD_IDC_OPTION_CHOICE_SOURCE 3: PickOne\r\n"
+                        "*CloseUI: *VPD_IDC_OPTION_CHOICE_SOURCE\r\n";
     ImagePtr image = Build(text);
     ASSERT_TRUE(image);
     ImageContext c(image.get());
@@ -173,14 +170,13 @@ static INT32 FakeGreyed(DriverContext*, const RuleSet* rules, UINT16 option)
 TEST_F(LookupTest, ActiveNodeIsTheFirstOfTheItemThatPassesItsRules)
 {
     // Two features of one item (1556), each with a rule set.
-    const char text[] =
-        "*FileVersion: 9.00\r\n"
-        "*OpenUI *VPD_IDC_CMM_EDIT_NAME: String\r\n"
-        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME\r\n"
-        "*OpenUI *VPD_IDC_CMM_EDIT_NAME2: String\r\n"
-        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME2\r\n"
-        "*Exclusive: { {VPD_IDC_CMM_EDIT_NAME NULL NULL NULL NULL NULL NULL NULL}\r\n"
-        "  {VPD_IDC_CMM_EDIT_NAME2 NULL NULL NULL NULL NULL NULL NULL} }\r\n";
+    const char text[] = "*FileVersion: 9.00\r\n"
+                        "*OpenUI *VPD_IDC_CMM_EDIT_NAME: String\r\n"
+                        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME\r\n"
+                        "*OpenUI *VPD_IDC_CMM_EDIT_NAME2: String\r\n"
+                        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME2\r\n"
+                        "*Exclusive: { {VPD_IDC_CMM_EDIT_NAME NULL NULL NULL NULL NULL NULL NULL}\r\n"
+                        "  {VPD_IDC_CMM_EDIT_NAME2 NULL NULL NULL NULL NULL NULL NULL} }\r\n";
     ImagePtr image = Build(text);
     ASSERT_TRUE(image);
     ImageContext c(image.get());
@@ -345,11 +341,10 @@ static INT32 FreeSizeDisabled(DriverContext* ctx, const RuleSet* rules, UINT16)
 
 TEST_F(ContextLookupTest, FreeSizeFieldsAreLookedUpWithTheFreeSizeTypeSet)
 {
-    const char text[] =
-        "*FileVersion: 9.00\r\n"
-        "*OpenUI *VPD_IDC_FREE_EDIT_WIDTH1: Numeric\r\n"
-        "*NumericValue: 0 \"1 2100 1000 3000\"\r\n"
-        "*CloseUI: *VPD_IDC_FREE_EDIT_WIDTH1\r\n";
+    const char text[] = "*FileVersion: 9.00\r\n"
+                        "*OpenUI *VPD_IDC_FREE_EDIT_WIDTH1: Numeric\r\n"
+                        "*NumericValue: 0 \"1 2100 1000 3000\"\r\n"
+                        "*CloseUI: *VPD_IDC_FREE_EDIT_WIDTH1\r\n";
     ImagePtr image = Build(text);
     ASSERT_TRUE(image);
     ctx_->image = image.get();
@@ -370,18 +365,17 @@ TEST_F(ContextLookupTest, ActiveNodeUsesTheRuleEvaluatorByDefault)
 {
     // The first of the two features of item 1556 is disabled without the duplex unit and
     // greyed with it.
-    const char text[] =
-        "*FileVersion: 9.00\r\n"
-        "*OpenUI *VPD_OptionDuplex: Boolean\r\n"
-        "*DefaultVPD_OptionDuplex: True\r\n"
-        "*CloseUI: *VPD_OptionDuplex\r\n"
-        "*OpenUI *VPD_IDC_CMM_EDIT_NAME: String\r\n"
-        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME\r\n"
-        "*OpenUI *VPD_IDC_CMM_EDIT_NAME2: String\r\n"
-        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME2\r\n"
-        "*Judge 1=NoDuplex: VPD_OptionDuplex == 0\r\n"
-        "*Judge 2=Duplex: VPD_OptionDuplex == 1\r\n"
-        "*Exclusive: { {VPD_IDC_CMM_EDIT_NAME NoDuplex Duplex NULL NULL NULL NULL NULL} }\r\n";
+    const char text[] = "*FileVersion: 9.00\r\n"
+                        "*OpenUI *VPD_OptionDuplex: Boolean\r\n"
+                        "*DefaultVPD_OptionDuplex: True\r\n"
+                        "*CloseUI: *VPD_OptionDuplex\r\n"
+                        "*OpenUI *VPD_IDC_CMM_EDIT_NAME: String\r\n"
+                        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME\r\n"
+                        "*OpenUI *VPD_IDC_CMM_EDIT_NAME2: String\r\n"
+                        "*CloseUI: *VPD_IDC_CMM_EDIT_NAME2\r\n"
+                        "*Judge 1=NoDuplex: VPD_OptionDuplex == 0\r\n"
+                        "*Judge 2=Duplex: VPD_OptionDuplex == 1\r\n"
+                        "*Exclusive: { {VPD_IDC_CMM_EDIT_NAME NoDuplex Duplex NULL NULL NULL NULL NULL} }\r\n";
     ImagePtr image = Build(text);
     ASSERT_TRUE(image);
     ctx_->image = image.get();
@@ -407,9 +401,9 @@ TEST_F(LookupTest, PaperBySizeInEitherOrientationWithinTheTolerance)
         BOOL tolerant;
         bool findsA4;
     } cases[] = {
-        {2100, 2970, FALSE, true},  {2970, 2100, FALSE, true},  {2110, 2980, FALSE, false},
-        {2110, 2980, TRUE, true},   {2980, 2110, TRUE, true},   {2117, 2987, TRUE, true},
-        {2118, 2970, TRUE, false},  {2090, 2970, TRUE, false},  {2100, 2969, TRUE, false},
+        {2100, 2970, FALSE, true}, {2970, 2100, FALSE, true}, {2110, 2980, FALSE, false},
+        {2110, 2980, TRUE, true},  {2980, 2110, TRUE, true},  {2117, 2987, TRUE, true},
+        {2118, 2970, TRUE, false}, {2090, 2970, TRUE, false}, {2100, 2969, TRUE, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.width << " x " << k.length << (k.tolerant ? " tolerant" : " exact"));
@@ -481,21 +475,21 @@ TEST_F(LookupTest, FontNamesAreCutToThirtyOneCharacters)
 
 TEST(ConditionMapping, InstalledOptionItemsMapOntoTheirSupportItems)
 {
-    const struct { UINT16 item, mapped; } cases[] = {
-        {10014, 244}, {10045, 275}, {10046, 276}, {10077, 307}, {10078, 308}, {10109, 339},
-        {10290, 412}, {10321, 443}, {10322, 479}, {10353, 510}, {10013, 0},   {10110, 0},
-        {10289, 0},   {10354, 0},   {8, 0},       {0, 0},
+    const struct {
+        UINT16 item, mapped;
+    } cases[] = {
+        {10014, 244}, {10045, 275}, {10046, 276}, {10077, 307}, {10078, 308}, {10109, 339}, {10290, 412}, {10321, 443},
+        {10322, 479}, {10353, 510}, {10013, 0},   {10110, 0},   {10289, 0},   {10354, 0},   {8, 0},       {0, 0},
     };
     for (auto& c : cases) EXPECT_EQ(RuleMapConditionItem(c.item), c.mapped) << c.item;
 }
 
 TEST_F(ContextLookupTest, NodeByItemRowFollowsTheContextsItemTable)
 {
-    const char text[] =
-        "*FileVersion: 9.00\r\n"
-        "*OpenUI *VPD_IDC_FREE_EDIT_WIDTH1: Numeric\r\n"
-        "*NumericValue: 0 \"1 2100 1000 3000\"\r\n"
-        "*CloseUI: *VPD_IDC_FREE_EDIT_WIDTH1\r\n";
+    const char text[] = "*FileVersion: 9.00\r\n"
+                        "*OpenUI *VPD_IDC_FREE_EDIT_WIDTH1: Numeric\r\n"
+                        "*NumericValue: 0 \"1 2100 1000 3000\"\r\n"
+                        "*CloseUI: *VPD_IDC_FREE_EDIT_WIDTH1\r\n";
     ImagePtr image = Build(text);
     ASSERT_TRUE(image);
     ctx_->image = image.get();
@@ -506,7 +500,7 @@ TEST_F(ContextLookupTest, NodeByItemRowFollowsTheContextsItemTable)
     FeatureNode* node = DescGetNodeByItemRow(ctx_, row);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->itemId, 340);
-    EXPECT_EQ(DescGetNodeByItemRow(ctx_, 0), nullptr);   // item 1 has no node here
+    EXPECT_EQ(DescGetNodeByItemRow(ctx_, 0), nullptr);  // item 1 has no node here
     EXPECT_EQ(DescGetNodeByItemRow(ctx_, -1), nullptr);
     EXPECT_EQ(DescGetNodeByItemRow(ctx_, ctx_->items->count), nullptr);
 }

@@ -335,9 +335,7 @@ TEST_F(ModelRulesTest, EveryReferenceAndNameResolves)
             ASSERT_EQ(f.size(), 8u);
             ASSERT_TRUE(r);
             EXPECT_EQ(r->symbolId, Symbol(f[0].c_str()));
-            if (f[0] != "VPD_ConvertDevmode") {
-                EXPECT_TRUE(Feature(r->symbolId, 0)) << f[0];
-            }
+            if (f[0] != "VPD_ConvertDevmode") { EXPECT_TRUE(Feature(r->symbolId, 0)) << f[0]; }
             checkRef(f[1], r->disableRef, DESC_REF_JUDGE);
             checkRef(f[2], r->greyRef, DESC_REF_JUDGE);
             checkRef(f[3], r->itemRef, DESC_REF_ITEM);
@@ -364,63 +362,151 @@ TEST_F(ModelRulesTest, RuleSetsStateThePrintersLimits)
         bool holds;
     } cases[] = {
         {"tray 1 feeds A4", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1", DISABLE, {}, false},
-        {"tray 1 cannot feed A6", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6"}}, true},
-        {"tray 1 cannot feed postcards", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_POSTCARD2"}}, true},
-        {"tray 1 cannot feed envelopes", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}}, true},
-        {"the bypass tray feeds A6", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_MULTI", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6"}}, false},
+        {"tray 1 cannot feed A6",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY1",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6"}},
+         true},
+        {"tray 1 cannot feed postcards",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY1",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_POSTCARD2"}},
+         true},
+        {"tray 1 cannot feed envelopes",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY1",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}},
+         true},
+        {"the bypass tray feeds A6",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_MULTI",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6"}},
+         false},
         {"tray 2 needs the feed unit", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY2", DISABLE, {}, true},
-        {"tray 2 with the feed unit", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY2", DISABLE,
-         {{"VPD_Option1Step", "1"}}, false},
-        {"tray 4 needs three feed units", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY4", DISABLE,
-         {{"VPD_Option1Step", "1"}, {"VPD_Option1StepNum", "2"}}, true},
-        {"tray 4 with three feed units", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY4", DISABLE,
-         {{"VPD_Option1Step", "1"}, {"VPD_Option1StepNum", "3"}}, false},
-        {"no automatic source for custom sizes", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_AUTO", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_FREESIZE_INPUT"}}, true},
+        {"tray 2 with the feed unit",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY2",
+         DISABLE,
+         {{"VPD_Option1Step", "1"}},
+         false},
+        {"tray 4 needs three feed units",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY4",
+         DISABLE,
+         {{"VPD_Option1Step", "1"}, {"VPD_Option1StepNum", "2"}},
+         true},
+        {"tray 4 with three feed units",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY4",
+         DISABLE,
+         {{"VPD_Option1Step", "1"}, {"VPD_Option1StepNum", "3"}},
+         false},
+        {"no automatic source for custom sizes",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_AUTO",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_FREESIZE_INPUT"}},
+         true},
         {"duplex on plain paper", "VPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, DISABLE, {}, false},
-        {"no duplex on envelopes", "VPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}}, true},
-        {"no duplex on postcards", "VPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_POSTCARD2"}}, true},
+        {"no duplex on envelopes",
+         "VPD_IDC_EDIT_CHOICE_DUPLEX",
+         nullptr,
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}},
+         true},
+        {"no duplex on postcards",
+         "VPD_IDC_EDIT_CHOICE_DUPLEX",
+         nullptr,
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_POSTCARD2"}},
+         true},
         {"no duplex without the unit", "VPD_IDC_EDIT_CHOICE_DUPLEX", nullptr, DISABLE, {{"VPD_OptionDuplex", "0"}}, true},
         {"binding grey while duplex is off", "VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", nullptr, GREY, {}, true},
         {"staple needs the finisher", "VPD_IDC_FINISH_CHOICE_STAPLE", nullptr, DISABLE, {}, true},
         {"staple with the finisher", "VPD_IDC_FINISH_CHOICE_STAPLE", nullptr, DISABLE, {{"VPD_OptionFin500", "1"}}, false},
-        {"no staple on transparencies", "VPD_IDC_FINISH_CHOICE_STAPLE", nullptr, DISABLE,
-         {{"VPD_OptionFin500", "1"}, {"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}}, true},
+        {"no staple on transparencies",
+         "VPD_IDC_FINISH_CHOICE_STAPLE",
+         nullptr,
+         DISABLE,
+         {{"VPD_OptionFin500", "1"}, {"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}},
+         true},
         {"the stapling note without the finisher", "VPD_IDC_FINISH_STATIC_STAPLE_TERM", nullptr, DISABLE, {}, false},
-        {"no stapling note with the finisher", "VPD_IDC_FINISH_STATIC_STAPLE_TERM", nullptr, DISABLE,
-         {{"VPD_OptionFin500", "1"}}, true},
-        {"the stapling note for transparencies", "VPD_IDC_FINISH_STATIC_STAPLE_TERM", nullptr, DISABLE,
-         {{"VPD_OptionFin500", "1"}, {"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}}, false},
-        {"no punching note with the finisher", "VPD_IDC_FINISH_STATIC_PUNCH_TERM", nullptr, DISABLE,
-         {{"VPD_OptionFin500", "1"}}, true},
+        {"no stapling note with the finisher",
+         "VPD_IDC_FINISH_STATIC_STAPLE_TERM",
+         nullptr,
+         DISABLE,
+         {{"VPD_OptionFin500", "1"}},
+         true},
+        {"the stapling note for transparencies",
+         "VPD_IDC_FINISH_STATIC_STAPLE_TERM",
+         nullptr,
+         DISABLE,
+         {{"VPD_OptionFin500", "1"}, {"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}},
+         false},
+        {"no punching note with the finisher",
+         "VPD_IDC_FINISH_STATIC_PUNCH_TERM",
+         nullptr,
+         DISABLE,
+         {{"VPD_OptionFin500", "1"}},
+         true},
         {"the staple position label needs the finisher", "VPD_IDC_FINISH_STATIC_STAPLE", nullptr, DISABLE, {}, true},
-        {"the punch position label with the finisher", "VPD_IDC_FINISH_STATIC_PUNCH", nullptr, DISABLE,
-         {{"VPD_OptionFin500", "1"}}, false},
+        {"the punch position label with the finisher",
+         "VPD_IDC_FINISH_STATIC_PUNCH",
+         nullptr,
+         DISABLE,
+         {{"VPD_OptionFin500", "1"}},
+         false},
         {"folding needs the finisher", "VPD_IDC_FINISH_CHOICE_FOLDING", nullptr, DISABLE, {}, true},
         {"folding with the finisher", "VPD_IDC_FINISH_CHOICE_FOLDING", nullptr, DISABLE, {{"VPD_OptionFin500", "1"}}, false},
-        {"the fold at the corner greyed while folding is off", "VPD_IDC_FOLDING_CHOICE_FOLD_CORNER", nullptr, GREY,
-         {{"VPD_OptionFin500", "1"}}, true},
-        {"the colour balance greyed for a monochrome job", "VPD_IDC_USER_QUALITY_EDIT_COLORBALANCER", nullptr, GREY,
-         {{"VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"}}, true},
-        {"sorting locked while stapling", "VPD_IDC_FINISH_CHOICE_SORT", nullptr, LOCK,
-         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}}, true},
+        {"the fold at the corner greyed while folding is off",
+         "VPD_IDC_FOLDING_CHOICE_FOLD_CORNER",
+         nullptr,
+         GREY,
+         {{"VPD_OptionFin500", "1"}},
+         true},
+        {"the colour balance greyed for a monochrome job",
+         "VPD_IDC_USER_QUALITY_EDIT_COLORBALANCER",
+         nullptr,
+         GREY,
+         {{"VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"}},
+         true},
+        {"sorting locked while stapling",
+         "VPD_IDC_FINISH_CHOICE_SORT",
+         nullptr,
+         LOCK,
+         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}},
+         true},
         {"shift needs the finisher", "VPD_RADIOLIST_7", "IDC_SORT_RADIO_SHIFT", DISABLE, {}, true},
         {"1200 dpi on plain paper", "VPD_PrintQuality", "DMRESO_1200DPI", DISABLE, {}, false},
-        {"no 1200 dpi on transparencies", "VPD_PrintQuality", "DMRESO_1200DPI", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}}, true},
-        {"no 1200 dpi on labels", "VPD_PrintQuality", "DMRESO_1200DPI", DISABLE,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL"}}, true},
+        {"no 1200 dpi on transparencies",
+         "VPD_PrintQuality",
+         "DMRESO_1200DPI",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}},
+         true},
+        {"no 1200 dpi on labels",
+         "VPD_PrintQuality",
+         "DMRESO_1200DPI",
+         DISABLE,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL"}},
+         true},
         {"N-up without booklet", "VPD_IDC_EDIT_CHOICE_NUP", nullptr, DISABLE, {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}}, false},
-        {"no N-up with booklet", "VPD_IDC_EDIT_CHOICE_NUP", nullptr, DISABLE,
-         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_FLEFT"}}, true},
-        {"duplex binding is no booklet", "VPD_IDC_EDIT_CHOICE_NUP", nullptr, DISABLE,
-         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_DUPLEX_TOP"}}, false},
+        {"no N-up with booklet",
+         "VPD_IDC_EDIT_CHOICE_NUP",
+         nullptr,
+         DISABLE,
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_FLEFT"}},
+         true},
+        {"duplex binding is no booklet",
+         "VPD_IDC_EDIT_CHOICE_NUP",
+         nullptr,
+         DISABLE,
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_DUPLEX_TOP"}},
+         false},
         {"kept jobs need the hard disk", "VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_SECURITY", DISABLE, {}, true},
         {"user id grey for normal jobs", "VPD_IDC_PRINTTYPE_EDIT_USERID", nullptr, GREY, {}, true},
     };
@@ -457,30 +543,74 @@ TEST_F(ModelRulesTest, AlertsExplainTheConflicts)
         const char* changes;  // setting changed by that answer
         const char* to;       // its new value
     } cases[] = {
-        {"staple without sorting", "VPD_IDC_FINISH_CHOICE_STAPLE", {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}},
-         "VPD_StaplePunchOnMessage", "IDOKBUTTON", "VPD_IDC_FINISH_CHOICE_SORT", "1"},
-        {"staple refused", "VPD_IDC_FINISH_CHOICE_STAPLE", {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}},
-         "VPD_StaplePunchOnMessage", "IDCANCELBUTTON", "VPD_IDC_FINISH_CHOICE_STAPLE", "0"},
-        {"sorted staple", "VPD_IDC_FINISH_CHOICE_STAPLE",
-         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}, {"VPD_IDC_FINISH_CHOICE_SORT", "1"}}, nullptr, nullptr, nullptr, nullptr},
-        {"duplex envelope", "VPD_IDC_EDIT_CHOICE_DUPLEX",
+        {"staple without sorting",
+         "VPD_IDC_FINISH_CHOICE_STAPLE",
+         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}},
+         "VPD_StaplePunchOnMessage",
+         "IDOKBUTTON",
+         "VPD_IDC_FINISH_CHOICE_SORT",
+         "1"},
+        {"staple refused",
+         "VPD_IDC_FINISH_CHOICE_STAPLE",
+         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}},
+         "VPD_StaplePunchOnMessage",
+         "IDCANCELBUTTON",
+         "VPD_IDC_FINISH_CHOICE_STAPLE",
+         "0"},
+        {"sorted staple",
+         "VPD_IDC_FINISH_CHOICE_STAPLE",
+         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}, {"VPD_IDC_FINISH_CHOICE_SORT", "1"}},
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr},
+        {"duplex envelope",
+         "VPD_IDC_EDIT_CHOICE_DUPLEX",
          {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}},
-         "VPD_DuplexOnMessage", "IDOKBUTTON", "VPD_IDC_EDIT_CHOICE_DUPLEX", "0"},
-        {"1200 dpi labels", "VPD_PrintQuality",
+         "VPD_DuplexOnMessage",
+         "IDOKBUTTON",
+         "VPD_IDC_EDIT_CHOICE_DUPLEX",
+         "0"},
+        {"1200 dpi labels",
+         "VPD_PrintQuality",
          {{"VPD_PrintQuality", "DMRESO_1200DPI"}, {"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL"}},
-         "VPD_ResoLockOn1200Message", "IDOKBUTTON", "VPD_PrintQuality", "DMRESO_600DPI"},
-        {"envelope from tray 1", "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}, {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1"}},
-         "VPD_MediaTypeManualOnlyMessage", "IDOKBUTTON", "VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_MULTI"},
-        {"envelope refused", "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}, {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1"}},
-         "VPD_MediaTypeManualOnlyMessage", "IDCANCELBUTTON", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_AUTO"},
-        {"envelope from the bypass tray", "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}, {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_MULTI"}},
-         nullptr, nullptr, nullptr, nullptr},
-        {"N-up booklet", "VPD_IDC_EDIT_CHOICE_NUP",
-         {{"VPD_IDC_EDIT_CHOICE_NUP", "1"}, {"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_CTOP"}},
-         "VPD_NupOnMessage", "IDNOBUTTON", "VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_DUPLEX_LEFT"},
+         "VPD_ResoLockOn1200Message",
+         "IDOKBUTTON",
+         "VPD_PrintQuality",
+         "DMRESO_600DPI"},
+        {"envelope from tray 1",
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"},
+          {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1"}},
+         "VPD_MediaTypeManualOnlyMessage",
+         "IDOKBUTTON",
+         "VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_MULTI"},
+        {"envelope refused",
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"},
+          {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1"}},
+         "VPD_MediaTypeManualOnlyMessage",
+         "IDCANCELBUTTON",
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_AUTO"},
+        {"envelope from the bypass tray",
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"},
+          {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_MULTI"}},
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr},
+        {"N-up booklet",
+         "VPD_IDC_EDIT_CHOICE_NUP",
+         {{"VPD_IDC_EDIT_CHOICE_NUP", "1"},
+          {"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"},
+          {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_CTOP"}},
+         "VPD_NupOnMessage",
+         "IDNOBUTTON",
+         "VPD_IDC_EDIT_STATIC_DUPLEX",
+         "IDS_EDIT_DUPLEX_LEFT"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -505,7 +635,8 @@ TEST_F(ModelRulesTest, AlertsExplainTheConflicts)
         std::map<UINT16, INT32> set;
         for (auto* g : Entries<ActionGroupEntry>(FindList(S()->transacts, DESC_REF_ID(answer->transactRef))))
             if (!g->judgeRef || Holds(Judge(g->judgeRef), s))
-                for (auto* e : Entries<ActionEntry>(FindList(S()->actions, DESC_REF_ID(g->actionRef)))) set[e->id] = e->value;
+                for (auto* e : Entries<ActionEntry>(FindList(S()->actions, DESC_REF_ID(g->actionRef))))
+                    set[e->id] = e->value;
         UINT16 item = ItemOf(c.changes);
         ASSERT_TRUE(set.count(item));
         EXPECT_EQ(set[item], isdigit((unsigned char)c.to[0]) ? atoi(c.to) : (INT32)Option(c.to));
@@ -540,7 +671,8 @@ TEST_F(ModelRulesTest, ConvertDevmodeRepairsConflicts)
 // Every template item names something the expander can find at print time.
 TEST_F(ModelRulesTest, TemplatesNameWhatTheModelHas)
 {
-    for (int slot = 0; slot < DESC_TPL_COUNT; slot++) ASSERT_TRUE(S()->header->templates[slot]) << DescTemplateSlotName(slot);
+    for (int slot = 0; slot < DESC_TPL_COUNT; slot++)
+        ASSERT_TRUE(S()->header->templates[slot]) << DescTemplateSlotName(slot);
     std::vector<const TemplateNode*> todo;
     for (auto* t : S()->header->templates) {
         todo.push_back(t->thenFirst);
@@ -575,26 +707,25 @@ TEST_F(ModelRulesTest, JobHeaderAndTrailerForTheDefaults)
 {
     Settings s{S(), {}};
     const std::string header = Expand(S()->header->templates[DESC_TPL_JOBSTART], s);
-    EXPECT_EQ(header,
-              "\x1B%-12345X@PJL \r\n"
-              "@PJL JOB \r\n"
-              "@PJL SET JOBTYPE = PRINT \r\n"
-              "@PJL SET COPIES = 1 \r\n"
-              "@PJL SET COLORSELECT = COLOR \r\n"
-              "@PJL SET RESOLUTION = 600 \r\n"
-              "@PJL SET ORIENTATION = PORTRAIT \r\n"
-              "@PJL SET APLPAGESIZE = A4 \r\n"
-              "@PJL SET TRAY = ALL \r\n"
-              "@PJL SET MEDIATYPE = PLAINORRECYCLED \r\n"
-              "@PJL SET DUPLEX = OFF \r\n"
-              "@PJL SET NUP = OFF \r\n"
-              "@PJL SET COLLATE = OFF \r\n"
-              "@PJL SET STAPLE = OFF \r\n"
-              "@PJL SET PUNCH = OFF \r\n"
-              "@PJL SET OUTBIN = STANDARD \r\n"
-              "@PJL SET TTFONT = SUBSTITUTE \r\n"
-              "<fonts>"
-              "@PJL ENTER LANGUAGE = VPLX \r\n");
+    EXPECT_EQ(header, "\x1B%-12345X@PJL \r\n"
+                      "@PJL JOB \r\n"
+                      "@PJL SET JOBTYPE = PRINT \r\n"
+                      "@PJL SET COPIES = 1 \r\n"
+                      "@PJL SET COLORSELECT = COLOR \r\n"
+                      "@PJL SET RESOLUTION = 600 \r\n"
+                      "@PJL SET ORIENTATION = PORTRAIT \r\n"
+                      "@PJL SET APLPAGESIZE = A4 \r\n"
+                      "@PJL SET TRAY = ALL \r\n"
+                      "@PJL SET MEDIATYPE = PLAINORRECYCLED \r\n"
+                      "@PJL SET DUPLEX = OFF \r\n"
+                      "@PJL SET NUP = OFF \r\n"
+                      "@PJL SET COLLATE = OFF \r\n"
+                      "@PJL SET STAPLE = OFF \r\n"
+                      "@PJL SET PUNCH = OFF \r\n"
+                      "@PJL SET OUTBIN = STANDARD \r\n"
+                      "@PJL SET TTFONT = SUBSTITUTE \r\n"
+                      "<fonts>"
+                      "@PJL ENTER LANGUAGE = VPLX \r\n");
     EXPECT_EQ(Expand(S()->header->templates[DESC_TPL_JOBEND], s), "\x1B%-12345X@PJL \r\n@PJL EOJ \r\n\x1B%-12345X");
     EXPECT_EQ(Expand(S()->header->templates[DESC_TPL_PAGESTART], s),
               "@PJL SET ORIENTATION = PORTRAIT \r\n@PJL SET APLPAGESIZE = A4 \r\n@PJL SET TRAY = ALL \r\n"
@@ -612,37 +743,62 @@ TEST_F(ModelRulesTest, JobHeaderFollowsTheSettings)
         std::vector<const char*> absent;
     } cases[] = {
         {"Z-folded at the corner",
-         {{"VPD_OptionFin500", "1"}, {"VPD_IDC_FINISH_CHOICE_FOLDING", "1"}, {"VPD_RADIOLIST_34", "IDC_FOLDING_RADIO_FAN_Z"},
+         {{"VPD_OptionFin500", "1"},
+          {"VPD_IDC_FINISH_CHOICE_FOLDING", "1"},
+          {"VPD_RADIOLIST_34", "IDC_FOLDING_RADIO_FAN_Z"},
           {"VPD_IDC_FOLDING_CHOICE_FOLD_CORNER", "1"}},
-         {"@PJL SET OUTBIN = ", "@PJL SET FOLD = ON \r\n@PJL SET FOLDTYPE = Z \r\n@PJL SET FOLDCORNER = ON \r\n@PJL SET TTFONT"},
+         {"@PJL SET OUTBIN = ",
+          "@PJL SET FOLD = ON \r\n@PJL SET FOLDTYPE = Z \r\n@PJL SET FOLDCORNER = ON \r\n@PJL SET TTFONT"},
          {"FOLDPUNCH"}},
         {"the fold's switches stay out while folding is off", {{"VPD_IDC_FOLDING_CHOICE_FOLD_CORNER", "1"}}, {}, {"FOLD"}},
         {"photo mode, colour matching and a brighter picture",
-         {{"VPD_RADIOLIST_3", "IDC_PRINTQUALITY_RADIO_PHOTO"}, {"VPD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM", "1"}, {"VPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS", "10"}},
+         {{"VPD_RADIOLIST_3", "IDC_PRINTQUALITY_RADIO_PHOTO"},
+          {"VPD_IDC_USER_QUALITY_CHOICE_ICMPROGRAM", "1"},
+          {"VPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS", "10"}},
          {"@PJL SET RENDERMODE = PHOTO \r\n", "@PJL SET COLORMATCHING = ON \r\n", "@PJL SET BRIGHTNESS = 10 \r\n"},
          {"CONTRAST", "SATURATION", "COLORBALANCE", "SCREEN", "PRINTERCOLORMATCHING"}},
-        {"colour matching by the printer", {{"VPD_IDC_USER_QUALITY_CHOICE_PRINTERSIDE", "1"}},
-         {"@PJL SET PRINTERCOLORMATCHING = ON \r\n"}, {"@PJL SET COLORMATCHING"}},
+        {"colour matching by the printer",
+         {{"VPD_IDC_USER_QUALITY_CHOICE_PRINTERSIDE", "1"}},
+         {"@PJL SET PRINTERCOLORMATCHING = ON \r\n"},
+         {"@PJL SET COLORMATCHING"}},
         {"a halftone and a colour balance of their own",
-         {{"VPD_IDC_USER_QUALITY_CHOICE_DITHERING", "IDS_DITHERING_PHOTO"}, {"VPD_IDC_USER_QUALITY_EDIT_COLORBALANCEB", "5"}},
-         {"@PJL SET SCREEN = PHOTO \r\n", "@PJL SET COLORBALANCEB = 5 \r\n"}, {"RENDERMODE", "BRIGHTNESS", "COLORBALANCER"}},
-        {"duplex with binding", {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_T_P"}},
-         {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = TOP \r\n", "@PJL SET BOOKLET = OFF \r\n"}, {}},
-        {"booklet", {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_CRIGHT"}},
-         {"@PJL SET DUPLEX = ON \r\n@PJL SET BOOKLET = ON \r\n"}, {"BINDING"}},
-        {"stapled and sorted", {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"}, {"VPD_IDC_FINISH_CHOICE_SORT", "1"}, {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_2L_P"}},
-         {"@PJL SET COLLATE = SORT \r\n", "@PJL SET SORTTYPE = STANDARD \r\n", "@PJL SET STAPLE = LEFT2 \r\n"}, {"STAPLE = OFF"}},
-        {"four pages per sheet", {{"VPD_IDC_EDIT_CHOICE_NUP", "1"}, {"VPD_IDC_EDIT_CHOICE_NUP_TYPE", "IDB_E_LAY_4A_P"}},
-         {"@PJL SET NUP = 4IN1P1 \r\n"}, {"NUP = OFF"}},
-        {"toner save", {{"VPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE", "1"}},
-         {"@PJL SET RESOLUTION = 600 \r\n@PJL SET ECONOMODE = ON \r\n@PJL SET ORIENTATION"}, {}},
-        {"secure job", {{"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_SECURITY"}, {"VPD_IDC_PRESET_EDIT_COPIES", "3"}},
-         {"@PJL JOB \r\n@PJL SET JOBTYPE = SECURE \r\n", "@PJL SET COPIES = 3 \r\n"}, {}},
+         {{"VPD_IDC_USER_QUALITY_CHOICE_DITHERING", "IDS_DITHERING_PHOTO"},
+          {"VPD_IDC_USER_QUALITY_EDIT_COLORBALANCEB", "5"}},
+         {"@PJL SET SCREEN = PHOTO \r\n", "@PJL SET COLORBALANCEB = 5 \r\n"},
+         {"RENDERMODE", "BRIGHTNESS", "COLORBALANCER"}},
+        {"duplex with binding",
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_T_P"}},
+         {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = TOP \r\n", "@PJL SET BOOKLET = OFF \r\n"},
+         {}},
+        {"booklet",
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_CRIGHT"}},
+         {"@PJL SET DUPLEX = ON \r\n@PJL SET BOOKLET = ON \r\n"},
+         {"BINDING"}},
+        {"stapled and sorted",
+         {{"VPD_IDC_FINISH_CHOICE_STAPLE", "1"},
+          {"VPD_IDC_FINISH_CHOICE_SORT", "1"},
+          {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_2L_P"}},
+         {"@PJL SET COLLATE = SORT \r\n", "@PJL SET SORTTYPE = STANDARD \r\n", "@PJL SET STAPLE = LEFT2 \r\n"},
+         {"STAPLE = OFF"}},
+        {"four pages per sheet",
+         {{"VPD_IDC_EDIT_CHOICE_NUP", "1"}, {"VPD_IDC_EDIT_CHOICE_NUP_TYPE", "IDB_E_LAY_4A_P"}},
+         {"@PJL SET NUP = 4IN1P1 \r\n"},
+         {"NUP = OFF"}},
+        {"toner save",
+         {{"VPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE", "1"}},
+         {"@PJL SET RESOLUTION = 600 \r\n@PJL SET ECONOMODE = ON \r\n@PJL SET ORIENTATION"},
+         {}},
+        {"secure job",
+         {{"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_SECURITY"}, {"VPD_IDC_PRESET_EDIT_COPIES", "3"}},
+         {"@PJL JOB \r\n@PJL SET JOBTYPE = SECURE \r\n", "@PJL SET COPIES = 3 \r\n"},
+         {}},
         // Page separation and the job notices have no command of their own ("*VPD_PageSeparation
         // True: """): switching them adds no line to the job header.
         {"page separation", {{"VPD_PageSeparation", "1"}}, {}, {"PAGESEPARATION"}},
-        {"the job notices", {{"VPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT", "1"}, {"VPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR", "1"}},
-         {}, {"NOTIF", "PAGESEPARATION"}},
+        {"the job notices",
+         {{"VPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT", "1"}, {"VPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR", "1"}},
+         {},
+         {"NOTIF", "PAGESEPARATION"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -56,7 +56,10 @@ TEST_F(ModelTest, ParsesWithNoDroppedLine)
     g_anySymbols = &symbols;
     g_anyValues = &values;
     g_names = &names;
-    static const DescNameLookup any = {.findSymbolByName = AnySymbol, .findValueByName = AnyValue, .findSymbolByCode = NoSymbolCode, .findValueSymbol = NoValueSymbol};
+    static const DescNameLookup any = {.findSymbolByName = AnySymbol,
+                                       .findValueByName = AnyValue,
+                                       .findSymbolByCode = NoSymbolCode,
+                                       .findValueSymbol = NoValueSymbol};
     DescSetNameLookup(&any);
     ParsePtr p = ParseText(text_, 1252);
     ASSERT_TRUE(p);
@@ -64,7 +67,8 @@ TEST_F(ModelTest, ParsesWithNoDroppedLine)
     // whole and accepted.
     UINT32 keywordLines = 0;
     for (size_t i = 0; i < text_.size(); i++)
-        if ((i == 0 || text_[i - 1] == '\n') && text_[i] == '*' && i + 1 < text_.size() && text_[i + 1] != '%') keywordLines++;
+        if ((i == 0 || text_[i - 1] == '\n') && text_[i] == '*' && i + 1 < text_.size() && text_[i + 1] != '%')
+            keywordLines++;
     EXPECT_GT(keywordLines, 300u);
     EXPECT_EQ(p->stats.lines, keywordLines);
     EXPECT_EQ(p->stats.malformed, 0u);

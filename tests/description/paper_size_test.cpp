@@ -112,7 +112,7 @@ TEST_F(PaperSizeTest, CustomSizesInTheDevmodesAndTheSlotsView)
     Paper(386, true, 1);
     EXPECT_EQ(RuleGetCustomPaperSize(ctx_, NULL, 386, 1), 1);
     EXPECT_EQ(Get(916), 6000);
-    EXPECT_EQ(Get(1126), 6000);   // slot 2's per-slot width
+    EXPECT_EQ(Get(1126), 6000);  // slot 2's per-slot width
 }
 
 TEST_F(PaperSizeTest, OverSizeFreeSizePaperTakesItsSlotRow)
@@ -124,7 +124,7 @@ TEST_F(PaperSizeTest, OverSizeFreeSizePaperTakesItsSlotRow)
     Put(85, 1);
     DescPaperSize s = {};
     ASSERT_EQ(RuleGetCustomPaperSize(ctx_, &s, 386, 1), 1);
-    EXPECT_EQ(s.width, 42334);   // 200000 / 1200 inch, rounded up to 0.1 mm, exchanged
+    EXPECT_EQ(s.width, 42334);  // 200000 / 1200 inch, rounded up to 0.1 mm, exchanged
     EXPECT_EQ(s.length, 33867);
 }
 
@@ -190,7 +190,7 @@ TEST_F(PaperSizeTest, OutputPaperFollowsItsCode)
         EXPECT_EQ(Get(8), a4);
         EXPECT_EQ(paper->stateBits & ITEM_STATE_WRITTEN_MASK, 0u);
         if (k.out != 386) {
-            EXPECT_EQ(ctx_->work->changed, 0);   // a section load writes items
+            EXPECT_EQ(ctx_->work->changed, 0);  // a section load writes items
         }
         EXPECT_EQ(CtxGetChangeFlags(ctx_), flags);
     }

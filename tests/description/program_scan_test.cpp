@@ -102,8 +102,9 @@ TEST(ProgramScanTest, CasesAgreeWithTheValidatorInEveryLane)
     std::vector<Case> cases = {
         {"one push", {kConst, kEnd}, true},
         {"odd length with its zero op", {kItem, Op(apply, DESC_OPR_NOT), kEnd, 0}, true},
-        {"every operator", {kItem, kConst, Op(apply, 1), kConst, Op(apply, 2), kConst, Op(apply, 3), kConst, Op(apply, 4),
-                            kConst, Op(apply, 6), kConst, Op(apply, 7), kConst, Op(apply, 8), kConst, Op(apply, 9), kEnd},
+        {"every operator",
+         {kItem, kConst, Op(apply, 1), kConst, Op(apply, 2), kConst, Op(apply, 3), kConst, Op(apply, 4), kConst,
+          Op(apply, 6), kConst, Op(apply, 7), kConst, Op(apply, 8), kConst, Op(apply, 9), kEnd},
          true},
         {"push with a large argument", {Op(DESC_OP_CONST, 0xFFFF), Op(DESC_OP_ITEM, 0x8000), Op(apply, 1), kEnd}, true},
         {"padding not zero", {kItem, Op(apply, DESC_OPR_NOT), kEnd, kConst}, false},
@@ -171,9 +172,21 @@ TEST(ProgramScanTest, EmptyAndOddSizedSections)
 TEST(ProgramScanTest, EditedSectionsAgreeWithTheValidator)
 {
     const UINT32 apply = DESC_OP_APPLY;
-    const UINT32 words[] = {0,           kEnd,          kItem,         kConst,        Op(apply, DESC_OPR_NOT),
-                            Op(apply, 1), Op(apply, 9), Op(apply, 0),  Op(apply, 11), Op(apply, 0x7F05),
-                            Op(apply, 0xFF0A), Op(0, 0x8000), Op(0x0100, 0), Op(0xFF02, 5), Op(0x0083, DESC_OPR_END),
+    const UINT32 words[] = {0,
+                            kEnd,
+                            kItem,
+                            kConst,
+                            Op(apply, DESC_OPR_NOT),
+                            Op(apply, 1),
+                            Op(apply, 9),
+                            Op(apply, 0),
+                            Op(apply, 11),
+                            Op(apply, 0x7F05),
+                            Op(apply, 0xFF0A),
+                            Op(0, 0x8000),
+                            Op(0x0100, 0),
+                            Op(0xFF02, 5),
+                            Op(0x0083, DESC_OPR_END),
                             Op(DESC_OP_CONST, 0x8000)};
     std::mt19937 random(16);
     int good = 0, bad = 0;

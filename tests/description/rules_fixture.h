@@ -21,8 +21,8 @@ protected:
 
 // Compiles an expression as the value of a Judge line would be compiled.
 struct Compiled {
-    bool compiled;      // the compiler gave a program
-    bool valid;         // and the validator accepts it
+    bool compiled;  // the compiler gave a program
+    bool valid;     // and the validator accepts it
     std::string postfix;
 };
 Compiled CompileExpression(DescParseState* state, const std::string& expression);
@@ -32,12 +32,10 @@ std::string Infix(const ConditionOp* program);
 // Runs a program on a stack machine with the evaluator's arities ("!" one value, the other
 // operators two) and the given item values; false when a pop finds no value or the end does
 // not leave exactly one value.
-bool RunBalanced(const ConditionOp* program, UINT32 (*itemValue)(UINT16 itemId, void* user), void* user,
-                 UINT32* result);
+bool RunBalanced(const ConditionOp* program, UINT32 (*itemValue)(UINT16 itemId, void* user), void* user, UINT32* result);
 
 // List entries of a rule list line, in order.
-template <typename T>
-std::vector<const T*> Entries(const DescRuleList* list)
+template <typename T> std::vector<const T*> Entries(const DescRuleList* list)
 {
     std::vector<const T*> out;
     for (const T* e = list ? (const T*)list->first : nullptr; e; e = e->next) out.push_back(e);

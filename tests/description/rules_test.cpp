@@ -13,11 +13,10 @@ protected:
 };
 
 // Two Judges named before the Exclusive line, one named after it.
-static const char kJudges[] =
-    "*Judge 3=Early: VPD_IDC_EDIT_CHOICE_DUPLEX == 1\n"
-    "*Judge 4=AlsoEarly: VPD_IDC_EDIT_CHOICE_DUPLEX == 0\n"
-    "*Item 2=Options: { {IDS_SOURCE_TRAY1 Early NULL NULL} }\n"
-    "*Action 6=Act: { {VPD_IDC_FINISH_CHOICE_SORT 1} }\n";
+static const char kJudges[] = "*Judge 3=Early: VPD_IDC_EDIT_CHOICE_DUPLEX == 1\n"
+                              "*Judge 4=AlsoEarly: VPD_IDC_EDIT_CHOICE_DUPLEX == 0\n"
+                              "*Item 2=Options: { {IDS_SOURCE_TRAY1 Early NULL NULL} }\n"
+                              "*Action 6=Act: { {VPD_IDC_FINISH_CHOICE_SORT 1} }\n";
 
 TEST_F(RuleLinesTest, ReferenceTable)
 {
@@ -26,31 +25,31 @@ TEST_F(RuleLinesTest, ReferenceTable)
     const UINT64 kNever = ~0ull;
     struct Case {
         const char* token;
-        int field;        // field of the Exclusive entry: 1 disable Judge ... 7 lock Judge
+        int field;  // field of the Exclusive entry: 1 disable Judge ... 7 lock Judge
         UINT64 stored;
         bool unresolved;
     } cases[] = {
-        {"Judge7", 1, 0x10007, false},        // numbered: resolved when the file is read, may point forward
+        {"Judge7", 1, 0x10007, false},  // numbered: resolved when the file is read, may point forward
         {"Judge0", 1, kNever, true},
-        {"Early", 1, 3, false},               // named earlier
+        {"Early", 1, 3, false},  // named earlier
         {"AlsoEarly", 7, 4, false},
-        {"Later", 1, kNever, true},           // named after this line
-        {"Nobody", 2, kNever, true},          // never named
-        {"NULL", 1, 0, false},                // no condition
+        {"Later", 1, kNever, true},   // named after this line
+        {"Nobody", 2, kNever, true},  // never named
+        {"NULL", 1, 0, false},        // no condition
         {"NULLJudge", 1, 0, false},
-        {"Item2", 1, kNever, true},           // wrong kind
+        {"Item2", 1, kNever, true},  // wrong kind
         {"Item2", 3, 0x20002, false},
         {"Options", 3, 2, false},
-        {"Early", 3, 0, true},                // a Judge name where an Item is expected
-        {"ItemCheck", 1, kNever, true},       // a name beginning with a reference word is a reference
+        {"Early", 3, 0, true},           // a Judge name where an Item is expected
+        {"ItemCheck", 1, kNever, true},  // a name beginning with a reference word is a reference
         {"ItemCheck", 3, 0x20000, true},
-        {"Alert12", 4, 0x5000C, true},        // no Alert 12: noted, the field keeps its number
-        {"AlertAction12", 4, 0, true},        // "AlertAction" is tried before "Alert"
+        {"Alert12", 4, 0x5000C, true},  // no Alert 12: noted, the field keeps its number
+        {"AlertAction12", 4, 0, true},  // "AlertAction" is tried before "Alert"
         {"Transact65535", 5, 0x4FFFF, true},
         {"Transact65536", 6, 0x40000, true},  // a number beyond 16 bits names nothing
         {"Act", 5, 0, true},                  // an Action name where a Transact is expected
         {"Judge12", 7, 0x1000C, false},
-        {"Judge13", 7, kNever, true},         // a numbered Judge that no line defines
+        {"Judge13", 7, kNever, true},  // a numbered Judge that no line defines
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.token) + " in field " + std::to_string(c.field));
@@ -63,8 +62,8 @@ TEST_F(RuleLinesTest, ReferenceTable)
                            "*Judge 7: VPD_IDC_EDIT_CHOICE_DUPLEX\n*Judge 12: VPD_IDC_EDIT_CHOICE_DUPLEX\n");
         ASSERT_TRUE(p && p->exclusives);
         const RuleSet* r = p->exclusives;
-        UINT64 got[8] = {r->symbolId, r->disableRef, r->greyRef, r->itemRef, r->alertRef,
-                         r->transactRef, r->transact2Ref, r->lockRef};
+        UINT64 got[8] = {r->symbolId, r->disableRef,  r->greyRef,      r->itemRef,
+                         r->alertRef, r->transactRef, r->transact2Ref, r->lockRef};
         UINT64 want = c.stored == kNever ? (DESC_REF_JUDGE | p->falseJudgeId) : c.stored;
         EXPECT_EQ(got[c.field], want);
         EXPECT_EQ(p->falseJudgeId != 0, c.stored == kNever);
@@ -77,9 +76,7 @@ TEST_F(RuleLinesTest, ReferenceTable)
         }
         EXPECT_EQ(r->symbolId, 615);
         for (int f = 1; f < 8; f++)
-            if (f != c.field) {
-                EXPECT_EQ(got[f], 0u) << "field " << f;
-            }
+            if (f != c.field) { EXPECT_EQ(got[f], 0u) << "field " << f; }
     }
     EXPECT_EQ(DescParseReference("Judge12"), 0x1000Cu);
     EXPECT_EQ(DescParseReference("NULL"), 0u);
@@ -91,15 +88,14 @@ TEST_F(RuleLinesTest, ReferenceTable)
 
 TEST_F(RuleLinesTest, LineIdsAndNames)
 {
-    ParsePtr p = Parse(
-        "*Judge 0=Zero: 1\n"               // id 0: dropped, the name is not kept
-        "*Judge 70000=Big: 1\n"            // beyond the 16-bit ids: dropped
-        "*Judge -3: 1\n"
-        "*Judge 5=Broken: NoSuchName\n"    // dropped, but the name stays registered
-        "*Judge Judge8: 1\n"               // loose number: id 8, no name
-        "*Judge 9=: 1\n"                   // an empty name is not registered
-        "*Item 1: { {IDS_SOURCE_TRAY1 Broken Zero Big} }\n"
-        "*Item 0: { {IDS_SOURCE_TRAY1 NULL NULL NULL} }\n");
+    ParsePtr p = Parse("*Judge 0=Zero: 1\n"     // id 0: dropped, the name is not kept
+                       "*Judge 70000=Big: 1\n"  // beyond the 16-bit ids: dropped
+                       "*Judge -3: 1\n"
+                       "*Judge 5=Broken: NoSuchName\n"  // dropped, but the name stays registered
+                       "*Judge Judge8: 1\n"             // loose number: id 8, no name
+                       "*Judge 9=: 1\n"                 // an empty name is not registered
+                       "*Item 1: { {IDS_SOURCE_TRAY1 Broken Zero Big} }\n"
+                       "*Item 0: { {IDS_SOURCE_TRAY1 NULL NULL NULL} }\n");
     // The references of Item 1 name nothing: Broken names the dropped Judge 5, Zero and Big
     // were never registered. They name the condition that is never true, added last.
     std::vector<int> ids;
@@ -140,30 +136,29 @@ TEST_F(RuleLinesTest, ItemEntriesAreCutByCount)
 
 TEST_F(RuleLinesTest, Actions)
 {
-    ParsePtr p = Parse(
-        "*OpenUI *VPD_IDC_PRESET_CHOICE_PAPERSIZE: PickOne\n"
-        "*DefaultVPD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
-        "*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
-        "*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
-        "*Action 1: { {VPD_IDC_PRESET_CHOICE_PAPERSIZE Default} }\n"  // inside the open block
-        "*CloseUI: *VPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
-        "*OpenUI *VPD_IDC_PRESET_EDIT_COPIES: Numeric\n"
-        "*NumericValue: 0 \"3 7 1 999\"\n"
-        "*CloseUI: *VPD_IDC_PRESET_EDIT_COPIES\n"
-        "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"
-        "*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX: True\n"
-        "*CloseUI: *VPD_IDC_EDIT_CHOICE_DUPLEX\n"
-        "*Action 2: {\n"
-        "  {VPD_IDC_PRESET_CHOICE_PAPERSIZE Default}\n"
-        "  {VPD_IDC_PRESET_EDIT_COPIES Default}\n"
-        "  {VPD_IDC_EDIT_CHOICE_DUPLEX Default}\n"
-        "  {VPD_IDC_PRESET_CHOICE_COLOR Default}\n"    // no feature: 0
-        "  {VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3}\n"
-        "  {VPD_IDC_PRESET_EDIT_COPIES 12}\n"
-        "  {VPD_IDD_FINISH 0}\n"                       // a page to open
-        "  {NoSuchTarget 5}\n"                          // unknown target: id 0, the 5 is its value
-        "  {VPD_IDC_PRESET_EDIT_COPIES -1}\n"           // "-" is the value (0); 1 starts the next entry
-        "}\n");
+    ParsePtr p = Parse("*OpenUI *VPD_IDC_PRESET_CHOICE_PAPERSIZE: PickOne\n"
+                       "*DefaultVPD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
+                       "*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+                       "*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+                       "*Action 1: { {VPD_IDC_PRESET_CHOICE_PAPERSIZE Default} }\n"  // inside the open block
+                       "*CloseUI: *VPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+                       "*OpenUI *VPD_IDC_PRESET_EDIT_COPIES: Numeric\n"
+                       "*NumericValue: 0 \"3 7 1 999\"\n"
+                       "*CloseUI: *VPD_IDC_PRESET_EDIT_COPIES\n"
+                       "*OpenUI *VPD_IDC_EDIT_CHOICE_DUPLEX: Boolean\n"
+                       "*DefaultVPD_IDC_EDIT_CHOICE_DUPLEX: True\n"
+                       "*CloseUI: *VPD_IDC_EDIT_CHOICE_DUPLEX\n"
+                       "*Action 2: {\n"
+                       "  {VPD_IDC_PRESET_CHOICE_PAPERSIZE Default}\n"
+                       "  {VPD_IDC_PRESET_EDIT_COPIES Default}\n"
+                       "  {VPD_IDC_EDIT_CHOICE_DUPLEX Default}\n"
+                       "  {VPD_IDC_PRESET_CHOICE_COLOR Default}\n"  // no feature: 0
+                       "  {VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3}\n"
+                       "  {VPD_IDC_PRESET_EDIT_COPIES 12}\n"
+                       "  {VPD_IDD_FINISH 0}\n"               // a page to open
+                       "  {NoSuchTarget 5}\n"                 // unknown target: id 0, the 5 is its value
+                       "  {VPD_IDC_PRESET_EDIT_COPIES -1}\n"  // "-" is the value (0); 1 starts the next entry
+                       "}\n");
     ASSERT_TRUE(p->actions && p->actions->next);
     auto a1 = Entries<ActionEntry>(p->actions);
     ASSERT_EQ(a1.size(), 1u);
@@ -172,7 +167,8 @@ TEST_F(RuleLinesTest, Actions)
         UINT16 kind, id;
         INT32 value;
     } want[] = {
-        {0, 8, 41}, {0, 12, 7}, {0, 58, 1}, {0, 15, 0}, {0, 8, 40}, {0, 12, 12}, {1, 104, 0}, {0, 0, 5}, {0, 12, 0}, {0, 0, 0},
+        {0, 8, 41},  {0, 12, 7},  {0, 58, 1}, {0, 15, 0}, {0, 8, 40},
+        {0, 12, 12}, {1, 104, 0}, {0, 0, 5},  {0, 12, 0}, {0, 0, 0},
     };
     auto a2 = Entries<ActionEntry>(p->actions->next);
     ASSERT_EQ(a2.size(), sizeof want / sizeof want[0]);
@@ -190,21 +186,20 @@ TEST_F(RuleLinesTest, Actions)
 
 TEST_F(RuleLinesTest, TransactsAnswersAndAlerts)
 {
-    ParsePtr p = Parse(
-        "*Judge 1=On: VPD_IDC_FINISH_CHOICE_STAPLE\n"
-        "*Action 1=SortOn: { {VPD_IDC_FINISH_CHOICE_SORT 1} }\n"
-        "*Transact 1=Fix: { {On SortOn} {NULL Action1} {Judge2 Transact1} }\n"
-        "*AlertAction 1=Answers: {\n"
-        "  {IDOKBUTTON Fix VPD_IDD_FINISH VPD_IDC_FINISH_CHOICE_SORT}\n"
-        "  {IDYESBUTTON Transact4 NoPage VPD_IDC_FINISH_CHOICE_SORT}\n"
-        "  {IDCANCELBUTTON NULL VPD_IDD_PRESET VPD_IDC_FINISH_CHOICE_SORT}\n"
-        "  {NotAButton NULL NULL NotAControl}\n"
-        "}\n"
-        "*Alert 1: {\n"
-        "  {On VPD_StaplePunchOnMessage MB_ICONINFORMATION MB_OKCANCEL AlertAtOnce Answers}\n"
-        "  {Judge9 VPD_NupOnMessage MB_ICONSTOP MB_YESNOCANCEL AlertDialog AlertAction2}\n"
-        "  {NULL NotAMessage MB_ICONWHATEVER MB_NONE Never NULL}\n"
-        "}\n");
+    ParsePtr p = Parse("*Judge 1=On: VPD_IDC_FINISH_CHOICE_STAPLE\n"
+                       "*Action 1=SortOn: { {VPD_IDC_FINISH_CHOICE_SORT 1} }\n"
+                       "*Transact 1=Fix: { {On SortOn} {NULL Action1} {Judge2 Transact1} }\n"
+                       "*AlertAction 1=Answers: {\n"
+                       "  {IDOKBUTTON Fix VPD_IDD_FINISH VPD_IDC_FINISH_CHOICE_SORT}\n"
+                       "  {IDYESBUTTON Transact4 NoPage VPD_IDC_FINISH_CHOICE_SORT}\n"
+                       "  {IDCANCELBUTTON NULL VPD_IDD_PRESET VPD_IDC_FINISH_CHOICE_SORT}\n"
+                       "  {NotAButton NULL NULL NotAControl}\n"
+                       "}\n"
+                       "*Alert 1: {\n"
+                       "  {On VPD_StaplePunchOnMessage MB_ICONINFORMATION MB_OKCANCEL AlertAtOnce Answers}\n"
+                       "  {Judge9 VPD_NupOnMessage MB_ICONSTOP MB_YESNOCANCEL AlertDialog AlertAction2}\n"
+                       "  {NULL NotAMessage MB_ICONWHATEVER MB_NONE Never NULL}\n"
+                       "}\n");
     auto g = Entries<ActionGroupEntry>(p->transacts);
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(g[0]->judgeRef, 1u);
@@ -258,14 +253,22 @@ TEST_F(RuleLinesTest, AlertWords)
         const char* word;
         UINT16 value;
     } cases[] = {
-        {DescLookupIconWord, "MB_ICONEXCLAMATION", 0x30}, {DescLookupIconWord, "MB_ICONINFORMATION", 0x40},
-        {DescLookupIconWord, "MB_ICONQUESTION", 0x20},    {DescLookupIconWord, "MB_ICONSTOP", 0x10},
-        {DescLookupIconWord, "MB_OK", 0xFFFF},            {DescLookupButtonWord, "MB_ABORTRETRYIGNORE", 2},
-        {DescLookupButtonWord, "MB_OK", 0},               {DescLookupButtonWord, "MB_OKCANCEL", 1},
-        {DescLookupButtonWord, "MB_RETRYCANCEL", 5},      {DescLookupButtonWord, "MB_YESNO", 4},
-        {DescLookupButtonWord, "MB_YESNOCANCEL", 3},      {DescLookupButtonWord, "mb_ok", 0xFFFF},
-        {DescLookupAlertModeWord, "AlertAtOnce", 0},      {DescLookupAlertModeWord, "AlertProperty", 1},
-        {DescLookupAlertModeWord, "AlertOkApply", 2},     {DescLookupAlertModeWord, "AlertDialog", 3},
+        {DescLookupIconWord, "MB_ICONEXCLAMATION", 0x30},
+        {DescLookupIconWord, "MB_ICONINFORMATION", 0x40},
+        {DescLookupIconWord, "MB_ICONQUESTION", 0x20},
+        {DescLookupIconWord, "MB_ICONSTOP", 0x10},
+        {DescLookupIconWord, "MB_OK", 0xFFFF},
+        {DescLookupButtonWord, "MB_ABORTRETRYIGNORE", 2},
+        {DescLookupButtonWord, "MB_OK", 0},
+        {DescLookupButtonWord, "MB_OKCANCEL", 1},
+        {DescLookupButtonWord, "MB_RETRYCANCEL", 5},
+        {DescLookupButtonWord, "MB_YESNO", 4},
+        {DescLookupButtonWord, "MB_YESNOCANCEL", 3},
+        {DescLookupButtonWord, "mb_ok", 0xFFFF},
+        {DescLookupAlertModeWord, "AlertAtOnce", 0},
+        {DescLookupAlertModeWord, "AlertProperty", 1},
+        {DescLookupAlertModeWord, "AlertOkApply", 2},
+        {DescLookupAlertModeWord, "AlertDialog", 3},
         {DescLookupAlertModeWord, "Alert", 0xFFFF},
     };
     for (auto& c : cases) EXPECT_EQ(c.lookup(c.word), c.value) << c.word;
@@ -273,12 +276,11 @@ TEST_F(RuleLinesTest, AlertWords)
 
 TEST_F(RuleLinesTest, ExclusiveLines)
 {
-    ParsePtr p = Parse(
-        "*Exclusive: { {VPD_IDC_FINISH_CHOICE_STAPLE Judge1 Judge2 Item1 Alert1 Transact1 Transact2 Judge3}\n"
-        "              {VPD_ConvertDevmode NULL NULL NULL NULL Transact9 NULL NULL} }\n"
-        "*Exclusive: { {NotAFeature NULL NULL NULL NULL NULL NULL NULL} {VPD_IDC_FINISH_CHOICE_SORT} }\n"
-        "*Exclusive: VPD_IDC_FINISH_CHOICE_PUNCH NULL\n"  // no brace: dropped, nothing kept
-        "*Judge 1: 1\n*Judge 2: 1\n*Judge 3: 1\n");
+    ParsePtr p = Parse("*Exclusive: { {VPD_IDC_FINISH_CHOICE_STAPLE Judge1 Judge2 Item1 Alert1 Transact1 Transact2 Judge3}\n"
+                       "              {VPD_ConvertDevmode NULL NULL NULL NULL Transact9 NULL NULL} }\n"
+                       "*Exclusive: { {NotAFeature NULL NULL NULL NULL NULL NULL NULL} {VPD_IDC_FINISH_CHOICE_SORT} }\n"
+                       "*Exclusive: VPD_IDC_FINISH_CHOICE_PUNCH NULL\n"  // no brace: dropped, nothing kept
+                       "*Judge 1: 1\n*Judge 2: 1\n*Judge 3: 1\n");
     std::vector<const RuleSet*> sets;
     for (const RuleSet* r = p->exclusives; r; r = r->next) sets.push_back(r);
     ASSERT_EQ(sets.size(), 4u);
@@ -302,11 +304,12 @@ TEST_F(RuleLinesTest, ExclusiveLines)
 // of memory at any allocation fails cleanly.
 TEST_F(RuleLinesTest, OutOfMemoryAtEveryAllocation)
 {
-    const std::string text = std::string(kJudges) +
-                             "*Transact 1: { {Early Act} }\n*AlertAction 1: { {IDOKBUTTON Transact1 NULL NULL} }\n"
-                             "*Alert 1: { {Early VPD_NupOnMessage MB_ICONSTOP MB_OK AlertAtOnce AlertAction1} }\n"
-                             "*Exclusive: { {VPD_IDC_EDIT_CHOICE_DUPLEX Early NULL Options Alert1 Transact1 NULL NULL} }\n"
-                             "*CommandString 1: \"@PJL <0D0A>\"\n*CommandGroup: JobStart { Command : Early { Type : StringType 1 } }\n";
+    const std::string text =
+        std::string(kJudges) +
+        "*Transact 1: { {Early Act} }\n*AlertAction 1: { {IDOKBUTTON Transact1 NULL NULL} }\n"
+        "*Alert 1: { {Early VPD_NupOnMessage MB_ICONSTOP MB_OK AlertAtOnce AlertAction1} }\n"
+        "*Exclusive: { {VPD_IDC_EDIT_CHOICE_DUPLEX Early NULL Options Alert1 Transact1 NULL NULL} }\n"
+        "*CommandString 1: \"@PJL <0D0A>\"\n*CommandGroup: JobStart { Command : Early { Type : StringType 1 } }\n";
     static int budget;
     static int calls;
     DescSetAllocator(

@@ -66,10 +66,7 @@ protected:
         std::filesystem::remove_all(dir_, ec);
         DescTest::TearDown();
     }
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
     std::filesystem::path dir_;
     std::string model_;
 };
@@ -125,9 +122,7 @@ TEST_F(ToolTest, ExitCodesAndMessages)
         if (!c.says) continue;
         const std::string& where = c.rc == 0 ? r.out : r.err;
         EXPECT_NE(where.find(c.says), std::string::npos) << where;
-        if (c.rc != 0) {
-            EXPECT_EQ(Lines(r.err), 1) << "one line: " << r.err;
-        }
+        if (c.rc != 0) { EXPECT_EQ(Lines(r.err), 1) << "one line: " << r.err; }
     }
     // Every verb on every file that cannot be used: exit 1 and one line with the reason.
     struct Bad {
@@ -156,7 +151,8 @@ TEST_F(ToolTest, ExitCodesAndMessages)
 TEST_F(ToolTest, CheckListsEachLineWithItsNumberAndReason)
 {
     std::string text = model_;
-    size_t judge = text.find("*Judge 67=StapleUnsorted: StapleOn && SortOff"), use = text.find("{StapleUnsorted SetSortOn} }");
+    size_t judge = text.find("*Judge 67=StapleUnsorted: StapleOn && SortOff"),
+           use = text.find("{StapleUnsorted SetSortOn} }");
     ASSERT_NE(judge, std::string::npos);
     ASSERT_NE(use, std::string::npos);
     // The lines of the two faults, counted in the model as it is (it gains lines as it grows).
@@ -170,7 +166,8 @@ TEST_F(ToolTest, CheckListsEachLineWithItsNumberAndReason)
     EXPECT_EQ(r.err, "");
     // "broken.vpd:LINE: kind: reason" for every note, then the counts.
     std::vector<std::string> lines;
-    for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(r.out.substr(at, nl - at));
+    for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(r.out.substr(at, nl - at));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "broken.vpd:" + judgeLine + ": malformed: a '(' is not closed before the next keyword line");
     EXPECT_NE(r.out.find("broken.vpd:" + useLine + ": unresolved: \"SetSortOnn\" names no Action defined before this line"),

@@ -110,7 +110,7 @@ TEST_F(ImageSource, ImagesAreTakenFromTheirSourcePoint)
     struct Case {
         const char* name;
         LONG srcX, srcY;
-        std::vector<uint32_t> seen;   // the target's four pixels
+        std::vector<uint32_t> seen;  // the target's four pixels
     } cases[] = {
         {"from the origin", 0, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
         {"from the third pixel, stretched", 2, 0, {0x0000FF, 0x0000FF, 0x000000, 0x000000}},

@@ -79,8 +79,8 @@ protected:
 struct ReplayCase {
     const char* name;
     const char* script;
-    DWORD bitmapMode;      // the device's text bitmap mode: 0 names the printer's font
-    const char* record;    // a record the driver's output must hold
+    DWORD bitmapMode;    // the device's text bitmap mode: 0 names the printer's font
+    const char* record;  // a record the driver's output must hold
 };
 
 // A book recorded from the faces while a page is printed and drawn answers every question the
@@ -113,7 +113,8 @@ TEST_F(GlyphBook, RecordedBookPrintsAndDrawsThePageAsTheFacesDid)
         for (const std::string& r : faces) sent = sent || r.compare(0, strlen(c.record), c.record) == 0;
         EXPECT_TRUE(sent) << "no record " << c.record << " for the text";
         ASSERT_EQ(book.compare(0, 18, "vplx-glyph-book 1\n"), 0) << book.substr(0, 40);
-        EXPECT_NE(book.find("\nend " + std::to_string(recorded) + "\n"), std::string::npos) << "the end line counts the answers";
+        EXPECT_NE(book.find("\nend " + std::to_string(recorded) + "\n"), std::string::npos)
+            << "the end line counts the answers";
 
         ASSERT_TRUE(Use(book)) << Error();
         std::vector<std::string> fromBook = Records(PrintScript(c.script));
@@ -155,7 +156,8 @@ TEST_F(GlyphBook, LackingAnswerFailsTheCallWithTheQuestion)
     EXPECT_EQ(FONTOBJ_cGetGlyphs(f, FO_GLYPHBITS, 1, &hg, (PVOID*)&gd), 0u);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_FOUND);
     EXPECT_EQ(gd, nullptr);
-    EXPECT_EQ(Error(), "the glyph book has no answer for the bitmap of glyph " + b + " of the sans face at 20 dots, angle 0");
+    EXPECT_EQ(Error(),
+              "the glyph book has no answer for the bitmap of glyph " + b + " of the sans face at 20 dots, angle 0");
     SIZEL size = {64, 64};
     HSURF bm = (HSURF)EngCreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, NULL);
     SURFOBJ* so = EngLockSurface(bm);
@@ -188,7 +190,8 @@ TEST_F(GlyphBook, LackingAnswerFailsTheCallWithTheQuestion)
     gd = NULL;
     EXPECT_EQ(FONTOBJ_cGetGlyphs(f, FO_PATHOBJ, 1, &hg, (PVOID*)&gd), 0u);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_FOUND);
-    EXPECT_EQ(Error(), "the glyph book has no answer for the outline of glyph " + b + " of the sans face at 20 dots, angle 0");
+    EXPECT_EQ(Error(),
+              "the glyph book has no answer for the outline of glyph " + b + " of the sans face at 20 dots, angle 0");
     PlatEngDeleteFont(f);
     // A size the book never saw.
     d.height = 21;
@@ -204,7 +207,7 @@ TEST_F(GlyphBook, LackingAnswerFailsTheCallWithTheQuestion)
 struct BadBook {
     const char* name;
     std::string text;
-    const char* reason;    // what the refusal says
+    const char* reason;  // what the refusal says
 };
 
 // A book that is not whole and of this version is refused with its reason, and the book in use
@@ -221,19 +224,25 @@ TEST_F(GlyphBook, BookNotWholeIsRefusedWithReasonAndTheBookInUseKept)
     const BadBook cases[] = {
         {"empty", "", "an empty file"},
         {"another format", "P1\n1 1\n0\n", "line 1: not a glyph book"},
-        {"a later version", "vplx-glyph-book 2\nend 0\n", "line 1: a glyph book of version \"2\"; this engine reads version 1"},
+        {"a later version", "vplx-glyph-book 2\nend 0\n",
+         "line 1: a glyph book of version \"2\"; this engine reads version 1"},
         {"cut inside a line", head + "face 0 2048 1901 483", "line 2: the book ends inside a line"},
         {"no end line", head + "face 0 2048 1901 483\n", "the book has no end line"},
-        {"the end line's count wrong", head + "face 0 2048 1901 483\nend 2\n", "line 3: the end line counts 2 answers, the book has 1"},
+        {"the end line's count wrong", head + "face 0 2048 1901 483\nend 2\n",
+         "line 3: the end line counts 2 answers, the book has 1"},
         {"text after the end", head + "end 0\nface 0 2048 1901 483\n", "line 3: text after the end line"},
         {"an unknown kind", head + "kerning 0 1 2\nend 1\n", "line 2: \"kerning\" is no kind of answer"},
         {"asked twice", head + "index 0 65 36\nindex 0 65 37\nend 2\n", "line 3: the same question answered twice"},
-        {"a height out of range", head + "advance 0 0 0 0 36 640 0\nend 1\n", "line 2: the height \"0\" is not a number 1 to 2000"},
-        {"a word after the answer", head + "advance 0 0 20 0 36 640 0 9\nend 1\n", "line 2: the word \"9\" after the answer"},
+        {"a height out of range", head + "advance 0 0 0 0 36 640 0\nend 1\n",
+         "line 2: the height \"0\" is not a number 1 to 2000"},
+        {"a word after the answer", head + "advance 0 0 20 0 36 640 0 9\nend 1\n",
+         "line 2: the word \"9\" after the answer"},
         {"rows short of the bitmap", head + "bitmap 0 0 20 0 36 1 -14 9 14 704 ff80\nend 1\n",
          "line 2: the rows have 4 hex digits, a bitmap of 9 x 14 has 56"},
-        {"rows not hex", head + "bitmap 0 0 20 0 36 1 -2 8 1 704 zz\nend 1\n", "line 2: the rows are not lower-case hex digits"},
-        {"an outline left open", head + "outline 0 0 20 0 36 704 M 0 0 L 16 0\nend 1\n", "line 2: the last figure is not closed"},
+        {"rows not hex", head + "bitmap 0 0 20 0 36 1 -2 8 1 704 zz\nend 1\n",
+         "line 2: the rows are not lower-case hex digits"},
+        {"an outline left open", head + "outline 0 0 20 0 36 704 M 0 0 L 16 0\nend 1\n",
+         "line 2: the last figure is not closed"},
         {"an outline step outside a figure", head + "outline 0 0 20 0 36 704 L 16 0 Z\nend 1\n",
          "line 2: a step \"L\" outside a figure"},
         {"an unknown outline step", head + "outline 0 0 20 0 36 704 M 0 0 Q 1 1 Z\nend 1\n",

@@ -147,17 +147,17 @@ TEST_F(Hooks, ClipCacheRecords)
     struct Case {
         CLIPOBJ* clip;
         bool newPage;
-        const char* clipRecord;   // the clip record written before the path, or "" for none
+        const char* clipRecord;  // the clip record written before the path, or "" for none
     } cases[] = {
         {rect, false, "rect kind=5 size=24 (5,5,100,80)"},
-        {sameRect, false, ""},                            // another object, the same rectangle
+        {sameRect, false, ""},  // another object, the same rectangle
         {trivial, false, "clip-reset"},
-        {NULL, false, ""},                                // a second unclipped object
+        {NULL, false, ""},  // a second unclipped object
         {rect, false, "rect kind=5 size=24 (5,5,100,80)"},
         {rect, true, "rect kind=5 size=24 (5,5,100,80)"},  // a new page sends it again
         {complex, false, "path-lines flags=0x1D mode=5"},
         {complex, false, ""},
-        {trivial, true, "clip-reset"},                    // the kind survives the page start
+        {trivial, true, "clip-reset"},  // the kind survives the page start
     };
     BeginPage();
     for (const Case& c : cases) {
@@ -183,8 +183,8 @@ TEST_F(Hooks, TwoClosedSubpathsStrokeAsTwoRecords)
 {
     LINEATTRS la = Cosmetic();
     POINTL org = {0, 0};
-    PATHOBJ* p = Path({{{{10, 10}, {40, 10}, {40, 40}}, true, false},
-                       {{{60, 60}, {70, 50}, {80, 60}, {90, 70}}, false, true}});
+    PATHOBJ* p = Path(
+        {{{{10, 10}, {40, 10}, {40, 40}}, true, false}, {{{60, 60}, {70, 50}, {80, 60}, {90, 70}}, false, true}});
     BeginPage();
     ASSERT_TRUE(DrvStrokePath(so_, p, NULL, NULL, Solid(0), &org, &la, kCopy));
     std::vector<std::string> r = Records(EndPage());
@@ -306,13 +306,15 @@ TEST_F(Hooks, AreaFillsAndTheirStates)
         ROP4 rop4;
         const char* records;
     } steps[] = {
-        {NULL, 0xFFFF, "brush flags=0x00 edge=0 one=1 length=0 size=8|color size=12 flags=0x09 fg=FFFFFF bg=FFFFFF|"
-                       "bkmode 2|rop 0x00|rect kind=1"},
+        {NULL, 0xFFFF,
+         "brush flags=0x00 edge=0 one=1 length=0 size=8|color size=12 flags=0x09 fg=FFFFFF bg=FFFFFF|"
+         "bkmode 2|rop 0x00|rect kind=1"},
         {NULL, 0x0000, "color size=12 flags=0x09 fg=000000 bg=FFFFFF|rop 0xFF|rect kind=1"},
         {red, 0xF0F0, "color size=12 flags=0x09 fg=0000FF bg=FFFFFF|rop 0xCC|rect kind=1"},
         {red, 0xF0F0, "rect kind=1"},
-        {hatch, 0xAAF0, "brush flags=0x80 edge=32 one=1 length=128 size=136|color size=8 flags=0x01 fg=FF0000|bkmode 1|"
-                        "rect kind=1"},
+        {hatch, 0xAAF0,
+         "brush flags=0x80 edge=32 one=1 length=128 size=136|color size=8 flags=0x01 fg=FF0000|bkmode 1|"
+         "rect kind=1"},
         {red, 0xAAF0, "brush flags=0x00 edge=0 one=1 length=0 size=8|color size=8 flags=0x01 fg=0000FF|rect kind=1"},
         {red, 0xAAF0, "rect kind=1"},
     };
@@ -324,7 +326,8 @@ TEST_F(Hooks, AreaFillsAndTheirStates)
         ASSERT_TRUE(DrvBitBlt(so_, NULL, NULL, NULL, NULL, &r, NULL, NULL, s.brush, &org, s.rop4));
         ASSERT_TRUE(CmdBufFlush(&dev_->writer));
         std::string got;
-        for (const std::string& l : Records(sink_)) got += (got.empty() ? "" : "|") + l.substr(0, l.rfind("rect kind=1", 0) == 0 ? 11 : std::string::npos);
+        for (const std::string& l : Records(sink_))
+            got += (got.empty() ? "" : "|") + l.substr(0, l.rfind("rect kind=1", 0) == 0 ? 11 : std::string::npos);
         EXPECT_EQ(got, s.records);
     }
     EndPage();
@@ -339,8 +342,8 @@ TEST_F(Hooks, ComplexClipAsSpans)
     POINTL org = {0, 0};
     struct Case {
         LONG rows;
-        LONG x;          // left edge of every clip row
-        LONG right;      // right edge of the target
+        LONG x;      // left edge of every clip row
+        LONG right;  // right edge of the target
         const char* records;
     } cases[] = {
         {1700, 5, 200, "span flags=0x0A entries=1700 first=(0,5,14)"},
@@ -407,9 +410,10 @@ TEST_F(Hooks, ImageTransfers)
     // Scaled up: the bitmap as it is. Mirrored and smaller: through a temporary bitmap the engine
     // shrinks to the target's size (direct images allowed, ROP 0xCC), with the smaller x as the
     // target's left.
-    EXPECT_EQ(Join(images),
-              "image format=0x24 flags=0x00/0x00 size=9272 dst=(0,0,128,96) src=(0,0) width=64 rows=48 at=(0,0,128,96)\n"
-              "image format=0x24 flags=0x00/0x00 size=3096 dst=(50,60,100,80) src=(0,0) width=50 rows=20 at=(50,60,50,20)\n");
+    EXPECT_EQ(
+        Join(images),
+        "image format=0x24 flags=0x00/0x00 size=9272 dst=(0,0,128,96) src=(0,0) width=64 rows=48 at=(0,0,128,96)\n"
+        "image format=0x24 flags=0x00/0x00 size=3096 dst=(50,60,100,80) src=(0,0) width=50 rows=20 at=(50,60,50,20)\n");
 }
 
 // The device reads "machineTypeColor := item 234" and "colorMode := item 15"; a 24-bit image goes
@@ -473,7 +477,7 @@ TEST_F(Hooks, TemporaryBitmapRowsAreZeroPadded)
         SURFOBJ* src = EngLockSurface((HSURF)h);
         memset(src->pvBits, 0xFF, src->cjBits);
         ULONG table[256];
-        for (ULONG i = 0; i < 256; i++) table[i] = i * 0x000102;   // not a grey ramp: a palette goes too
+        for (ULONG i = 0; i < 256; i++) table[i] = i * 0x000102;  // not a grey ramp: a palette goes too
         xlates_.push_back(PlatEngCreateXlate(XO_TABLE, 256, table, NULL, NULL));
         RECTL target = {0, 0, c.width, 2};
         POINTL sp = {1, 0};
@@ -500,12 +504,11 @@ TEST_F(Hooks, TemporaryBitmapRowsAreZeroPadded)
 // Allocation failures anywhere in a page leave a stream that decodes without a cut record.
 TEST_F(Hooks, FailuresMidwayLeaveWholeRecords)
 {
-    const char* failing[] = {"EngCreateBitmap", "EngCreatePath", "CLIPOBJ_ppoGetPath", "EngStretchBlt", "EngBitBlt",
-                             "BRUSHOBJ_pvAllocRbrush"};
-    std::string script =
-        "pen 000000 2\nbrush hatch 1 FF0000 FFFFFF\nrect 1 1 100 100\nclip 0 0 50 50 60 60 90 90\n"
-        "image gradient24.bmp 10 10 90 90\nbitmap checker8.bmp 20 20 66\nclip none\nbrush solid 00FF00\n"
-        "polygon 10 10 200 20 100 150\nimage stripes4.bmp 0 0 20 20\n";
+    const char* failing[] = {"EngCreateBitmap", "EngCreatePath", "CLIPOBJ_ppoGetPath",
+                             "EngStretchBlt",   "EngBitBlt",     "BRUSHOBJ_pvAllocRbrush"};
+    std::string script = "pen 000000 2\nbrush hatch 1 FF0000 FFFFFF\nrect 1 1 100 100\nclip 0 0 50 50 60 60 90 90\n"
+                         "image gradient24.bmp 10 10 90 90\nbitmap checker8.bmp 20 20 66\nclip none\nbrush solid 00FF00\n"
+                         "polygon 10 10 200 20 100 150\nimage stripes4.bmp 0 0 20 20\n";
     for (const char* fn : failing)
         for (DWORD after : {0u, 1u, 2u}) {
             SCOPED_TRACE(testing::Message() << fn << " after " << after);

@@ -5,9 +5,8 @@
 namespace {
 
 // A background of colours for raster operations to combine with.
-const char kBackground[] =
-    "brush solid 20C040\nrect 0 0 120 80\nbrush solid C02080\nrect 120 0 240 80\n"
-    "brush solid 4080F0\nrect 0 80 120 160\nbrush solid F0F020\nrect 120 80 240 160\n";
+const char kBackground[] = "brush solid 20C040\nrect 0 0 120 80\nbrush solid C02080\nrect 120 0 240 80\n"
+                           "brush solid 4080F0\nrect 0 80 120 160\nbrush solid F0F020\nrect 120 80 240 160\n";
 
 class RoundTrip : public DrawTest {
 protected:

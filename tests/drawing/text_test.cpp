@@ -63,8 +63,8 @@ protected:
         BeginPage();
         POINTL org = {0, 0};
         for (auto& c : calls)
-            EXPECT_TRUE(DrvTextOut(so_, c.first, c.second, clip, NULL, NULL, Solid(0x102030), NULL, &org,
-                                   R2_COPYPEN | R2_NOP << 8));
+            EXPECT_TRUE(
+                DrvTextOut(so_, c.first, c.second, clip, NULL, NULL, Solid(0x102030), NULL, &org, R2_COPYPEN | R2_NOP << 8));
         return Records(EndPage());
     }
     std::vector<STROBJ*> strings_;
@@ -80,7 +80,8 @@ std::string Join(const std::vector<std::string>& v)
     return s;
 }
 
-const char kStates[] = "brush flags=0x00 edge=0 one=1 length=0 size=8\ncolor size=8 flags=0x41 fg=302010\nbkmode 1\nrop 0xCC\n";
+const char kStates[] =
+    "brush flags=0x00 edge=0 one=1 length=0 size=8\ncolor size=8 flags=0x41 fg=302010\nbkmode 1\nrop 0xCC\n";
 
 // A short string in each mode: characters of the printer's font by name (one record 82 on one
 // baseline, started at the first glyph raised by the ascender), outlines when the embedding
@@ -170,7 +171,7 @@ TEST_F(Text, GlyphCacheAcrossStringsAndPages)
     };
     UINT16 generation = dev_->glyphGeneration;
     std::vector<std::string> page1 = Draw({{String(f, u"abc", 10, 40), f}, {String(f, u"cab ba", 10, 80), f}});
-    EXPECT_EQ(downloads(page1), 4u);   // a, b, c and the space's blank bitmap, once each
+    EXPECT_EQ(downloads(page1), 4u);  // a, b, c and the space's blank bitmap, once each
     // The next page starts with an empty cache of a new generation.
     std::vector<std::string> page2 = Draw({{String(f, u"abc", 10, 40), f}});
     EXPECT_EQ(downloads(page2), 3u);
@@ -190,7 +191,10 @@ TEST_F(Text, GlyphCacheEntries)
     GlyphCacheClear(dev_);
     UINT16 g = dev_->glyphGeneration;
     // Three keys with the same bucket.
-    struct Key { UINT32 font; UINT16 code; } keys[] = {{100, 7}, {101, 6}, {99, 8}};
+    struct Key {
+        UINT32 font;
+        UINT16 code;
+    } keys[] = {{100, 7}, {101, 6}, {99, 8}};
     UINT index = GlyphCacheHash(dev_, 100, g, 7);
     for (const Key& k : keys) {
         ASSERT_EQ(GlyphCacheHash(dev_, k.font, g, k.code), index);
@@ -304,7 +308,7 @@ TEST(GlyphPacking, Segments)
 {
     struct Case {
         std::vector<BYTE> in;
-        std::vector<BYTE> out;   // empty: nothing to encode
+        std::vector<BYTE> out;  // empty: nothing to encode
     } cases[] = {
         {{0, 0, 0x41, 0x41, 0x41, 0x41, 0, 0}, {0x92, 0x41}},
         {{1, 2, 3}, {0x02, 1, 2, 3}},
@@ -325,22 +329,26 @@ TEST(GlyphPacking, Segments)
         ASSERT_EQ(n, (LONG)c.out.size());
         EXPECT_EQ(std::vector<BYTE>(out, out + n), c.out);
         // One byte short of the packed length does not fit.
-        if (n > 0) {
-            EXPECT_EQ(GlyphPackBits(c.in.data(), (DWORD)c.in.size(), out, (DWORD)n - 1), -1);
-        }
+        if (n > 0) { EXPECT_EQ(GlyphPackBits(c.in.data(), (DWORD)c.in.size(), out, (DWORD)n - 1), -1); }
     }
 }
 
 TEST(TextArithmetic, Tables)
 {
-    struct Hyp { LONG a, b, r; } hyps[] = {{3, 4, 5}, {0, -7, 7}, {1, 1, 2}, {-5, 0, 5}, {300, 400, 500}, {2, 3, 4}};
+    struct Hyp {
+        LONG a, b, r;
+    } hyps[] = {{3, 4, 5}, {0, -7, 7}, {1, 1, 2}, {-5, 0, 5}, {300, 400, 500}, {2, 3, 4}};
     for (const Hyp& h : hyps) EXPECT_EQ(MathHypot(h.a, h.b), h.r) << h.a << "," << h.b;
-    struct Angle { INT16 x, y; LONG deg; } angles[] = {{1, 1, 45},   {0, -5, -90}, {-3, 0, 180}, {5, 0, 0},
-                                                      {0, 5, 90},   {-1, 1, 135}, {-1, -1, -135}, {1, -1, -45},
-                                                      {1000, 577, 30}, {577, 1000, 60}, {5000, 0, 0}};
+    struct Angle {
+        INT16 x, y;
+        LONG deg;
+    } angles[] = {{1, 1, 45},     {0, -5, -90}, {-3, 0, 180},    {5, 0, 0},       {0, 5, 90},  {-1, 1, 135},
+                  {-1, -1, -135}, {1, -1, -45}, {1000, 577, 30}, {577, 1000, 60}, {5000, 0, 0}};
     for (const Angle& a : angles) EXPECT_EQ(MathAngleDegrees(a.x, a.y), a.deg) << a.x << "," << a.y;
-    struct Trig { LONG n, sin, cos; } trig[] = {{0, 0, 16384}, {90, 16384, 0}, {180, 0, -16384}, {270, -16384, 0},
-                                                {30, 8192, 14189}, {21, 5871, 15296}, {359, -286, 16382}};
+    struct Trig {
+        LONG n, sin, cos;
+    } trig[] = {{0, 0, 16384},     {90, 16384, 0},    {180, 0, -16384},  {270, -16384, 0},
+                {30, 8192, 14189}, {21, 5871, 15296}, {359, -286, 16382}};
     for (const Trig& t : trig) {
         EXPECT_EQ(MathSinQ14(t.n), t.sin) << t.n;
         EXPECT_EQ(MathCosQ14(t.n), t.cos) << t.n;
@@ -351,7 +359,7 @@ TEST(TextArithmetic, Tables)
     EXPECT_EQ(out[0], 0x41);
     EXPECT_EQ(out[1], 0x42);
     EXPECT_EQ(out[2], 0x80);
-    EXPECT_EQ(TextUnicodeToPrinterBytesN(out, 2, (LPCWSTR)ab, 3), 2u);   // stops at the capacity
+    EXPECT_EQ(TextUnicodeToPrinterBytesN(out, 2, (LPCWSTR)ab, 3), 2u);  // stops at the capacity
 }
 
 // Names are cut so that the room asked for and the terminator always fit the 260-byte field.
@@ -364,7 +372,10 @@ TEST(TextNames, FieldKeepsRoom)
     WCHAR* name = (WCHAR*)(block.data() + sizeof(IFIMETRICS));
     for (int i = 0; i < 300; i++) name[i] = (WCHAR)('A' + i % 26);
     BYTE field[FONT_NAME_BYTES];
-    struct Case { DWORD reserve; size_t length; } cases[] = {{0, 128}, {9, 128}, {200, 59}, {1000, 0}};
+    struct Case {
+        DWORD reserve;
+        size_t length;
+    } cases[] = {{0, 128}, {9, 128}, {200, 59}, {1000, 0}};
     for (const Case& c : cases) {
         TextNameToField(ifi, ifi->dpwszFamilyName, field, c.reserve);
         EXPECT_EQ(strlen((const char*)field), c.length) << c.reserve;

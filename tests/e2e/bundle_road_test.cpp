@@ -64,8 +64,8 @@ void E2eBundleRoadTest::BundleRoad(bool landscape)
     EXPECT_EQ(IniValue(state, printer, "DefaultVsuName"), bundle) << state;
     EXPECT_EQ(IniValue(state, printer, "DefaultVsu"), "<missing>") << state;
 
-    const ModelFeature* binding =
-        text_.Feature(landscape ? "VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND" : "VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+    const ModelFeature* binding = text_.Feature(landscape ? "VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE_LAND"
+                                                          : "VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
     ASSERT_TRUE(binding);
     const std::vector<std::string> want = {
         Line("VPD_RADIOLIST_1", landscape ? "IDC_PRESET_RADIO_LANDSCAPE" : "IDC_PRESET_RADIO_PORTRAIT"),
@@ -80,12 +80,6 @@ void E2eBundleRoadTest::BundleRoad(bool landscape)
 
 }  // namespace
 
-TEST_F(E2eBundleRoadTest, ABundleDeployedOnANewPrinterCarriesThePortraitDuplexSettings)
-{
-    BundleRoad(false);
-}
+TEST_F(E2eBundleRoadTest, ABundleDeployedOnANewPrinterCarriesThePortraitDuplexSettings) { BundleRoad(false); }
 
-TEST_F(E2eBundleRoadTest, ABundleDeployedOnANewPrinterCarriesTheLandscapeDuplexSettings)
-{
-    BundleRoad(true);
-}
+TEST_F(E2eBundleRoadTest, ABundleDeployedOnANewPrinterCarriesTheLandscapeDuplexSettings) { BundleRoad(true); }

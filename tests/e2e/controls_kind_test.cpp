@@ -21,15 +21,26 @@ std::string ReadText(const std::string& path)
 }
 
 // Control types by what they show (the page table's numbers).
-const std::set<int> kShowsAnything = {
-    CTL_TYPE_STATIC_TEXT,    CTL_TYPE_PICTURE,        CTL_TYPE_ICON,           CTL_TYPE_GROUP_BOX,
-    CTL_TYPE_STATIC_TEXT_5,  CTL_TYPE_STATIC_TEXT_6,  CTL_TYPE_BUTTON,         CTL_TYPE_LABEL_BUTTON,
-    CTL_TYPE_STATIC_TEXT_44, CTL_TYPE_STATIC_TEXT_45, CTL_TYPE_STATIC_TEXT_46, CTL_TYPE_STATIC_TEXT_64,
-    CTL_TYPE_STATIC_TEXT_65, CTL_TYPE_STATIC_TEXT_83, CTL_TYPE_STATIC_TEXT_101, CTL_TYPE_STATIC_TEXT_102,
-    CTL_TYPE_TAB};
-const std::set<int> kChoice = {CTL_TYPE_RADIO,      CTL_TYPE_LIST_BOX,    CTL_TYPE_COMBO,  CTL_TYPE_PICTURE_LIST,
+const std::set<int> kShowsAnything = {CTL_TYPE_STATIC_TEXT,
+                                      CTL_TYPE_PICTURE,
+                                      CTL_TYPE_ICON,
+                                      CTL_TYPE_GROUP_BOX,
+                                      CTL_TYPE_STATIC_TEXT_5,
+                                      CTL_TYPE_STATIC_TEXT_6,
+                                      CTL_TYPE_BUTTON,
+                                      CTL_TYPE_LABEL_BUTTON,
+                                      CTL_TYPE_STATIC_TEXT_44,
+                                      CTL_TYPE_STATIC_TEXT_45,
+                                      CTL_TYPE_STATIC_TEXT_46,
+                                      CTL_TYPE_STATIC_TEXT_64,
+                                      CTL_TYPE_STATIC_TEXT_65,
+                                      CTL_TYPE_STATIC_TEXT_83,
+                                      CTL_TYPE_STATIC_TEXT_101,
+                                      CTL_TYPE_STATIC_TEXT_102,
+                                      CTL_TYPE_TAB};
+const std::set<int> kChoice = {CTL_TYPE_RADIO,       CTL_TYPE_LIST_BOX,   CTL_TYPE_COMBO,       CTL_TYPE_PICTURE_LIST,
                                CTL_TYPE_DRAWN_COMBO, CTL_TYPE_CHECK_LIST, CTL_TYPE_PRESET_LIST, CTL_TYPE_SLIDER,
-                               CTL_TYPE_TRACKBAR,   CTL_TYPE_TREE};
+                               CTL_TYPE_TRACKBAR,    CTL_TYPE_TREE};
 // An on/off feature: a check box, or a choice of its two values.
 const std::set<int> kOnOff = [] {
     std::set<int> s = kChoice;

@@ -45,11 +45,9 @@ const struct {
     const char* portrait;
     const char* landscape;
 } kLandscapeOptions[] = {
-    {"IDB_E_STP_1L_P", "IDB_E_STP_1L_L"},
-    {"IDB_E_STP_1R_P", "IDB_E_STP_1R_L"},   {"IDB_E_STP_2L_P", "IDB_E_STP_2L_L"},
-    {"IDB_E_STP_2T_P", "IDB_E_STP_2T_L"},   {"IDB_E_STP_2R_P", "IDB_E_STP_2R_L"},
-    {"IDB_E_PUN_L_P", "IDB_E_PUN_L_L"},     {"IDB_E_PUN_T_P", "IDB_E_PUN_T_L"},
-    {"IDB_E_PUN_R_P", "IDB_E_PUN_R_L"},
+    {"IDB_E_STP_1L_P", "IDB_E_STP_1L_L"}, {"IDB_E_STP_1R_P", "IDB_E_STP_1R_L"}, {"IDB_E_STP_2L_P", "IDB_E_STP_2L_L"},
+    {"IDB_E_STP_2T_P", "IDB_E_STP_2T_L"}, {"IDB_E_STP_2R_P", "IDB_E_STP_2R_L"}, {"IDB_E_PUN_L_P", "IDB_E_PUN_L_L"},
+    {"IDB_E_PUN_T_P", "IDB_E_PUN_T_L"},   {"IDB_E_PUN_R_P", "IDB_E_PUN_R_L"},
 };
 
 // Settings a job's own devmode cannot change: the printer reads them again from the user settings
@@ -67,10 +65,10 @@ const struct {
 // The PJL job variables the application library's command interface sets (its variable table's
 // rows open to a job).
 const char* const kPjlJobVariables[] = {
-    "COLLATE", "OUTBIN", "TRAY", "DUPLEX", "APLPAGESIZE", "APLPAGELAYOUT", "PAPER", "COPIES", "SCALETYPE",
-    "PAPERSCALEH", "PAPERSCALEW", "BINDING", "MARGINODD", "MARGINEVEN", "NUP", "NUPENCLOSURE", "MEDIATYPE",
-    "DSTRESOLUTIONH", "DSTRESOLUTIONW", "SRCRESOLUTIONH", "SRCRESOLUTIONW", "COLORSELECT", "SIMPLEXBINDING",
-    "FORCEFEED", "BOOKLET", nullptr};
+    "COLLATE",     "OUTBIN",         "TRAY",        "DUPLEX",         "APLPAGESIZE",    "APLPAGELAYOUT",  "PAPER",
+    "COPIES",      "SCALETYPE",      "PAPERSCALEH", "PAPERSCALEW",    "BINDING",        "MARGINODD",      "MARGINEVEN",
+    "NUP",         "NUPENCLOSURE",   "MEDIATYPE",   "DSTRESOLUTIONH", "DSTRESOLUTIONW", "SRCRESOLUTIONH", "SRCRESOLUTIONW",
+    "COLORSELECT", "SIMPLEXBINDING", "FORCEFEED",   "BOOKLET",        nullptr};
 
 }  // namespace
 
@@ -369,26 +367,25 @@ bool E2eMakeCases(const std::string& text, std::vector<E2eCase>* out, std::strin
                 }
                 // What each road can take.
                 if (E2eSetArgument(m, name, value).empty())
-                    c.unreachable[kRoadSet] = f->type == "String"
-                                                  ? "a text setting: --set takes a whole number or a choice's name"
-                                                  : OutsideTheDevmode(name) ? "kept outside the devmode (the item table's watermark section), which --set does not write"
-                                                                             : "no devmode setting carries the feature";
+                    c.unreachable[kRoadSet] =
+                        f->type == "String" ? "a text setting: --set takes a whole number or a choice's name"
+                        : OutsideTheDevmode(name)
+                            ? "kept outside the devmode (the item table's watermark section), which --set does not write"
+                            : "no devmode setting carries the feature";
                 for (const std::string& pre : c.order)
                     if (pre != name && E2eSetArgument(m, pre, c.settings[pre]).empty())
                         c.unreachable[kRoadSet] = "its condition needs " + pre + ", which no devmode setting carries";
                 for (const auto& st : kStoredOutsideTheJob)
                     for (const std::string& f : c.order)
-                        if (f == st.feature && c.unreachable[kRoadSet].empty())
-                            c.unreachable[kRoadSet] = st.reason;
+                        if (f == st.feature && c.unreachable[kRoadSet].empty()) c.unreachable[kRoadSet] = st.reason;
                 bool pjl = !c.variables.empty();
                 for (const std::string& v : c.variables)
                     if (!E2eIsPjlJobVariable(v)) pjl = false;
                 if (!pjl)
-                    c.unreachable[kRoadPjl] = c.variables.empty() ? "the feature gives no PJL variable"
-                                                                  : "the PJL interface has no job variable " +
-                                                                        c.variables.front();
-                else if (c.job.empty())
-                    c.unreachable[kRoadPjl] = "the template gives no line for it: nothing to set";
+                    c.unreachable[kRoadPjl] = c.variables.empty()
+                                                  ? "the feature gives no PJL variable"
+                                                  : "the PJL interface has no job variable " + c.variables.front();
+                else if (c.job.empty()) c.unreachable[kRoadPjl] = "the template gives no line for it: nothing to set";
                 else if (std::none_of(job.begin(), job.end(), [&](const ExpandedLine& l) { return l.feature == name; }))
                     c.unreachable[kRoadPjl] = "its own option gives no line (another feature's line stands for it)";
                 else
@@ -487,8 +484,8 @@ std::string E2eTable(const std::vector<E2eCase>& cases)
         for (const std::string& l : c.job) lines += (lines.empty() ? "" : "<br>") + std::string("`") + l + "`";
         if (!c.forbidden.empty()) lines = "forbidden: " + c.forbidden;
         else if (lines.empty()) lines = "none";
-        t += "| " + c.feature + " | " + c.value + " | " + (c.landscape ? "landscape" : "portrait") + " | " + with +
-             " | " + lines + " | " + (c.unreachable[kRoadSet].empty() ? "yes" : c.unreachable[kRoadSet]) + " | " +
+        t += "| " + c.feature + " | " + c.value + " | " + (c.landscape ? "landscape" : "portrait") + " | " + with + " | " +
+             lines + " | " + (c.unreachable[kRoadSet].empty() ? "yes" : c.unreachable[kRoadSet]) + " | " +
              (c.unreachable[kRoadPjl].empty() ? "yes" : c.unreachable[kRoadPjl]) + " |\n";
     }
     return t;

@@ -11,18 +11,18 @@
 enum E2eRoad { kRoadSet, kRoadPjl, kRoadCount };
 
 struct E2eCase {
-    std::string feature;                 // the referenced feature
-    std::string value;                   // the option name, "True"/"False", the number or the text
+    std::string feature;  // the referenced feature
+    std::string value;    // the option name, "True"/"False", the number or the text
     bool landscape = false;
-    ModelSettings settings;              // what the case sets, the conditions of the reference included
-    std::vector<std::string> order;      // the features of `settings` in the order a road sets them
-    std::vector<std::string> variables;  // the PJL variables the feature can give
-    std::vector<std::string> job, page;  // the expected lines of those variables, job and page header
-    std::vector<ExpandedLine> expanded;  // every line of the job template for the case
-    std::string unreachable[kRoadCount]; // why a road cannot take the case ("" = it can)
-    std::string forbidden;               // the model's rule that forbids the case ("" = none does)
-    std::string unfollowed;              // a rule of the case's settings the reading cannot evaluate
-    std::string Name() const;            // "VPD_IDC_EDIT_CHOICE_DUPLEX=True landscape"
+    ModelSettings settings;               // what the case sets, the conditions of the reference included
+    std::vector<std::string> order;       // the features of `settings` in the order a road sets them
+    std::vector<std::string> variables;   // the PJL variables the feature can give
+    std::vector<std::string> job, page;   // the expected lines of those variables, job and page header
+    std::vector<ExpandedLine> expanded;   // every line of the job template for the case
+    std::string unreachable[kRoadCount];  // why a road cannot take the case ("" = it can)
+    std::string forbidden;                // the model's rule that forbids the case ("" = none does)
+    std::string unfollowed;               // a rule of the case's settings the reading cannot evaluate
+    std::string Name() const;             // "VPD_IDC_EDIT_CHOICE_DUPLEX=True landscape"
 };
 
 // The cases of the model; false with the reason when the model cannot be read.

@@ -40,8 +40,7 @@ std::u16string E2eWide(const std::string& s) { return std::u16string(s.begin(), 
 
 namespace {
 
-template <class F>
-bool BindExport(HMODULE m, const char* name, F* out, std::string* why)
+template <class F> bool BindExport(HMODULE m, const char* name, F* out, std::string* why)
 {
     *out = (F)(void (*)(void))GetProcAddress(m, name);
     if (!*out) *why = std::string("vplxexc.dll has no export ") + name;

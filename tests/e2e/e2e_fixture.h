@@ -87,7 +87,7 @@ protected:
     ShellRun Sheet(const std::string& printer, const std::string& script, bool preferences, std::vector<BYTE>* devmode);
 
     RoadPrinter printer_;
-    std::string model_;   // the model's text as shipped
+    std::string model_;  // the model's text as shipped
     ModelText text_;
     std::vector<E2eCase> cases_;
     std::string why_;

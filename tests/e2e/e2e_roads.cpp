@@ -14,11 +14,7 @@
 
 namespace {
 
-template <class F, class P>
-F As(P p)
-{
-    return (F)(void (*)(void))p;
-}
+template <class F, class P> F As(P p) { return (F)(void (*)(void))p; }
 
 std::string HostFile(const std::u16string& win)
 {
@@ -121,11 +117,9 @@ bool RoadPrint(RoadPrinter* p, const DEVMODEW* devmode, JobHeader* out, std::str
     return true;
 }
 
-bool RoadJobSettings(RoadPrinter* p, const std::vector<std::string>& sets, std::vector<BYTE>* devmode,
-                     std::string* why)
+bool RoadJobSettings(RoadPrinter* p, const std::vector<std::string>& sets, std::vector<BYTE>* devmode, std::string* why)
 {
-    return JobOptionsApply(p->handle, p->defaults.empty() ? NULL : (const DEVMODEW*)p->defaults.data(), sets, devmode,
-                           why);
+    return JobOptionsApply(p->handle, p->defaults.empty() ? NULL : (const DEVMODEW*)p->defaults.data(), sets, devmode, why);
 }
 
 PjlRoad::~PjlRoad()
@@ -147,8 +141,8 @@ bool PjlRoadOpen(PjlRoad* r, std::string* why)
     return true;
 }
 
-bool PjlRoadUpdate(PjlRoad* r, const std::vector<std::string>& base, const std::string& line,
-                   std::vector<std::string>* out, std::string* why)
+bool PjlRoadUpdate(PjlRoad* r, const std::vector<std::string>& base, const std::string& line, std::vector<std::string>* out,
+                   std::string* why)
 {
     auto setBase = As<ExcSetCommandBaseFn>(GetProcAddress(r->module, "ExcSetCommandBase"));
     auto update = As<ExcUpdateCommandFn>(GetProcAddress(r->module, "ExcUpdateCommand"));

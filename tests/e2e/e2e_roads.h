@@ -17,7 +17,7 @@ struct JobHeader {
 struct RoadPrinter {
     HANDLE handle = NULL;
     std::vector<BYTE> defaults;
-    HMODULE graphics = NULL;   // vplxgr.dll, loaded at the first print and kept for the next
+    HMODULE graphics = NULL;  // vplxgr.dll, loaded at the first print and kept for the next
     std::u16string name = u"VPLX Sample";
     ~RoadPrinter();
 };
@@ -33,8 +33,7 @@ bool RoadPrint(RoadPrinter* p, const DEVMODEW* devmode, JobHeader* out, std::str
 
 // The job's own settings, "KEY=VALUE" each in turn, on the printer's default devmode, as
 // vplxprint --set takes them; false with the refusal.
-bool RoadJobSettings(RoadPrinter* p, const std::vector<std::string>& sets, std::vector<BYTE>* devmode,
-                     std::string* why);
+bool RoadJobSettings(RoadPrinter* p, const std::vector<std::string>& sets, std::vector<BYTE>* devmode, std::string* why);
 
 // The application library's PJL command interface, loaded by name as an application loads it.
 struct PjlRoad {
@@ -48,5 +47,5 @@ bool PjlRoadOpen(PjlRoad* r, std::string* why);
 
 // Gives the session `base` as the job's command base, changes one variable with `line`
 // (ExcUpdateCommand) and reads the base back; false with the failing call and its result.
-bool PjlRoadUpdate(PjlRoad* r, const std::vector<std::string>& base, const std::string& line,
-                   std::vector<std::string>* out, std::string* why);
+bool PjlRoadUpdate(PjlRoad* r, const std::vector<std::string>& base, const std::string& line, std::vector<std::string>* out,
+                   std::string* why);

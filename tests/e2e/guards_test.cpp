@@ -77,7 +77,8 @@ protected:
             std::ofstream(drivers + "/vx4man64.txt") << "model = NOVRA TQ K736\noptions = 3\n";
             ShellRun r = Tool("vplxstore bidi --printer '" + std::string(printer.begin(), printer.end()) + "'");
             ASSERT_EQ(r.status, 0) << r.out;
-            for (const char16_t* unit : {u"Duplex", u"Fin500"}) EXPECT_EQ(Data(printer, unit), 0u) << U8((LPCWSTR)unit) << "\n" << r.out;
+            for (const char16_t* unit : {u"Duplex", u"Fin500"})
+                EXPECT_EQ(Data(printer, unit), 0u) << U8((LPCWSTR)unit) << "\n" << r.out;
         }
         if (g == kNoDuplexUnit) SetData(printer, u"Duplex", on ? 0 : 1, 4);
         if (g == kNoFinisher) SetData(printer, u"Fin500", on ? 0 : 1, 4);
@@ -89,7 +90,8 @@ protected:
         for (const std::string& line : want)
             EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 1) << road << ": " << line << "\n" << E2eJoined(h.job);
         for (const std::string& line : never)
-            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 0) << road << ": carries " << line << "\n" << E2eJoined(h.job);
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), line), 0) << road << ": carries " << line << "\n"
+                                                                       << E2eJoined(h.job);
     }
     std::string mono_, colour_, duplexOn_, duplexOff_, boundRight_, boundLeft_, transparency_, a6_, stapleOff_, stapled_;
 };
@@ -138,42 +140,82 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
         std::vector<std::string> want, never;
         std::vector<Read> reads;
     } cases[] = {
-        {"colour asked while colour is locked black and white", kLocked,
-         {{API_STATUS_COLOR, DMCOLOR_COLOR, 0, kRefused}}, {mono_}, {colour_}, {{API_STATUS_COLOR, DMCOLOR_MONOCHROME, kAny}}},
+        {"colour asked while colour is locked black and white",
+         kLocked,
+         {{API_STATUS_COLOR, DMCOLOR_COLOR, 0, kRefused}},
+         {mono_},
+         {colour_},
+         {{API_STATUS_COLOR, DMCOLOR_MONOCHROME, kAny}}},
         // The duplex types of the lock ("the type must be in the list answered by capability
         // 104", which under the lock has no leading 0, the entry of 1-sided printing).
-        {"1-sided asked as the duplex types' 0 while 2-sided printing is locked", kLocked,
-         {{API_STATUS_DUPLEX, 0, 0, kRefused}}, {duplexOn_, boundRight_}, {duplexOff_}, {{API_STATUS_DUPLEX, kAny, 1}}},
+        {"1-sided asked as the duplex types' 0 while 2-sided printing is locked",
+         kLocked,
+         {{API_STATUS_DUPLEX, 0, 0, kRefused}},
+         {duplexOn_, boundRight_},
+         {duplexOff_},
+         {{API_STATUS_DUPLEX, kAny, 1}}},
         // Another type of the list is taken with the switch off, and the rule pass that ends the
         // set (a merge that reads the lock data again) puts the locked duplex back.
-        {"1-sided asked while 2-sided printing is locked", kLocked,
-         {{API_STATUS_DUPLEX, kBindRight, 0, kEither}}, {duplexOn_, boundRight_}, {duplexOff_}, {{API_STATUS_DUPLEX, kAny, 1}}},
-        {"the binding on the left asked while the binding on the right is locked", kLocked,
-         {{API_STATUS_DUPLEX, kBindLeft, 1, kEither}}, {duplexOn_, boundRight_}, {boundLeft_}, {{API_STATUS_DUPLEX, kAny, 1}}},
-        {"2-sided printing asked on transparencies", kUnguarded,
+        {"1-sided asked while 2-sided printing is locked",
+         kLocked,
+         {{API_STATUS_DUPLEX, kBindRight, 0, kEither}},
+         {duplexOn_, boundRight_},
+         {duplexOff_},
+         {{API_STATUS_DUPLEX, kAny, 1}}},
+        {"the binding on the left asked while the binding on the right is locked",
+         kLocked,
+         {{API_STATUS_DUPLEX, kBindLeft, 1, kEither}},
+         {duplexOn_, boundRight_},
+         {boundLeft_},
+         {{API_STATUS_DUPLEX, kAny, 1}}},
+        {"2-sided printing asked on transparencies",
+         kUnguarded,
          {{API_STATUS_MEDIA_TYPE, kMediaTransparency, 0, kTaken}, {API_STATUS_DUPLEX, kBindLeft, 1, kRefused}},
-         {transparency_, duplexOff_}, {duplexOn_}, {{API_STATUS_DUPLEX, kAny, 0}}},
-        {"transparencies asked for 2-sided printing", kUnguarded,
+         {transparency_, duplexOff_},
+         {duplexOn_},
+         {{API_STATUS_DUPLEX, kAny, 0}}},
+        {"transparencies asked for 2-sided printing",
+         kUnguarded,
          {{API_STATUS_DUPLEX, kBindLeft, 1, kTaken}, {API_STATUS_MEDIA_TYPE, kMediaTransparency, 0, kTaken}},
-         {transparency_, duplexOff_}, {duplexOn_}, {{API_STATUS_MEDIA_TYPE, kMediaTransparency, kAny}, {API_STATUS_DUPLEX, kAny, 0}}},
-        {"stapling asked on A6", kUnguarded,
-         {{API_STATUS_PAPER, DMPAPER_A6, 0, kTaken}, {API_STATUS_SORT, kCollated, 1, kTaken},
+         {transparency_, duplexOff_},
+         {duplexOn_},
+         {{API_STATUS_MEDIA_TYPE, kMediaTransparency, kAny}, {API_STATUS_DUPLEX, kAny, 0}}},
+        {"stapling asked on A6",
+         kUnguarded,
+         {{API_STATUS_PAPER, DMPAPER_A6, 0, kTaken},
+          {API_STATUS_SORT, kCollated, 1, kTaken},
           {API_STATUS_STAPLE, kStapleTopLeft, 1, kRefused}},
-         {a6_, stapleOff_}, {stapled_}, {{API_STATUS_STAPLE, kAny, 0}}},
-        {"A6 asked for a stapled job", kUnguarded,
-         {{API_STATUS_SORT, kCollated, 1, kTaken}, {API_STATUS_STAPLE, kStapleTopLeft, 1, kTaken},
+         {a6_, stapleOff_},
+         {stapled_},
+         {{API_STATUS_STAPLE, kAny, 0}}},
+        {"A6 asked for a stapled job",
+         kUnguarded,
+         {{API_STATUS_SORT, kCollated, 1, kTaken},
+          {API_STATUS_STAPLE, kStapleTopLeft, 1, kTaken},
           {API_STATUS_PAPER, DMPAPER_A6, 0, kTaken}},
-         {a6_, stapleOff_}, {stapled_}, {{API_STATUS_PAPER, DMPAPER_A6, kAny}, {API_STATUS_STAPLE, kAny, 0}}},
-        {"2-sided printing asked without the duplex unit", kNoDuplexUnit,
-         {{API_STATUS_DUPLEX, kBindLeft, 1, kRefused}}, {duplexOff_}, {duplexOn_}, {{API_STATUS_DUPLEX, kAny, 0}}},
-        {"stapling asked without the finisher", kNoFinisher,
+         {a6_, stapleOff_},
+         {stapled_},
+         {{API_STATUS_PAPER, DMPAPER_A6, kAny}, {API_STATUS_STAPLE, kAny, 0}}},
+        {"2-sided printing asked without the duplex unit",
+         kNoDuplexUnit,
+         {{API_STATUS_DUPLEX, kBindLeft, 1, kRefused}},
+         {duplexOff_},
+         {duplexOn_},
+         {{API_STATUS_DUPLEX, kAny, 0}}},
+        {"stapling asked without the finisher",
+         kNoFinisher,
          {{API_STATUS_SORT, kCollated, 1, kTaken}, {API_STATUS_STAPLE, kStapleTopLeft, 1, kRefused}},
-         {stapleOff_}, {stapled_}, {{API_STATUS_STAPLE, kAny, 0}}},
+         {stapleOff_},
+         {stapled_},
+         {{API_STATUS_STAPLE, kAny, 0}}},
         {"2-sided printing and stapling asked after the printer answered without its duplex unit and finisher",
          kAnsweredWithoutUnits,
-         {{API_STATUS_DUPLEX, kBindLeft, 1, kRefused}, {API_STATUS_SORT, kCollated, 1, kTaken},
+         {{API_STATUS_DUPLEX, kBindLeft, 1, kRefused},
+          {API_STATUS_SORT, kCollated, 1, kTaken},
           {API_STATUS_STAPLE, kStapleTopLeft, 1, kRefused}},
-         {duplexOff_, stapleOff_}, {duplexOn_, stapled_}, {{API_STATUS_DUPLEX, kAny, 0}, {API_STATUS_STAPLE, kAny, 0}}},
+         {duplexOff_, stapleOff_},
+         {duplexOn_, stapled_},
+         {{API_STATUS_DUPLEX, kAny, 0}, {API_STATUS_STAPLE, kAny, 0}}},
     };
     const std::u16string printer = u"VPLX Sample";
     std::string why;
@@ -191,15 +233,9 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
             INT32 rc = api.setStatus(h, st.status, &rec, NULL, 0);
             INT32 error = api.lastError(h);
             std::string what = "status " + std::to_string(st.status) + " value " + std::to_string(st.value);
-            if (st.answer == kTaken) {
-                EXPECT_EQ(rc, 0) << what << " refused, last error " << error;
-            }
-            if (st.answer == kRefused) {
-                EXPECT_EQ(rc, -1) << what << " taken";
-            }
-            if (rc < 0) {
-                EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what;
-            }
+            if (st.answer == kTaken) { EXPECT_EQ(rc, 0) << what << " refused, last error " << error; }
+            if (st.answer == kRefused) { EXPECT_EQ(rc, -1) << what << " taken"; }
+            if (rc < 0) { EXPECT_EQ(error, (INT32)API_ERR_NOT_VERIFIED) << what; }
         }
         std::vector<BYTE> devmode(65536);
         INT32 got = api.getDevmode(h, 4, devmode.data());
@@ -208,12 +244,8 @@ TEST_F(E2eGuardsTest, ApplicationStatusSetHoldsLocksRulesAndMissingUnits)
             ApiStatusValueRecord rec = {};
             rec.version = 1;
             EXPECT_GE(api.getStatus(h, rd.status, &rec, 1), 0) << "status " << rd.status << " unreadable";
-            if (rd.value != kAny) {
-                EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back";
-            }
-            if (rd.onOff != kAny) {
-                EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back";
-            }
+            if (rd.value != kAny) { EXPECT_EQ(rec.value, rd.value) << "status " << rd.status << " reads back"; }
+            if (rd.onOff != kAny) { EXPECT_EQ(rec.switchValue, rd.onOff) << "status " << rd.status << " switch reads back"; }
         }
         api.disable(h);
         ASSERT_GT(got, 0) << "no devmode";
@@ -242,28 +274,68 @@ TEST_F(E2eGuardsTest, DocumentSheetHoldsLocksRulesAndMissingUnits)
         const char* name;
         Guard guard;
         std::string before, attempt;
-        const char* refused;   // the control the sheet greys, or none when the attempt is taken
+        const char* refused;  // the control the sheet greys, or none when the attempt is taken
         std::vector<std::string> want, never;
     } cases[] = {
-        {"colour chosen while colour is locked black and white", kLocked, "",
-         std::string("tab 1\nselect ") + kColourChoice + " Colour\n", kColourChoice, {mono_}, {colour_}},
-        {"1-sided chosen while 2-sided printing is locked", kLocked, "", duplex, kDuplexBox, {duplexOn_, boundRight_},
+        {"colour chosen while colour is locked black and white",
+         kLocked,
+         "",
+         std::string("tab 1\nselect ") + kColourChoice + " Colour\n",
+         kColourChoice,
+         {mono_},
+         {colour_}},
+        {"1-sided chosen while 2-sided printing is locked",
+         kLocked,
+         "",
+         duplex,
+         kDuplexBox,
+         {duplexOn_, boundRight_},
          {duplexOff_}},
-        {"another binding chosen while the binding on the right is locked", kLocked, "",
-         std::string("tab 2\nselect ") + kBindingChoice + " 0\n", kBindingChoice, {duplexOn_, boundRight_}, {boundLeft_}},
-        {"2-sided printing chosen on transparencies", kUnguarded, transparencies, duplex, kDuplexBox,
-         {transparency_, duplexOff_}, {duplexOn_}},
-        {"transparencies chosen for 2-sided printing", kUnguarded, duplex, transparencies, nullptr,
-         {transparency_, duplexOff_}, {duplexOn_}},
+        {"another binding chosen while the binding on the right is locked",
+         kLocked,
+         "",
+         std::string("tab 2\nselect ") + kBindingChoice + " 0\n",
+         kBindingChoice,
+         {duplexOn_, boundRight_},
+         {boundLeft_}},
+        {"2-sided printing chosen on transparencies",
+         kUnguarded,
+         transparencies,
+         duplex,
+         kDuplexBox,
+         {transparency_, duplexOff_},
+         {duplexOn_}},
+        {"transparencies chosen for 2-sided printing",
+         kUnguarded,
+         duplex,
+         transparencies,
+         nullptr,
+         {transparency_, duplexOff_},
+         {duplexOn_}},
         {"stapling chosen on A6", kUnguarded, a6 + collate, staple, kStapleBox, {a6_, stapleOff_}, {stapled_}},
         {"A6 chosen for a stapled job", kUnguarded, collate + staple, a6, nullptr, {a6_, stapleOff_}, {stapled_}},
-        {"2-sided printing chosen without the duplex unit", kNoDuplexUnit, "", duplex, kDuplexBox, {duplexOff_},
+        {"2-sided printing chosen without the duplex unit",
+         kNoDuplexUnit,
+         "",
+         duplex,
+         kDuplexBox,
+         {duplexOff_},
          {duplexOn_}},
         {"stapling chosen without the finisher", kNoFinisher, collate, staple, kStapleBox, {stapleOff_}, {stapled_}},
-        {"2-sided printing chosen after the printer answered without its duplex unit", kAnsweredWithoutUnits, "", duplex,
-         kDuplexBox, {duplexOff_}, {duplexOn_}},
-        {"stapling chosen after the printer answered without its finisher", kAnsweredWithoutUnits, collate, staple,
-         kStapleBox, {stapleOff_}, {stapled_}},
+        {"2-sided printing chosen after the printer answered without its duplex unit",
+         kAnsweredWithoutUnits,
+         "",
+         duplex,
+         kDuplexBox,
+         {duplexOff_},
+         {duplexOn_}},
+        {"stapling chosen after the printer answered without its finisher",
+         kAnsweredWithoutUnits,
+         collate,
+         staple,
+         kStapleBox,
+         {stapleOff_},
+         {stapled_}},
     };
     const std::u16string printer = u"VPLX Sample";
     std::string why;
@@ -274,7 +346,8 @@ TEST_F(E2eGuardsTest, DocumentSheetHoldsLocksRulesAndMissingUnits)
         ShellRun r = Sheet("VPLX Sample", c.before + c.attempt + "ok\n", false, &devmode);
         if (c.refused) {
             EXPECT_NE(r.status, 0) << r.out;
-            EXPECT_NE(r.out.find(std::string("control ") + c.refused + " is greyed: the user cannot change it"), std::string::npos)
+            EXPECT_NE(r.out.find(std::string("control ") + c.refused + " is greyed: the user cannot change it"),
+                      std::string::npos)
                 << r.out;
             r = Sheet("VPLX Sample", c.before + "ok\n", false, &devmode);
         }
@@ -304,17 +377,33 @@ TEST_F(E2eGuardsTest, PresetAppliedHoldsLocksRulesAndMissingUnits)
     struct {
         const char* name;
         Guard guard;
-        std::string preset;   // the sheet's steps the preset is saved from
-        std::string then;     // the preferences chosen after the save, before the apply
+        std::string preset;  // the sheet's steps the preset is saved from
+        std::string then;    // the preferences chosen after the save, before the apply
         std::vector<std::string> want, never;
     } cases[] = {
-        {"colour and 1-sided applied on a printer locked since", kLocked, "", "", {mono_, duplexOn_, boundRight_},
+        {"colour and 1-sided applied on a printer locked since",
+         kLocked,
+         "",
+         "",
+         {mono_, duplexOn_, boundRight_},
          {colour_, duplexOff_}},
-        {"2-sided bound on the left applied on a printer locked bound on the right since", kLocked, duplex, "",
-         {mono_, duplexOn_, boundRight_}, {boundLeft_}},
-        {"2-sided printing applied on A6 preferences", kUnguarded, duplex, "tab 1\nselect 2017 A6\n", {a6_, duplexOff_},
+        {"2-sided bound on the left applied on a printer locked bound on the right since",
+         kLocked,
+         duplex,
+         "",
+         {mono_, duplexOn_, boundRight_},
+         {boundLeft_}},
+        {"2-sided printing applied on A6 preferences",
+         kUnguarded,
+         duplex,
+         "tab 1\nselect 2017 A6\n",
+         {a6_, duplexOff_},
          {duplexOn_}},
-        {"stapling applied on A6 preferences", kUnguarded, stapled, "tab 1\nselect 2017 A6\n", {a6_, stapleOff_},
+        {"stapling applied on A6 preferences",
+         kUnguarded,
+         stapled,
+         "tab 1\nselect 2017 A6\n",
+         {a6_, stapleOff_},
          {stapled_}},
         {"2-sided printing applied without the duplex unit", kNoDuplexUnit, duplex, "", {duplexOff_}, {duplexOn_}},
         {"stapling applied without the finisher", kNoFinisher, stapled, "", {stapleOff_}, {stapled_}},
@@ -338,9 +427,7 @@ TEST_F(E2eGuardsTest, PresetAppliedHoldsLocksRulesAndMissingUnits)
         }
         SetGuard(E2eWide(printer), c.guard, true);
         r = Tool("vplxstore preset apply --printer '" + printer + "' --name E2E");
-        if (r.status != 0) {
-            EXPECT_NE(r.out.find("nothing was applied"), std::string::npos) << r.out;
-        }
+        if (r.status != 0) { EXPECT_NE(r.out.find("nothing was applied"), std::string::npos) << r.out; }
         JobHeader job;
         ASSERT_TRUE(Job(E2eWide(printer), nullptr, &job, &why)) << why;
         ExpectLines(job, c.want, c.never, "the preset applied");
@@ -367,21 +454,45 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
     struct {
         const char* name;
         Guard guard;
-        std::string made;   // the sheet's steps on the exporting printer
-        std::pair<std::string, std::string> edit;   // a key of the file given another value by hand
+        std::string made;                          // the sheet's steps on the exporting printer
+        std::pair<std::string, std::string> edit;  // a key of the file given another value by hand
         bool taken;
         std::vector<std::string> want, never;
     } cases[] = {
-        {"colour and 1-sided imported into a printer locked to black and white and 2-sided", kLocked, "", {}, false,
-         {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
-        {"black and white, 2-sided bound on the left imported into a printer locked bound on the right", kLocked,
-         std::string("tab 1\nselect ") + kColourChoice + " Black and White\n" + duplex, {}, true,
-         {mono_, duplexOn_, boundRight_}, {boundLeft_}},
-        {"a 2-sided file changed by hand to transparencies", kUnguarded, duplex,
-         {"vdmMediaType", std::to_string(kMediaTransparency)}, true, {transparency_, duplexOff_}, {duplexOn_}},
-        {"a stapled file changed by hand to A6 paper", kUnguarded, stapled, {"dmPaperSize", std::to_string(DMPAPER_A6)},
-         true, {a6_, stapleOff_}, {stapled_}},
-        {"2-sided printing imported into a printer without the duplex unit", kNoDuplexUnit, duplex, {}, true, {duplexOff_},
+        {"colour and 1-sided imported into a printer locked to black and white and 2-sided",
+         kLocked,
+         "",
+         {},
+         false,
+         {mono_, duplexOn_, boundRight_},
+         {colour_, duplexOff_}},
+        {"black and white, 2-sided bound on the left imported into a printer locked bound on the right",
+         kLocked,
+         std::string("tab 1\nselect ") + kColourChoice + " Black and White\n" + duplex,
+         {},
+         true,
+         {mono_, duplexOn_, boundRight_},
+         {boundLeft_}},
+        {"a 2-sided file changed by hand to transparencies",
+         kUnguarded,
+         duplex,
+         {"vdmMediaType", std::to_string(kMediaTransparency)},
+         true,
+         {transparency_, duplexOff_},
+         {duplexOn_}},
+        {"a stapled file changed by hand to A6 paper",
+         kUnguarded,
+         stapled,
+         {"dmPaperSize", std::to_string(DMPAPER_A6)},
+         true,
+         {a6_, stapleOff_},
+         {stapled_}},
+        {"2-sided printing imported into a printer without the duplex unit",
+         kNoDuplexUnit,
+         duplex,
+         {},
+         true,
+         {duplexOff_},
          {duplexOn_}},
         {"stapling imported into a printer without the finisher", kNoFinisher, stapled, {}, true, {stapleOff_}, {stapled_}},
     };
@@ -419,7 +530,8 @@ TEST_F(E2eGuardsTest, ImportedSettingFileHoldsLocksRulesAndMissingUnits)
             EXPECT_EQ(r.status, 0) << r.out;
         } else {
             EXPECT_NE(r.status, 0) << r.out;
-            EXPECT_NE(r.out.find("it holds settings that differ from the administrator's locked settings"), std::string::npos)
+            EXPECT_NE(r.out.find("it holds settings that differ from the administrator's locked settings"),
+                      std::string::npos)
                 << r.out;
             EXPECT_TRUE(Defaults(to) == before) << "the refused import changed the printer's default devmode";
         }
@@ -454,18 +566,36 @@ TEST_F(E2eGuardsTest, DeployedBundleHoldsLocksAndMissingUnits)
         const char* clock;  // the bundle's time, which names its folder
         std::vector<std::string> want, never;
     } cases[] = {
-        {"colour and 1-sided deployed on a printer locked to black and white and 2-sided", kUnguarded, kLocked, "",
-         "20261217210000", {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
+        {"colour and 1-sided deployed on a printer locked to black and white and 2-sided",
+         kUnguarded,
+         kLocked,
+         "",
+         "20261217210000",
+         {mono_, duplexOn_, boundRight_},
+         {colour_, duplexOff_}},
         // Locked after its settings were made, the printer prints black and white and 2-sided:
         // its bundle holds these settings, as its exported file does.
-        {"the bundle of a printer locked to black and white and 2-sided deployed on an unguarded printer", kLocked,
-         kUnguarded, "", "20261217210300", {mono_, duplexOn_, boundRight_}, {colour_, duplexOff_}},
-        {"2-sided printing and stapling deployed on a printer without the duplex unit", kUnguarded, kNoDuplexUnit,
-         std::string("tab 2\nclick ") + kDuplexBox + "\ntab 3\nclick 2155\nclick " + kStapleBox + "\n", "20261217210100",
-         {duplexOff_, stapled_}, {duplexOn_}},
-        {"2-sided printing and stapling deployed on a printer without the finisher", kUnguarded, kNoFinisher,
-         std::string("tab 2\nclick ") + kDuplexBox + "\ntab 3\nclick 2155\nclick " + kStapleBox + "\n", "20261217210200",
-         {duplexOn_, stapleOff_}, {stapled_}},
+        {"the bundle of a printer locked to black and white and 2-sided deployed on an unguarded printer",
+         kLocked,
+         kUnguarded,
+         "",
+         "20261217210300",
+         {mono_, duplexOn_, boundRight_},
+         {colour_, duplexOff_}},
+        {"2-sided printing and stapling deployed on a printer without the duplex unit",
+         kUnguarded,
+         kNoDuplexUnit,
+         std::string("tab 2\nclick ") + kDuplexBox + "\ntab 3\nclick 2155\nclick " + kStapleBox + "\n",
+         "20261217210100",
+         {duplexOff_, stapled_},
+         {duplexOn_}},
+        {"2-sided printing and stapling deployed on a printer without the finisher",
+         kUnguarded,
+         kNoFinisher,
+         std::string("tab 2\nclick ") + kDuplexBox + "\ntab 3\nclick 2155\nclick " + kStapleBox + "\n",
+         "20261217210200",
+         {duplexOn_, stapleOff_},
+         {stapled_}},
     };
     const std::string ini = root_ + "/C/Windows/System32/VPLX.ini";
     std::string why;

@@ -153,31 +153,36 @@ TEST_F(HalfMadeTest, AnAddCutAfterItsCommitIsSetUpWholeByWhicheverCallMeetsItFir
         const char* name;
         std::function<void(const std::u16string&)> call;
     } callers[] = {
-        {"a job through the graphics library", [&](const std::u16string& n) {
+        {"a job through the graphics library",
+         [&](const std::u16string& n) {
              JobHeader h;
              std::string why;
              ASSERT_TRUE(Print(n, devmode, &h, &why)) << why;
              EXPECT_EQ(JobLine(h, "SUBFONTTABLE"), subst) << E2eJoined(h.job);
              EXPECT_EQ(JobLine(h, "DEVFONTID"), devFont) << E2eJoined(h.job);
          }},
-        {"the application library's enable", [&](const std::u16string& n) {
+        {"the application library's enable",
+         [&](const std::u16string& n) {
              UINT32 h = api.enable(U8(n.c_str()).c_str());
              ASSERT_NE(h, 0u);
              api.disable(h);
          }},
-        {"the application library's PJL session", [&](const std::u16string& n) {
+        {"the application library's PJL session",
+         [&](const std::u16string& n) {
              HANDLE s = openSession(U8(n.c_str()).c_str());
              ASSERT_NE(s, nullptr);
              freeSession(s);
          }},
-        {"vplxprint", [&](const std::u16string& n) {
+        {"vplxprint",
+         [&](const std::u16string& n) {
              ShellRun r = Tool("vplxprint --printer '" + U8(n.c_str()) + "'");
              ASSERT_EQ(r.status, 0) << r.out;
              std::string job = ToolSlurp(ToolJobFile(r.out));
              EXPECT_NE(job.find(subst + "\r\n"), std::string::npos) << r.out;
              EXPECT_NE(job.find(devFont + "\r\n"), std::string::npos) << r.out;
          }},
-        {"vplxctx", [&](const std::u16string& n) {
+        {"vplxctx",
+         [&](const std::u16string& n) {
              ShellRun r = Tool("vplxctx --printer '" + U8(n.c_str()) + "' vdmFuncSelectDuplex");
              EXPECT_EQ(r.status, 0) << r.out;
          }},
@@ -268,8 +273,8 @@ TEST_F(HalfMadeTest, AnAddOnAFullDiskFailsOrLeavesTheMarkNeverHalfTheValues)
 
     // The tool as a user runs it on a full disk: one line with the reason, exit 1, no printer.
     ShellRun r = ShellRunCommand("cd '" + Dir() + "' && VPLX_TEST_DISK_FULL=0 VPLX_ROOT='" + root_ + "' " +
-                                 std::string(VPLX_BIN_DIR) + "/vplxctl printer add 'Full tool' --driver '" +
-                                 U8(kDriver) + "' --port VPLX_1:");
+                                 std::string(VPLX_BIN_DIR) + "/vplxctl printer add 'Full tool' --driver '" + U8(kDriver) +
+                                 "' --port VPLX_1:");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("vplxctl: AddPrinterW failed: error 112 (there is not enough space on the disk)"),
               std::string::npos)

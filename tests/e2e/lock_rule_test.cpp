@@ -31,22 +31,23 @@ class LockRuleTest : public E2eRootTest {};
 // One choice of the table: the setting and option, as each road names it.
 struct Choice {
     const char* name;
-    const char* feature;   // the model's feature
-    const char* option;    // the model's option name
-    const char* key;       // the devmode setting --set names
-    UINT32 status;         // the application interface's status that takes the setting's stored value
-    const char* shown;     // the entry the document sheet's list shows
-    bool refused;          // the model answers it by turning 2-sided printing off
+    const char* feature;  // the model's feature
+    const char* option;   // the model's option name
+    const char* key;      // the devmode setting --set names
+    UINT32 status;        // the application interface's status that takes the setting's stored value
+    const char* shown;    // the entry the document sheet's list shows
+    bool refused;         // the model answers it by turning 2-sided printing off
 };
 
 const Choice kChoices[] = {
-    {"transparencies", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY", "vdmMediaType", API_STATUS_MEDIA_TYPE,
-     "Transparency", true},
-    {"labels", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL", "vdmMediaType", API_STATUS_MEDIA_TYPE, "Labels", true},
+    {"transparencies", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY", "vdmMediaType",
+     API_STATUS_MEDIA_TYPE, "Transparency", true},
+    {"labels", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_SEAL", "vdmMediaType", API_STATUS_MEDIA_TYPE, "Labels",
+     true},
     {"A6 paper", "VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6", "dmPaperSize", API_STATUS_PAPER, "A6", true},
     {"A4 paper", "VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4", "dmPaperSize", API_STATUS_PAPER, "A4", false},
-    {"plain paper", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_NORMAL", "vdmMediaType", API_STATUS_MEDIA_TYPE, "Plain",
-     false},
+    {"plain paper", "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_NORMAL", "vdmMediaType", API_STATUS_MEDIA_TYPE,
+     "Plain", false},
 };
 
 // The stored value of a choice: the value the driver's value names give the option's name.
@@ -169,12 +170,14 @@ TEST_F(LockRuleTest, DocumentSheetDoesNotOfferAChoiceThatMovesTheLock)
     Open();
     const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True");
     // The Favourites page's media type and paper size lists.
-    auto listOf = [](const Choice& c) { return std::string(c.feature).find("MEDIATYPE") != std::string::npos ? 2009 : 2017; };
+    auto listOf = [](const Choice& c) {
+        return std::string(c.feature).find("MEDIATYPE") != std::string::npos ? 2009 : 2017;
+    };
     for (const Choice& c : kChoices) {
         SCOPED_TRACE(c.name);
         std::vector<BYTE> bytes;
-        ShellRun r = Sheet("VPLX Sample",
-                           "tab 0\nselect " + std::to_string(listOf(c)) + " " + c.shown + "\nanswer ok\nok\n", false, &bytes);
+        ShellRun r = Sheet("VPLX Sample", "tab 0\nselect " + std::to_string(listOf(c)) + " " + c.shown + "\nanswer ok\nok\n",
+                           false, &bytes);
         if (c.refused) {
             EXPECT_NE(r.status, 0) << r.out;
             EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
@@ -201,8 +204,9 @@ TEST_F(LockRuleTest, AdministratorLocksOfTheSharedHelperHoldAgainstTransparencie
     EXPECT_FALSE(RoadJobSettings(&printer_, {"vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY"}, &devmode, &why));
     JobHeader h;
     ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)printer_.defaults.data(), &h, &why_)) << why_;
-    for (const std::string& want : {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P"),
-                                    Line("VPD_PrintQuality", "DMRESO_1200DPI")})
+    for (const std::string& want :
+         {Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_R_P"),
+          Line("VPD_PrintQuality", "DMRESO_1200DPI")})
         EXPECT_EQ(std::count(h.job.begin(), h.job.end(), want), 1) << want << "\n" << E2eJoined(h.job);
 }
 

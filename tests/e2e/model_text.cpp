@@ -209,7 +209,8 @@ bool ModelTextRead(const std::string& text, ModelText* m, std::string* why)
         }
         if (StartsWith(line, "*Judge ")) {
             size_t eq = line.find('='), colon = line.find(':');
-            if (eq == std::string::npos || colon == std::string::npos || colon < eq) return fail("a condition without its name");
+            if (eq == std::string::npos || colon == std::string::npos || colon < eq)
+                return fail("a condition without its name");
             m->judges[Trim(line.substr(eq + 1, colon - eq - 1))] = Trim(line.substr(colon + 1));
             continue;
         }
@@ -459,8 +460,8 @@ bool ModelTextCondition(const ModelText& m, const std::string& condition, const 
     return e.Eval(condition, value);
 }
 
-bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const std::string& value,
-                          const ModelSettings& s, std::string* forbidden, std::string* why)
+bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const std::string& value, const ModelSettings& s,
+                          std::string* forbidden, std::string* why)
 {
     forbidden->clear();
     auto set = m.ruleSets.find(feature);
@@ -481,8 +482,9 @@ bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const 
     }
     if (set->second.options == "NULL") return true;
     auto list = m.optionRules.find(set->second.options);
-    if (list == m.optionRules.end()) return *why = "the rule set of " + feature + " names " + set->second.options +
-                                                   ", which the model does not define", false;
+    if (list == m.optionRules.end())
+        return *why = "the rule set of " + feature + " names " + set->second.options + ", which the model does not define",
+               false;
     for (const ModelOptionRule& r : list->second) {
         if (r.option != value) continue;
         if (!holds(r.disable, &on)) return *why = list->first + ", " + *why, false;
@@ -494,8 +496,8 @@ bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const 
     return true;
 }
 
-bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSettings& s,
-                     std::vector<ExpandedLine>* out, std::string* why)
+bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSettings& s, std::vector<ExpandedLine>* out,
+                     std::string* why)
 {
     auto it = m.templates.find(group);
     if (it == m.templates.end()) return *why = "the model has no template " + group, false;

@@ -9,14 +9,14 @@
 #include <vector>
 
 struct ModelOption {
-    std::string name;      // "IDB_E_DUP_L_P", "True", "False"
-    std::string command;   // decoded bytes
+    std::string name;     // "IDB_E_DUP_L_P", "True", "False"
+    std::string command;  // decoded bytes
 };
 
 struct ModelFeature {
-    std::string name;      // "VPD_IDC_EDIT_CHOICE_DUPLEX"
-    std::string type;      // "PickOne", "Boolean", "Numeric", "String", "FontTbl", "PickPage", "PickSlot", "Identity", ...
-    std::string identityOf;            // for "Identity *OTHER": OTHER
+    std::string name;        // "VPD_IDC_EDIT_CHOICE_DUPLEX"
+    std::string type;        // "PickOne", "Boolean", "Numeric", "String", "FontTbl", "PickPage", "PickSlot", "Identity", ...
+    std::string identityOf;  // for "Identity *OTHER": OTHER
     bool hasOptionCommand = false;
     std::string prefix, suffix;        // of "*OptionCommand: {"prefix" "suffix"}"
     std::string defaultValue;          // of "*DefaultNAME:"
@@ -28,8 +28,8 @@ struct ModelFeature {
 // One node of a header template.
 struct TemplateItem {
     enum Kind { kString, kGroup, kFont, kCommand } kind = kString;
-    int string = 0;                    // kString: the command string's number
-    std::string feature;               // kGroup: the feature
+    int string = 0;       // kString: the command string's number
+    std::string feature;  // kGroup: the feature
     // kCommand: the branches in order, each with its condition ("" for the Else).
     struct Branch {
         std::string condition;
@@ -54,11 +54,11 @@ struct ModelRuleSet {
 struct ModelText {
     std::map<std::string, ModelFeature> features;
     std::vector<std::string> featureOrder;
-    std::map<int, std::string> strings;            // "*CommandString n:"
-    std::map<std::string, std::string> judges;     // condition name -> expression text
-    std::map<std::string, std::vector<ModelOptionRule>> optionRules;   // "*Item" name -> its entries
-    std::map<std::string, ModelRuleSet> ruleSets;  // feature -> its rule set
-    std::map<std::string, std::vector<TemplateItem>> templates;   // "JobStart", "PageStart", ...
+    std::map<int, std::string> strings;                               // "*CommandString n:"
+    std::map<std::string, std::string> judges;                        // condition name -> expression text
+    std::map<std::string, std::vector<ModelOptionRule>> optionRules;  // "*Item" name -> its entries
+    std::map<std::string, ModelRuleSet> ruleSets;                     // feature -> its rule set
+    std::map<std::string, std::vector<TemplateItem>> templates;       // "JobStart", "PageStart", ...
     const ModelFeature* Feature(const std::string& name) const;
 };
 
@@ -81,21 +81,21 @@ bool ModelTextCondition(const ModelText& m, const std::string& condition, const 
 // list it names disables that option. True with *forbidden the reason in the model's words, or ""
 // when no rule forbids it; false with the reason when a condition of those rules holds what this
 // reading cannot evaluate.
-bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const std::string& value,
-                          const ModelSettings& s, std::string* forbidden, std::string* why);
+bool ModelTextRuleForbids(const ModelText& m, const std::string& feature, const std::string& value, const ModelSettings& s,
+                          std::string* forbidden, std::string* why);
 
 // One line a template gives, and the feature whose reference gave it ("" for a command string).
 struct ExpandedLine {
     std::string feature;
-    std::string line;      // without its CR LF
+    std::string line;  // without its CR LF
 };
 
 // Expands a template for the settings: every reference gives the command of the feature's current
 // option between the feature's prefix and suffix (a number between them for numeric features, the
 // text for string features), split into lines. False with the reason when a condition cannot be
 // evaluated.
-bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSettings& s,
-                     std::vector<ExpandedLine>* out, std::string* why);
+bool ModelTextExpand(const ModelText& m, const std::string& group, const ModelSettings& s, std::vector<ExpandedLine>* out,
+                     std::string* why);
 
 // The PJL variable of a line: "DUPLEX" of "@PJL SET DUPLEX = ON "; "" for any other line.
 std::string ModelTextVariable(const std::string& line);

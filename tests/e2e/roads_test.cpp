@@ -127,21 +127,28 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
     const std::string transparency = Line("VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY");
     struct {
         const char* name;
-        const char16_t* unit;   // a unit taken away for the case, or none
+        const char16_t* unit;  // a unit taken away for the case, or none
         std::vector<std::string> sets;
-        std::vector<std::string> pjl;   // the lines an application changes, in turn
-        std::string never;              // a line the job must not carry
+        std::vector<std::string> pjl;  // the lines an application changes, in turn
+        std::string never;             // a line the job must not carry
     } cases[] = {
-        {"duplex on transparencies", nullptr,
+        {"duplex on transparencies",
+         nullptr,
          {"dmDuplex=2", "vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI"},
-         {duplexOn, transparency}, duplexOn},
-        {"transparencies at 1200 dpi", nullptr,
+         {duplexOn, transparency},
+         duplexOn},
+        {"transparencies at 1200 dpi",
+         nullptr,
          {"vdmMediaType=IDS_MEDIATYPE_TRANSPARENCY", "dmDefaultSource=IDS_SOURCE_MULTI", "dmPrintQuality=DMRESO_1200DPI"},
-         {}, hi},
+         {},
+         hi},
         {"duplex without the duplex unit", u"Duplex", {"dmDuplex=2"}, {duplexOn}, duplexOn},
         {"duplex through its own switch without the unit", u"Duplex", {"vdmFuncSelectDuplex=1"}, {}, duplexOn},
-        {"stapling without the finisher", u"Fin500",
-         {"vdmFuncSelectSort=1", "vdmFuncSelectStaple=1"}, {}, Line("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P")},
+        {"stapling without the finisher",
+         u"Fin500",
+         {"vdmFuncSelectSort=1", "vdmFuncSelectStaple=1"},
+         {},
+         Line("VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P")},
     };
     std::string why;
     for (const auto& c : cases) {
@@ -151,8 +158,9 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
         if (RoadJobSettings(&printer_, c.sets, &devmode, &why)) {
             JobHeader h;
             ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
-            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), c.never), 0) << "job settings: the job carries " << c.never
-                                                                           << "\n" << E2eJoined(h.job);
+            EXPECT_EQ(std::count(h.job.begin(), h.job.end(), c.never), 0)
+                << "job settings: the job carries " << c.never << "\n"
+                << E2eJoined(h.job);
         }
         if (!c.pjl.empty()) {
             JobHeader plain;
@@ -165,8 +173,9 @@ TEST_F(E2eRoadsTest, RulesAndMissingUnitsHoldOnEveryRoad)
                 ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << line << ": " << why;
                 base = next;
             }
-            EXPECT_EQ(std::count(base.begin(), base.end(), c.never), 0) << "PJL interface: the base keeps " << c.never
-                                                                         << "\n" << E2eJoined(base);
+            EXPECT_EQ(std::count(base.begin(), base.end(), c.never), 0)
+                << "PJL interface: the base keeps " << c.never << "\n"
+                << E2eJoined(base);
         }
         if (c.unit) SetUnit(c.unit, 1);
     }
@@ -197,9 +206,10 @@ TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
     struct {
         const char* name;
         std::string steps;
-        std::vector<std::pair<std::string, std::string>> lines;   // feature, option
+        std::vector<std::pair<std::string, std::string>> lines;  // feature, option
     } cases[] = {
-        {"2-sided printing", "tab 2\nclick 2136\n",
+        {"2-sided printing",
+         "tab 2\nclick 2136\n",
          {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "True"}, {binding->name, binding->defaultValue}}},
         {"4 pages per sheet", "tab 2\nclick 2082\nselect 2083 1\n", {{nupType->name, fourUp}}},
         {"stapled", "tab 3\nclick 2155\nclick 2160\n", {{stapleType->name, stapleType->defaultValue}}},
@@ -227,19 +237,13 @@ TEST_F(E2eRoadsTest, DocumentSheetControlsReachTheJobHeader)
 // orientation becomes the printer's preferences, is saved as a preset and exported as a setting
 // file; the preferences are set back; then the preset applied (vplxstore preset apply) and the
 // file imported into a second printer (vplxstore import) give jobs with the model's lines.
-TEST_F(E2eRoadsTest, PresetAndImportedSettingsReachTheJobHeader)
-{
-    PresetAndImportRoundTrip(false);
-}
+TEST_F(E2eRoadsTest, PresetAndImportedSettingsReachTheJobHeader) { PresetAndImportRoundTrip(false); }
 
 // The same in landscape. A preset holds only the preset items ("a preset load reads only the
 // preset subset"), among them 2-sided printing and its binding but not the orientation, so the
 // applied preset prints in the printer's own portrait orientation, 2-sided with the binding the
 // preset chose; the imported file restores "every document setting", the orientation with them.
-TEST_F(E2eRoadsTest, PresetAndImportedLandscapeSettingsReachTheJobHeader)
-{
-    PresetAndImportRoundTrip(true);
-}
+TEST_F(E2eRoadsTest, PresetAndImportedLandscapeSettingsReachTheJobHeader) { PresetAndImportRoundTrip(true); }
 
 void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
 {
@@ -249,7 +253,8 @@ void E2eRoadsTest::PresetAndImportRoundTrip(bool landscape)
     ASSERT_EQ(Sheet("VPLX Sample", "ok\n", true, nullptr).status, 0);
     const ModelFeature* binding = text_.Feature("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
     ASSERT_TRUE(binding);
-    const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"), duplexOff = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False");
+    const std::string duplexOn = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "True"),
+                      duplexOff = Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False");
     const std::string bound = Line(binding->name, binding->defaultValue);
     const std::string portrait = Line("VPD_RADIOLIST_1", "IDC_PRESET_RADIO_PORTRAIT");
     const std::string chosen = landscape ? Line("VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE") : portrait;
@@ -319,9 +324,10 @@ TEST_F(E2eRoadsTest, ApplicationStatusSetReachesTheJobHeader)
     struct {
         const char* name;
         std::vector<Set> sets;
-        std::vector<std::pair<std::string, std::string>> lines;   // feature, option
+        std::vector<std::pair<std::string, std::string>> lines;  // feature, option
     } cases[] = {
-        {"2-sided printing bound on the left", {{15, 3, 1}},
+        {"2-sided printing bound on the left",
+         {{15, 3, 1}},
          {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "True"}, {"VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_L_P"}}},
         {"four pages per sheet", {{14, 33, 1}}, {{"VPD_IDC_EDIT_CHOICE_NUP_TYPE", "IDB_E_LAY_4A_P"}}},
         {"stapled at the top left", {{19, 1, 1}, {20, 50, 1}}, {{"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P"}}},
@@ -398,7 +404,7 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
           std::vector<std::string>{"vdmDstResolutionW=600"}}) {
         SCOPED_TRACE(sets.front());
         std::vector<BYTE> devmode;
-        if (!RoadJobSettings(&printer_, sets, &devmode, &why)) continue;   // refused: the lock holds
+        if (!RoadJobSettings(&printer_, sets, &devmode, &why)) continue;  // refused: the lock holds
         JobHeader h;
         ASSERT_TRUE(RoadPrint(&printer_, (const DEVMODEW*)devmode.data(), &h, &why)) << why;
         expectLocked(h.job, "job settings");
@@ -414,9 +420,10 @@ TEST_F(E2eRoadsTest, LocksHoldOnEveryRoad)
     std::vector<std::string> base = E2ePjlBase(plain.job, needed);
     PjlRoad road;
     ASSERT_TRUE(PjlRoadOpen(&road, &why)) << why;
-    for (const std::string& line : {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False"),
-                                    Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_L_P"),
-                                    std::string("@PJL SET SRCRESOLUTIONW = 600 "), std::string("@PJL SET DSTRESOLUTIONW = 600 ")}) {
+    for (const std::string& line :
+         {Line("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_COLOR"), Line("VPD_IDC_EDIT_CHOICE_DUPLEX", "False"),
+          Line("VPD_IDC_EDIT_CHOICE_DUPLEX_TYPE", "IDB_E_DUP_L_P"), std::string("@PJL SET SRCRESOLUTIONW = 600 "),
+          std::string("@PJL SET DSTRESOLUTIONW = 600 ")}) {
         SCOPED_TRACE(line);
         std::vector<std::string> next;
         ASSERT_TRUE(PjlRoadUpdate(&road, base, line, &next, &why)) << why;

@@ -13,7 +13,7 @@ namespace {
 struct SheetRun {
     int status = -1;
     std::string out;
-    std::vector<std::string> changed;   // "devmode: X: a -> b", "printer data: ...", "ini: ..."
+    std::vector<std::string> changed;  // "devmode: X: a -> b", "printer data: ...", "ini: ..."
 };
 
 // The environment bytes of the devmode: the sheet's to set (who called it), named by their symbol.
@@ -93,7 +93,4 @@ TEST_F(SheetInvariantsTest, DocumentSheetOkWithoutChangeLeavesEverything)
     EveryPageLeavesEverythingAsItWas("--doc --preferences");
 }
 
-TEST_F(SheetInvariantsTest, DeviceSheetOkWithoutChangeLeavesEverything)
-{
-    EveryPageLeavesEverythingAsItWas("--device");
-}
+TEST_F(SheetInvariantsTest, DeviceSheetOkWithoutChangeLeavesEverything) { EveryPageLeavesEverythingAsItWas("--device"); }

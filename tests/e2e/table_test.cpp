@@ -24,9 +24,7 @@ TEST(E2eTableTest, CommittedTableMatchesTheModel)
     std::string table = E2eTable(cases);
     std::string path = std::string(VPLX_SOURCE_DIR) + "/docs/end-to-end.md";
     const char* write = getenv("E2E_WRITE_TABLE");
-    if (write && std::string(write) == "1") {
-        std::ofstream(path, std::ios::binary) << table;
-    }
+    if (write && std::string(write) == "1") { std::ofstream(path, std::ios::binary) << table; }
     EXPECT_EQ(ReadText(path), table) << "docs/end-to-end.md is not the suite's table: run the test with E2E_WRITE_TABLE=1";
 }
 
@@ -72,16 +70,15 @@ TEST(E2eModelTextTest, ReadingFindsTheTemplatesFeatures)
 // ("a greyed option counts as selectable"), and an option the list does not name is free.
 TEST(E2eModelTextTest, RulesForbidWhatTheyDisable)
 {
-    const char* text =
-        "*OpenUI *A: Boolean\n*DefaultA: False\n*CloseUI: *A\n"
-        "*OpenUI *B: Boolean\n*DefaultB: False\n*CloseUI: *B\n"
-        "*OpenUI *N: PickOne\n*DefaultN: X\n*N X: \"\"\n*N Y: \"\"\n*N Z: \"\"\n*CloseUI: *N\n"
-        "*OpenUI *M: PickOne\n*DefaultM: P\n*M P: \"\"\n*M Q: \"\"\n*CloseUI: *M\n"
-        "*Judge 1=AOn: A == 1\n*Judge 2=BOn: B == 1\n*Judge 3=Odd: Unknown == 1\n"
-        "*Item 1=NRules: {\n    {Y AOn NULL NULL}\n    {Z NULL AOn NULL}\n}\n"
-        "*Item 2=MRules: {\n    {Q Odd NULL NULL}\n}\n"
-        "*Exclusive: { {N BOn NULL NRules NULL NULL NULL NULL} }\n"
-        "*Exclusive: { {M NULL NULL MRules NULL NULL NULL AOn} }\n";
+    const char* text = "*OpenUI *A: Boolean\n*DefaultA: False\n*CloseUI: *A\n"
+                       "*OpenUI *B: Boolean\n*DefaultB: False\n*CloseUI: *B\n"
+                       "*OpenUI *N: PickOne\n*DefaultN: X\n*N X: \"\"\n*N Y: \"\"\n*N Z: \"\"\n*CloseUI: *N\n"
+                       "*OpenUI *M: PickOne\n*DefaultM: P\n*M P: \"\"\n*M Q: \"\"\n*CloseUI: *M\n"
+                       "*Judge 1=AOn: A == 1\n*Judge 2=BOn: B == 1\n*Judge 3=Odd: Unknown == 1\n"
+                       "*Item 1=NRules: {\n    {Y AOn NULL NULL}\n    {Z NULL AOn NULL}\n}\n"
+                       "*Item 2=MRules: {\n    {Q Odd NULL NULL}\n}\n"
+                       "*Exclusive: { {N BOn NULL NRules NULL NULL NULL NULL} }\n"
+                       "*Exclusive: { {M NULL NULL MRules NULL NULL NULL AOn} }\n";
     ModelText m;
     std::string why;
     ASSERT_TRUE(ModelTextRead(text, &m, &why)) << why;
@@ -91,7 +88,7 @@ TEST(E2eModelTextTest, RulesForbidWhatTheyDisable)
         const char* feature;
         const char* value;
         ModelSettings settings;
-        const char* forbidden;   // "" allowed, nullptr: the reading cannot tell
+        const char* forbidden;  // "" allowed, nullptr: the reading cannot tell
     } cases[] = {
         {"N", "Y", {}, ""},
         {"N", "Y", {{"A", "True"}}, "the model's NRules disable Y while AOn (A == 1)"},
@@ -114,7 +111,6 @@ TEST(E2eModelTextTest, RulesForbidWhatTheyDisable)
     // A list entry without its four fields is no rule the reading takes.
     EXPECT_FALSE(ModelTextRead("*Item 1=Bad: {\n    {Y AOn NULL}\n}\n", &m, &why));
 }
-
 
 // The reading's own rules, on a small description: "%x takes x literally, <0D0A> are hexadecimal
 // bytes"; a condition "is read strictly left to right: an operator applies to the value so far and

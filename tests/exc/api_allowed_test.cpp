@@ -12,7 +12,10 @@ TEST_F(ExcTest, ValuesTheRulesCannotRefuse)
 {
     ExcSession* s = Open();
     DriverContext* ctx = s->context;
-    struct { UINT16 id; LONG_PTR value; } cases[] = {{ITEM_vdmUserPrintMacro, 160}, {ITEM_vdmColorMode, 255}};
+    struct {
+        UINT16 id;
+        LONG_PTR value;
+    } cases[] = {{ITEM_vdmUserPrintMacro, 160}, {ITEM_vdmColorMode, 255}};
     for (const auto& c : cases) {
         ItemDescriptor* d = ItemFindById(ctx, c.id);
         ASSERT_NE(d, nullptr);
@@ -40,7 +43,9 @@ TEST_F(ExcTest, AllowedValueNamesOfAnItem)
     EXPECT_EQ(PjlGetAllowedValueNames(ctx, ITEM_vdmMediaType, length - 1, shortBuf.data(), &again), 1);
     EXPECT_EQ(shortBuf[0], 'x');
     // Items without a value list in the variable table.
-    struct { UINT16 id; } none[] = {{ITEM_dmCopies}, {9999}, {0}};
+    struct {
+        UINT16 id;
+    } none[] = {{ITEM_dmCopies}, {9999}, {0}};
     for (const auto& n : none) EXPECT_EQ(PjlGetAllowedValueNames(ctx, n.id, 100, buf.data(), &again), -1) << n.id;
     EXPECT_EQ(PjlGetAllowedValueNames(NULL, ITEM_vdmMediaType, 100, buf.data(), &again), -1);
 }

@@ -53,8 +53,9 @@ public:
     // The entry size of a list answer (0: a number), as an application reads it.
     static size_t EntryBytes(UINT32 id)
     {
-        static const std::set<UINT32> values = {2,  4,  6,  10, 15, 18, 30, 32, 39, 40,  41,  45,  47,  54,  56,  61,  66,  67,
-                                                75, 77, 85, 92, 93, 103, 104, 105, 106, 107, 109, 266, 268, 271, 275, 277, 278, 281};
+        static const std::set<UINT32> values = {2,   4,   6,   10,  15,  18,  30,  32,  39,  40,  41,  45,
+                                                47,  54,  56,  61,  66,  67,  75,  77,  85,  92,  93,  103,
+                                                104, 105, 106, 107, 109, 266, 268, 271, 275, 277, 278, 281};
         static const std::set<UINT32> names64 = {5, 7, 11, 16, 33, 86, 267, 269, 272, 279, 282};
         if (values.count(id)) return 4;
         if (names64.count(id)) return 64;
@@ -70,21 +71,34 @@ public:
 // hard disk or colour adjustment nodes, with user authentication, a duplex unit, margins and image
 // shift of 0 to 50 mm and the watermark switch) under version 16, with a null buffer; each group follows the line of the capability table
 // that gives it.
-const struct { UINT32 id; INT32 answer; } kGolden[] = {
+const struct {
+    UINT32 id;
+    INT32 answer;
+} kGolden[] = {
     // "1, 24: 1"; "74: 1 when the current API version is above 9"; "95: ... above 12"; "9: 1 when
     // the model record's landscape orientation angle (90) is nonzero"; "25: ... else
     // CapsIsDuplexUnitInstalled" (VPD_OptionDuplex is True).
-    {1, 1}, {24, 1}, {74, 1}, {95, 1}, {9, 1}, {25, 1},
+    {1, 1},
+    {24, 1},
+    {74, 1},
+    {95, 1},
+    {9, 1},
+    {25, 1},
     // "8: 0 when vdmMachineTypeColor is not 1; else, when the colour lock is on ..., 1 only if
     // wdmLock008Info is 2; else 1" (a colour machine, colour not locked), and so "107: selectable
     // values of dmColor when capability 8 is nonzero" (colour and monochrome); "0x30000: the stored
     // value of vdmMachineTypeColor".
-    {8, 1}, {107, 2}, {0x30000, 1},
+    {8, 1},
+    {107, 2},
+    {0x30000, 1},
     // "57: VPLXAPIFunc1 bit 2", "118: ... bit 9": the model INI names no VPLXAPIFunc1.
-    {57, 0}, {118, 0},
+    {57, 0},
+    {118, 0},
     // "49: 1 when the job-combining companion program is installed"; "50, 51: 1 when
     // vdmOutputOptionTypeHDD is nonzero" (no hard disk).
-    {49, 0}, {50, 0}, {51, 0},
+    {49, 0},
+    {50, 0},
+    {51, 0},
     // Flags of availability: the item has a node (42 direction, 46 user id; 44 blank-page
     // suppression, 69 A4 fitting, 71 the header's date, 72 EMF spooling, 270 the saved quality
     // settings switch; the colour settings: 55 the cyan plane, 60 the adjustment mode, 62-65
@@ -94,19 +108,64 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // vdmExtOutputPaperRotation (194)": the rotation dialog's direction ("*OpenUI
     // *VPD_IDC_ROTATION3_CHOICE_DIRECTION: Boolean"), available although greyed while the printer
     // rotates the pages.
-    {42, 1}, {46, 1}, {44, 1}, {48, 1}, {55, 1}, {60, 1}, {62, 1}, {63, 1}, {64, 1}, {65, 1}, {69, 1}, {70, 1},
-    {71, 1}, {72, 1}, {73, 1}, {257, 1}, {270, 1}, {276, 1}, {280, 1},
+    {42, 1},
+    {46, 1},
+    {44, 1},
+    {48, 1},
+    {55, 1},
+    {60, 1},
+    {62, 1},
+    {63, 1},
+    {64, 1},
+    {65, 1},
+    {69, 1},
+    {70, 1},
+    {71, 1},
+    {72, 1},
+    {73, 1},
+    {257, 1},
+    {270, 1},
+    {276, 1},
+    {280, 1},
     // "273 ... (the id is not in the capability template, so never enabled)"; reserved 58, 59, 68.
-    {273, 0}, {58, 0}, {59, 0}, {68, 0},
+    {273, 0},
+    {58, 0},
+    {59, 0},
+    {68, 0},
     // Flags of offer: 43 (print order), 98 (the cover and slip-sheet media types), 101 and 102
     // (the layouts of paper rotation), 31 (the watermark switch), 78 and 79 (the original-pages
     // switches of the watermark and the header), 80 and 81 (the job notices, "flags 3": neither
     // disabled nor greyed), 84 (copy protection), 87 (print preview), 96 and 97 (the back-cover
     // and reverse-cover switches), 99 (the chapters switch) and 120 (reduced fonts) have nodes the
     // rules leave enabled; the others no node.
-    {43, 1}, {98, 1}, {101, 1}, {102, 1}, {31, 1}, {52, 0}, {53, 0}, {78, 1}, {79, 1}, {80, 1}, {81, 1}, {84, 1},
-    {87, 1}, {88, 0}, {94, 0}, {96, 1}, {97, 1}, {99, 1}, {108, 0}, {110, 0}, {111, 0}, {112, 0}, {117, 0},
-    {120, 1}, {121, 0}, {122, 0}, {123, 0}, {126, 0},
+    {43, 1},
+    {98, 1},
+    {101, 1},
+    {102, 1},
+    {31, 1},
+    {52, 0},
+    {53, 0},
+    {78, 1},
+    {79, 1},
+    {80, 1},
+    {81, 1},
+    {84, 1},
+    {87, 1},
+    {88, 0},
+    {94, 0},
+    {96, 1},
+    {97, 1},
+    {99, 1},
+    {108, 0},
+    {110, 0},
+    {111, 0},
+    {112, 0},
+    {117, 0},
+    {120, 1},
+    {121, 0},
+    {122, 0},
+    {123, 0},
+    {126, 0},
     // "100: wdmChapterMax when vdmFuncSelectChapter is offered; else 0": offered, but this printer
     // was never initialised, so no "ChapterMax" was stored for it (the initialised printer's 30:
     // tests/exc/shipped_model_test.cpp); "89: the stored value of vdmPrnFuncAuthenticationMode
@@ -116,55 +175,107 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // vdmSeparationSheetCycle": the model's cycle of 1 to 99; "83, 90, 91: the maximum text length
     // allowed by the governing node": the job password of 4 digits, the authentication user name
     // and password of 128 characters each.
-    {100, 0}, {89, 0}, {82, 2}, {92, 3}, {76, 99}, {83, 4}, {90, 128}, {91, 128},
+    {100, 0},
+    {89, 0},
+    {82, 2},
+    {92, 3},
+    {76, 99},
+    {83, 4},
+    {90, 128},
+    {91, 128},
     // "2: selectable values of dmDefaultSource": automatic, tray 1, bypass (trays 2-4 need the
     // paper feed unit the model does not have); "3": their names.
-    {2, 3}, {3, 3},
+    {2, 3},
+    {3, 3},
     // "6: selectable values of vdmOutputTrayID, with the leading 0": one real bin gives the list of 0 alone, and "7" its name.
-    {6, 1}, {7, 1},
+    {6, 1},
+    {7, 1},
     // "10", "11", "12": the 13 paper sizes of the description.
-    {10, 13}, {11, 13}, {12, 13},
+    {10, 13},
+    {11, 13},
+    {12, 13},
     // "13, 14: largest and smallest paper extent ... width in the low and length in the high 16
     // bits", of the model record: "0.1 mm: 700 and 1,480" for the smallest, 2160 and 9000 for the
     // largest (the custom-size limits, 216 x 900 mm).
-    {13, (9000 << 16) | 2160}, {14, (1480 << 16) | 700}, {124, 1}, {125, 1},
+    {13, (9000 << 16) | 2160},
+    {14, (1480 << 16) | 700},
+    {124, 1},
+    {125, 1},
     // "17: maximum copies": the copies node's maximum, 999.
     {17, 999},
     // "19: 1 when they contain 1, 2 or 3" (zoom, fit to paper, each way); "20, 21: ... vertical <<
     // 16 | horizontal" from the first scale nodes: 20-400 %.
-    {19, 1}, {20, (400 << 16) | 400}, {21, (20 << 16) | 20},
+    {19, 1},
+    {20, (400 << 16) | 400},
+    {21, (20 << 16) | 20},
     // "22: 0 unless vdmFuncSelectCover is offered; then ItemCanCollate"; "23: ... 1 when the list
     // of capability 2 holds more than one value other than 7" (tray 1 and the bypass tray).
-    {22, 1}, {23, 1},
+    {22, 1},
+    {23, 1},
     // "26-29": the margins' numeric ranges, maximum and minimum, 0 to 2362/1200 inch = 500 and 0
     // in 0.1 mm; "34: 1 when vdmShiftMarginY has a numeric range"; "35-38" the image shift's,
     // likewise; "113-116" -1 without node; "258, 259: maximum and minimum of vdmBrightness (138):
     // the low 16 bits of the item's numeric record, zero-extended", and 260-265 the same for the
     // contrast, saturation and red balance: the model's -50 to 50 (-50 is 0xFFCE).
-    {26, 500}, {27, 0}, {28, 500}, {29, 0}, {34, 1}, {35, 500}, {36, 0}, {37, 500}, {38, 0}, {113, -1}, {114, -1},
-    {115, -1}, {116, -1}, {258, 50}, {259, 65486}, {260, 50}, {261, 65486}, {262, 50}, {263, 65486}, {264, 50},
+    {26, 500},
+    {27, 0},
+    {28, 500},
+    {29, 0},
+    {34, 1},
+    {35, 500},
+    {36, 0},
+    {37, 500},
+    {38, 0},
+    {113, -1},
+    {114, -1},
+    {115, -1},
+    {116, -1},
+    {258, 50},
+    {259, 65486},
+    {260, 50},
+    {261, 65486},
+    {262, 50},
+    {263, 65486},
+    {264, 50},
     {265, 65486},
     // "30", "32", "33" with capability 31: the text and picture stamps (2) and the interface's
     // own watermark slot (the test printer's user list is empty).
-    {30, 2}, {32, 1}, {33, 1},
+    {30, 2},
+    {32, 1},
+    {33, 1},
     // "40", "41": the staple and punch types are disabled without finisher; "66", "67": 0 when
     // capability 40 / 41 is 0; "109: ... when capability 108 is nonzero; 0 otherwise"; "277: enabled
     // values of vdmICMType (131) when capability 276 answers neither 0 nor -1", the system's and the
     // driver's; "278" the four intents of vdmICMIntent, "279" their names.
-    {40, 0}, {41, 0}, {66, 0}, {67, 0}, {109, 0}, {277, 2}, {278, 4}, {279, 4},
+    {40, 0},
+    {41, 0},
+    {66, 0},
+    {67, 0},
+    {109, 0},
+    {277, 2},
+    {278, 4},
+    {279, 4},
     // The item gate of 8, 55, 61, 64, 65, 70, 72, 75, 126 and 262-269 ("otherwise the answer is 0"):
     // the folding switch is disabled without the finisher, so the fold kinds answer 0; "266:
     // enabled values of vdmPrintMacro (177)": the four print modes, "267" their names.
-    {75, 0}, {266, 4}, {267, 4},
+    {75, 0},
+    {266, 4},
+    {267, 4},
     // "271: 160 first ...; answer = entries + 1, or 1 when the item is not shown"; "272" its names;
     // "274: 1 when vdmFuncSelectTonerSave (68) is shown on page 1006", the model's toner save
     // switch; "275: ... when vdmTonerSave (200) is shown on that page its enabled values": the
     // model's two levels.
-    {271, 1}, {272, 1}, {274, 1}, {275, 2},
+    {271, 1},
+    {272, 1},
+    {274, 1},
+    {275, 2},
     // "85: preset numbers 1 .. PresetGetCount" (none installed) and "86"; "93: the group of every
     // marked row"; "77 | two-plane stamp printing: 1 when control 2878 of page 1022 is offered, 2
     // when control 2879 of page 1023 is offered": the model describes both two-plane boxes.
-    {85, 0}, {86, 0}, {93, 0}, {77, 2},
+    {85, 0},
+    {86, 0},
+    {93, 0},
+    {77, 2},
     // "104: ... the same first entry, then the enabled values of vdmDuplexType": 0 and the three
     // bindings of the description.
     {104, 4},
@@ -186,7 +297,14 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // 1: 1 + 9. "105 | ... the selectable values of vdmNUPType (92); then, when value 9 of
     // vdmNUPPOSTKind (91) is selectable, ... appended": NUP's L7 has 16 rows; the description's N-up
     // kinds are 2, 4, 9 and 16 in 1, value 9 is none of them.
-    {4, 14}, {5, 14}, {127, 14}, {15, 11}, {16, 11}, {39, 2}, {103, 10}, {105, 16},
+    {4, 14},
+    {5, 14},
+    {127, 14},
+    {15, 11},
+    {16, 11},
+    {39, 2},
+    {103, 10},
+    {105, 16},
     // "Enabled values" are the description's options no rule disables: "18 | ... the enabled
     // values of vdmPrnMethod": of PRINTTYPE's five types only PRINT without the hard disk
     // (PrintTypeRules); "45 | enabled values of vdmEmulation": OTHERS_CHOICE_EMULATION's six; "47
@@ -202,7 +320,18 @@ const struct { UINT32 id; INT32 answer; } kGolden[] = {
     // for every colour profile i": ICMMODE's three and no profile, "282" their names; "119 |
     // vdmExtOutput2NearStandard" is offered: "*OpenUI *VPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE:
     // Boolean" with no rule that disables it.
-    {18, 1}, {45, 6}, {47, 3}, {54, 2}, {56, 3}, {61, 3}, {106, 61}, {268, 3}, {269, 3}, {281, 3}, {282, 3}, {119, 1},
+    {18, 1},
+    {45, 6},
+    {47, 3},
+    {54, 2},
+    {56, 3},
+    {61, 3},
+    {106, 61},
+    {268, 3},
+    {269, 3},
+    {281, 3},
+    {282, 3},
+    {119, 1},
 };
 
 TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
@@ -213,11 +342,14 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     for (const auto& g : kGolden) EXPECT_EQ(ApiGetCaps(handle_, g.id, NULL), g.answer) << "capability " << g.id;
 
     // A few lists by their entries.
-    struct { UINT32 id; std::vector<UINT32> entries; } lists[] = {
-        {2, {7, 1, 4}},        // trays of dmDefaultSource
-        {6, {0}},              // one real output bin: the automatic bin alone
-        {54, {3, 4}},          // the resolution pairs 600 x 600 and 1200 x 1200
-        {39, {1, 0}},          // sort types
+    struct {
+        UINT32 id;
+        std::vector<UINT32> entries;
+    } lists[] = {
+        {2, {7, 1, 4}},  // trays of dmDefaultSource
+        {6, {0}},        // one real output bin: the automatic bin alone
+        {54, {3, 4}},    // the resolution pairs 600 x 600 and 1200 x 1200
+        {39, {1, 0}},    // sort types
     };
     for (const auto& l : lists) {
         std::vector<UINT32> got(l.entries.size());
@@ -234,7 +366,7 @@ TEST_F(ApiCapsTest, GoldenAnswerPerCapability)
     EXPECT_EQ(extent[1], 9000);
     INT32 longExtent[2];
     EXPECT_EQ(ApiGetCaps(handle_, 125, longExtent), 1);
-    EXPECT_EQ(longExtent[0], 700);   // the smallest extent as capability 14 gives it, in 32 bits
+    EXPECT_EQ(longExtent[0], 700);  // the smallest extent as capability 14 gives it, in 32 bits
     EXPECT_EQ(longExtent[1], 1480);
 }
 
@@ -246,7 +378,7 @@ TEST_F(ApiCapsTest, HardDiskOffersTheKeptJobs)
     // The installed option as the device settings page keeps it: in printer data.
     ItemSetStoredValueById(Ctx(), ITEM_vdmOutputOptionTypeHDD, 1, NULL);
     {
-        ApiQueueScope queue(Ctx());   // the context holds no queue handle between calls
+        ApiQueueScope queue(Ctx());  // the context holds no queue handle between calls
         PrnDataSaveItems(Ctx()->printer, Ctx(), 3, 2);
     }
     std::vector<UINT32> methods(5);
@@ -270,7 +402,8 @@ TEST_F(ApiCapsTest, TwoCallSizeProperty)
         std::vector<BYTE>* buf = new std::vector<BYTE>((size_t)n * entry, 0xCD);
         EXPECT_EQ(ApiGetCaps(handle_, g.id, buf->data()), n);
         if (entry >= 24) {
-            for (INT32 k = 0; k < n; k++) EXPECT_EQ((*buf)[(size_t)k * entry + entry - 1], 0) << "entry " << k << " ends in NUL";
+            for (INT32 k = 0; k < n; k++)
+                EXPECT_EQ((*buf)[(size_t)k * entry + entry - 1], 0) << "entry " << k << " ends in NUL";
         }
         delete buf;
     }
@@ -299,7 +432,10 @@ TEST_F(ApiCapsTest, SettingsUnchangedByEveryQuery)
 
 TEST_F(ApiCapsTest, SupportedBitmapAndVersionGates)
 {
-    struct { INT32 version; INT32 size; } sizes[] = {{5, 32}, {6, 64}, {16, 64}};
+    struct {
+        INT32 version;
+        INT32 size;
+    } sizes[] = {{5, 32}, {6, 64}, {16, 64}};
     for (const auto& s : sizes) {
         Negotiate(s.version);
         EXPECT_EQ(ApiGetCaps(handle_, 0, NULL), s.size) << s.version;
@@ -327,7 +463,11 @@ TEST_F(ApiCapsTest, SupportedBitmapAndVersionGates)
 TEST_F(ApiCapsTest, LastErrorKeptOrSet)
 {
     ApiContextState* st = ApiStateOf(handle_);
-    struct { UINT32 id; INT32 answer; INT32 lastError; } cases[] = {
+    struct {
+        UINT32 id;
+        INT32 answer;
+        INT32 lastError;
+    } cases[] = {
         {2, 3, 7},       // an answer: the earlier error stays
         {113, -1, 100},  // no creep-margin range on this model
         {45, 6, 7},      // the emulation list: an answer
@@ -423,7 +563,7 @@ TEST_F(ApiCapsWithoutEmulationTest, AllCapsRecordFailsOnAListTheModelCannotAnswe
     EXPECT_EQ(ApiLowLiveCount(), live);
 
     ApiContextState* st = ApiStateOf(handle_);
-    for (UINT32 id : {25u, 27u, 269u}) st->statusSupported[(id - 1) / 8] &= (BYTE)~(0x80 >> ((id - 1) % 8));
+    for (UINT32 id : {25u, 27u, 269u}) st->statusSupported[(id - 1) / 8] &= (BYTE) ~(0x80 >> ((id - 1) % 8));
     UINT32 address = (UINT32)ApiGetCaps(handle_, API_CAPS_ALL, NULL);
     ASSERT_NE(address, 0u);
     EXPECT_EQ(ApiGetCaps(handle_, API_CAPS_FREE_ALL, (void*)(UINT_PTR)address), 1);
@@ -452,10 +592,7 @@ public:
 
 // Capability 17 is "the maximum of the numeric record of dmCopies when its node is numeric,
 // else the ModelInfo maximum copies (999)".
-TEST_F(ApiCapsWithFewerCopiesTest, MaximumCopiesFromTheDescription)
-{
-    EXPECT_EQ(ApiGetCaps(handle_, 17, NULL), 500);
-}
+TEST_F(ApiCapsWithFewerCopiesTest, MaximumCopiesFromTheDescription) { EXPECT_EQ(ApiGetCaps(handle_, 17, NULL), 500); }
 
 // From version 9 on the last error is kept per handle: a -1 still leaves 100. (Under version 9
 // every capability of the shipped model answers; the model without its emulation list cannot.)
@@ -487,9 +624,7 @@ TEST_F(ApiCapsTest, AllCapsRecordMatchesTheCapabilities)
         INT32 v;
         memcpy(&v, (BYTE*)r + g[i].offset, sizeof v);
         INT32 answer = ApiGetCaps(handle_, g[i].capability, NULL);
-        if (g[i].kind == API_ALLCAPS_SCALAR) {
-            EXPECT_EQ(v, filled ? answer : 0);
-        }
+        if (g[i].kind == API_ALLCAPS_SCALAR) { EXPECT_EQ(v, filled ? answer : 0); }
         if (g[i].kind == API_ALLCAPS_LIST) {
             void* p;
             memcpy(&p, (BYTE*)r + g[i].listOffset, sizeof p);

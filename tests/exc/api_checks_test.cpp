@@ -26,24 +26,33 @@ protected:
 
 TEST_F(ApiPathChecks, TableOfNames)
 {
-    struct { const char* s; INT32 fileName, pathSpec, vpo; } cases[] = {
-        {"stamp.vpo", 1, 1, 0},              // no directory part
+    struct {
+        const char* s;
+        INT32 fileName, pathSpec, vpo;
+    } cases[] = {
+        {"stamp.vpo", 1, 1, 0},  // no directory part
         {"C:\\dir\\stamp.VPO", 0, 1, 1},
         {"C:\\dir\\stamp.vpo.bmp", 0, 1, 0},
         {"\\\\server\\share\\s.vpo", 0, 1, 1},
-        {"C:\\dir\\st:mp.vpo", 0, 0, 0},     // a colon past the drive
+        {"C:\\dir\\st:mp.vpo", 0, 0, 0},  // a colon past the drive
         {"dir/stamp.vpo", 0, 0, 0},
-        {"a;b", 0, 0, 0}, {"a,b", 0, 0, 0}, {"a*b", 0, 0, 0}, {"a?b", 0, 0, 0}, {"a\"b", 0, 0, 0},
-        {"a<b", 0, 0, 0}, {"a>b", 0, 0, 0}, {"a|b", 0, 0, 0},
+        {"a;b", 0, 0, 0},
+        {"a,b", 0, 0, 0},
+        {"a*b", 0, 0, 0},
+        {"a?b", 0, 0, 0},
+        {"a\"b", 0, 0, 0},
+        {"a<b", 0, 0, 0},
+        {"a>b", 0, 0, 0},
+        {"a|b", 0, 0, 0},
         {"C:", 0, 1, 0},
-        {":", 0, 0, 0},                      // one character: no drive to skip
+        {":", 0, 0, 0},  // one character: no drive to skip
         {"", 1, 1, 0},
         {"C:\\dir\\.vpo", 0, 1, 1},
         // A trail byte with the code of the backslash belongs to its character.
         {"\x83\x5C.vpo", 1, 1, 0},
         {"C:\\\x83\x5C\\s.vpo", 0, 1, 1},
         {"C:\\dir\\\x83\x5C.vpo", 0, 1, 1},
-        {"\x83", 1, 1, 0},                  // a lead byte at the end
+        {"\x83", 1, 1, 0},  // a lead byte at the end
     };
     for (auto& c : cases) {
         EXPECT_EQ(ApiIsValidFileName(c.s), c.fileName) << c.s;
@@ -56,12 +65,15 @@ TEST_F(ApiPathChecks, TableOfNames)
 
 TEST_F(ApiPathChecks, BaseNameAndExtension)
 {
-    struct { const char* s; const char* base; const char* ext; INT32 length; } cases[] = {
-        {"C:\\a\\b.txt", "b.txt", "txt", 3},
-        {"C:\\a.d\\b", "b", "C:\\a.d\\b", 0},   // a dot of the folder is no extension
-        {"b.txt", "b.txt", "b.txt", 0},         // no directory part
-        {"C:\\a\\b.", "b.", "", 0},
-        {"C:\\a\\b.tar.gz", "b.tar.gz", "gz", 2},
+    struct {
+        const char* s;
+        const char* base;
+        const char* ext;
+        INT32 length;
+    } cases[] = {
+        {"C:\\a\\b.txt", "b.txt", "txt", 3}, {"C:\\a.d\\b", "b", "C:\\a.d\\b", 0},  // a dot of the folder is no extension
+        {"b.txt", "b.txt", "b.txt", 0},                                             // no directory part
+        {"C:\\a\\b.", "b.", "", 0},          {"C:\\a\\b.tar.gz", "b.tar.gz", "gz", 2},
     };
     for (auto& c : cases) {
         EXPECT_STREQ(ApiPathBaseName(c.s), c.base) << c.s;
@@ -73,7 +85,10 @@ TEST_F(ApiPathChecks, BaseNameAndExtension)
     EXPECT_EQ(ApiStrHasChar("abc", 'x'), 0);
     EXPECT_EQ(ApiStrHasChar(NULL, 'x'), 0);
     EXPECT_EQ(ApiIsKindOneToThree(0) + ApiIsKindOneToThree(1) + ApiIsKindOneToThree(3) + ApiIsKindOneToThree(4), 2);
-    struct { const char16_t* p; INT32 absolute; } paths[] = {
+    struct {
+        const char16_t* p;
+        INT32 absolute;
+    } paths[] = {
         {u"C:\\x", 1}, {u"C:x", 0}, {u"\\\\srv\\x", 1}, {u"\\x", 0}, {u"x", 0}, {u"", 0}, {u"C", 0},
     };
     for (auto& p : paths) EXPECT_EQ(PathIsAbsolute(p.p), p.absolute) << U8(p.p);
@@ -104,7 +119,11 @@ TEST(ApiTables, RowsAndLookups)
     EXPECT_EQ(trays[29], 286);
     EXPECT_EQ(trays[31], 0);
     EXPECT_EQ(ApiGetPlaneTable()[3], 128u);
-    struct { UINT16 item; INT32 kind; UINT16 mapped; } objects[] = {
+    struct {
+        UINT16 item;
+        INT32 kind;
+        UINT16 mapped;
+    } objects[] = {
         {138, 1, 971}, {138, 0, 970}, {138, 2, 972}, {138, 3, 138}, {163, 2, 1075}, {7, 1, 7},
     };
     for (auto& o : objects) EXPECT_EQ(ApiMapItemByObject(NULL, o.item, o.kind), o.mapped) << o.item << " " << o.kind;
@@ -114,7 +133,9 @@ TEST(ApiTables, RowsAndLookups)
 
 TEST(ApiTables, BidiErrorMap)
 {
-    struct { INT32 bidi, api; } cases[] = {
+    struct {
+        INT32 bidi, api;
+    } cases[] = {
         {2, 200}, {18, 200}, {103, 200}, {14, 201}, {56, 201}, {10, 202}, {102, 0}, {4, 200}, {0, 200}, {-1, 200},
     };
     for (auto& c : cases) EXPECT_EQ(ApiMapBidiError(c.bidi, NULL), c.api) << c.bidi;
@@ -143,11 +164,10 @@ TEST_F(ExcTest, LastErrorFromTheBidiModuleInAnyVersion)
 // offered again when the next queue's rules allow it.
 TEST_F(ExcTest, LoadShareMarksFollowTheQueue)
 {
-    static INT32 refused;   // the load-share value the rules refuse
-    ApiItemConditionFn old = ApiSetItemConditionFn([](DriverContext*, UINT16 item, INT32 value) -> INT32 {
-        return item == 227 && value == refused ? 1 : 0;
-    });
-    refused = 2670;   // kind 1: the row {1, 1}
+    static INT32 refused;  // the load-share value the rules refuse
+    ApiItemConditionFn old = ApiSetItemConditionFn(
+        [](DriverContext*, UINT16 item, INT32 value) -> INT32 { return item == 227 && value == refused ? 1 : 0; });
+    refused = 2670;  // kind 1: the row {1, 1}
     ApiRefreshLoadShareTable((DriverContext*)1);
     EXPECT_EQ(ApiGetLoadShareTable()[2].marked, 0u);
     EXPECT_EQ(ApiGetLoadShareTable()[0].marked, 1u);
@@ -165,20 +185,22 @@ TEST_F(ExcTest, WritablePathLeavesNothingBehind)
     CreateDirectoryW(u"C:\\Out", NULL);
     WriteHostFile(Host(u"C:\\Out\\kept.txt"), "keep me");
     char full[MAX_PATH];
-    struct { const char* path; INT32 answer; const char* full; } cases[] = {
+    struct {
+        const char* path;
+        INT32 answer;
+        const char* full;
+    } cases[] = {
         {"C:\\Out\\new.txt", 1, "C:\\Out\\new.txt"},
-        {"C:\\Out\\kept.txt", 1, "C:\\Out\\kept.txt"},            // opened, not replaced
-        {"C:\\Out\\Missing\\new.txt", 1, "C:\\Out\\Missing\\new.txt"},   // the folder is made and removed
-        {"C:\\Out\\Missing\\Deeper\\new.txt", 0, ""},               // only the last folder is made
-        {"C:\\Out", 0, ""},                                        // a folder is no file
+        {"C:\\Out\\kept.txt", 1, "C:\\Out\\kept.txt"},                  // opened, not replaced
+        {"C:\\Out\\Missing\\new.txt", 1, "C:\\Out\\Missing\\new.txt"},  // the folder is made and removed
+        {"C:\\Out\\Missing\\Deeper\\new.txt", 0, ""},                   // only the last folder is made
+        {"C:\\Out", 0, ""},                                             // a folder is no file
         {"", 0, ""},
     };
     for (auto& c : cases) {
         memset(full, 'x', sizeof full);
         EXPECT_EQ(ApiCheckWritablePath(c.path, full), c.answer) << c.path;
-        if (c.answer) {
-            EXPECT_STREQ(full, c.full);
-        }
+        if (c.answer) { EXPECT_STREQ(full, c.full); }
     }
     EXPECT_EQ(ReadHostFile(Host(u"C:\\Out\\kept.txt")), "keep me");
     EXPECT_EQ(GetFileAttributesW(u"C:\\Out\\new.txt"), INVALID_FILE_ATTRIBUTES);
@@ -192,7 +214,10 @@ TEST_F(ExcTest, ShortPathNames)
     CreateDirectoryW(u"C:\\Out", NULL);
     WriteHostFile(Host(u"C:\\Out\\A Long Name.txt"), "x");
     WCHAR out[MAX_PATH];
-    struct { const char16_t* path; INT32 answer; } cases[] = {
+    struct {
+        const char16_t* path;
+        INT32 answer;
+    } cases[] = {
         {u"C:\\Out\\A Long Name.txt", 1},
         {u"C:\\Out\\Missing.txt", 1},              // made for the lookup, removed again
         {u"C:\\Out\\New Folder\\Missing.txt", 1},  // with its folder
@@ -200,9 +225,7 @@ TEST_F(ExcTest, ShortPathNames)
     };
     for (auto& c : cases) {
         EXPECT_EQ(ApiGetShortPathName(c.path, out), c.answer) << U8(c.path);
-        if (c.answer) {
-            EXPECT_EQ(U8(out), U8(c.path));
-        }
+        if (c.answer) { EXPECT_EQ(U8(out), U8(c.path)); }
     }
     EXPECT_EQ(GetFileAttributesW(u"C:\\Out\\Missing.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(u"C:\\Out\\New Folder"), INVALID_FILE_ATTRIBUTES);
@@ -219,11 +242,14 @@ TEST_F(ExcTest, WatermarkImageFiles)
     WriteHostFile(Host(u"C:\\Img\\short.bmp"), bmp.substr(0, 17));
     WriteHostFile(Host(u"C:\\Img\\s.VPO"), "vpo");
     SetCurrentDirectoryW(u"C:\\Img");
-    struct { INT32 kind; const char* path; INT32 answer; } cases[] = {
-        {2, "C:\\Img\\a.bmp", 1}, {2, "C:\\Img\\old.bmp", 0}, {2, "a.bmp", 0}, {2, "C:\\Img\\none.bmp", 0},
-        {2, "C:\\Img\\short.bmp", 0},
-        {3, "C:\\Img\\s.VPO", 1}, {3, "s.VPO", 0},          // relative, though the file exists
-        {3, "C:\\Img\\a.bmp", 0}, {3, "C:\\Img\\x.vpo", 0}, {1, "C:\\Img\\a.bmp", 0},
+    struct {
+        INT32 kind;
+        const char* path;
+        INT32 answer;
+    } cases[] = {
+        {2, "C:\\Img\\a.bmp", 1},     {2, "C:\\Img\\old.bmp", 0}, {2, "a.bmp", 0},          {2, "C:\\Img\\none.bmp", 0},
+        {2, "C:\\Img\\short.bmp", 0}, {3, "C:\\Img\\s.VPO", 1},   {3, "s.VPO", 0},  // relative, though the file exists
+        {3, "C:\\Img\\a.bmp", 0},     {3, "C:\\Img\\x.vpo", 0},   {1, "C:\\Img\\a.bmp", 0},
     };
     for (auto& c : cases) EXPECT_EQ(ApiCheckWatermarkImage(NULL, c.kind, c.path), c.answer) << c.kind << " " << c.path;
     SetCurrentDirectoryW(u"C:\\");
@@ -234,15 +260,24 @@ TEST_F(ExcTest, FontsThroughTheSeam)
     // The default asks the drawing layer's enumeration, which knows the two DejaVu families
     // (and, as GDI does, finds a face whatever its case): "the face name, converted from ANSI (32
     // characters), must equal it exactly (case-sensitive)".
-    struct { const char* face; INT32 answer; } installed[] = {
-        {"DejaVu Sans", 1}, {"DejaVu Sans Mono", 1}, {"DejaVu", 0}, {"Arial", 0}, {"@DejaVu Sans", 0},
-        {"dejavu sans", 0}, {"DEJAVU SANS MONO", 0},
+    struct {
+        const char* face;
+        INT32 answer;
+    } installed[] = {
+        {"DejaVu Sans", 1},  {"DejaVu Sans Mono", 1}, {"DejaVu", 0},           {"Arial", 0},
+        {"@DejaVu Sans", 0}, {"dejavu sans", 0},      {"DEJAVU SANS MONO", 0},
     };
     for (auto& c : installed) EXPECT_EQ(ApiIsFontInstalled(NULL, c.face), c.answer) << c.face;
     ApiFontServices fonts = {[](LPCWSTR face) -> INT32 { return U8(face) == "DejaVu Sans"; }};
     ApiFontServices old = ApiSetFontServices(&fonts);
-    struct { const char* face; INT32 answer; } cases[] = {
-        {"DejaVu Sans", 1}, {"dejavu sans", 0}, {"@DejaVu Sans", 0}, {"", 0},
+    struct {
+        const char* face;
+        INT32 answer;
+    } cases[] = {
+        {"DejaVu Sans", 1},
+        {"dejavu sans", 0},
+        {"@DejaVu Sans", 0},
+        {"", 0},
         {"DejaVu Sans and a name much longer than thirty-one", 0},
     };
     for (auto& c : cases) EXPECT_EQ(ApiIsFontInstalled(NULL, c.face), c.answer) << c.face;
@@ -261,7 +296,8 @@ TEST_F(ExcTest, JobCodeBridge)
     std::string forty(40, 'n');
     for (int i = 0; i < 40; i++) forty[i] = (char)('A' + i % 26);
     auto dat = [&](const std::string& extra) {
-        WriteHostFile(Host((dir + u"ZANJC64.dat").c_str()), "[VPLX Sample]\r\nField1=1234\r\nField2=" + forty + "\r\n" + extra);
+        WriteHostFile(Host((dir + u"ZANJC64.dat").c_str()),
+                      "[VPLX Sample]\r\nField1=1234\r\nField2=" + forty + "\r\n" + extra);
     };
     auto ini = [&](const std::string& text) { WriteHostFile(Host((dir + u"ZANJC64.ini").c_str()), "[Library]\r\n" + text); };
     dat("");
@@ -271,7 +307,7 @@ TEST_F(ExcTest, JobCodeBridge)
     EXPECT_EQ(U8(buf), forty.substr(0, 16));
     ASSERT_EQ(ApiJobCodeGetValue(printer_, 1, 1, buf, sizeof buf), 1);
     EXPECT_EQ(U8(buf), "1234");
-    EXPECT_EQ(ApiJobCodeGetValue(printer_, 3, 1, buf, sizeof buf), 0);   // no value
+    EXPECT_EQ(ApiJobCodeGetValue(printer_, 3, 1, buf, sizeof buf), 0);  // no value
     // A size probe answered with anything but success or "more data" reads nothing.
     ini("ProbeAnswer=13\r\n");
     EXPECT_EQ(ApiJobCodeGetValue(printer_, 1, 1, buf, sizeof buf), 0);

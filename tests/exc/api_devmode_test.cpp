@@ -19,7 +19,11 @@ public:
         ExcTest::SetUp();
         WriteModelIni("[VPLXAPI]\r\nVPLXAPIVer=16\r\n");
         ApiCheckVersion("VPLX Sample");
-        struct { UINT32 size; INT32 version; UINT32 more[4]; } rec = {24, 16, {}};
+        struct {
+            UINT32 size;
+            INT32 version;
+            UINT32 more[4];
+        } rec = {24, 16, {}};
         ApiInit(1, &rec);
         handle_ = ApiEnable("VPLX Sample");
         ASSERT_NE(handle_, 0u);
@@ -42,17 +46,23 @@ TEST_F(ApiDevmodeTest, FlagsChooseTheOperation)
         return Dm()->dmCopies;
     }();
     ASSERT_NE(defaultCopies, 7);
-    struct { INT32 flags; bool ex; INT32 answer; INT32 lastError; bool copiesKept; } cases[] = {
-        {API_DM_RELOAD | API_DM_DEFAULTS, false, 0, 0, false},      // 3: the reload only
-        {API_DM_DEFAULTS | API_DM_VALIDATE, false, 0, 0, false},    // 6: the defaults only
-        {API_DM_VALIDATE, false, 0, 7, true},                       // validate keeps the settings
-        {API_DM_DEVICE_TRAYS, false, -1, 1, true},                  // a modifier alone
+    struct {
+        INT32 flags;
+        bool ex;
+        INT32 answer;
+        INT32 lastError;
+        bool copiesKept;
+    } cases[] = {
+        {API_DM_RELOAD | API_DM_DEFAULTS, false, 0, 0, false},    // 3: the reload only
+        {API_DM_DEFAULTS | API_DM_VALIDATE, false, 0, 0, false},  // 6: the defaults only
+        {API_DM_VALIDATE, false, 0, 7, true},                     // validate keeps the settings
+        {API_DM_DEVICE_TRAYS, false, -1, 1, true},                // a modifier alone
         {0, false, -1, 1, true},
-        {API_DM_COMPLETE, false, -1, 1, true},                      // 8 is the Ex form's
-        {API_DM_COMPLETE | API_DM_VALIDATE, true, 0, 7, true},      // 12: validate, caller ignored
-        {API_DM_COMPLETE | API_DM_RELOAD, true, 0, 0, false},       // 9: the reload
-        {API_DM_COMPLETE | API_DM_DEVICE_TRAYS, true, -1, 1, true}, // not exactly 8
-        {API_DM_COMPLETE, true, -1, 5, true},                       // 8 without a caller devmode
+        {API_DM_COMPLETE, false, -1, 1, true},                       // 8 is the Ex form's
+        {API_DM_COMPLETE | API_DM_VALIDATE, true, 0, 7, true},       // 12: validate, caller ignored
+        {API_DM_COMPLETE | API_DM_RELOAD, true, 0, 0, false},        // 9: the reload
+        {API_DM_COMPLETE | API_DM_DEVICE_TRAYS, true, -1, 1, true},  // not exactly 8
+        {API_DM_COMPLETE, true, -1, 5, true},                        // 8 without a caller devmode
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -77,7 +87,10 @@ TEST_F(ApiDevmodeTest, FrameOpensTheQueueFirst)
     std::u16string kept = name;
     const char16_t gone[] = u"No Such Printer";
     memcpy(name, gone, sizeof gone);
-    struct { INT32 flags; bool ex; } cases[] = {
+    struct {
+        INT32 flags;
+        bool ex;
+    } cases[] = {
         {API_DM_DEVICE_TRAYS, false}, {API_DM_DEVICE_TRAYS, true}, {0, true}, {API_DM_COMPLETE | API_DM_DEVICE_TRAYS, true},
         {API_DM_VALIDATE, false},
     };
@@ -111,7 +124,8 @@ TEST_F(ApiDevmodeTest, CompleteKeepsTheCallersCustomSize)
     dm->dmPaperLength = 2345;
     dm->dmCopies = 3;
     std::vector<BYTE> out((size_t)size_ + 8, 0xEE);
-    ASSERT_EQ(ApiGetDevmodeEx(handle_, API_DM_COMPLETE, out.data(), caller.data(), caller.size(), API_DM_FOR_APPLICATION), size_);
+    ASSERT_EQ(ApiGetDevmodeEx(handle_, API_DM_COMPLETE, out.data(), caller.data(), caller.size(), API_DM_FOR_APPLICATION),
+              size_);
     const DEVMODEW* got = (const DEVMODEW*)out.data();
     EXPECT_EQ(got->dmPaperWidth, 1234);
     EXPECT_EQ(got->dmPaperLength, 2345);
@@ -124,7 +138,8 @@ TEST_F(ApiDevmodeTest, CompleteKeepsTheCallersCustomSize)
     // A devmode whose sizes claim more than the caller's bytes is merged as none.
     dm->dmDriverExtra = 0xFFFF;
     dm->dmCopies = 9;
-    EXPECT_EQ(ApiGetDevmodeEx(handle_, API_DM_COMPLETE, out.data(), caller.data(), caller.size(), API_DM_FOR_APPLICATION), size_);
+    EXPECT_EQ(ApiGetDevmodeEx(handle_, API_DM_COMPLETE, out.data(), caller.data(), caller.size(), API_DM_FOR_APPLICATION),
+              size_);
     EXPECT_NE(Dm()->dmCopies, 9);
 }
 
@@ -170,7 +185,10 @@ TEST_F(ApiDevmodeTest, JobSecretsBlankedForApplications)
     auto at = [&](const ItemDescriptor* d) { return (size_t)(ItemValuePtr(Ctx(), d) - (BYTE*)Ctx()->values); };
     ASSERT_LT(at(job), (size_t)size_);
     ASSERT_LT(at(stored), (size_t)size_);
-    struct { INT32 recipient; bool secretsIn; } cases[] = {{API_DM_FOR_APPLICATION, false}, {API_DM_FOR_DRIVER, true}};
+    struct {
+        INT32 recipient;
+        bool secretsIn;
+    } cases[] = {{API_DM_FOR_APPLICATION, false}, {API_DM_FOR_DRIVER, true}};
     for (const auto& c : cases) {
         std::vector<BYTE> out((size_t)size_, 0xEE);
         ASSERT_EQ(ApiGetDevmode(handle_, API_DM_VALIDATE, out.data(), c.recipient), size_);

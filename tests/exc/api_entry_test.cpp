@@ -34,7 +34,7 @@ std::string Ini(const char* version)
 // Version negotiation: the model INI's version, what VPLXDrvCheckAPIVer answers, then an
 // optional VPLXDrvInit with the application's version, and the versions in force afterwards.
 struct Negotiation {
-    const char* modelVersion;   // NULL: no key
+    const char* modelVersion;  // NULL: no key
     INT32 checkAnswer;
     INT32 currentAfterCheck;
     INT32 initFlag;
@@ -79,9 +79,12 @@ TEST_F(ExcTest, VersionNegotiation)
 
 TEST_F(ExcTest, VersionLimitsAndRows)
 {
-    struct { INT32 version; INT32 statusLow, statusHigh, capsLow, capsHigh; } limits[] = {
-        {-3, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 35, 35, 55, 55}, {6, 45, 264, 69, 275}, {9, 47, 264, 71, 275},
-        {16, 126, 269, 127, 282}, {40, 126, 269, 127, 282},
+    struct {
+        INT32 version;
+        INT32 statusLow, statusHigh, capsLow, capsHigh;
+    } limits[] = {
+        {-3, 0, 0, 0, 0},      {0, 0, 0, 0, 0},          {1, 35, 35, 55, 55},      {6, 45, 264, 69, 275},
+        {9, 47, 264, 71, 275}, {16, 126, 269, 127, 282}, {40, 126, 269, 127, 282},
     };
     for (auto& l : limits) {
         EXPECT_EQ(ApiStatusLimits(l.version)->low, l.statusLow) << l.version;
@@ -90,10 +93,13 @@ TEST_F(ExcTest, VersionLimitsAndRows)
         EXPECT_EQ(ApiCapsLimits(l.version)->high, l.capsHigh) << l.version;
     }
     ApiGetGlobalState()->currentVersion = 16;
-    struct { UINT32 id; bool status, caps; } rows[] = {
-        {0, false, false}, {1, true, true}, {79, true, true}, {80, false, true}, {126, false, true},
-        {127, false, true}, {128, false, false}, {256, false, false}, {257, true, true}, {269, true, true},
-        {270, false, true}, {282, false, true}, {283, false, false}, {0x30000, false, true},
+    struct {
+        UINT32 id;
+        bool status, caps;
+    } rows[] = {
+        {0, false, false},  {1, true, true},     {79, true, true},    {80, false, true},      {126, false, true},
+        {127, false, true}, {128, false, false}, {256, false, false}, {257, true, true},      {269, true, true},
+        {270, false, true}, {282, false, true},  {283, false, false}, {0x30000, false, true},
     };
     for (auto& r : rows) {
         EXPECT_EQ(ApiFindStatusRow(r.id) != nullptr, r.status) << r.id;
@@ -105,7 +111,7 @@ TEST_F(ExcTest, VersionLimitsAndRows)
     ApiGetGlobalState()->currentVersion = 5;
     EXPECT_EQ(ApiFindStatusRow(37), nullptr);
     EXPECT_NE(ApiFindStatusRow(36), nullptr);
-    EXPECT_EQ(ApiFindCapsRow(260), nullptr);   // no ids from 257 up in version 5
+    EXPECT_EQ(ApiFindCapsRow(260), nullptr);  // no ids from 257 up in version 5
     EXPECT_NE(ApiFindCapsRow(0x30000), nullptr);
 }
 
@@ -117,10 +123,14 @@ TEST_F(ExcTest, SupportedIdsOfAnEnabledQueue)
     ApiInit(1, &rec);
     ApiHandle h = ApiEnable("VPLX Sample");
     ASSERT_NE(h, 0u);
-    struct { INT32 which; UINT32 id; INT32 enabled; } ids[] = {
-        {1, 1, 1}, {1, 36, 1}, {1, 37, 0}, {1, 44, 0}, {1, 79, 1}, {1, 80, 0}, {1, 126, 0}, {1, 263, 0}, {1, 269, 1},
-        {0, 57, 1}, {0, 58, 0}, {0, 59, 0}, {0, 68, 0}, {0, 127, 1}, {0, 273, 0}, {0, 282, 1}, {0, 0x30000, 1},
-        {0, 0, 0}, {1, 513, 0}, {0, 600, 0},
+    struct {
+        INT32 which;
+        UINT32 id;
+        INT32 enabled;
+    } ids[] = {
+        {1, 1, 1},   {1, 36, 1},  {1, 37, 0},      {1, 44, 0}, {1, 79, 1},  {1, 80, 0},  {1, 126, 0},
+        {1, 263, 0}, {1, 269, 1}, {0, 57, 1},      {0, 58, 0}, {0, 59, 0},  {0, 68, 0},  {0, 127, 1},
+        {0, 273, 0}, {0, 282, 1}, {0, 0x30000, 1}, {0, 0, 0},  {1, 513, 0}, {0, 600, 0},
     };
     for (auto& i : ids) EXPECT_EQ(ApiIsIdEnabled(h, i.which, i.id), i.enabled) << i.which << " " << i.id;
     EXPECT_TRUE(ApiBitmapHas(ApiGetGlobalState()->statusSupported, 79));
@@ -346,13 +356,13 @@ TEST_F(ExcTest, OpenPrinterBySecondName)
     ASSERT_NE(h, 0u);
     DriverContext* ctx = ApiContextOf(h);
     ApiContextState* st = ApiStateOf(h);
-    EXPECT_EQ(U8(st->secondPrinterName), "");   // a local queue keeps its name in the first field
+    EXPECT_EQ(U8(st->secondPrinterName), "");  // a local queue keeps its name in the first field
     HANDLE saved = ctx->printer, savedSecond = ctx->secondPrinter;
     std::u16string name = ctx->work->identity.printerName;
     const char16_t qualified[] = u"\\\\server\\VPLX Sample";
     memcpy(ctx->work->identity.printerName, qualified, sizeof qualified);
     HANDLE opened = NULL;
-    EXPECT_EQ(ApiOpenPrinter(ctx, &opened), 0);   // the second field is empty
+    EXPECT_EQ(ApiOpenPrinter(ctx, &opened), 0);  // the second field is empty
     const char16_t given[] = u"VPLX Sample";
     memcpy(st->secondPrinterName, given, sizeof given);
     ASSERT_EQ(ApiOpenPrinter(ctx, &opened), 1);

@@ -53,11 +53,13 @@ TEST_F(JobFieldsTest, PullTakesEachFieldIntoItsSetting)
     // Field 3 has no value; 0x100 is no field of the pull.
     EXPECT_EQ(ApiPullJobFields(ctx, 0x1 | 0x2 | 0x4 | 0x8 | 0x40 | 0x100), 4u);
     EXPECT_EQ(Text(ctx, ITEM_vdmUserCode), "1234");
-    EXPECT_EQ(Text(ctx, ITEM_vdmOwnerName), "OwnerNameLongerT");   // 16 bytes and the terminator
+    EXPECT_EQ(Text(ctx, ITEM_vdmOwnerName), "OwnerNameLongerT");  // 16 bytes and the terminator
     EXPECT_EQ(Text(ctx, ITEM_vdmUserID), "u7");
     EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmTelLine, NULL), 42);
     // A line number that is not a plain decimal number, or too large for the setting, leaves it.
-    struct { const char* text; } bad[] = {{"4x"}, {"-1"}, {"256"}, {"99999999999"}};
+    struct {
+        const char* text;
+    } bad[] = {{"4x"}, {"-1"}, {"256"}, {"99999999999"}};
     for (const auto& b : bad) {
         Fields(std::string("Field7=") + b.text + "\r\n");
         EXPECT_EQ(ApiPullJobFields(ctx, 0x40), 0u) << b.text;
@@ -85,6 +87,8 @@ TEST_F(JobFieldsTest, PushSendsOneField)
     ASSERT_EQ(ApiJobCodeGetValue(printer_, 7, 1, buf, sizeof buf), 1);
     EXPECT_EQ(U8(buf), "17");
     // Not one field bit: nothing is sent.
-    struct { UINT32 bit; } refused[] = {{0}, {0x3}, {0x100}, {0x400}, {0x4000}};
+    struct {
+        UINT32 bit;
+    } refused[] = {{0}, {0x3}, {0x100}, {0x400}, {0x4000}};
     for (const auto& r : refused) EXPECT_EQ(ApiPushJobField(ctx, r.bit), 0u) << r.bit;
 }

@@ -118,8 +118,8 @@ TEST_F(PaperChecks, APaperConflictRefusesWithError15AndChangesNothing)
         bool passesWithoutConflict;  // the load share's own verify may refuse a group
     } cases[] = {
         {7, Value(1, {256, (UINT32)minW + 10, (UINT32)minL + 20}), true},  // a custom size
-        {8, Value(1, {9}), true},                                         // A4 out
-        {61, Value(1, {group}), false},                                   // another load share
+        {8, Value(1, {9}), true},                                          // A4 out
+        {61, Value(1, {group}), false},                                    // another load share
     };
     for (const Case& c : cases) {
         g_Conflict = 1;

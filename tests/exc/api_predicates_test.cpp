@@ -181,7 +181,8 @@ TEST_F(ApiPredicatesTest, EnabledValuesAreTheSymbolValuesOfTheOptionsNoRuleDisab
         const FeatureNode* node = DescGetNodeForItem(item, ctx_);
         std::vector<UINT32> expect;
         for (UINT16 option : Options(item))
-            if (RuleIsOptionDisabled(node, option, ctx_) == 0) expect.push_back((UINT32)CtxFindValueSymbol(item, option)->storedValue);
+            if (RuleIsOptionDisabled(node, option, ctx_) == 0)
+                expect.push_back((UINT32)CtxFindValueSymbol(item, option)->storedValue);
         INT32 n = RuleListEnabledValues(ctx_, NULL, item);
         ASSERT_EQ(n, expect.empty() ? -1 : (INT32)expect.size()) << item;
         if (n <= 0) continue;
@@ -250,10 +251,9 @@ TEST_F(ApiPredicatesTest, MarginRangesAreTheNumericRecordsOfTheItemsAskedFor)
                 EXPECT_EQ(hi, r.maximum);
             }
             INT32 onlyHi = 12345;
-            EXPECT_EQ(i == 0 ? c.read(ctx_, NULL, &onlyHi, NULL, NULL) : c.read(ctx_, NULL, NULL, NULL, &onlyHi), numeric ? 1 : 0);
-            if (numeric) {
-                EXPECT_EQ(onlyHi, r.maximum);
-            }
+            EXPECT_EQ(i == 0 ? c.read(ctx_, NULL, &onlyHi, NULL, NULL) : c.read(ctx_, NULL, NULL, NULL, &onlyHi),
+                      numeric ? 1 : 0);
+            if (numeric) { EXPECT_EQ(onlyHi, r.maximum); }
         }
     }
 }

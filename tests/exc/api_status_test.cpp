@@ -83,7 +83,7 @@ public:
     {
         DriverContext* ctx = ApiContextOf(h);
         ItemSetStoredValueById(ctx, ITEM_vdmOutputOptionTypeHDD, 1, NULL);
-        ApiQueueScope queue(ctx);   // the context holds no queue handle between calls
+        ApiQueueScope queue(ctx);  // the context holds no queue handle between calls
         PrnDataSaveItems(ctx->printer, ctx, 3, 2);
     }
     void InstallJobCodeLibrary(const std::string& fields)
@@ -135,7 +135,7 @@ TEST_F(StatusTest, RefusedSetOverEveryIdChangesNothing)
             EXPECT_EQ(err, API_ERR_GENERAL);
             continue;
         }
-        if (r != -1) continue;   // a sub-command without effect, for instance
+        if (r != -1) continue;  // a sub-command without effect, for instance
         refused++;
         // 7 unless the road or the handler has a reason of its own.
         static const INT32 codes[] = {2, 7, 8, 10, 11, 12, 14, 15, 100, 1000, 1001};
@@ -177,7 +177,7 @@ TEST_F(StatusTest, RefusedAfterTheHandlerRollsBack)
     ApiStatusServices faulty = {FaultyCaps, NULL, NULL};
     ApiSetStatusServices(&faulty);
     g_Caps34Calls = 0;
-    g_FaultItemValue = (INT32)orientation;   // the rules "turned" the orientation back
+    g_FaultItemValue = (INT32)orientation;  // the rules "turned" the orientation back
     Bytes rec = Value(1, {(UINT32)other});
     BYTE bitmap[64];
     memset(bitmap, 0xFF, sizeof bitmap);
@@ -204,8 +204,8 @@ TEST_F(StatusTest, RecordVersionRules)
         UINT32 version, highest;
         INT32 mode, check, compare;
     } cases[] = {
-        {0, 2, 0, 0, 0}, {1, 2, 0, 0, 1}, {2, 2, 0, 0, 0}, {3, 2, 0, 1, 2}, {3, 2, 2, 2, 2}, {2, 2, 2, 0, 0},
-        {0xFFFFFFFF, 3, 1, 1, 2}, {1, 1, 2, 0, 0},
+        {0, 2, 0, 0, 0}, {1, 2, 0, 0, 1}, {2, 2, 0, 0, 0},          {3, 2, 0, 1, 2},
+        {3, 2, 2, 2, 2}, {2, 2, 2, 0, 0}, {0xFFFFFFFF, 3, 1, 1, 2}, {1, 1, 2, 0, 0},
     };
     for (auto& c : cases) {
         BYTE rec[4];
@@ -222,10 +222,10 @@ TEST_F(StatusTest, VersionMatrix)
 {
     struct {
         UINT32 id, version;
-        INT32 api, size;   // -1: refused with last error 6
+        INT32 api, size;  // -1: refused with last error 6
     } cases[] = {
-        {7, 1, 9, 32},    {7, 2, 11, -1},   {7, 2, 12, 32},   {7, 3, 16, -1},   {10, 1, 9, 392}, {10, 2, 9, -1},
-        {10, 2, 10, 408}, {10, 3, 13, -1},  {10, 3, 14, 484}, {10, 0, 16, 0},   {11, 2, 13, -1}, {11, 2, 14, 32},
+        {7, 1, 9, 32},    {7, 2, 11, -1},   {7, 2, 12, 32},   {7, 3, 16, -1}, {10, 1, 9, 392}, {10, 2, 9, -1},
+        {10, 2, 10, 408}, {10, 3, 13, -1},  {10, 3, 14, 484}, {10, 0, 16, 0}, {11, 2, 13, -1}, {11, 2, 14, 32},
         {26, 1, 9, 392},  {50, 1, 12, 300}, {63, 1, 16, 56},  {50, 1, 9, -2},
     };
     for (auto& c : cases) {
@@ -314,7 +314,8 @@ TEST_F(StatusTest, TurnedPageIsNoPaperChange)
 // The default model with every node of the scale width disabled (a model whose width is fixed).
 std::string ModelWithFixedScaleWidth()
 {
-    static const char* const nodes[] = {"VPD_IDC_PRESET_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE_H"};
+    static const char* const nodes[] = {"VPD_IDC_PRESET_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE",
+                                        "VPD_IDC_BASIC_EDIT_SCALE_H"};
     std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The model's own rules on these nodes give way to the one below.
@@ -471,7 +472,7 @@ TEST_F(StatusTest, PreviewAndJobTypeReadTheSettingsFileFirst)
         UINT32 id;
         UINT16 item;
         LONG_PTR stored;
-        UINT32 version;   // the newest record version of the status (57 has one)
+        UINT32 version;  // the newest record version of the status (57 has one)
     } cases[] = {{57, ITEM_vdmPreviewPrint, 1, 1}, {10, ITEM_vdmPrnMethod, 3, 2}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -544,9 +545,9 @@ TEST_F(StatusTest, CustomPaperSizeWritesItsOwnFields)
 struct JobCase {
     const char* name;
     UINT32 version, type, flags;
-    std::vector<std::pair<UINT32, const char*>> texts;   // offset, text
+    std::vector<std::pair<UINT32, const char*>> texts;  // offset, text
     INT32 result;
-    INT32 error;   // last error when refused
+    INT32 error;  // last error when refused
 };
 
 Bytes JobRecord(const JobCase& c)
@@ -570,19 +571,39 @@ TEST_F(StatusTest, JobRecordFields)
         {"normal print", 1, 0, 0, {}, 0, 0},
         {"user id of letters and digits", 1, 0, 0x1, {{API_JOB_OFF_USER, "ab12"}}, 0, 0},
         {"user id with a dash", 1, 0, 0x1, {{API_JOB_OFF_USER, "ab-12"}}, -1, 7},
-        {"secure print, 8-digit field of a version-1 record is masked", 1, 1, 0x81,
-         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS8, "1234"}}, -1, 7},
+        {"secure print, 8-digit field of a version-1 record is masked",
+         1,
+         1,
+         0x81,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS8, "1234"}},
+         -1,
+         7},
         {"secure print, 4-digit password", 1, 1, 0x3, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS4, "1234"}}, 0, 0},
         {"secure print, no password given, the stored one counts", 1, 1, 0x1, {{API_JOB_OFF_USER, "u1"}}, 0, 0},
         {"secure print, 3 digits", 1, 1, 0x3, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS4, "123"}}, -1, 7},
         {"secure print, letters", 1, 1, 0x3, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS4, "12a4"}}, -1, 7},
-        {"secure print, five digits while the longest is 4", 2, 1, 0x81,
-         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS8, "12345"}}, -1, 7},
-        {"stored job with owner and document", 1, 3, 0x1D,
-         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_STORED4, "4321"}, {API_JOB_OFF_OWNER, "Owner"}, {API_JOB_OFF_DOC, "Doc"}}, 0, 0},
+        {"secure print, five digits while the longest is 4",
+         2,
+         1,
+         0x81,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_PASS8, "12345"}},
+         -1,
+         7},
+        {"stored job with owner and document",
+         1,
+         3,
+         0x1D,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_STORED4, "4321"}, {API_JOB_OFF_OWNER, "Owner"}, {API_JOB_OFF_DOC, "Doc"}},
+         0,
+         0},
         {"stored job, quote in the owner", 1, 3, 0x9, {{API_JOB_OFF_OWNER, "a\"b"}}, -1, 7},
         {"user box, user id with a dot", 3, 8, 0x1, {{API_JOB_OFF_USER, "a.b"}}, -1, API_ERR_BAD_CHARS},
-        {"user box, quote in the document", 3, 8, 0x201, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_DOC, "x\"y"}}, -1,
+        {"user box, quote in the document",
+         3,
+         8,
+         0x201,
+         {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_DOC, "x\"y"}},
+         -1,
          API_ERR_BAD_CHARS},
         {"user box with a document", 3, 8, 0x201, {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_DOC, "Box doc"}}, 0, 0},
         {"unknown job type", 1, 6, 0, {}, -1, 7},
@@ -619,15 +640,20 @@ TEST_F(StatusTest, JobPasswordsOnlyForAdministratorOrOwner)
     ASSERT_NE(h, 0u);
     WithHardDisk(h);
     DriverContext* ctx = ApiContextOf(h);
-    JobCase stored = {"", 1, 3, 0x1D,
-                      {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_STORED4, "4321"}, {API_JOB_OFF_OWNER, "alice"}, {API_JOB_OFF_DOC, "Doc"}},
-                      0, 0};
+    JobCase stored = {
+        "",
+        1,
+        3,
+        0x1D,
+        {{API_JOB_OFF_USER, "u1"}, {API_JOB_OFF_STORED4, "4321"}, {API_JOB_OFF_OWNER, "alice"}, {API_JOB_OFF_DOC, "Doc"}},
+        0,
+        0};
     Bytes rec = JobRecord(stored);
     ASSERT_EQ(ApiSetStatus(h, 10, rec.data(), NULL, 0), 0) << ApiGetLastError(h);
     struct {
         bool admin;
         const char* user;
-        const char* password;   // what the get reports
+        const char* password;  // what the get reports
     } callers[] = {
         {true, "bob", "4321"}, {false, "alice", "4321"}, {false, "ALICE", "4321"}, {false, "bob", ""}, {false, "", ""},
     };
@@ -770,7 +796,7 @@ TEST_F(StatusTest, PunchNamesWith64BitBuffer)
     if (size) {
         ASSERT_EQ(ApiGetStatus(h, 50, r.data(), 1), API_DRV_SIZE) << ApiGetLastError(h);
         EXPECT_EQ(buffer[size - 1], 0);
-        EXPECT_EQ(buffer[size], 'x');   // nothing past the list
+        EXPECT_EQ(buffer[size], 'x');  // nothing past the list
         // A capacity below the list's size is refused and writes nothing.
         std::fill(buffer.begin(), buffer.end(), 'x');
         RecPutU32(r.data(), API_DRV_OFF_V28, size - 1);
@@ -811,8 +837,9 @@ TEST_F(StatusTest, TrayInformation)
     struct {
         UINT32 tray;
         INT32 result;
-    } cases[] = {{7, API_TRAY_SIZE}, {1, API_TRAY_SIZE}, {4, API_TRAY_SIZE}, {3, -1},  {2, -1},
-                 {298, -1},          {286, -1},          {0, -1},             {5, -1}, {299, -1}};
+    } cases[] = {
+        {7, API_TRAY_SIZE}, {1, API_TRAY_SIZE}, {4, API_TRAY_SIZE}, {3, -1}, {2, -1}, {298, -1}, {286, -1}, {0, -1}, {5, -1},
+        {299, -1}};
     for (auto& c : cases) {
         Bytes r(API_TRAY_SIZE, 0x77);
         RecPutU32(r.data(), 0, 1);
@@ -842,13 +869,25 @@ namespace {
 struct StampCase {
     const char* name;
     UINT32 version, kind;
-    std::vector<std::pair<UINT32, UINT32>> values;        // offset, u32
-    std::vector<std::pair<UINT32, const char*>> texts;    // offset, text
+    std::vector<std::pair<UINT32, UINT32>> values;      // offset, u32
+    std::vector<std::pair<UINT32, const char*>> texts;  // offset, text
     INT32 result, error;
 };
 
-enum { STAMP_POSI = 8, STAMP_OPAQUE = 12, STAMP_PAGE = 16, STAMP_STYLE = 20, STAMP_EFFECT = 24, STAMP_COLOR = 28, STAMP_DENSITY = 32,
-       STAMP_SIZE = 36, STAMP_ANGLE = 40, STAMP_TEXT = 44, STAMP_FONT = 77, STAMP_IMAGE = 109 };
+enum {
+    STAMP_POSI = 8,
+    STAMP_OPAQUE = 12,
+    STAMP_PAGE = 16,
+    STAMP_STYLE = 20,
+    STAMP_EFFECT = 24,
+    STAMP_COLOR = 28,
+    STAMP_DENSITY = 32,
+    STAMP_SIZE = 36,
+    STAMP_ANGLE = 40,
+    STAMP_TEXT = 44,
+    STAMP_FONT = 77,
+    STAMP_IMAGE = 109
+};
 
 Bytes StampRecord(const StampCase& c)
 {
@@ -886,8 +925,8 @@ TEST_F(StatusTest, WatermarkRecordFields)
     WriteHostFile(Host(u"C:\\wm40.bmp"), bmp);
     WriteHostFile(Host(u"C:\\wm12.bmp"), core);
     WriteHostFile(Host(u"C:\\form.vpo"), "overlay");
-    const std::vector<std::pair<UINT32, UINT32>> text = {{STAMP_POSI, 0}, {STAMP_OPAQUE, 1}, {STAMP_COLOR, 1}, {STAMP_DENSITY, 50},
-                                                        {STAMP_SIZE, 72}, {STAMP_ANGLE, 45}};
+    const std::vector<std::pair<UINT32, UINT32>> text = {{STAMP_POSI, 0},     {STAMP_OPAQUE, 1}, {STAMP_COLOR, 1},
+                                                         {STAMP_DENSITY, 50}, {STAMP_SIZE, 72},  {STAMP_ANGLE, 45}};
     const std::vector<std::pair<UINT32, const char*>> words = {{STAMP_TEXT, "DRAFT"}, {STAMP_FONT, "DejaVu Sans"}};
     auto with = [](std::vector<std::pair<UINT32, UINT32>> v, UINT32 off, UINT32 value) {
         v.push_back({off, value});
@@ -922,12 +961,8 @@ TEST_F(StatusTest, WatermarkRecordFields)
         Bytes before = Settings(h);
         ApiSetLastError(h, 0);
         EXPECT_EQ(ApiSetStatus(h, 16, rec.data(), NULL, 0), c.result);
-        if (c.result == -1) {
-            EXPECT_EQ(ApiGetLastError(h), c.error);
-        }
-        if (c.result == -1) {
-            EXPECT_EQ(Settings(h), before);
-        }
+        if (c.result == -1) { EXPECT_EQ(ApiGetLastError(h), c.error); }
+        if (c.result == -1) { EXPECT_EQ(Settings(h), before); }
         // Only the stored watermark changes: the working watermark stays as it was.
         char now[40];
         ApiItemGetText(ctx, ITEM_wdmWmChar, now, sizeof now);
@@ -945,7 +980,7 @@ TEST_F(StatusTest, WatermarkRecordFields)
     EXPECT_STREQ((const char*)got.data() + STAMP_TEXT, "DRAFT");
     EXPECT_STREQ((const char*)got.data() + STAMP_FONT, "DejaVu Sans");
     EXPECT_EQ(got[STAMP_IMAGE], 0);
-    EXPECT_EQ(RecU32(got.data(), 404), 0u);   // reserved, cleared
+    EXPECT_EQ(RecU32(got.data(), 404), 0u);  // reserved, cleared
     // A get does not change the settings either.
     Bytes before = Settings(h);
     ASSERT_EQ(ApiGetStatus(h, 16, got.data(), 1), 372);
@@ -969,7 +1004,7 @@ TEST_F(StatusTest, LayoutStatuses)
         std::vector<UINT32> values;
         UINT32 sw;
         INT32 result, error;
-        std::vector<UINT32> got;   // value, second, third read back on success
+        std::vector<UINT32> got;  // value, second, third read back on success
         UINT32 gotSwitch;
     } cases[] = {
         {"sort on", 19, 1, {1}, 1, 0, 0, {1}, 1},
@@ -1007,7 +1042,7 @@ TEST_F(StatusTest, LayoutStatuses)
     EXPECT_EQ(RecU32(got.data(), 8), 0u);
     ItemSetStoredValueById(ctx, ITEM_vdmFuncSelectMargin, 1, NULL);
     ASSERT_EQ(ApiGetStatus(h, 18, got.data(), 1), 32);
-    EXPECT_EQ(RecU32(got.data(), 8), 254u);   // one inch
+    EXPECT_EQ(RecU32(got.data(), 8), 254u);  // one inch
 }
 
 }  // namespace
@@ -1131,10 +1166,10 @@ namespace {
 INT32 AuthCaps(DriverContext*, UINT32 id, void*)
 {
     switch (id) {
-    case 82: return 2;    // authentication with secure mode
-    case 89: return 1;    // the authentication mode item is on
-    case 90: return 16;   // longest user name
-    case 91: return 8;    // longest password
+    case 82: return 2;   // authentication with secure mode
+    case 89: return 1;   // the authentication mode item is on
+    case 90: return 16;  // longest user name
+    case 91: return 8;   // longest password
     default: return -1;
     }
 }
@@ -1233,10 +1268,10 @@ TEST_F(StatusTest, HeaderFooterRecord)
     Bytes got(108, 0xEE);
     ASSERT_EQ(ApiGetStatus(h, 47, got.data(), 2), 108);
     EXPECT_EQ(RecU32(got.data(), 4), 0u);
-    EXPECT_EQ(RecU32(got.data(), 104), 0u);   // no order without its capability
+    EXPECT_EQ(RecU32(got.data(), 104), 0u);  // no order without its capability
     Bytes date = off;
     RecPutU32(date.data(), 4, 1);
-    RecPutU32(date.data(), 44, 0xFFFF);   // a position no rule accepts
+    RecPutU32(date.data(), 44, 0xFFFF);  // a position no rule accepts
     memcpy(date.data() + 8, "DejaVu Sans", 11);
     Bytes before = Settings(h);
     EXPECT_EQ(ApiSetStatus(h, 47, date.data(), NULL, 0), -1);
@@ -1289,13 +1324,11 @@ TEST_F(StatusTest, PresetRecords)
     for (auto& c : reads) {
         Bytes r = record(c.number);
         EXPECT_EQ(ApiGetStatus(h, 56, r.data(), 2), c.result) << c.number;
-        if (c.result == -1) {
-            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
-        }
+        if (c.result == -1) { EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED); }
     }
     Bytes set = record(2);
     ASSERT_EQ(ApiSetStatus(h, 56, set.data(), NULL, 0), 0) << ApiGetLastError(h);
-    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPresetNo, NULL), 1);   // a preset set keeps its number
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPresetNo, NULL), 1);  // a preset set keeps its number
     Bytes current = record(0);
     ASSERT_EQ(ApiGetStatus(h, 56, current.data(), 2), 824);
     EXPECT_STREQ((const char*)current.data() + 264, "Booklets");
@@ -1426,7 +1459,7 @@ TEST_F(StatusTest, CopyProtectRecord)
         const char* name;
         Bytes record;
         INT32 result, error;
-        UINT32 mode;   // what a get reports afterwards
+        UINT32 mode;  // what a get reports afterwards
     } cases[] = {
         {"guard only", record(1, "", ""), 0, 0, 1},
         {"off", record(0, "", ""), 0, 0, 0},
@@ -1513,8 +1546,8 @@ TEST_F(StatusTest, SetRunsTheDevmodeRules)
 std::string ModelWithoutBindingMargins()
 {
     static const char* const blocks[] = {"VPD_IDC_EDIT_EDIT_MARGIN_FACE", "VPD_IDC_EDIT_EDIT_MARGIN_BACK",
-                                         "VPD_IDC_MARGIN_EDIT_FACE_MM", "VPD_IDC_MARGIN_EDIT_BACK_MM",
-                                         "VPD_IDC_MARGIN_SPIN_FACE_MM", "VPD_IDC_MARGIN_SPIN_BACK_MM"};
+                                         "VPD_IDC_MARGIN_EDIT_FACE_MM",   "VPD_IDC_MARGIN_EDIT_BACK_MM",
+                                         "VPD_IDC_MARGIN_SPIN_FACE_MM",   "VPD_IDC_MARGIN_SPIN_BACK_MM"};
     std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const char* name : blocks) {
@@ -1606,9 +1639,8 @@ TEST_F(StatusTest, CustomSizeRangeByInterfaceVersion)
         INT32 inRange;
     } cases[] = {
         {15, 2000, 3000, 1}, {15, 3000, 4000, 1}, {15, 1000, 1500, 1}, {15, 3001, 3000, 0}, {15, 2000, 1499, 0},
-        {15, 5000, 6000, 0}, {15, 0, 3000, 0}, {15, 2000, 0, 0},
-        {16, 5000, 6000, 1}, {16, 500, 700, 1}, {16, 2000, 3000, 1}, {16, 499, 3000, 0}, {16, 5001, 3000, 0},
-        {16, 2000, 6001, 0}, {16, 0, 0, 0},
+        {15, 5000, 6000, 0}, {15, 0, 3000, 0},    {15, 2000, 0, 0},    {16, 5000, 6000, 1}, {16, 500, 700, 1},
+        {16, 2000, 3000, 1}, {16, 499, 3000, 0},  {16, 5001, 3000, 0}, {16, 2000, 6001, 0}, {16, 0, 0, 0},
     };
     ApiStatusServices caps = {LimitCaps, NULL, NULL};
     for (INT32 version : {15, 16}) {
@@ -1646,7 +1678,7 @@ TEST_F(StatusTest, AnOversizedCustomPaperStaysOutOfTheDevmode)
     ApiStatusServices caps = {WideLimitCaps, NULL, NULL};
     ApiSetStatusServices(&caps);
     struct Case {
-        UINT32 width, length;          // as given
+        UINT32 width, length;            // as given
         LONG storedWidth, storedLength;  // display units, shorter side first
         BOOL over;
     } cases[] = {
@@ -1660,14 +1692,17 @@ TEST_F(StatusTest, AnOversizedCustomPaperStaysOutOfTheDevmode)
         DEVMODEW* dm = CtxGetDevmode(ctx);
         EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmFuncSelectFreeShortOver, NULL), c.over ? 1 : 0) << c.width;
         EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeWidth, NULL),
-                  ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, c.storedWidth)) << c.width;
+                  ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeWidth, c.storedWidth))
+            << c.width;
         EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmPaperFreeSizeLength, NULL),
-                  ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, c.storedLength)) << c.width;
+                  ItemSetFromDisplayUnits(ctx, ITEM_vdmPaperFreeSizeLength, c.storedLength))
+            << c.width;
         EXPECT_EQ(dm->dmPaperSize, 256) << c.width;
         EXPECT_EQ(dm->dmPaperWidth, c.over ? 0 : (INT16)c.storedWidth) << c.width;
         EXPECT_EQ(dm->dmPaperLength, c.over ? 0 : (INT16)c.storedLength) << c.width;
         EXPECT_EQ(dm->dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH),
-                  (DWORD)(c.over ? DM_PAPERSIZE : DM_PAPERWIDTH | DM_PAPERLENGTH)) << c.width;
+                  (DWORD)(c.over ? DM_PAPERSIZE : DM_PAPERWIDTH | DM_PAPERLENGTH))
+            << c.width;
     }
     ApiSetStatusServices(NULL);
 }
@@ -1680,10 +1715,10 @@ TEST_F(StatusTest, ChangedStatusBitmapLayoutByVersion)
     struct Case {
         INT32 version;
         UINT32 id;
-        INT32 byte;      // -1: not marked
+        INT32 byte;  // -1: not marked
         BYTE bit;
     } cases[] = {
-        {5, 1, 0, 0x80}, {5, 8, 0, 0x01}, {5, 18, 2, 0x40}, {5, 256, 31, 0x01}, {5, 257, -1, 0},
+        {5, 1, 0, 0x80},  {5, 8, 0, 0x01},     {5, 18, 2, 0x40},    {5, 256, 31, 0x01},  {5, 257, -1, 0},
         {16, 1, 0, 0x80}, {16, 257, 32, 0x80}, {16, 264, 32, 0x01}, {16, 269, 33, 0x08},
     };
     for (INT32 version : {5, 16}) {
@@ -1694,7 +1729,8 @@ TEST_F(StatusTest, ChangedStatusBitmapLayoutByVersion)
             if (c.version != version) continue;
             BYTE bitmap[80] = {};
             ApiChangedStatusBitmapMark(bitmap, c.id);
-            for (INT32 i = 0; i < 80; i++) EXPECT_EQ(bitmap[i], i == c.byte ? c.bit : 0) << version << " id " << c.id << " byte " << i;
+            for (INT32 i = 0; i < 80; i++)
+                EXPECT_EQ(bitmap[i], i == c.byte ? c.bit : 0) << version << " id " << c.id << " byte " << i;
             memset(bitmap, 0xFF, sizeof bitmap);
             ApiChangedStatusBitmapClear(bitmap);
             for (UINT32 i = 0; i < 80; i++) EXPECT_EQ(bitmap[i], i < ApiChangedStatusBitmapBytes() ? 0 : 0xFF);
@@ -1741,9 +1777,7 @@ TEST_F(StatusTest, StampChoiceNeedsTheListedNumber)
         Bytes before = Settings(h);
         EXPECT_EQ(choose(c.number), c.result) << c.number << " of " << c.list.size();
         EXPECT_EQ(Settings(h), before) << "the working settings stay as they were";
-        if (c.result == -1) {
-            EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED);
-        }
+        if (c.result == -1) { EXPECT_EQ(ApiGetLastError(h), API_ERR_NOT_VERIFIED); }
     }
     ApiSetStatusServices(NULL);
 }

@@ -48,7 +48,11 @@ TEST_F(BidiErrorsTest, FailedStepsLeaveTheirReason)
 {
     DriverContext* ctx = ApiContextOf(handle_);
     ASSERT_NE(ctx, nullptr);
-    struct { const char* what; const char* fixture; INT32 lastError; } cases[] = {
+    struct {
+        const char* what;
+        const char* fixture;
+        INT32 lastError;
+    } cases[] = {
         {"open fails", "fail.open = 14\n", 201},
         {"the printer does not confirm the open", "ok = 0\n", 200},
         {"the request fails", "fail.request = 10\n", 202},

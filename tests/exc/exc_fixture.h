@@ -26,7 +26,7 @@ public:
     static std::string Values(ExcSession* s, const char* name, int onlyChangeable);
     // The watermark list of a kind (0 texts, 1 pictures) as a list answer, *result the call's.
     static std::string Watermarks(ExcSession* s, int kind, int* result);
-    static std::string Lines(const std::string& compact);   // "A=1;B=2" -> "@PJL SET A = 1 \r\n..."
+    static std::string Lines(const std::string& compact);  // "A=1;B=2" -> "@PJL SET A = 1 \r\n..."
 
     // When set before SetUp, the description file's text the driver is installed with.
     std::string description_;

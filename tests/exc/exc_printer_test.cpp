@@ -68,8 +68,13 @@ TEST_F(ExcTest, WatermarkListByKind)
                              "@PJL SET WMKCOLORR = 0 \r\n@PJL SET WMKCOLORG = 0 \r\n@PJL SET WMKCOLORB = 0 \r\n|";
     const std::string image = "@PJL SET WMKPAGE = ALL \r\n@PJL SET WMKORDER = PAPER \r\n@PJL SET WMKPOSITION = CENTER \r\n"
                               "@PJL SET WMKOPAQUE = OFF \r\n@PJL SET WMKIMAGESCALE = 100 \r\n|";
-    struct { int kind; std::string want; } cases[] = {
-        {0, text + text + "|"}, {1, image + "|"}, {7, image + "|"},
+    struct {
+        int kind;
+        std::string want;
+    } cases[] = {
+        {0, text + text + "|"},
+        {1, image + "|"},
+        {7, image + "|"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Watermarks(s, c.kind, &r), c.want) << c.kind;
@@ -95,17 +100,21 @@ TEST_F(ExcTest, WatermarkListEveryLine)
     WCHAR text[40], image[40];
     UsetFormatStampSection(text, 0, s->context);
     UsetFormatStampSection(image, 1, s->context);
-    const struct { LPCWSTR section; LPCWSTR key; LPCWSTR value; } keys[] = {
-        {text, TEXT("wdmWmChar"), TEXT("SECRET")},     {text, TEXT("wdmWmPage"), TEXT("1")},
-        {text, TEXT("wdmWmStartPage"), TEXT("2")},     {text, TEXT("wdmWmEndPage"), TEXT("5")},
-        {text, TEXT("wdmWmPosi"), TEXT("32")},         {text, TEXT("wdmWmOpaque"), TEXT("1")},
-        {text, TEXT("wdmWmDensity"), TEXT("60")},      {text, TEXT("wdmWmEffect"), TEXT("2")},
-        {text, TEXT("wdmWmAngle"), TEXT("30")},        {text, TEXT("wdmWmFontName"), TEXT("Courier New")},
-        {text, TEXT("wdmWmFontPoint"), TEXT("48")},    {text, TEXT("wdmWmFontStyle"), TEXT("3")},
-        {text, TEXT("wdmWmColorR"), TEXT("255")},      {text, TEXT("wdmWmColorG"), TEXT("128")},
-        {text, TEXT("wdmWmColorB"), TEXT("7")},        {image, TEXT("wdmWmImage"), TEXT("C:\\logo.bmp")},
-        {image, TEXT("wdmWmPage"), TEXT("0")},         {image, TEXT("wdmWmOpaque"), TEXT("0")},
-        {image, TEXT("wdmWmPosi"), TEXT("1")},         {image, TEXT("wdmWmFontScale"), TEXT("150")},
+    const struct {
+        LPCWSTR section;
+        LPCWSTR key;
+        LPCWSTR value;
+    } keys[] = {
+        {text, TEXT("wdmWmChar"), TEXT("SECRET")},  {text, TEXT("wdmWmPage"), TEXT("1")},
+        {text, TEXT("wdmWmStartPage"), TEXT("2")},  {text, TEXT("wdmWmEndPage"), TEXT("5")},
+        {text, TEXT("wdmWmPosi"), TEXT("32")},      {text, TEXT("wdmWmOpaque"), TEXT("1")},
+        {text, TEXT("wdmWmDensity"), TEXT("60")},   {text, TEXT("wdmWmEffect"), TEXT("2")},
+        {text, TEXT("wdmWmAngle"), TEXT("30")},     {text, TEXT("wdmWmFontName"), TEXT("Courier New")},
+        {text, TEXT("wdmWmFontPoint"), TEXT("48")}, {text, TEXT("wdmWmFontStyle"), TEXT("3")},
+        {text, TEXT("wdmWmColorR"), TEXT("255")},   {text, TEXT("wdmWmColorG"), TEXT("128")},
+        {text, TEXT("wdmWmColorB"), TEXT("7")},     {image, TEXT("wdmWmImage"), TEXT("C:\\logo.bmp")},
+        {image, TEXT("wdmWmPage"), TEXT("0")},      {image, TEXT("wdmWmOpaque"), TEXT("0")},
+        {image, TEXT("wdmWmPosi"), TEXT("1")},      {image, TEXT("wdmWmFontScale"), TEXT("150")},
     };
     for (const auto& k : keys) ASSERT_TRUE(WritePrivateProfileStringW(k.section, k.key, k.value, file));
     int r = 0;
@@ -183,7 +192,6 @@ TEST_F(ExcTest, DriverDevmodeInTheAnsiLayout)
               0);
     EXPECT_EQ(memcmp(out.data() + 156, "VPLX", 4), 0) << "the private signature follows the shorter public part";
 }
-
 
 // Without user interface a stored watermark brings its line and pattern items along.
 TEST_F(ExcTest, StampLoadTakesTheLineItems)

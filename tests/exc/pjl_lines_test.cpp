@@ -9,28 +9,28 @@ namespace {
 
 struct GrammarCase {
     const char* text;
-    int consumed;   // -1 syntax error, 0 nothing
+    int consumed;  // -1 syntax error, 0 nothing
     const char* name;
     const char* value;
 };
 
 const GrammarCase kGrammar[] = {
     {"@PJL SET COPIES = 2 \r\n", 22, "COPIES", "2"},
-    {"@PJL SET COPIES=2\r\n", -1, "", ""},                 // "=" swallowed by the name
+    {"@PJL SET COPIES=2\r\n", -1, "", ""},  // "=" swallowed by the name
     {"@PJL SET COPIES =2\r\n", 20, "COPIES", "2"},
     {"  \t@PJL\tSET\tTRAY\t=\tALL\t\r\n", 25, "TRAY", "ALL"},
-    {"@PJLSET TRAY = ALL\r\n", 20, "TRAY", "ALL"},          // no blank needed after @PJL
-    {"@PJL SETTRAY = ALL\r\n", 20, "TRAY", "ALL"},          // ... nor after SET
+    {"@PJLSET TRAY = ALL\r\n", 20, "TRAY", "ALL"},  // no blank needed after @PJL
+    {"@PJL SETTRAY = ALL\r\n", 20, "TRAY", "ALL"},  // ... nor after SET
     {"@PJL SET TRAY = ALL   \r\nrest", 24, "TRAY", "ALL"},
-    {"@pjl set TRAY = ALL\r\n", -1, "", ""},               // words are case-sensitive
-    {"@PJL SET TRAY = ALL\n", -1, "", ""},                 // LF alone
+    {"@pjl set TRAY = ALL\r\n", -1, "", ""},  // words are case-sensitive
+    {"@PJL SET TRAY = ALL\n", -1, "", ""},    // LF alone
     {"@PJL SET TRAY = ALL\r", -1, "", ""},
     {"@PJL SET TRAY = ALL", -1, "", ""},
-    {"@PJL SET TRAY = TRAY 2\r\n", -1, "", ""},            // a blank inside the value
+    {"@PJL SET TRAY = TRAY 2\r\n", -1, "", ""},  // a blank inside the value
     {"@PJL SET TRAY\r\n", -1, "", ""},
-    {"@PJL SET = ALL\r\n", -1, "", ""},                    // empty name: "=" is the name
-    {"@PJL SET TRAY = \r\n", 18, "TRAY", ""},              // an empty value stays empty
-    {"\r\n", -1, "", ""},                                  // an empty line is no set line
+    {"@PJL SET = ALL\r\n", -1, "", ""},        // empty name: "=" is the name
+    {"@PJL SET TRAY = \r\n", 18, "TRAY", ""},  // an empty value stays empty
+    {"\r\n", -1, "", ""},                      // an empty line is no set line
     {"@PJL INFO STATUS\r\n", -1, "", ""},
     {"", 0, "", ""},
     {" \t \t", 0, "", ""},
@@ -60,9 +60,7 @@ TEST(PjlGrammar, TokenBounds)
         int expect = n <= PJL_TOKEN_CHARS - 1 ? 1 : -1;
         EXPECT_EQ(PjlParseSetLine(asName.c_str(), name, value) > 0 ? 1 : -1, expect) << n;
         EXPECT_EQ(PjlParseSetLine(asValue.c_str(), name, value) > 0 ? 1 : -1, expect) << n;
-        if (expect == 1) {
-            EXPECT_EQ(std::string(value), token);
-        }
+        if (expect == 1) { EXPECT_EQ(std::string(value), token); }
     }
 }
 
@@ -71,10 +69,10 @@ TEST(PjlLines, FindValueStopsAtTheFirstBadLine)
     const char* text = "@PJL SET A = 1 \r\n@PJL SET B = 2 \r\n@PJL SET A = 3 \r\nbad\r\n@PJL SET C = 4 \r\n";
     char v[PJL_TOKEN_CHARS];
     EXPECT_TRUE(PjlFindLineValue(text, "A", v));
-    EXPECT_STREQ(v, "1");   // the first line of the name
+    EXPECT_STREQ(v, "1");  // the first line of the name
     EXPECT_TRUE(PjlFindLineValue(text, "B", v));
     EXPECT_STREQ(v, "2");
-    EXPECT_FALSE(PjlFindLineValue(text, "C", v));   // behind the bad line
+    EXPECT_FALSE(PjlFindLineValue(text, "C", v));  // behind the bad line
     EXPECT_STREQ(v, "");
     EXPECT_FALSE(PjlFindLineValue(text, "a", v));
     EXPECT_FALSE(PjlFindLineValue(NULL, "A", v));
@@ -83,7 +81,7 @@ TEST(PjlLines, FindValueStopsAtTheFirstBadLine)
 struct DiffCase {
     const char* base;
     const char* current;
-    const char* update;   // NULL: none
+    const char* update;  // NULL: none
     const char* change;
 };
 

@@ -14,18 +14,18 @@ namespace {
 const char* kPlain = "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL";
 
 struct Step {
-    const char* line;     // compact "NAME=VALUE", or a raw text when it starts with '@' or ' '
+    const char* line;  // compact "NAME=VALUE", or a raw text when it starts with '@' or ' '
     int result;
-    const char* change;   // compact
+    const char* change;  // compact
 };
 
 struct Script {
     const char* what;
-    const char* base;     // compact, or raw
+    const char* base;  // compact, or raw
     int setResult;
     const char* setChange;
     std::vector<Step> steps;
-    const char* finalBase;   // compact; "" no base
+    const char* finalBase;  // compact; "" no base
 };
 
 std::string Text(const char* s)
@@ -42,41 +42,78 @@ const std::vector<Script>& Scripts()
         {"spacing is normalised and unknown variables are dropped",
          "  @PJL   SET   APLPAGESIZE  =  A4\r\n@PJLSET APLPAGELAYOUT = PORTRAIT\t\r\n@PJL SET FOO = 1 \r\n"
          "@PJL SET PAPER = SAME \r\n@PJL SET TRAY = ALL \r\n",
-         0, "", {}, kPlain},
+         0,
+         "",
+         {},
+         kPlain},
         {"a missing required variable", "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;TRAY=ALL", -2, "", {}, ""},
         {"blanks only", "  \t ", -2, "", {}, ""},
         {"a line ended by LF alone", "#@PJL SET APLPAGESIZE = A4 \n", -1, "", {}, ""},
         {"\"=\" without a blank after the name", "#@PJL SET APLPAGESIZE= A4 \r\n", -1, "", {}, ""},
-        {"a custom paper feeds from the bypass tray", "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=ALL",
-         1, "TRAY=MULTI", {}, "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI"},
+        {"a custom paper feeds from the bypass tray",
+         "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=ALL",
+         1,
+         "TRAY=MULTI",
+         {},
+         "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI"},
         {"an update the rules undo reports the value that stays",
-         "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI", 0, "",
-         {{"TRAY=ALL", 1, "TRAY=MULTI"}}, "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI"},
-        {"an update that moves another variable", kPlain, 0, "",
-         {{"APLPAGESIZE=CUSTOM", 1, "TRAY=MULTI"}}, "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=MULTI"},
-        {"updates that change nothing else", kPlain, 0, "",
+         "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI",
+         0,
+         "",
+         {{"TRAY=ALL", 1, "TRAY=MULTI"}},
+         "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=MULTI"},
+        {"an update that moves another variable",
+         kPlain,
+         0,
+         "",
+         {{"APLPAGESIZE=CUSTOM", 1, "TRAY=MULTI"}},
+         "APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=MULTI"},
+        {"updates that change nothing else",
+         kPlain,
+         0,
+         "",
          {{"TRAY=TRAY1", 0, ""}, {"APLPAGELAYOUT=LANDSCAPE", 0, ""}, {"PAPER=A5", 0, ""}},
          "APLPAGESIZE=A4;APLPAGELAYOUT=LANDSCAPE;PAPER=A5;TRAY=TRAY1"},
-        {"refused updates: not in the base, unknown, blanks only, syntax error", kPlain, 0, "",
-         {{"COPIES=3", 0, ""}, {"NOSUCH=1", 0, ""}, {"   ", 0, ""}, {"#@PJL SET TRAY = TRAY1\n", -1, ""},
+        {"refused updates: not in the base, unknown, blanks only, syntax error",
+         kPlain,
+         0,
+         "",
+         {{"COPIES=3", 0, ""},
+          {"NOSUCH=1", 0, ""},
+          {"   ", 0, ""},
+          {"#@PJL SET TRAY = TRAY1\n", -1, ""},
           {"#@PJL SET TRAY=TRAY1\r\n", -1, ""}},
          kPlain},
-        {"a numeric variable", "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COPIES=5", 0, "",
-         {{"COPIES=7", 0, ""}}, "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COPIES=7"},
+        {"a numeric variable",
+         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COPIES=5",
+         0,
+         "",
+         {{"COPIES=7", 0, ""}},
+         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COPIES=7"},
         {"a value the list does not know changes nothing",
-         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;MEDIATYPE=THICK", 0, "",
+         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;MEDIATYPE=THICK",
+         0,
+         "",
          {{"MEDIATYPE=CARDBOARD", 1, "MEDIATYPE=THICK"}},
          "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;MEDIATYPE=THICK"},
         {"collation through the sort switch",
-         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLLATE=SORT", 0, "",
+         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLLATE=SORT",
+         0,
+         "",
          {{"COLLATE=OFF", 0, ""}, {"COLLATE=SORT", 0, ""}},
          "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLLATE=SORT"},
         {"booklet and binding",
-         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;DUPLEX=ON;BINDING=LEFT;BOOKLET=OFF", 0, "",
+         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;DUPLEX=ON;BINDING=LEFT;BOOKLET=OFF",
+         0,
+         "",
          {{"BOOKLET=BOOKLETF", 0, ""}, {"BINDING=TOP", 0, ""}, {"BOOKLET=OFF", 0, ""}},
          "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;DUPLEX=ON;BINDING=TOP;BOOKLET=OFF"},
         {"a base variable that the engine does not regenerate is dropped",
-         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;FORCEFEED=ALL", 0, "", {}, kPlain},
+         "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;FORCEFEED=ALL",
+         0,
+         "",
+         {},
+         kPlain},
     };
     return scripts;
 }
@@ -100,9 +137,7 @@ TEST_F(ExcTest, ScriptedSessions)
             INT32 len = -7;
             EXPECT_EQ(ExcSessionUpdate(s, line.c_str(), &len), st.result);
             EXPECT_EQ(Change(s), Text(st.change));
-            if (st.result == -1) {
-                EXPECT_EQ(Base(s), before);
-            }
+            if (st.result == -1) { EXPECT_EQ(Base(s), before); }
         }
         EXPECT_EQ(Base(s), Text(sc.finalBase));
         ExcSessionFree(s);
@@ -142,9 +177,9 @@ TEST_F(ExcTest, RefusedUpdatesChangeNothing)
 // same updates take.
 TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
 {
-    const std::string base =
-        Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLORSELECT=MONO;DUPLEX=ON;BINDING=RIGHT;"
-              "BOOKLET=OFF;SRCRESOLUTIONW=1200;SRCRESOLUTIONH=1200;DSTRESOLUTIONW=1200;DSTRESOLUTIONH=1200");
+    const std::string base = Lines(
+        "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COLORSELECT=MONO;DUPLEX=ON;BINDING=RIGHT;"
+        "BOOKLET=OFF;SRCRESOLUTIONW=1200;SRCRESOLUTIONH=1200;DSTRESOLUTIONW=1200;DSTRESOLUTIONH=1200");
     const struct {
         const char* line;
         const char* stays;
@@ -161,9 +196,7 @@ TEST_F(ExcTest, LockedSettingsKeepTheirLockedValue)
         SCOPED_TRACE(locked ? "locked" : "unlocked");
         // The duplex (0x20) and resolution (0x80) bits, the colour bit (0x01); monochrome 1,
         // the binding on the right 2, the resolution id 4 (1,200 x 1,200 dpi) in two bytes.
-        if (locked) {
-            ASSERT_TRUE(AdminLockMonoRightBound1200(u"VPLX Sample"));
-        }
+        if (locked) { ASSERT_TRUE(AdminLockMonoRightBound1200(u"VPLX Sample")); }
         for (const auto& u : updates) {
             SCOPED_TRACE(u.line);
             ExcSession* s = Open();
@@ -207,7 +240,7 @@ TEST_F(ExcTest, BaseLinesOfLockedSettingsGiveTheLockedValues)
         const char16_t* name;
         UINT32 value;
         DWORD bytes;
-    } lock[] = {{u"vdmLock000InfoBit", 0x2E, 1}, {u"vdmLock001InfoBit", 0x01, 1},  {u"LockTrayData", 1, 4},
+    } lock[] = {{u"vdmLock000InfoBit", 0x2E, 1}, {u"vdmLock001InfoBit", 0x01, 1}, {u"LockTrayData", 1, 4},
                 {u"LockMediaData", 260, 4},      {u"LockColorData", 1, 4},        {u"LockDuplexTypeData", 1, 4},
                 {u"LockNUPPOSTKindData", 2, 4},  {u"LockNUPTypeData", 33, 4}};
     for (const auto& l : lock)
@@ -249,11 +282,12 @@ TEST_F(ExcTest, BaseLinesOfLockedSettingsGiveTheLockedValues)
     // booklet line that stays is OFF, with the locked binding.
     ExcSession* b = Open();
     ASSERT_NE(b, nullptr);
-    const std::string booklet =
-        Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=BOOKLETF");
+    const std::string booklet = Lines(
+        "APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=BOOKLETF");
     EXPECT_EQ(ExcSessionSetBase(b, booklet.c_str(), NULL), 1);
     EXPECT_EQ(Change(b), Lines("BOOKLET=OFF"));
-    EXPECT_EQ(Base(b), Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=OFF"));
+    EXPECT_EQ(Base(b),
+              Lines("APLPAGESIZE=A5;APLPAGELAYOUT=LANDSCAPE;PAPER=SAME;TRAY=TRAY1;DUPLEX=ON;BINDING=TOP;BOOKLET=OFF"));
 }
 
 // A resolution lock whose locked id names no row of the resolution table cannot be applied ("no
@@ -263,7 +297,8 @@ TEST_F(ExcTest, ResolutionLockWithoutAResolutionHoldsNothing)
 {
     // The resolution bit (0x80) with the id 7 in two bytes, which the resolution table does not list.
     ASSERT_TRUE(AdminSetPrinterData(u"VPLX Sample", {{u"vdmLock000InfoBit", 0x80, 1}, {u"LockResolutionBoth", 7, 2}}));
-    const std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;SRCRESOLUTIONW=600;DSTRESOLUTIONW=600");
+    const std::string base = Lines(
+        "APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;SRCRESOLUTIONW=600;DSTRESOLUTIONW=600");
     for (const char* update : {"SRCRESOLUTIONW=1200", "DSTRESOLUTIONW=1200"}) {
         SCOPED_TRACE(update);
         ExcSession* s = Open();
@@ -285,9 +320,13 @@ TEST_F(ExcTest, BookletMovesTheDuplexType)
     std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;DUPLEX=ON;BINDING=LEFT;BOOKLET=OFF");
     ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), NULL), 0);
     EXPECT_EQ(ItemGetStoredValueById(s->context, ITEM_vdmDuplexType, NULL), 3);
-    struct { const char* line; LONG_PTR duplexType; INT32 booklet; } steps[] = {
-        {"BOOKLET=BOOKLETF", 22, 2}, {"BINDING=TOP", 20, 2}, {"BOOKLET=BOOKLETC", 17, 1}, {"BINDING=RIGHT", 18, 1},
-        {"BOOKLET=OFF", 2, 0},
+    struct {
+        const char* line;
+        LONG_PTR duplexType;
+        INT32 booklet;
+    } steps[] = {
+        {"BOOKLET=BOOKLETF", 22, 2}, {"BINDING=TOP", 20, 2}, {"BOOKLET=BOOKLETC", 17, 1},
+        {"BINDING=RIGHT", 18, 1},    {"BOOKLET=OFF", 2, 0},
     };
     for (auto& st : steps) {
         SCOPED_TRACE(st.line);
@@ -326,7 +365,11 @@ TEST_F(ExcTest, ValueLists)
     ExcSession* s = Open();
     std::string base = Lines("APLPAGESIZE=A4;APLPAGELAYOUT=PORTRAIT;PAPER=SAME;TRAY=ALL;COPIES=2;DUPLEX=OFF");
     ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), NULL), 0);
-    struct { const char* name; int only; const char* list; } cases[] = {
+    struct {
+        const char* name;
+        int only;
+        const char* list;
+    } cases[] = {
         // The free sizes are aliases of CUSTOM and are not listed again.
         {"PAPER", 0, "SAME|A4|A5|A6|JPOST|JPOSTD|JISB5|JISB6|LETTER|LEGAL|HALFLETTER|CUSTOM||"},
         // The description's minimum, maximum and step.
@@ -338,10 +381,10 @@ TEST_F(ExcTest, ValueLists)
         {"TRAY", 0, "ALL|TRAY1|MULTI||"},
         {"DUPLEX", 1, "ON|OFF||"},
         {"FORCEFEED", 0, "SEF|LEF|ALL||"},
-        {"FORCEFEED", 1, ""},      // no staple or punch recorded: not changeable
-        {"BINDING", 1, ""},        // not in the base
+        {"FORCEFEED", 1, ""},  // no staple or punch recorded: not changeable
+        {"BINDING", 1, ""},    // not in the base
         {"NOSUCH", 0, ""},
-        {"MEMORYSIZE", 0, ""},     // a printer-side value, not a job variable
+        {"MEMORYSIZE", 0, ""},  // a printer-side value, not a job variable
     };
     for (auto& c : cases) EXPECT_EQ(Values(s, c.name, c.only), c.list) << c.name << " " << c.only;
 }
@@ -349,8 +392,14 @@ TEST_F(ExcTest, ValueLists)
 TEST_F(ExcTest, PrinterOptionsAndValues)
 {
     ExcSession* s = Open();
-    struct { const char* name; const char* list; } options[] = {
-        {"TRAY", "ALL|TRAY1|MULTI||"}, {"COPIES", ""}, {"NOSUCH", ""}, {"MEMORYSIZE", ""},
+    struct {
+        const char* name;
+        const char* list;
+    } options[] = {
+        {"TRAY", "ALL|TRAY1|MULTI||"},
+        {"COPIES", ""},
+        {"NOSUCH", ""},
+        {"MEMORYSIZE", ""},
     };
     for (auto& c : options) {
         INT32 length = -1;
@@ -373,7 +422,7 @@ TEST_F(ExcTest, PrinterOptionsAndValues)
     EXPECT_EQ(ExcSessionGetPrinterValue(s, "MEMORYSIZE", 3, buf, &length), 1);
     EXPECT_EQ(ExcSessionGetPrinterValue(s, "TRAYPAPER1", sizeof buf, buf, &length), 0);
     EXPECT_GT(length, 0);
-    EXPECT_EQ(ExcSessionGetPrinterValue(s, "COPIES", sizeof buf, buf, &length), 0);   // not a printer value
+    EXPECT_EQ(ExcSessionGetPrinterValue(s, "COPIES", sizeof buf, buf, &length), 0);  // not a printer value
     EXPECT_EQ(length, 0);
 }
 
@@ -430,7 +479,7 @@ TEST_F(ExcTest, OutOfMemoryDuringABase)
     std::string base = Lines("APLPAGESIZE=CUSTOM;APLPAGELAYOUT=PORTRAIT;PAPER=CUSTOM;TRAY=ALL");
     ASSERT_EQ(ExcSessionSetBase(s, base.c_str(), NULL), 1);
     ASSERT_EQ(Change(s), Lines("TRAY=MULTI"));
-    const DWORD blocks = PlatGetGlobalBlockCount();   // a session with its base, no block waiting
+    const DWORD blocks = PlatGetGlobalBlockCount();  // a session with its base, no block waiting
     int failures = 0;
     for (DWORD after = 0; after < 400; after++) {
         PlatSetTestAllocFailure(after, 1);
@@ -472,10 +521,7 @@ void ExpectScaleLineRoundTrips(ExcTest& t)
     EXPECT_EQ(ExcTest::Base(s), ExcTest::Lines(std::string(kPlain) + ";PAPERSCALEW=60;NUP=2IN1P1"));
 }
 
-TEST_F(ExcTest, ScaleLineRoundTrips)
-{
-    ExpectScaleLineRoundTrips(*this);
-}
+TEST_F(ExcTest, ScaleLineRoundTrips) { ExpectScaleLineRoundTrips(*this); }
 
 // The default model with no command pair on any node of the scale factors.
 std::string ModelWithoutScaleCommands()
@@ -502,10 +548,7 @@ public:
 };
 
 // A described variable whose node has no command pair is still written as a whole set line.
-TEST_F(ExcScaleWithoutCommandsTest, ScaleLineRoundTrips)
-{
-    ExpectScaleLineRoundTrips(*this);
-}
+TEST_F(ExcScaleWithoutCommandsTest, ScaleLineRoundTrips) { ExpectScaleLineRoundTrips(*this); }
 
 // A thousand sessions, each with a base, updates and change blocks, give back every block.
 TEST_F(ExcTest, NoLeakOverManySessions)

@@ -89,9 +89,7 @@ public:
     {
         INT32 n = ApiGetCaps(h, id, NULL);
         std::vector<UINT32> v(n > 0 ? (size_t)n : 0);
-        if (n > 0) {
-            EXPECT_EQ(ApiGetCaps(h, id, v.data()), n) << "capability " << id;
-        }
+        if (n > 0) { EXPECT_EQ(ApiGetCaps(h, id, v.data()), n) << "capability " << id; }
         return v;
     }
     // A 32-byte value record (version 1): value, second, third value and switch.

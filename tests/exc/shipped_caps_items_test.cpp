@@ -17,9 +17,7 @@ public:
     {
         INT32 n = ApiGetCaps(handle_, id, NULL);
         std::vector<UINT32> v(n > 0 ? (size_t)n : 0);
-        if (n > 0) {
-            EXPECT_EQ(ApiGetCaps(handle_, id, v.data()), n) << "capability " << id;
-        }
+        if (n > 0) { EXPECT_EQ(ApiGetCaps(handle_, id, v.data()), n) << "capability " << id; }
         return v;
     }
     std::vector<std::string> Names(UINT32 id, size_t width)
@@ -29,7 +27,8 @@ public:
         if (n <= 0) return out;
         std::vector<char> buf((size_t)n * width, 'x');
         EXPECT_EQ(ApiGetCaps(handle_, id, buf.data()), n) << "capability " << id;
-        for (INT32 i = 0; i < n; i++) out.push_back(std::string(&buf[(size_t)i * width], strnlen(&buf[(size_t)i * width], width)));
+        for (INT32 i = 0; i < n; i++)
+            out.push_back(std::string(&buf[(size_t)i * width], strnlen(&buf[(size_t)i * width], width)));
         return out;
     }
 };

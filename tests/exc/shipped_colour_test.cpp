@@ -19,7 +19,8 @@ std::vector<std::string> Names(ApiHandle h, UINT32 id)
     std::vector<std::string> out;
     if (n <= 0) return out;
     EXPECT_EQ(ApiGetCaps(h, id, buf.data()), n) << "capability " << id;
-    for (INT32 i = 0; i < n; i++) out.push_back(std::string(buf.data() + (size_t)i * 64, strnlen(buf.data() + (size_t)i * 64, 64)));
+    for (INT32 i = 0; i < n; i++)
+        out.push_back(std::string(buf.data() + (size_t)i * 64, strnlen(buf.data() + (size_t)i * 64, 64)));
     return out;
 }
 
@@ -117,9 +118,9 @@ enum ColourRecord { VALUE_RECORD, PLANES_RECORD, COLOUR_RECORD };
 struct ColourStatus {
     UINT32 id;
     ColourRecord record;
-    std::vector<INT32> defaults;   // the values a new printer's get gives
-    std::vector<INT32> set;        // a change an application asks for
-    std::vector<UINT16> items;     // where the change lands
+    std::vector<INT32> defaults;  // the values a new printer's get gives
+    std::vector<INT32> set;       // a change an application asks for
+    std::vector<UINT16> items;    // where the change lands
     const char* why;
 };
 
@@ -175,14 +176,21 @@ TEST_F(ShippedColourTest, ColourStatusesAnswerTheModelsDefaultsAndChangeInTheInt
         // "35 | vdmPlaneUseCMYKCyan | vdmPlaneUseCMYKMagenta | vdmPlaneUseCMYKYellow |
         // vdmPlaneUseCMYKBlack"; "*DefaultVPD_IDC_USER_OTHERS_CHOICE_C: True" (and M, Y, K);
         // "Status 35 (colour planes): four values, not all 0".
-        {35, PLANES_RECORD, {1, 1, 1, 1}, {1, 1, 1, 0},
+        {35,
+         PLANES_RECORD,
+         {1, 1, 1, 1},
+         {1, 1, 1, 0},
          {ITEM_vdmPlaneUseCMYKCyan, ITEM_vdmPlaneUseCMYKMagenta, ITEM_vdmPlaneUseCMYKYellow, ITEM_vdmPlaneUseCMYKBlack},
          "colour planes"},
         // "139 vdmContrast", "140 vdmSaturation": "*NumericValue: 0 "3 0 -50 50 1 1 1 1"".
         {41, COLOUR_RECORD, {0}, {10}, {ITEM_vdmContrast}, "contrast"},
         {42, COLOUR_RECORD, {0}, {-20}, {ITEM_vdmSaturation}, "saturation"},
         // "status 43: red, green, blue at 8, 10, 12"; each "*NumericValue: 0 "3 0 -50 50 ..."".
-        {43, COLOUR_RECORD, {0, 0, 0}, {5, -5, 7}, {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB},
+        {43,
+         COLOUR_RECORD,
+         {0, 0, 0},
+         {5, -5, 7},
+         {ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB},
          "colour balance"},
         // "*DefaultVPD_IDC_USER_OTHERS_CHOICE_COLORREVISION: False".
         {46, COLOUR_RECORD, {0}, {1}, {ITEM_vdmQualityFuncColorRevision}, "colour correction"},
@@ -230,7 +238,8 @@ TEST_F(ShippedColourTest, ColourStatusesAnswerTheModelsDefaultsAndChangeInTheInt
     for (const ColourStatus& c : rows) {
         SCOPED_TRACE(c.why);
         Bytes set = ColourRequest(c, c.set);
-        ASSERT_EQ(ApiSetStatus(h, c.id, set.data(), NULL, 0), 0) << "status " << c.id << ", last error " << ApiGetLastError(h);
+        ASSERT_EQ(ApiSetStatus(h, c.id, set.data(), NULL, 0), 0)
+            << "status " << c.id << ", last error " << ApiGetLastError(h);
         for (size_t i = 0; i < c.items.size(); i++) EXPECT_EQ(Stored(h, c.items[i]), c.set[i]) << "status " << c.id;
         Bytes got(32, 0x5A);
         RecPutU32(got.data(), 0, 1);

@@ -123,7 +123,8 @@ TEST_F(ShippedModelApiTest, ChaptersAddedUpToTheModelsLimit)
         SCOPED_TRACE(stored);
         ItemSetStoredValueById(ctx, ITEM_wdmChapterKind, 1, NULL);
         std::u16string text;
-        for (INT32 p = 1; p <= stored; p++) text += (p > 1 ? u"," : u"") + std::u16string(u"1") + (char16_t)(u'0' + p / 10) + (char16_t)(u'0' + p % 10);
+        for (INT32 p = 1; p <= stored; p++)
+            text += (p > 1 ? u"," : u"") + std::u16string(u"1") + (char16_t)(u'0' + p / 10) + (char16_t)(u'0' + p % 10);
         ItemSetStoredValueById(ctx, ITEM_wdmChapterNum, 0, NULL);
         UINT warning = 0;
         ASSERT_EQ(PgCoverAddPageText(ctx, (LPCWSTR)text.c_str(), &warning), 0) << warning;
@@ -214,7 +215,10 @@ TEST_P(StatusResolutionLockTest, StatusWithoutALockModeFailsWithError100)
     // chosen (vdmUseUserMacro on, vdmUserPrintMacro 160) the handler answers: last error 100.
     ASSERT_GT(ApiGetCaps(h, 270, NULL), 0);
     RecPutU32(r.data(), 4, 1);
-    const struct { bool apiMacro; INT32 error; } steps[] = {{false, 1000}, {true, 100}};
+    const struct {
+        bool apiMacro;
+        INT32 error;
+    } steps[] = {{false, 1000}, {true, 100}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.error);
         if (s.apiMacro) {
@@ -251,9 +255,7 @@ TEST_F(ShippedModelApiTest, StapleAndPunchPositionsFollowTheFinisher)
     auto values = [&](UINT32 id) {
         INT32 n = ApiGetCaps(h, id, NULL);
         std::vector<UINT32> v(n > 0 ? (size_t)n : 0);
-        if (n > 0) {
-            EXPECT_EQ(ApiGetCaps(h, id, v.data()), n);
-        }
+        if (n > 0) { EXPECT_EQ(ApiGetCaps(h, id, v.data()), n); }
         return v;
     };
     auto stored = [](const char* name) {

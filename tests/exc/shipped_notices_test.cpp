@@ -85,12 +85,12 @@ TEST_F(ShippedNoticesTest, TheNotificationModuleAnswersForThePrinterWhenAsked)
     Bytes on = Value(1);
     ASSERT_EQ(ApiSetStatus(h, 52, on.data(), NULL, 0), 0) << "last error " << ApiGetLastError(h);
     struct {
-        const char* module;   // the module's answers; NULL: no module on the machine
+        const char* module;  // the module's answers; NULL: no module on the machine
         INT32 flags;
         LONG_PTR complete, error;
     } cases[] = {
-        {"Capability=0\r\n", API_DM_VALIDATE, 1, 1},               // not asked: as it was
-        {NULL, API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 0},         // no module: neither
+        {"Capability=0\r\n", API_DM_VALIDATE, 1, 1},         // not asked: as it was
+        {NULL, API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 0},  // no module: neither
         {"Capability=1\r\nValue=2\r\n", API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 1, 0},
         {"Capability=2\r\n", API_DM_VALIDATE | API_DM_NOTIFY_CAPS, 0, 1},
     };

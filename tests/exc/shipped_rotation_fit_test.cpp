@@ -41,13 +41,12 @@ TEST_F(ShippedRotationAndFitTest, TurningDirectionIsOfferedOffAndSetByThePaperRo
         << "greyed while the printer rotates the pages";
 
     struct Case {
-        UINT32 version, rotation, mode;   // mode 0: not in the record (version 1)
+        UINT32 version, rotation, mode;  // mode 0: not in the record (version 1)
         LONG_PTR storedRotation, storedMode;
     } cases[] = {
-        {1, 1, 0, 1, 1},   // the direction alone, the printer still rotating: the greyed node goes on
-        {1, 0, 0, 0, 1},
-        {2, 1, 2, 1, 2},   // the driver rotates, turning the other way
-        {2, 0, 1, 1, 1},   // the printer rotates again: "for mode 2 also the rotation", so the 1 stays
+        {1, 1, 0, 1, 1},                   // the direction alone, the printer still rotating: the greyed node goes on
+        {1, 0, 0, 0, 1}, {2, 1, 2, 1, 2},  // the driver rotates, turning the other way
+        {2, 0, 1, 1, 1},                   // the printer rotates again: "for mode 2 also the rotation", so the 1 stays
         {1, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
@@ -115,16 +114,16 @@ TEST_F(ShippedRotationAndFitTest, FunctionsNoSymbolNamesAnswerNone)
     const struct {
         UINT32 id;
         INT32 answer;
-    } caps[] = {{88, 0},  {94, 0},  {108, 0}, {109, 0}, {110, 0}, {111, 0}, {112, 0},
-                {113, -1}, {114, -1}, {115, -1}, {116, -1}, {117, 0}};
+    } caps[] = {{88, 0},  {94, 0},   {108, 0},  {109, 0},  {110, 0},  {111, 0},
+                {112, 0}, {113, -1}, {114, -1}, {115, -1}, {116, -1}, {117, 0}};
     for (const auto& c : caps) EXPECT_EQ(ApiGetCaps(h, c.id, NULL), c.answer) << "capability " << c.id;
 
     const struct {
         UINT32 id;
-        std::vector<UINT32> fields;   // the record's fields of the status (the others are not written)
-        Bytes set;                    // a record that switches the function on
-        UINT32 error;                 // the last error of its refusal
-        UINT16 item;                  // the function's setting, left off
+        std::vector<UINT32> fields;  // the record's fields of the status (the others are not written)
+        Bytes set;                   // a record that switches the function on
+        UINT32 error;                // the last error of its refusal
+        UINT16 item;                 // the function's setting, left off
     } statuses[] = {
         {58, {API_REC_OFF_VALUE, API_REC_OFF_SECOND}, Record(1, 1, 1), 7, ITEM_vdmExtOutput2OrientationManualTray},
         {62, {API_REC_OFF_VALUE}, Record(1, 1), 15, ITEM_vdmExtOutputIndexRotation},

@@ -14,9 +14,22 @@ typedef ShippedApiTest ShippedStampsTest;
 // text[33]; at 77 font name[32]; at 109 image file path[260]"; "(from version 3) u32 at 412
 // two-plane printing (wdmWMPrinterStamp2PlanePrint, 0 or 1) and u32 at 416 order".
 enum {
-    REC_KIND = 4, REC_POSI = 8, REC_OPAQUE = 12, REC_PAGE = 16, REC_STYLE = 20, REC_EFFECT = 24, REC_COLOR = 28,
-    REC_DENSITY = 32, REC_SIZE = 36, REC_ANGLE = 40, REC_TEXT = 44, REC_FONT = 77, REC_IMAGE = 109,
-    REC_TWO_PLANE = 412, REC_ORDER = 416, REC_BYTES = 420,
+    REC_KIND = 4,
+    REC_POSI = 8,
+    REC_OPAQUE = 12,
+    REC_PAGE = 16,
+    REC_STYLE = 20,
+    REC_EFFECT = 24,
+    REC_COLOR = 28,
+    REC_DENSITY = 32,
+    REC_SIZE = 36,
+    REC_ANGLE = 40,
+    REC_TEXT = 44,
+    REC_FONT = 77,
+    REC_IMAGE = 109,
+    REC_TWO_PLANE = 412,
+    REC_ORDER = 416,
+    REC_BYTES = 420,
 };
 
 ShippedApiTest::Bytes TextStamp(UINT32 colour, UINT32 twoPlane)
@@ -89,9 +102,7 @@ TEST_F(ShippedStampsTest, WatermarkRecordSetsAndReadsTwoPlanePrinting)
         Bytes rec = c.record;
         ApiSetLastError(h, 0);
         EXPECT_EQ(ApiSetStatus(h, 16, rec.data(), NULL, 0), c.result) << "last error " << ApiGetLastError(h);
-        if (c.result == -1) {
-            EXPECT_EQ(ApiGetLastError(h), 7);
-        }
+        if (c.result == -1) { EXPECT_EQ(ApiGetLastError(h), 7); }
         Bytes got(REC_BYTES, 0xEE);
         ASSERT_EQ(ApiGetStatus(h, 16, got.data(), 3), REC_BYTES) << "last error " << ApiGetLastError(h);
         EXPECT_EQ(RecU32(got.data(), REC_KIND), 1u);

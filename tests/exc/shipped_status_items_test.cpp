@@ -23,7 +23,7 @@ struct Field {
 struct StatusCase {
     UINT32 id;
     UINT32 version;
-    INT32 size;   // what the get answers
+    INT32 size;  // what the get answers
     std::vector<Field> fields;
     const char* why;
 };
@@ -148,7 +148,11 @@ TEST_F(ShippedStatusItemsTest, EveryValueStatusGivesTheModelsDefault)
         // IDS_HF_POS_BL", "..._STR_FORM: IDS_HF_STR_FORM_FILE", the size's "*NumericValue: 0 "2 10 6
         // 72 ..."", "*DefaultVPD_IDC_HF_CHOICE_DATE: False", "*DefaultVPD_IDC_HF_CHOICE_ORIGINALPAGE:
         // False"; "47 header and footer | 104, API 8 | 108, API 10".
-        {API_STATUS_HEADER_FOOTER, 2, 108, {{4, 0}, {40, 10}, {44, 2}, {48, 4}, {52, 6}, {56, 0}, {60, 5}, {64, 0}, {104, 0}}, "header and footer"},
+        {API_STATUS_HEADER_FOOTER,
+         2,
+         108,
+         {{4, 0}, {40, 10}, {44, 2}, {48, 4}, {52, 6}, {56, 0}, {60, 5}, {64, 0}, {104, 0}},
+         "header and footer"},
         // "Status 55: capability 84 must answer neither -1 nor 0; answers 172; mode 0 when
         // vdmFuncSelectCopyProtect is off"; model "*DefaultVPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT: False".
         {API_STATUS_COPY_PROTECT, 1, 172, {{4, 0}}, "copy protection"},

@@ -22,7 +22,9 @@ class ShippedWatermarkLinesTest : public ShippedApiTest {};
 // angle, font name, size, style, red, green, blue.
 std::string TextBlock(const char* text, int density, int angle, int points, int red)
 {
-    auto line = [](const std::string& name, const std::string& value) { return "@PJL SET " + name + " = " + value + " \r\n"; };
+    auto line = [](const std::string& name, const std::string& value) {
+        return "@PJL SET " + name + " = " + value + " \r\n";
+    };
     return line("WMKTEXT", std::string("\"") + text + "\"") + line("WMKPAGE", "ALL") + line("WMKORDER", "PAPER") +
            line("WMKPOSITION", "CENTER") + line("WMKOPAQUE", "OFF") + line("WMKDENSITY", std::to_string(density)) +
            line("WMKEFFECT", "OFF") + line("WMKANGLE", std::to_string(angle)) + line("WMKFONTNAME", "\"Arial\"") +
@@ -47,8 +49,8 @@ TEST_F(ShippedWatermarkLinesTest, TheModelsWatermarksAsTheirLines)
     // "wdmWmColorR=0"; [Stamp1us] "COPY", 30, 45, 96, 0; [Stamp2us] "DRAFT", 30, 45, 96, 0;
     // [Stamp3us] "URGENT", 50, 0, 72, 255; [Stamp4us] "DO NOT COPY", 30, 45, 60, 255.
     EXPECT_EQ(Watermarks(s, 0, &r), TextBlock("CONFIDENTIAL", 30, 45, 72, 0) + TextBlock("COPY", 30, 45, 96, 0) +
-                                  TextBlock("DRAFT", 30, 45, 96, 0) + TextBlock("URGENT", 50, 0, 72, 255) +
-                                  TextBlock("DO NOT COPY", 30, 45, 60, 255) + "|");
+                                        TextBlock("DRAFT", 30, 45, 96, 0) + TextBlock("URGENT", 50, 0, 72, 255) +
+                                        TextBlock("DO NOT COPY", 30, 45, 60, 255) + "|");
     EXPECT_EQ(r, EXC_DONE);
     // No image watermark among them: an empty list.
     EXPECT_EQ(Watermarks(s, 1, &r), "");

@@ -40,7 +40,7 @@ TEST_F(VplxappStatusTest, Verbs)
     struct {
         const char* verbs;
         int rc;
-        const char* out;   // expected somewhere in standard output
+        const char* out;  // expected somewhere in standard output
     } cases[] = {
         {"set-status 6 value=2 get-status 6", 0, "set-status 6: 0\nchanged: "},
         {"set-status 6 value=2 get-status 6", 0, "status 6: 32 bytes\n  version=1\n  value=2\n"},
@@ -72,9 +72,19 @@ TEST_F(VplxappStatusTest, Verbs)
 TEST_F(VplxappStatusTest, CommandLine)
 {
     const char* usage[] = {
-        "get-status", "get-status x", "get-status 0", "get-status 513", "set-status 6", "set-status 6 value",
-        "set-status 6 nosuch=1", "set-status 6 value=1x", "set-status 6 value=4294967296", "set-status 40 v0=40000",
-        "set-status 10 user=123456789", "verify-status 6", "set-status 6:value=1 value=1",
+        "get-status",
+        "get-status x",
+        "get-status 0",
+        "get-status 513",
+        "set-status 6",
+        "set-status 6 value",
+        "set-status 6 nosuch=1",
+        "set-status 6 value=1x",
+        "set-status 6 value=4294967296",
+        "set-status 40 v0=40000",
+        "set-status 10 user=123456789",
+        "verify-status 6",
+        "set-status 6:value=1 value=1",
     };
     for (const char* args : usage) {
         ToolRun r = Run("vplxapp", std::string("--root ./r api --printer 'VPLX Sample' ") + args);

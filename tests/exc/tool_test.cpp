@@ -35,7 +35,11 @@ std::filesystem::path VplxappTest::dir_;
 
 TEST_F(VplxappTest, Verbs)
 {
-    struct { const char* args; int rc; const char* out; } cases[] = {
+    struct {
+        const char* args;
+        int rc;
+        const char* out;
+    } cases[] = {
         {"pjl --printer 'VPLX Sample' custom.txt", 0, "change block:\n  @PJL SET TRAY = MULTI \\r\\n\n"},
         {"pjl --printer 'VPLX Sample' short.txt", 1, "set base: -2"},
         {"pjl --printer 'VPLX Sample' bad.txt", 1, "set base: -1"},
@@ -67,13 +71,30 @@ TEST_F(VplxappTest, CommandLine)
 {
     EXPECT_EQ(App("--help").rc, 0);
     const char* usage[] = {
-        "", "frobnicate --printer P", "pjl custom.txt", "pjl --printer P", "pjl --printer P a b", "api --printer P",
-        "api --printer P init", "api --printer P init 9x", "api --printer P init 99999999999", "api --printer P jump",
-        "pjl --printer P --changeable custom.txt", "pjl-update --printer P --changeable LINE", "pjl --printer",
-        "api --printer P caps", "api --printer P caps x", "api --printer P caps 1 x", "api --printer P devmode",
-        "api --printer P devmode sideways f", "api --printer P devmode reload", "api --printer P exc-devmode",
+        "",
+        "frobnicate --printer P",
+        "pjl custom.txt",
+        "pjl --printer P",
+        "pjl --printer P a b",
+        "api --printer P",
+        "api --printer P init",
+        "api --printer P init 9x",
+        "api --printer P init 99999999999",
+        "api --printer P jump",
+        "pjl --printer P --changeable custom.txt",
+        "pjl-update --printer P --changeable LINE",
+        "pjl --printer",
+        "api --printer P caps",
+        "api --printer P caps x",
+        "api --printer P caps 1 x",
+        "api --printer P devmode",
+        "api --printer P devmode sideways f",
+        "api --printer P devmode reload",
+        "api --printer P exc-devmode",
         "api --printer P devmode complete in.bin",
-        "--verbose pjl --printer P custom.txt", "pjl-get --printer P --base", "--root",
+        "--verbose pjl --printer P custom.txt",
+        "pjl-get --printer P --base",
+        "--root",
     };
     for (const char* args : usage) {
         ToolRun r = App(args);
@@ -88,7 +109,11 @@ TEST_F(VplxappTest, CommandLine)
 // the watermark lists, and one-line refusals.
 TEST_F(VplxappTest, DataVerbs)
 {
-    struct { const char* args; int rc; const char* out; } cases[] = {
+    struct {
+        const char* args;
+        int rc;
+        const char* out;
+    } cases[] = {
         {"api --printer 'VPLX Sample' caps 1 2 3 6", 0,
          "caps 1: 1\ncaps 2: 3\n  7\n  1\n  4\ncaps 3: 3\n  \"Auto Select\"\n  \"Tray 1\"\n  \"Bypass Tray\"\ncaps 6: 1\n  0\n"},
         {"api --printer 'VPLX Sample' caps 13 0x80000001", 0,
@@ -118,9 +143,7 @@ TEST_F(VplxappTest, DataVerbs)
         ToolRun r = App(c.args);
         EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.out << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << "\n" << r.out;
-        if (c.rc != 0) {
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
-        }
+        if (c.rc != 0) { EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err; }
     }
     std::string wide = ToolSlurp(dir_ / "dm.bin"), ansi = ToolSlurp(dir_ / "a.bin");
     EXPECT_EQ(ToolSlurp(dir_ / "done.bin").size(), 1236u);

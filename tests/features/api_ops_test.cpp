@@ -81,15 +81,15 @@ public:
 TEST_F(ApiOps, InsertDeleteClearOfChapters)
 {
     INT32 result = 0;
-    EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 5, 0, 5, &result).w3, 0u);   // w2 = w0: a single page
+    EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 5, 0, 5, &result).w3, 0u);  // w2 = w0: a single page
     EXPECT_EQ(result, 1);
     Set(ITEM_wdmChapterKind, 3);
     EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 7, 0, 9).w3, 0u);
     EXPECT_EQ(Pages(), "5 7(7-9)");
-    EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 8, 0, 0).w3, 1u);           // inside 7-9: refused
+    EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 8, 0, 0).w3, 1u);  // inside 7-9: refused
     Set(ITEM_wdmChapterKind, 0);
     EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 1).w3, 0u);
-    EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 2).w3, 1u);                 // a fourth entry of three
+    EXPECT_EQ(Op(API_CP_CHAPTER_INSERT, 2).w3, 1u);  // a fourth entry of three
     EXPECT_EQ(Pages(), "1 5 7(7-9)");
     EXPECT_EQ(Get(ITEM_wdmChapterNum), 3);
 
@@ -120,7 +120,7 @@ TEST_F(ApiOps, ReadBackAndCompare)
     EXPECT_EQ(r.w3, 5u);
     EXPECT_EQ(r.w4, 1u);
     EXPECT_EQ(r.w5, 6u);
-    r = Op(API_CP_CHAPTER_READ, 2);   // no entry: the readers' defaults
+    r = Op(API_CP_CHAPTER_READ, 2);  // no entry: the readers' defaults
     EXPECT_EQ(r.w1 | r.w2 | r.w3 | r.w4, 0u);
 
     ChapterRecord copy[4] = {};
@@ -147,7 +147,7 @@ TEST_F(ApiOps, ProfileCountAndLoad)
     WCHAR name[API_CP_PROFILE_NAME_CHARS] = {};
     ChapterProfileOpRecord r = {};
     r.w0 = 1;
-    ASSERT_EQ(ApiStatusChapterProfileOp(ctx_, API_CP_PROFILE_LOAD, &r), 0);   // no buffer
+    ASSERT_EQ(ApiStatusChapterProfileOp(ctx_, API_CP_PROFILE_LOAD, &r), 0);  // no buffer
     r.w0 = 1;
     r.p1 = name;
     ASSERT_EQ(ApiStatusChapterProfileOp(ctx_, API_CP_PROFILE_LOAD, &r), 1);

@@ -51,8 +51,8 @@ TEST(ChapterText, ParsesRangesAndNumbersOrRefuses)
         {"5-3", 3, "3:3-5"},
         {"4-4", 3, "4:4"},
         {"1,3-5,10", 0, "1:1 3:3 4:4 5:5 10:10"},
-        {"10,1-3,2", 1, "1:1 2:2 3:3 10:10"},     // a number already in a range is dropped
-        {"1-3,1-2", 3, "1:1-3 1:1-2"},            // repeated ranges stay for the merge
+        {"10,1-3,2", 1, "1:1 2:2 3:3 10:10"},  // a number already in a range is dropped
+        {"1-3,1-2", 3, "1:1-3 1:1-2"},         // repeated ranges stay for the merge
         {"2,2,2", 0, "2:2"},
         {"", 0, ""},
         {"5,", 0, "5:5"},
@@ -67,8 +67,8 @@ TEST(ChapterText, ParsesRangesAndNumbersOrRefuses)
         {"30001", 0, "warn 10073"},
         {"30000", 0, "30000:30000"},
         {"1-30001", 0, "warn 10073"},
-        {"99999999999999999999999999999", 0, "warn 10073"},   // digits never overflow
-        {"1-20", 0, "warn 10065"},                            // beyond a limit of 10
+        {"99999999999999999999999999999", 0, "warn 10073"},  // digits never overflow
+        {"1-20", 0, "warn 10065"},                           // beyond a limit of 10
         {"1-2,3-4,5-6,7-8,9-10,11-12,13-14,15-16,17-18,19-20,21-22", 3, "warn 10065"},
     };
     for (const auto& c : cases) {
@@ -111,8 +111,8 @@ public:
         for (INT32 i = 0;; i++) {
             ChapterRecord* r = PgCoverChapterRecord(ctx_, i);
             if (!r) break;
-            out += (i ? " " : "") + std::to_string(r->page) + "/" + std::to_string(r->kind) + "/" +
-                   std::to_string(r->tray) + "/" + std::to_string(r->print);
+            out += (i ? " " : "") + std::to_string(r->page) + "/" + std::to_string(r->kind) + "/" + std::to_string(r->tray) +
+                   "/" + std::to_string(r->print);
             if (r->range[0]) out += "/" + N(r->range);
         }
         return out;
@@ -233,20 +233,14 @@ TEST_F(Chapters, RandomAddsKeepTheInvariants)
         std::vector<INT32> used;
         for (INT32 i = 0; i < n; i++) {
             ASSERT_GE(t[i].page, 1);
-            if (i) {
-                ASSERT_LT(t[i - 1].page, t[i].page);
-            }
-            if (t[i].kind == 1 || t[i].kind == 2) {
-                ASSERT_EQ(t[i].tray | t[i].print, 0);
-            }
+            if (i) { ASSERT_LT(t[i - 1].page, t[i].page); }
+            if (t[i].kind == 1 || t[i].kind == 2) { ASSERT_EQ(t[i].tray | t[i].print, 0); }
             if (t[i].kind == 0) {
                 INT32 index = PgCoverChapterTrayIndex(ctx_, t[i].tray);
                 if (std::find(used.begin(), used.end(), index) == used.end()) used.push_back(index);
             }
             for (INT32 k = 0; k < n; k++) {
-                if (t[i].print == 2 && t[k].print == 1) {
-                    ASSERT_NE(t[i].tray, t[k].tray);
-                }
+                if (t[i].print == 2 && t[k].print == 1) { ASSERT_NE(t[i].tray, t[k].tray); }
                 if (t[i].kind == 3 && k != i) {
                     INT32 last = t[i].page;
                     const WCHAR* dash = t[i].range;
@@ -265,7 +259,7 @@ TEST_F(Chapters, DeleteClearAndCompare)
     ASSERT_EQ(Add("1,4,9"), "");
     std::vector<ChapterRecord> reference = Snapshot();
     EXPECT_EQ(PgCoverChaptersDiffer(ctx_, PgCoverChapterTable(ctx_, NULL), reference.data()), 0);
-    reference[1].range[0] = '4';   // the range text is not compared
+    reference[1].range[0] = '4';  // the range text is not compared
     EXPECT_EQ(PgCoverChaptersDiffer(ctx_, PgCoverChapterTable(ctx_, NULL), reference.data()), 0);
     reference[2].tray = 3;
     EXPECT_EQ(PgCoverChaptersDiffer(ctx_, PgCoverChapterTable(ctx_, NULL), reference.data()), 1);
@@ -301,7 +295,7 @@ TEST_F(Chapters, RevalidationRunsTheKindsActionsAndRestoresTheKind)
     FeatureNode* own = *slot;
     ASSERT_NE(own, nullptr);
     *slot = DescFindFeatureNode(ITEM_dmPaperSize, ctx_);
-    Set(ITEM_dmPaperSize, 70);   // A6
+    Set(ITEM_dmPaperSize, 70);  // A6
     Set(ITEM_vdmFuncSelectDuplex, 1);
     PgCoverRevalidateChapters(ctx_);
     const LONG_PTR duplex = Get(ITEM_vdmFuncSelectDuplex);
@@ -345,7 +339,7 @@ TEST_F(Chapters, SaveAndLoadThroughTheIniKeys)
     EXPECT_EQ(GetPrivateProfileIntW(section, u"wdmChapterTray1", -1, file.c_str()), 5);
 
     PgCoverClearChapters(ctx_);
-    EXPECT_EQ(PgCoverLoadChapters(ctx_, NULL, 0), 0);   // count 0: nothing read
+    EXPECT_EQ(PgCoverLoadChapters(ctx_, NULL, 0), 0);  // count 0: nothing read
     EXPECT_EQ(Table(), "");
     Set(ITEM_wdmChapterNum, 2);
     EXPECT_EQ(PgCoverLoadChapters(ctx_, NULL, 0), 2);
@@ -422,9 +416,8 @@ TEST_F(CoverEvents, ChapterPassKeepsOnlyTheChapterSettings)
         UINT64 skip;
         bool passedOn;
     } cases[] = {
-        {5, ITEM_wdmChapterNum, 2, 0, true},   {4, ITEM_wdmChapterUseTray8, 2, 0, true},
-        {5, ITEM_dmCopies, 2, 1, false},       {4, ITEM_wdmChapterMax, 2, 1, false},
-        {5, ITEM_dmCopies, 0, 0, true},
+        {5, ITEM_wdmChapterNum, 2, 0, true},  {4, ITEM_wdmChapterUseTray8, 2, 0, true}, {5, ITEM_dmCopies, 2, 1, false},
+        {4, ITEM_wdmChapterMax, 2, 1, false}, {5, ITEM_dmCopies, 0, 0, true},
     };
     for (const auto& c : cases) {
         g_Calls.events.clear();
@@ -465,7 +458,7 @@ TEST_F(CoverEvents, SettingFileTransferCarriesTheTable)
     EXPECT_EQ(GetPrivateProfileIntW(CtxGetPrinterName(ctx_), u"wdmChapterPage2", -1, file.c_str()), 4);
     PgCoverClearChapters(ctx_);
     Set(ITEM_wdmChapterNum, 2);
-    e.flags = VSU_READ | VSU_QUALITY;   // a quality file carries no chapters
+    e.flags = VSU_READ | VSU_QUALITY;  // a quality file carries no chapters
     CtxBroadcastEvent(ctx_, 24, &e);
     EXPECT_EQ(PgCoverChapterRecord(ctx_, 1)->page, 0);
     e.flags = VSU_READ;

@@ -48,7 +48,7 @@ TEST_F(Limits, PresetLockKeepsTheFilesOwnValueAndGivesItBack)
     WritePrivateProfileStringW(list_.c_str(), u"Count", u"3", UserIni().c_str());
     std::u16string p0 = userDir_ + u"p0.vsu", p1 = userDir_ + u"p1.vsu", outside = u"C:\\Windows\\win.ini";
     ListFile(u"PresetList", 0, p0, "dmDefaultSource=7\r\n");
-    ListFile(u"PresetList", 1, p1, "dmColor=1\r\n");              // no key of the setting: skipped
+    ListFile(u"PresetList", 1, p1, "dmColor=1\r\n");               // no key of the setting: skipped
     ListFile(u"PresetList", 2, outside, "dmDefaultSource=7\r\n");  // not the user's file
     Set(ITEM_dmDefaultSource, 4);
     Set(ITEM_vdmLock000InfoBitTray, 1);
@@ -144,13 +144,14 @@ TEST_F(Limits, OnlyTheDriversAndTheUsersFilesAreWritten)
         {userDir_ + u"sub\\c.vsu", TRUE},
         {userDir_ + u"..\\..\\boot.ini", FALSE},
         {userDir_ + u".\\a.vsu", FALSE},
-        {userDir_.substr(0, userDir_.size() - 1) + u"x\\a.vsu", FALSE},   // a sibling folder
+        {userDir_.substr(0, userDir_.size() - 1) + u"x\\a.vsu", FALSE},  // a sibling folder
         {u"C:\\Windows\\win.ini", FALSE},
         {u"a.vsu", FALSE},
         {u"\\\\server\\share\\a.vsu", FALSE},
         {u"", FALSE},
     };
-    for (const auto& c : cases) EXPECT_EQ(PgLimitIsOwnFile(ctx_, c.path.c_str()), c.own) << std::string(c.path.begin(), c.path.end());
+    for (const auto& c : cases)
+        EXPECT_EQ(PgLimitIsOwnFile(ctx_, c.path.c_str()), c.own) << std::string(c.path.begin(), c.path.end());
 }
 
 TEST_F(Limits, DisplayCopiesAndLockedDefaults)
@@ -169,7 +170,7 @@ TEST_F(Limits, DisplayCopiesAndLockedDefaults)
     LONG_PTR locked = ItemGetLockDefaultValueById(ctx_, pair->itemId, NULL);
     Set(pair->itemId, locked + 1);
     Set(ITEM_vdmLock000InfoBitDefault, 0);
-    CtxQueryFeatureModules(ctx_, pair->commandId);   // without the default lock: nothing
+    CtxQueryFeatureModules(ctx_, pair->commandId);  // without the default lock: nothing
     EXPECT_EQ(Get(pair->itemId), locked + 1);
     Set(ITEM_vdmLock000InfoBitDefault, 1);
     CtxQueryFeatureModules(ctx_, pair->commandId);
@@ -210,11 +211,9 @@ TEST_F(Limits, BundleMembersLoseTheirLockKeys)
     EXPECT_EQ(Keys(quality), "vdmDstResolutionBothLock=3\r\n");
     PgLimitStripBundlePresetLocks(ctx_, path);
     PgLimitStripBundleQualityLocks(ctx_, path);
-    EXPECT_EQ(Keys(preset), "dmDefaultSource=4\r\ndmColorLock=1\r\n");   // the colour lock is off
+    EXPECT_EQ(Keys(preset), "dmDefaultSource=4\r\ndmColorLock=1\r\n");  // the colour lock is off
     std::u16string k = ItemGetKeyName(ctx_, ITEM_vdmDstResolutionBoth);
-    if (k == u"vdmDstResolutionBoth") {
-        EXPECT_EQ(Keys(quality), "");
-    }
+    if (k == u"vdmDstResolutionBoth") { EXPECT_EQ(Keys(quality), ""); }
 }
 
 }  // namespace

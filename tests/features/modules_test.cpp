@@ -41,10 +41,14 @@ TEST_F(FeatureTest, Query327StoresTheWatermarkInUseIntoItsEntry)
     std::u16string ini = UserIni(), lang = UsetGetLanguageSection(ctx_);
     LPCWSTR key = KeyOf(ctx_, ITEM_wdmWmChar);
     ASSERT_NE(key, nullptr);
-    struct Case { LONG_PTR on, id; const char16_t* text; bool stored; } cases[] = {
+    struct Case {
+        LONG_PTR on, id;
+        const char16_t* text;
+        bool stored;
+    } cases[] = {
         {1, 1, u"Draft", true},
-        {1, 3, u"Beyond", false},   // not below StampCount
-        {0, 2, u"Off", false},      // watermark printing off
+        {1, 3, u"Beyond", false},  // not below StampCount
+        {0, 2, u"Off", false},     // watermark printing off
         {1, -1, u"Negative", false},
     };
     for (const Case& c : cases) {
@@ -87,8 +91,11 @@ public:
         ASSERT_TRUE(PathBuildUserCopyName(copy, file.c_str(), MAX_PATH, ctx_));
         ASSERT_TRUE(PathReplaceExtQuality(vsq, copy));
         WriteHostFile(Host(vsq), "");
-        const struct { UINT16 id; const char16_t* value; } own[] = {
-            {ITEM_vdmColorMatchingMode, u"1"}, {ITEM_wdmColorMatchingText, u"2"}, {ITEM_wdmColorMatchingLine, u"4"},
+        const struct {
+            UINT16 id;
+            const char16_t* value;
+        } own[] = {
+            {ITEM_vdmColorMatchingMode, u"1"},  {ITEM_wdmColorMatchingText, u"2"}, {ITEM_wdmColorMatchingLine, u"4"},
             {ITEM_wdmColorMatchingImage, u"5"}, {ITEM_vdmBrightness, u"50"},
         };
         for (const auto& o : own) ASSERT_TRUE(WritePrivateProfileStringW(lang.c_str(), KeyOf(ctx_, o.id), o.value, vsq));
@@ -97,7 +104,11 @@ public:
 
 TEST_F(MatchingRepair, Event36PutsBackTheSetsOwnValuesForDeletedProfiles)
 {
-    struct Case { LONG_PTR use; LONG_PTR mode, text, line, image; LONG_PTR wantMode, wantText, wantLine, wantImage; } cases[] = {
+    struct Case {
+        LONG_PTR use;
+        LONG_PTR mode, text, line, image;
+        LONG_PTR wantMode, wantText, wantLine, wantImage;
+    } cases[] = {
         // 205 and 215 name profiles beyond the three; 201 is within, 7 a built-in mode.
         {1, 205, 201, 7, 215, 1, 201, 7, 5},
         {1, 203, 202, 200, 3, 1, 202, 200, 3},
@@ -114,14 +125,12 @@ TEST_F(MatchingRepair, Event36PutsBackTheSetsOwnValuesForDeletedProfiles)
         Set(ITEM_wdmColorMatchingImage, c.image);
         Set(ITEM_vdmBrightness, 9);
         CtxBroadcastEvent(ctx_, 36, NULL);
-        if (c.use) {
-            EXPECT_EQ(ItemGetActiveUserMacroIndex(ctx_), 0);
-        }
+        if (c.use) { EXPECT_EQ(ItemGetActiveUserMacroIndex(ctx_), 0); }
         EXPECT_EQ(Get(ITEM_vdmColorMatchingMode), c.wantMode);
         EXPECT_EQ(Get(ITEM_wdmColorMatchingText), c.wantText);
         EXPECT_EQ(Get(ITEM_wdmColorMatchingLine), c.wantLine);
         EXPECT_EQ(Get(ITEM_wdmColorMatchingImage), c.wantImage);
-        EXPECT_EQ(Get(ITEM_vdmBrightness), 9);   // the set's load is undone
+        EXPECT_EQ(Get(ITEM_vdmBrightness), 9);  // the set's load is undone
     }
 }
 
@@ -136,7 +145,7 @@ TEST_F(MatchingRepair, DeletingAProfileRepairsTheSettingThatNamedTheLast)
     CtxQueryFeatureModules(ctx_, 112);
     EXPECT_EQ(PgQualityProfileCount(ctx_), 2);
     EXPECT_EQ(Get(ITEM_wdmColorMatchingImage), 5);
-    EXPECT_EQ(Get(ITEM_vdmColorMatchingMode), 200);   // profile 0 exists again (the old 1)
+    EXPECT_EQ(Get(ITEM_vdmColorMatchingMode), 200);  // profile 0 exists again (the old 1)
 }
 
 TEST_F(FeatureTest, DensityPreviewAndSliders)
@@ -144,7 +153,13 @@ TEST_F(FeatureTest, DensityPreviewAndSliders)
     ControlRow preview = {}, other = {};
     preview.controlId = 3039;
     other.controlId = 3040;
-    struct Case { ControlRow* control; UINT64 picture; UINT16 item; LONG_PTR density; INT64 shift; } cases[] = {
+    struct Case {
+        ControlRow* control;
+        UINT64 picture;
+        UINT16 item;
+        LONG_PTR density;
+        INT64 shift;
+    } cases[] = {
         {&preview, 6990, ITEM_vdmTonerSaveDensityImage, 0, 25},
         {&preview, 6982, ITEM_vdmTonerSaveDensityText, 1, 13},
         {&preview, 7668, ITEM_vdmTonerSaveDensityLine, 2, 0},
@@ -210,8 +225,15 @@ public:
 
 TEST_F(AdjustControls, ControlsFollowTheAdjustmentObject)
 {
-    struct Case { UINT16 code; UINT64 slider, blue, dither; UINT16 pictureFirst; } cases[] = {
-        {101, 970, 985, 967, 970}, {103, 972, 987, 969, 972}, {102, 971, 986, 968, 971}, {107, 138, 143, 137, 138},
+    struct Case {
+        UINT16 code;
+        UINT64 slider, blue, dither;
+        UINT16 pictureFirst;
+    } cases[] = {
+        {101, 970, 985, 967, 970},
+        {103, 972, 987, 969, 972},
+        {102, 971, 986, 968, 971},
+        {107, 138, 143, 137, 138},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -223,11 +245,14 @@ TEST_F(AdjustControls, ControlsFollowTheAdjustmentObject)
         const UINT16* extra = (const UINT16*)CtxFindControlByItem(ctx_, CtxFindPageById(ctx_, 1038), 2249)->extra;
         ASSERT_NE(extra, nullptr);
         EXPECT_EQ(extra[3], c.pictureFirst);
-        EXPECT_EQ(extra[0], 1);   // the words before the six settings are kept
+        EXPECT_EQ(extra[0], 1);  // the words before the six settings are kept
         EXPECT_EQ(extra[2], 3);
     }
     // The intent choice follows the matching type while the objects are set apart.
-    struct Intent { LONG_PTR mode, type, object; UINT64 bound; } intents[] = {
+    struct Intent {
+        LONG_PTR mode, type, object;
+        UINT64 bound;
+    } intents[] = {
         // (an object outside 0-2, or the objects not set apart, leave the binding as it was)
         {1, 0, 2, 132}, {1, 1, 0, 958}, {1, 2, 2, 960}, {1, 1, 5, 960}, {0, 1, 1, 960},
     };
@@ -258,10 +283,12 @@ TEST_F(FeatureTest, UserQualitySetSaveAndApply)
     Set(ITEM_vdmUserPrintMacro, 32);
     Set(ITEM_wdmColorMatchingText, 3);
     EXPECT_EQ(PgQualityQuerySheet(ctx_, 325, NULL, 0), 1);
-    struct Case { LONG_PTR use, macro, saveValue, after; } cases[] = {
-        {1, 32, 3, 3},   // saved above, applied back
-        {0, 32, 5, 0},   // not in use: neither saved nor applied
-        {1, 40, 5, 0},   // not a set of the list
+    struct Case {
+        LONG_PTR use, macro, saveValue, after;
+    } cases[] = {
+        {1, 32, 3, 3},  // saved above, applied back
+        {0, 32, 5, 0},  // not in use: neither saved nor applied
+        {1, 40, 5, 0},  // not a set of the list
     };
     for (const Case& c : cases) {
         Set(ITEM_vdmUseUserMacro, c.use);
@@ -305,13 +332,13 @@ TEST_F(CustomSize, UnitChangeRoundTripDoesNotDrift)
     LONG length = DotsOfTenthMm(2970), width = DotsOfTenthMm(2100);
     Set(ITEM_vdmPaperFreeSizeLength, length);
     Set(ITEM_vdmPaperFreeSizeWidth, width);
-    EXPECT_FALSE(PgSizeApplyUnitChange(ctx_));   // unit as before: nothing
+    EXPECT_FALSE(PgSizeApplyUnitChange(ctx_));  // unit as before: nothing
     Set(ITEM_vdmDspUnit, 1);
     EXPECT_TRUE(PgSizeApplyUnitChange(ctx_));
     EXPECT_EQ(Get(ITEM_wdmDspUnit), 1);
     EXPECT_EQ(Get(ITEM_vdmPaperINCHLength), 1169);
     EXPECT_EQ(Get(ITEM_vdmPaperINCHWidth), 826);
-    Set(ITEM_vdmPaperFreeSizeLength, 1);   // the inch copy is the size now
+    Set(ITEM_vdmPaperFreeSizeLength, 1);  // the inch copy is the size now
     Set(ITEM_vdmDspUnit, 0);
     EXPECT_TRUE(PgSizeApplyUnitChange(ctx_));
     EXPECT_EQ(Get(ITEM_vdmPaperFreeSizeLength), length);
@@ -339,7 +366,13 @@ TEST_F(CustomSize, NumericControlEventsUseTheInchCopyOnlyInInchMode)
         InchMode(inch);
         Set(ITEM_vdmPaperINCHLength, 1100);
         Set(ITEM_vdmPaperINCHWidth, 850);
-        struct Case { UINT event; ControlRow* control; INT64 value; INT64 valueAfter; LONG_PTR inchLength, inchWidth; } cases[] = {
+        struct Case {
+            UINT event;
+            ControlRow* control;
+            INT64 value;
+            INT64 valueAfter;
+            LONG_PTR inchLength, inchWidth;
+        } cases[] = {
             {38, &length, -1, inch ? 1100 : -1, 1100, 850},
             {40, &width, -1, inch ? 850 : -1, 1100, 850},
             {38, &other, -1, -1, 1100, 850},
@@ -347,7 +380,7 @@ TEST_F(CustomSize, NumericControlEventsUseTheInchCopyOnlyInInchMode)
             {39, &width, 900, 900, inch ? 1200 : 1100, inch ? 900 : 850},
             {43, &lengthSpin, 1300, 1300, inch ? 1300 : 1100, inch ? 900 : 850},
             {43, &widthSpin, 950, 950, inch ? 1300 : 1100, inch ? 950 : 850},
-            {43, &length, 1, 1, inch ? 1300 : 1100, inch ? 950 : 850},   // an edit is no spin
+            {43, &length, 1, 1, inch ? 1300 : 1100, inch ? 950 : 850},  // an edit is no spin
         };
         for (const Case& c : cases) {
             CtlValueEvent e = {c.control, c.value};
@@ -379,7 +412,7 @@ TEST_F(CustomSize, DevmodeSizeThroughTheInchCopy)
         EXPECT_EQ(Get(ITEM_vdmPaperINCHWidth), inch ? 826 : 5);
         DEVMODEW out = {};
         Set(ITEM_vdmPaperINCHLength, 1169);
-        Set(ITEM_vdmPaperINCHWidth, 100000);   // beyond the devmode's 16 bits: held at the top
+        Set(ITEM_vdmPaperINCHWidth, 100000);  // beyond the devmode's 16 bits: held at the top
         DmDevmodeEventData back = {&out, 0};
         CtxBroadcastEvent(ctx_, 45, &back);
         EXPECT_EQ(back.handled, inch ? 1 : 0);
@@ -403,7 +436,7 @@ TEST_F(CustomSize, ExactTypedValuesAndRanges)
     spin.controlId = 2686;
     CtlSpinRangeEvent r = {&spin, -1, -1, 0};
     CtxBroadcastEvent(ctx_, 46, &r);
-    EXPECT_EQ(r.answered, 0);   // no custom-size page is current
+    EXPECT_EQ(r.answered, 0);  // no custom-size page is current
 }
 
 TEST_F(CustomSize, LengthFirstAndTheListSlot)
@@ -421,7 +454,7 @@ TEST_F(CustomSize, LengthFirstAndTheListSlot)
     EXPECT_EQ(Get(ITEM_vdmPaperINCHWidth), 500);
     EXPECT_EQ(Get(ITEM_vdmPaperFreeSizeLength), 9600);
     EXPECT_EQ(Get(ITEM_vdmPaperFreeSizeWidth), 6000);
-    EXPECT_EQ(Get(ITEM_vdmPrintFreeSizeLength), 9000);   // already length first
+    EXPECT_EQ(Get(ITEM_vdmPrintFreeSizeLength), 9000);  // already length first
     EXPECT_EQ(Get(ITEM_vdmPrintFreeSizeWidth), 5000);
     // Outside inch mode the inch copy is left as it is.
     InchMode(false);
@@ -466,18 +499,16 @@ TEST_F(ModuleTable, CallbacksOfTheRowsWithoutWindows)
         UINT16 code;
         bool answered;
     } queries[] = {
-        {FM_PRESETS, 327, false},
-        {FM_STAMPS, 327, true},          {FM_STAMPS, 326, false},
-        {FM_QUALITY, 111, true},         {FM_QUALITY, 124, true},     {FM_QUALITY, 100, false},
-        {FM_QUALITY, 110, false},        {FM_QUALITY, 308, false},    {FM_QUALITY, 310, false},
-        {FM_QUALITY, 325, false},
-        {FM_CUSTOM_SIZE, 200, false},    {FM_CUSTOM_SIZE, 202, false}, {FM_CUSTOM_SIZE, 205, false},
-        {FM_COVERS, 303, true},          {FM_COVERS, 307, true},      {FM_COVERS, 300, false},
-        {FM_COVERS, 301, false},         {FM_COVERS, 302, false},
-        {FM_OPTIONS, 303, false},        {FM_FONTS, 327, false},      {FM_SUMMARY, 901, false},
-        {FM_LIMITS, 312, true},          {FM_LIMITS, 9999, false},    {FM_LIMITS, 11977, false},
-        {FM_LIMITS, 318, false},         {FM_LIMITS, 323, false},     {FM_LIMITS, 326, false},
-        {FM_PRINT_TYPE, 901, true},      {FM_PRINT_TYPE, 250, false}, {FM_PRINT_TYPE, 324, false},
+        {FM_PRESETS, 327, false},     {FM_STAMPS, 327, true},       {FM_STAMPS, 326, false},
+        {FM_QUALITY, 111, true},      {FM_QUALITY, 124, true},      {FM_QUALITY, 100, false},
+        {FM_QUALITY, 110, false},     {FM_QUALITY, 308, false},     {FM_QUALITY, 310, false},
+        {FM_QUALITY, 325, false},     {FM_CUSTOM_SIZE, 200, false}, {FM_CUSTOM_SIZE, 202, false},
+        {FM_CUSTOM_SIZE, 205, false}, {FM_COVERS, 303, true},       {FM_COVERS, 307, true},
+        {FM_COVERS, 300, false},      {FM_COVERS, 301, false},      {FM_COVERS, 302, false},
+        {FM_OPTIONS, 303, false},     {FM_FONTS, 327, false},       {FM_SUMMARY, 901, false},
+        {FM_LIMITS, 312, true},       {FM_LIMITS, 9999, false},     {FM_LIMITS, 11977, false},
+        {FM_LIMITS, 318, false},      {FM_LIMITS, 323, false},      {FM_LIMITS, 326, false},
+        {FM_PRINT_TYPE, 901, true},   {FM_PRINT_TYPE, 250, false},  {FM_PRINT_TYPE, 324, false},
     };
     for (const QueryCase& c : queries) EXPECT_EQ(query(c.row, c.code) != 0, c.answered) << c.row << " code " << c.code;
 
@@ -487,17 +518,17 @@ TEST_F(ModuleTable, CallbacksOfTheRowsWithoutWindows)
         UINT16 control;
         bool answered;
     } events[] = {
-        {FM_PRESETS, 3, 2140, false},     // the maintenance dialog's Delete: greyed by the sheet only
-        {FM_STAMPS, 3, 2406, false},      {FM_STAMPS, 7, 0, false},
-        {FM_QUALITY, 36, 0, true},        {FM_QUALITY, 58, 0, true},
-        {FM_COVERS, 10, 0, true},         {FM_COVERS, 13, 0, true},    {FM_COVERS, 26, 0, false},
-        {FM_COVERS, 27, 0, false},        {FM_COVERS, 25, 0, false},   {FM_COVERS, 3, 2384, false},
-        {FM_OPTIONS, 3, 2384, false},     {FM_FONTS, 3, 2384, true},   {FM_SUMMARY, 3, 2384, false},
-        {FM_LIMITS, 59, 0, true},         {FM_LIMITS, 60, 0, true},    {FM_LIMITS, 61, 0, false},
-        {FM_LIMITS, 62, 0, false},        {FM_LIMITS, 63, 0, false},   {FM_LIMITS, 64, 0, false},
-        {FM_PRINT_TYPE, 30, 0, true},     {FM_PRINT_TYPE, 14, 0, false},
+        {FM_PRESETS, 3, 2140, false},  // the maintenance dialog's Delete: greyed by the sheet only
+        {FM_STAMPS, 3, 2406, false},  {FM_STAMPS, 7, 0, false},     {FM_QUALITY, 36, 0, true},
+        {FM_QUALITY, 58, 0, true},    {FM_COVERS, 10, 0, true},     {FM_COVERS, 13, 0, true},
+        {FM_COVERS, 26, 0, false},    {FM_COVERS, 27, 0, false},    {FM_COVERS, 25, 0, false},
+        {FM_COVERS, 3, 2384, false},  {FM_OPTIONS, 3, 2384, false}, {FM_FONTS, 3, 2384, true},
+        {FM_SUMMARY, 3, 2384, false}, {FM_LIMITS, 59, 0, true},     {FM_LIMITS, 60, 0, true},
+        {FM_LIMITS, 61, 0, false},    {FM_LIMITS, 62, 0, false},    {FM_LIMITS, 63, 0, false},
+        {FM_LIMITS, 64, 0, false},    {FM_PRINT_TYPE, 30, 0, true}, {FM_PRINT_TYPE, 14, 0, false},
     };
-    for (const EventCase& c : events) EXPECT_EQ(event(c.row, c.number, c.control) != 0, c.answered) << c.row << " event " << c.number;
+    for (const EventCase& c : events)
+        EXPECT_EQ(event(c.row, c.number, c.control) != 0, c.answered) << c.row << " event " << c.number;
 
     // "private data: 0" for every row but the covers' "8 bytes", allocated for the context.
     for (int i = 0; i < list->count; i++) {

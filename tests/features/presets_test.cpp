@@ -22,9 +22,11 @@ public:
         WriteHostFile(Host(ini.c_str()), "");
         for (size_t i = 0; i < names.size(); i++) {
             WCHAR key[40];
-            WritePrivateProfileStringW(s.c_str(), PresetFormatListKey(key, (INT32)i, 0), (u"C:\\p\\" + names[i] + u".vsu").c_str(), ini.c_str());
+            WritePrivateProfileStringW(s.c_str(), PresetFormatListKey(key, (INT32)i, 0),
+                                       (u"C:\\p\\" + names[i] + u".vsu").c_str(), ini.c_str());
             WritePrivateProfileStringW(s.c_str(), PresetFormatListKey(key, (INT32)i, 1), names[i].c_str(), ini.c_str());
-            WritePrivateProfileStringW(s.c_str(), PresetFormatListKey(key, (INT32)i, 2), (u"c" + names[i]).c_str(), ini.c_str());
+            WritePrivateProfileStringW(s.c_str(), PresetFormatListKey(key, (INT32)i, 2), (u"c" + names[i]).c_str(),
+                                       ini.c_str());
         }
         std::string n = std::to_string(names.size());
         WritePrivateProfileStringW(s.c_str(), u"Count", std::u16string(n.begin(), n.end()).c_str(), ini.c_str());
@@ -32,7 +34,8 @@ public:
     std::string Value(INT32 i, INT32 kind)
     {
         WCHAR key[40], buf[300];
-        GetPrivateProfileStringW(List().c_str(), PresetFormatListKey(key, i, kind), u"<missing>", buf, 300, UserIni().c_str());
+        GetPrivateProfileStringW(List().c_str(), PresetFormatListKey(key, i, kind), u"<missing>", buf, 300,
+                                 UserIni().c_str());
         return U8(buf);
     }
     // "name/file/comment" of every entry up to Count, space-separated, then the count.
@@ -48,38 +51,51 @@ public:
 TEST_F(Presets, NameSearchesAreExactAndPreferTheGivenEntry)
 {
     WriteEntries({u"Default", u"Draft", u"draft", u"Draft", u"Photo"});
-    struct Case { const char16_t* name; INT32 preferred; INT32 found; } cases[] = {
-        {u"Draft", -1, 1}, {u"Draft", 3, 3}, {u"Draft", 4, 1}, {u"draft", -1, 2},   // letter case counts
-        {u"DRAFT", -1, -1}, {u"", -1, -1}, {u"Photo", 0, 4},
+    struct Case {
+        const char16_t* name;
+        INT32 preferred;
+        INT32 found;
+    } cases[] = {
+        {u"Draft", -1, 1},  {u"Draft", 3, 3}, {u"Draft", 4, 1}, {u"draft", -1, 2},  // letter case counts
+        {u"DRAFT", -1, -1}, {u"", -1, -1},    {u"Photo", 0, 4},
     };
-    for (const Case& c : cases) EXPECT_EQ(PgPresetFindByName(ctx_, c.name, c.preferred), c.found) << U8(c.name) << " " << c.preferred;
+    for (const Case& c : cases)
+        EXPECT_EQ(PgPresetFindByName(ctx_, c.name, c.preferred), c.found) << U8(c.name) << " " << c.preferred;
     // Duplicates: all pairs give the later of the first pair; an edited name gives the other
     // entry for entry 0 and the entry itself otherwise.
     EXPECT_EQ(PgPresetFindDuplicateName(ctx_, -1, NULL), 3);
     EXPECT_EQ(PgPresetFindDuplicateName(ctx_, 0, u"Photo"), 4);
     EXPECT_EQ(PgPresetFindDuplicateName(ctx_, 2, u"Photo"), 2);
-    EXPECT_EQ(PgPresetFindDuplicateName(ctx_, 4, u"Photo"), -1);   // only itself
+    EXPECT_EQ(PgPresetFindDuplicateName(ctx_, 4, u"Photo"), -1);  // only itself
     WriteEntries({u"Default", u"A", u"B"});
     EXPECT_EQ(PgPresetFindDuplicateName(ctx_, -1, NULL), -1);
 }
 
 TEST_F(Presets, MovesNeverTouchEntryZero)
 {
-    struct Case { INT32 e, count; BOOL next; INT32 target; } cases[] = {
-        {1, 5, FALSE, 1}, {2, 5, FALSE, 1}, {0, 5, TRUE, 0}, {1, 5, TRUE, 2}, {4, 5, TRUE, 4}, {3, 5, TRUE, 4},
-        {0, 1, TRUE, 0}, {-1, 5, TRUE, -1},
+    struct Case {
+        INT32 e, count;
+        BOOL next;
+        INT32 target;
+    } cases[] = {
+        {1, 5, FALSE, 1}, {2, 5, FALSE, 1}, {0, 5, TRUE, 0}, {1, 5, TRUE, 2},
+        {4, 5, TRUE, 4},  {3, 5, TRUE, 4},  {0, 1, TRUE, 0}, {-1, 5, TRUE, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(PgPresetMoveTarget(c.e, c.count, c.next), c.target) << c.e << " " << c.next;
     WriteEntries({u"D", u"A", u"B"});
     EXPECT_EQ(PgPresetMoveEntry(ctx_, 2, FALSE), 1);
     EXPECT_EQ(Entries(), "D/C:\\p\\D.vsu/cD B/C:\\p\\B.vsu/cB A/C:\\p\\A.vsu/cA #3");
-    EXPECT_EQ(PgPresetMoveEntry(ctx_, 1, FALSE), 1);   // not over entry 0
+    EXPECT_EQ(PgPresetMoveEntry(ctx_, 1, FALSE), 1);  // not over entry 0
     EXPECT_EQ(Entries(), "D/C:\\p\\D.vsu/cD B/C:\\p\\B.vsu/cB A/C:\\p\\A.vsu/cA #3");
 }
 
 TEST_F(Presets, DeleteCarriesTheEntryToTheEnd)
 {
-    struct Case { INT32 s; INT32 selected; const char* after; } cases[] = {
+    struct Case {
+        INT32 s;
+        INT32 selected;
+        const char* after;
+    } cases[] = {
         {4, 3, "D A B C #4"},     // the last of five: position 3 is selected
         {2, 2, "D A C E #4"},     // entries 3 and 4 move up, position 2 stays selected
         {0, -1, "D A B C E #5"},  // entry 0 is never deleted
@@ -104,7 +120,12 @@ TEST_F(Presets, DeleteCarriesTheEntryToTheEnd)
 TEST_F(Presets, ImportTakesTheFilesNameOrItsBaseName)
 {
     std::u16string section = LocGetPrinterName(ctx_);
-    struct Case { const char16_t* path; const char16_t* name; const char16_t* comment; const char* listed; } cases[] = {
+    struct Case {
+        const char16_t* path;
+        const char16_t* name;
+        const char16_t* comment;
+        const char* listed;
+    } cases[] = {
         {u"D:\\sets\\a.b.vsd", nullptr, nullptr, "a.b"},
         {u"D:\\sets\\named.vsd", u"Brochure", u"two-sided", "Brochure"},
         {u"D:\\plain", nullptr, nullptr, "plain"},
@@ -133,12 +154,20 @@ TEST_F(Presets, ImportTakesTheFilesNameOrItsBaseName)
 TEST_F(Presets, ImportKeepsTheNameAndCommentAsTheFileGivesThem)
 {
     std::u16string section = LocGetPrinterName(ctx_);
-    struct Case { const char* file; const char* name; const char* comment; } cases[] = {
-        {"wdmPresetName=\"\x1a" "A\"\r\nwdmPresetComment=\"\x1a\"\r\n", "\x1a" "A", "\x1a"},   // the end-of-file mark
-        {"wdmPresetName=\"B\v\"\r\nwdmPresetComment=\"\fc\"\r\n", "B\v", "\fc"},   // vertical tab, form feed
-        {"wdmPresetName=\" D\t\"\r\nwdmPresetComment=\"\t\"\r\n", " D\t", "\t"},      // blank and tab
-        {"wdmPresetName=\"'E'\"\r\nwdmPresetComment=\"\"\"F\"\"\"\r\n", "'E'", "\"\"F\"\""},   // quotes kept
-        {"wdmPresetName= G \r\nwdmPresetComment=\x1a h\v\r\n", "G", "h"},   // unquoted: trimmed
+    struct Case {
+        const char* file;
+        const char* name;
+        const char* comment;
+    } cases[] = {
+        {"wdmPresetName=\"\x1a"
+         "A\"\r\nwdmPresetComment=\"\x1a\"\r\n",
+         "\x1a"
+         "A",
+         "\x1a"},                                                                             // the end-of-file mark
+        {"wdmPresetName=\"B\v\"\r\nwdmPresetComment=\"\fc\"\r\n", "B\v", "\fc"},              // vertical tab, form feed
+        {"wdmPresetName=\" D\t\"\r\nwdmPresetComment=\"\t\"\r\n", " D\t", "\t"},              // blank and tab
+        {"wdmPresetName=\"'E'\"\r\nwdmPresetComment=\"\"\"F\"\"\"\r\n", "'E'", "\"\"F\"\""},  // quotes kept
+        {"wdmPresetName= G \r\nwdmPresetComment=\x1a h\v\r\n", "G", "h"},                     // unquoted: trimmed
     };
     for (const Case& c : cases) {
         WriteEntries({u"Default"});
@@ -159,7 +188,8 @@ TEST_F(Presets, MovesKeepEachEntrysTextAsTheListShowsIt)
     const char* names[] = {"Default", "A\v", "\x1a\x42", "\"'C'\""};
     for (int i = 0; i < 4; i++) {
         std::string n = std::to_string(i);
-        list += "PresetList" + n + "=C:\\p\\" + n + ".vsu\r\nPresetList" + n + "Name=" + names[i] + "\r\nPresetList" + n + "Comment=\r\n";
+        list += "PresetList" + n + "=C:\\p\\" + n + ".vsu\r\nPresetList" + n + "Name=" + names[i] + "\r\nPresetList" + n +
+                "Comment=\r\n";
     }
     WriteHostFile(Host(UserIni().c_str()), list);
     EXPECT_EQ(Entries(), "Default/C:\\p\\0.vsu/ A/C:\\p\\1.vsu/ B/C:\\p\\2.vsu/ 'C'/C:\\p\\3.vsu/ #4");
@@ -179,7 +209,15 @@ TEST_F(Presets, SaveDialogDecision)
         WriteEntries(names);
         WritePrivateProfileStringW(LocGetPrinterName(ctx_), u"Readonly", u"1", ro.c_str());
     };
-    struct Case { size_t count; const char16_t* name; LONG_PTR cur; int answer; UINT message; BOOL close; LONG_PTR presetNo; } cases[] = {
+    struct Case {
+        size_t count;
+        const char16_t* name;
+        LONG_PTR cur;
+        int answer;
+        UINT message;
+        BOOL close;
+        LONG_PTR presetNo;
+    } cases[] = {
         {4, u"New", 118, IDNO, 0, TRUE, 118},           // a new preset
         {4, u"New", 120, IDNO, 0, TRUE, 120},           // the current preset renamed keeps its slot
         {4, u"Photo", 120, IDNO, 10052, FALSE, 118},    // the name of another preset
@@ -188,9 +226,9 @@ TEST_F(Presets, SaveDialogDecision)
         {4, u"Photo", 118, IDYES, 10032, TRUE, 122},    // yes
         {4, u"Locked", 118, IDYES, 10024, FALSE, 118},  // read-only
         {4, u"Locked", 121, IDYES, 10024, FALSE, 118},
-        {16, u"New", 118, IDYES, 10049, FALSE, 118},    // sixteen presets and a new name
-        {16, u"Photo", 122, IDYES, 0, TRUE, 122},       // but an existing writable one is fine
-        {16, u"New", 122, IDYES, 0, TRUE, 122},         // renaming the current one too
+        {16, u"New", 118, IDYES, 10049, FALSE, 118},  // sixteen presets and a new name
+        {16, u"Photo", 122, IDYES, 0, TRUE, 122},     // but an existing writable one is fine
+        {16, u"New", 122, IDYES, 0, TRUE, 122},       // renaming the current one too
         // Entry 0's name with no preset current replaces entry 0 without the question.
         {4, u"Default", 118, IDNO, 0, TRUE, 119},
     };
@@ -200,9 +238,7 @@ TEST_F(Presets, SaveDialogDecision)
         PgPresetSaveDecision d = PgPresetDecideSave(ctx_, c.name, c.cur, c.answer);
         EXPECT_EQ(d.messageId, c.message);
         EXPECT_EQ(d.close, c.close);
-        if (c.close) {
-            EXPECT_EQ(d.presetNo, c.presetNo);
-        }
+        if (c.close) { EXPECT_EQ(d.presetNo, c.presetNo); }
     }
 }
 
@@ -220,14 +256,17 @@ TEST_F(Presets, MaintenanceButtonsGreyByPosition)
     page.controls = controls;
     page.controlCount = 6;
     // Greyed for the selected entry i of four: Delete, Load, Move back, Move next, Save.
-    struct Case { LONG_PTR i; const char* grey; } cases[] = {
+    struct Case {
+        LONG_PTR i;
+        const char* grey;
+    } cases[] = {
         {0, "1 0 1 1 0"}, {1, "0 0 1 0 0"}, {2, "0 0 0 0 0"}, {3, "0 0 0 1 0"}, {-1, "1 0 1 1 1"}, {4, "1 0 1 1 0"},
     };
     for (const Case& c : cases) {
         ItemSetOptionValue(ctx_, listItem, c.i + 119);
         std::string grey;
         for (int k = 1; k < 6; k++) {
-            controls[k].state = 0x3;   // the other state bits stay
+            controls[k].state = 0x3;  // the other state bits stay
             ControlStateEvent e = {&controls[k], &page, 0};
             EXPECT_EQ(PgPresetEvent(ctx_, 3, &e, NULL), 1);
             EXPECT_EQ(e.handled, 1u);
@@ -252,12 +291,17 @@ TEST_F(Presets, MaintenanceButtonsGreyByPosition)
 // The open-file dialog's chosen text: one file, or a folder and names after single blanks.
 TEST(PresetChosenFiles, SplitTable)
 {
-    struct Case { const char16_t* chosen; INT32 offset; INT32 capacity; std::vector<std::string> files; } cases[] = {
-        {u"C:\\ a.vsd b.vsd", 4, 64, {"C:\\a.vsd", "C:\\b.vsd"}},               // the root: no doubled backslash
+    struct Case {
+        const char16_t* chosen;
+        INT32 offset;
+        INT32 capacity;
+        std::vector<std::string> files;
+    } cases[] = {
+        {u"C:\\ a.vsd b.vsd", 4, 64, {"C:\\a.vsd", "C:\\b.vsd"}},  // the root: no doubled backslash
         {u"D:\\sets a.vsd b.vsd", 8, 64, {"D:\\sets\\a.vsd", "D:\\sets\\b.vsd"}},
-        {u"D:\\sets a.vsd  b.vsd ", 8, 64, {"D:\\sets\\a.vsd", "D:\\sets\\b.vsd"}},   // empty names are none
+        {u"D:\\sets a.vsd  b.vsd ", 8, 64, {"D:\\sets\\a.vsd", "D:\\sets\\b.vsd"}},  // empty names are none
         {u"D:\\sets\\a.vsd", 8, 64, {"D:\\sets\\a.vsd"}},
-        {u"D:\\sets\\my set.vsd", 8, 64, {"D:\\sets\\my set.vsd"}},   // one file whose name has a blank
+        {u"D:\\sets\\my set.vsd", 8, 64, {"D:\\sets\\my set.vsd"}},  // one file whose name has a blank
         {u"D:\\sets\\a.vsd", -1, 64, {"D:\\sets\\a.vsd"}},
         {u"D:\\sets a.vsd", 999, 64, {"D:\\sets a.vsd"}},
         {u"D:\\sets a.vsd longname.vsd", 8, 14, {"D:\\sets\\a.vsd", "<too long>"}},
@@ -292,7 +336,8 @@ TEST_F(FeatureTest, RefreshRestoreListPutsBackPrinterSettings)
 {
     ItemDescriptor* printer = NULL;
     for (INT32 i = 0; i < ctx_->items->count && !printer; i++)
-        if (VsuIsPrinterPropertyItem(&ctx_->items->rows[i]) && ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITYPE_U8) printer = &ctx_->items->rows[i];
+        if (VsuIsPrinterPropertyItem(&ctx_->items->rows[i]) && ITEM_TYPE(ctx_->items->rows[i].sizeType) == ITYPE_U8)
+            printer = &ctx_->items->rows[i];
     ASSERT_NE(printer, nullptr);
     EXPECT_FALSE(VsuIsCustomPaperItem(ctx_, ItemFindById(ctx_, ITEM_wdmCustomMediaDataNum)));
     ItemDescriptor* document = ItemFindById(ctx_, ITEM_dmCopies);

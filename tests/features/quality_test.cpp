@@ -27,7 +27,7 @@ TEST(ProfileHeader, OnlyTheDriversOwnProfilesPass)
     } cases[] = {
         {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND"), TRUE},
         {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND", 52), TRUE},
-        {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND", 51), FALSE},   // shorter than the header
+        {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZAND", 51), FALSE},  // shorter than the header
         {ProfileHeader("VXMS", "prtr", "RGB ", "acsp", "ZANX"), FALSE},
         {ProfileHeader("APPL", "prtr", "RGB ", "acsp", "ZAND"), FALSE},
         {ProfileHeader("VXMS", "mntr", "RGB ", "acsp", "ZAND"), FALSE},
@@ -86,14 +86,14 @@ TEST_F(Profiles, ListLoadSaveDeleteAndAdd)
     WriteList(6, 4);
     EXPECT_EQ(PgQualityProfileCount(ctx_), 6);
     EXPECT_EQ(Names(), "P0 P1 P2 P3 P4 P5");
-    PgQualityLoadProfileEntry(ctx_, 9);   // at or above the count: entry 0
+    PgQualityLoadProfileEntry(ctx_, 9);  // at or above the count: entry 0
     EXPECT_EQ(Name(), "P0");
     PgQualityLoadProfileEntry(ctx_, -1);
     EXPECT_EQ(Name(), "");
     PgQualityDeleteProfileEntry(ctx_, 2);
     EXPECT_EQ(PgQualityProfileCount(ctx_), 5);
     EXPECT_EQ(Names(), "P0 P1 P3 P4 P5");
-    PgQualityDeleteProfileEntry(ctx_, 5);   // beyond the list: nothing
+    PgQualityDeleteProfileEntry(ctx_, 5);  // beyond the list: nothing
     EXPECT_EQ(PgQualityProfileCount(ctx_), 5);
     // Query 111 adds the dialog settings as the new last entry.
     ItemSetString(ctx_, ItemFindById(ctx_, ITEM_IDC_CMM_EDIT_NAME), u"Mine");
@@ -129,7 +129,7 @@ TEST_F(Profiles, ComputedSettings)
     const struct {
         LONG_PTR matching;
         INT32 driverProfile;
-    } cases[] = {{200, 1}, {203, 1}, {204, 0}, {205, 0}, {206, 1}, {3, 1}};   // 206: no profile
+    } cases[] = {{200, 1}, {203, 1}, {204, 0}, {205, 0}, {206, 1}, {3, 1}};  // 206: no profile
     for (const auto& c : cases) {
         Set(ITEM_vdmColorMatchingMode, c.matching);
         EXPECT_EQ(PgQualityComputedValue(ctx_, 1292), c.driverProfile) << c.matching;
@@ -184,8 +184,8 @@ TEST_F(Profiles, RememberedMatchingValuesComeBack)
     CtxBroadcastEvent(ctx_, 34, &page);
     EXPECT_EQ(Get(ITEM_wdmColorMatchingImage), 203);
     EXPECT_EQ(Get(ITEM_vdmColorMatchingMode), 201);
-    EXPECT_EQ(Get(ITEM_wdmColorMatchingText), 3);   // never remembered
-    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);   // event 35 followed
+    EXPECT_EQ(Get(ITEM_wdmColorMatchingText), 3);      // never remembered
+    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);  // event 35 followed
 }
 
 // Event 34 "writes back each remembered value ..., broadcasts event 36, saves the active user
@@ -201,7 +201,7 @@ TEST_F(Profiles, RestoredMatchingValuesAreSavedInTheActiveQualitySet)
         SCOPED_TRACE(use);
         WriteHostFile(Host(file.c_str()), "");
         Set(ITEM_vdmUseUserMacro, use);
-        Set(ITEM_vdmUserPrintMacro, 32);   // the first user set
+        Set(ITEM_vdmUserPrintMacro, 32);  // the first user set
         EXPECT_EQ(ItemGetActiveUserMacroIndex(ctx_), use ? 0 : -1);
         Set(ITEM_vdmAdjustMode, 1);
         Set(ITEM_vdmAdjustObject, 2);
@@ -222,7 +222,7 @@ TEST_F(FeatureTest, SeparationSheetCycleFollowsPositiveCopies)
 {
     const struct {
         LONG_PTR copies, cycleBefore, cycleAfter;
-        INT32 below;   // computed 1404 afterwards
+        INT32 below;  // computed 1404 afterwards
     } cases[] = {{3, 1, 3, 0}, {0, 4, 4, 1}, {1, 2, 1, 0}};
     for (const auto& c : cases) {
         Set(ITEM_dmCopies, c.copies);
@@ -254,7 +254,7 @@ TEST_F(Profiles, InstallationCopiesTheListLimits)
         LPCWSTR source, target;
         UINT64 flag;
     } e = {source.c_str(), target.c_str(), 1};
-    CtxBroadcastEvent(ctx_, 15, &e);   // the target keeps its count
+    CtxBroadcastEvent(ctx_, 15, &e);  // the target keeps its count
     EXPECT_EQ(PgQualityProfileMax(ctx_), 12);
     EXPECT_EQ(PgQualityProfileDefaultCount(ctx_), 3);
     EXPECT_EQ(PgQualityProfileCount(ctx_), 5);

@@ -10,13 +10,13 @@ namespace {
 TEST_F(FeatureTest, FreeSizeLimitsStayInsideTheTableAtWholeDisplaySteps)
 {
     const struct {
-        int unit;   // 0 millimetres, 1 inches
+        int unit;  // 0 millimetres, 1 inches
         LONG_PTR tray, orientation;
         BOOL length;
-        LONG tableMax, tableMin;   // the row's dots
+        LONG tableMax, tableMin;  // the row's dots
     } cases[] = {
-        {0, 4, 1, TRUE, 42518, 6992}, {0, 4, 1, FALSE, 10204, 3306}, {1, 4, 1, TRUE, 42516, 6992},
-        {1, 4, 1, FALSE, 10200, 3306}, {0, 1, 2, TRUE, 10204, 6992}, {1, 3, 1, TRUE, 16800, 9920},
+        {0, 4, 1, TRUE, 42518, 6992},  {0, 4, 1, FALSE, 10204, 3306}, {1, 4, 1, TRUE, 42516, 6992},
+        {1, 4, 1, FALSE, 10200, 3306}, {0, 1, 2, TRUE, 10204, 6992},  {1, 3, 1, TRUE, 16800, 9920},
         {0, 2, 2, FALSE, 10204, 9920},
     };
     for (const auto& c : cases) {
@@ -25,13 +25,13 @@ TEST_F(FeatureTest, FreeSizeLimitsStayInsideTheTableAtWholeDisplaySteps)
         LONG hi = 0, lo = 0;
         ASSERT_TRUE(PgSizeFreeSizeLimits(ctx_, c.tray, c.orientation, &hi, &lo, c.length));
         EXPECT_LE(hi, c.tableMax);
-        EXPECT_GT(hi, c.tableMax - 48);   // at most one display step (0.1 mm is 47.2 dots) lower
+        EXPECT_GT(hi, c.tableMax - 48);  // at most one display step (0.1 mm is 47.2 dots) lower
         EXPECT_EQ(ItemSetFromDisplayUnits(ctx_, 0, ItemGetInDisplayUnits(ctx_, 0, hi)), hi);
         EXPECT_GE(lo, c.tableMin);
         EXPECT_LE(ItemGetInDisplayUnits(ctx_, 0, lo), ItemGetInDisplayUnits(ctx_, 0, c.tableMin) + 1);
     }
     LONG hi = 1, lo = 1;
-    EXPECT_FALSE(PgSizeFreeSizeLimits(ctx_, 9, 1, &hi, &lo, TRUE));   // no row for the tray
+    EXPECT_FALSE(PgSizeFreeSizeLimits(ctx_, 9, 1, &hi, &lo, TRUE));  // no row for the tray
     EXPECT_FALSE(PgSizeFreeSizeLimits(ctx_, 4, 3, &hi, &lo, TRUE));
     EXPECT_EQ(hi, 1);
 }
@@ -72,15 +72,15 @@ TEST_F(FeatureTest, SizeControlsTakeTheirPagesTrayAndOrientation)
     };
     LONG want = 0, lo = 0, hi = 0;
     ASSERT_TRUE(PgSizeFreeSizeLimits(ctx_, 4, 1, &want, &lo, TRUE));
-    ASSERT_TRUE(limits(&list, 2393, &hi));   // a length spin of the list page
+    ASSERT_TRUE(limits(&list, 2393, &hi));  // a length spin of the list page
     EXPECT_EQ(hi, want);
     ASSERT_TRUE(PgSizeFreeSizeLimits(ctx_, 1, 1, &want, &lo, FALSE));
     Set(ITEM_wdmInputFreeSizeType, 1);
-    ASSERT_TRUE(limits(&input, 2690, &hi));   // a width edit of the input page: the paper's tray
+    ASSERT_TRUE(limits(&input, 2690, &hi));  // a width edit of the input page: the paper's tray
     EXPECT_EQ(hi, want);
     ASSERT_TRUE(PgSizeFreeSizeLimits(ctx_, 3, 2, &want, &lo, FALSE));
     Set(ITEM_wdmInputFreeSizeType, 2);
-    ASSERT_TRUE(limits(&input, 2694, &hi));   // the print size's tray
+    ASSERT_TRUE(limits(&input, 2694, &hi));  // the print size's tray
     EXPECT_EQ(hi, want);
     EXPECT_FALSE(limits(&input, 2220, &hi));  // a control of the other page
     EXPECT_FALSE(limits(&other, 2393, &hi));

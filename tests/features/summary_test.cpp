@@ -54,9 +54,9 @@ public:
     void Apply(int setting)
     {
         if (setting >= 1) {
-            for (UINT16 id : {ITEM_vdmFuncSelectCover, ITEM_vdmFuncSelectMark, ITEM_vdmFuncSelectNup,
-                              ITEM_vdmFuncSelectWaterMark, ITEM_vdmFuncSelectMargin, ITEM_vdmColorMatching,
-                              ITEM_vdmHFFuncSelectPage})
+            for (UINT16 id :
+                 {ITEM_vdmFuncSelectCover, ITEM_vdmFuncSelectMark, ITEM_vdmFuncSelectNup, ITEM_vdmFuncSelectWaterMark,
+                  ITEM_vdmFuncSelectMargin, ITEM_vdmColorMatching, ITEM_vdmHFFuncSelectPage})
                 Set(id, 1);
             Set(ITEM_vdmWmKind, 1);
             Set(ITEM_vdmICMType, 1);
@@ -151,10 +151,8 @@ TEST_F(Summary, MatchingEntriesFollowTheMatchingSwitchAndTheEnvironment)
         int matching, icm, os;
         size_t n243, n1113, n1125, n1104;
     } cases[] = {
-        {0, 1, 2, 4, 0, 0, 0},
-        {1, 1, 2, 0, 4, 4, 0},
-        {1, 1, 3, 0, 4, 4, 0},
-        {1, 1, 1, 0, 0, 0, 0},   // the environment hides them again
+        {0, 1, 2, 4, 0, 0, 0}, {1, 1, 2, 0, 4, 4, 0},
+        {1, 1, 3, 0, 4, 4, 0}, {1, 1, 1, 0, 0, 0, 0},  // the environment hides them again
         {1, 0, 2, 0, 4, 0, 1},
     };
     for (const auto& c : cases) {
@@ -178,10 +176,10 @@ TEST_F(Summary, LineRules)
     std::string shown = Text(&list);
     EXPECT_EQ(shown.substr(0, 6), "<1001>");
     EXPECT_EQ(shown.find("\r\n<1010>"), shown.find("\r\n"));
-    EXPECT_NE(shown.substr(shown.size() - 2), "\r\n");   // the last entry ends the text
+    EXPECT_NE(shown.substr(shown.size() - 2), "\r\n");  // the last entry ends the text
     Set(ITEM_vdmFuncSelectCover, 0);
     std::string hidden = Text(&list);
-    EXPECT_EQ(hidden.substr(hidden.size() - 2), "\r\n");   // the hidden last entry leaves the break
+    EXPECT_EQ(hidden.substr(hidden.size() - 2), "\r\n");  // the hidden last entry leaves the break
     EXPECT_EQ(hidden.find("<1010>"), std::string::npos);
 
     // Near the capacity the text ends with the mark and lists nothing more.
@@ -216,7 +214,7 @@ TEST_F(Summary, SwitchesWithoutANodeShowOnOrOff)
     const struct {
         UINT16 label, item;
     } cases[] = {
-        {1101, ITEM_vdmCharBlack}, {1102, ITEM_vdmAutoCorrectPhoto}, {13182, ITEM_vdmQualityFuncEnhanceBOLD},
+        {1101, ITEM_vdmCharBlack},    {1102, ITEM_vdmAutoCorrectPhoto},       {13182, ITEM_vdmQualityFuncEnhanceBOLD},
         {1106, ITEM_vdmColorProcess}, {13041, ITEM_vdmQualityFuncTextBitmap},
     };
     for (const auto& c : cases) {
@@ -251,7 +249,7 @@ TEST_F(Summary, SettingsWithAValueMapAndNoNodeShowTheirOptionsString)
         LONG_PTR stored;
         const char* text;
     } cases[] = {
-        {ITEM_wdmICMIntentText, 0, "<427>"},   {ITEM_wdmICMIntentText, 3, "<424>"},
+        {ITEM_wdmICMIntentText, 0, "<427>"},    {ITEM_wdmICMIntentText, 3, "<424>"},
         {ITEM_wdmColorMatchingText, 0, "<96>"}, {ITEM_wdmColorMatchingText, 1, "<97>"},
         {ITEM_wdmColorModeText, 0, "<99>"},     {ITEM_wdmColorModeText, 255, "<923>"},
         {ITEM_wdmDitherTypeText, 259, "<93>"},  {ITEM_wdmDitherTypeText, 512, "<405>"},
@@ -360,7 +358,8 @@ public:
         UINT16 kind = KindOf(shown);
         bool named = kind == DESC_TYPE_PICKONE || kind == DESC_TYPE_PICKMANY || kind == DESC_TYPE_BOOLEAN ||
                      (kind == 0 && (shown == e.switchItem || (d->aux && d->aux->valueMap)));
-        std::string where = when + ": label " + std::to_string(e.label) + " item " + std::to_string(shown) + " \"" + value + "\"";
+        std::string where = when + ": label " + std::to_string(e.label) + " item " + std::to_string(shown) + " \"" + value +
+                            "\"";
         EXPECT_EQ(value.find("is not string-ID"), std::string::npos) << where;
         if (named) {
             EXPECT_FALSE(value.empty()) << where;
@@ -391,10 +390,13 @@ TEST_F(ShippedSummary, EveryLineShowsTheNameOfItsValue)
     const struct {
         const char* name;
         LONG_PTR orientation, finisher;
-    } cases[] = {{"switches on, portrait", 1, 0}, {"landscape", 2, 0}, {"landscape, finisher", 2, 1}, {"portrait, finisher", 1, 1}};
+    } cases[] = {{"switches on, portrait", 1, 0},
+                 {"landscape", 2, 0},
+                 {"landscape, finisher", 2, 1},
+                 {"portrait, finisher", 1, 1}};
     for (const auto& c : cases) {
         Set(ITEM_dmOrientation, c.orientation);
-        Set(ITEM_vdmOutputOptionType14, c.finisher);   // the finisher (its feature VPD_OptionFin500)
+        Set(ITEM_vdmOutputOptionType14, c.finisher);  // the finisher (its feature VPD_OptionFin500)
         CheckLists(c.name);
         // Every option the model gives a list setting of the lists, in turn.
         for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
@@ -433,7 +435,8 @@ TEST_F(ShippedSummary, StatusPageUnderTheDefaults)
                               "\r\nDither: Auto (documents)\r\n", "\r\nText\r\n", "\r\nGraphics\r\n", "\r\nImages\r\n"})
         EXPECT_NE(text.find(lines), std::string::npos) << "\"" << lines << "\" in:\n" << text;
     size_t matching = 0;
-    for (size_t at = text.find("\r\nMatching: "); at != std::string::npos; at = text.find("\r\nMatching: ", at + 1)) matching++;
+    for (size_t at = text.find("\r\nMatching: "); at != std::string::npos; at = text.find("\r\nMatching: ", at + 1))
+        matching++;
     EXPECT_EQ(matching, 4u) << text;
     EXPECT_EQ(text.find("Black text: 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("is not string-ID"), std::string::npos) << text;
@@ -453,14 +456,14 @@ TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
         {{13418, 0, ITEM_vdmLoadShare}, "Automatic"},
         {{243, 0, ITEM_wdmColorMatchingText}, "None"},
         {{245, 0, ITEM_wdmColorModeText}, "Black (K)"},
-        {{244, 0, ITEM_wdmDitherTypeText}, "None"},   // 0 names no screen: the unknown value's text
+        {{244, 0, ITEM_wdmDitherTypeText}, "None"},  // 0 names no screen: the unknown value's text
     };
     for (const auto& c : cases) {
         std::string value;
         ASSERT_TRUE(Value(c.entry, &value)) << c.entry.label;
         EXPECT_EQ(value, c.value) << c.entry.label;
     }
-    Set(ITEM_wdmDitherTypeText, 259);   // IDS_DITHERING_PHOTO (93)
+    Set(ITEM_wdmDitherTypeText, 259);  // IDS_DITHERING_PHOTO (93)
     std::string value;
     ASSERT_TRUE(Value({244, 0, ITEM_wdmDitherTypeText}, &value));
     EXPECT_EQ(value, "Photo");

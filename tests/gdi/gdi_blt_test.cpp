@@ -113,8 +113,10 @@ TEST_F(BltTest, StretchReplicatesAndMirrors)
     Canvas src(2, 2), dst(4, 4, 0);
     for (int i = 0; i < 4; i++) src.px[i] = kSrc[i];
     ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 2, 2, SRCCOPY));
-    const UINT32 want[4][4] = {{kSrc[0], kSrc[0], kSrc[1], kSrc[1]}, {kSrc[0], kSrc[0], kSrc[1], kSrc[1]},
-                               {kSrc[2], kSrc[2], kSrc[3], kSrc[3]}, {kSrc[2], kSrc[2], kSrc[3], kSrc[3]}};
+    const UINT32 want[4][4] = {{kSrc[0], kSrc[0], kSrc[1], kSrc[1]},
+                               {kSrc[0], kSrc[0], kSrc[1], kSrc[1]},
+                               {kSrc[2], kSrc[2], kSrc[3], kSrc[3]},
+                               {kSrc[2], kSrc[2], kSrc[3], kSrc[3]}};
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 4; x++) EXPECT_EQ(dst.At(x, y), want[y][x]) << x << "," << y;
     // A negative destination width mirrors left and right: the rectangle runs from x + width to x.

@@ -8,8 +8,8 @@ namespace {
 const UINT32 R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF, K = 0x000000;
 
 // A packed DIB: header, colour table (0x00RRGGBB words), then the pixel bytes as given.
-std::vector<BYTE> Dib(LONG w, LONG h, WORD bpp, DWORD comp, const std::vector<UINT32>& colours, const std::vector<BYTE>& bits,
-                      DWORD clrUsed = 0)
+std::vector<BYTE> Dib(LONG w, LONG h, WORD bpp, DWORD comp, const std::vector<UINT32>& colours,
+                      const std::vector<BYTE>& bits, DWORD clrUsed = 0)
 {
     BITMAPINFOHEADER hd = {};
     hd.biSize = sizeof hd;
@@ -60,12 +60,18 @@ std::vector<DibCase> Cases()
         {"4 bpp", Dib(2, 2, 4, BI_RGB, sixteen, {0x12, 0, 0, 0, 0x34, 0, 0, 0}), {B, W, R, G}},
         {"8 bpp", Dib(2, 2, 8, BI_RGB, eight, {200, 0, 0, 0, 0, 200, 0, 0}), {K, 0x123456, 0x123456, K}},
         {"16 bpp 5-5-5", Dib(2, 1, 16, BI_RGB, {}, {0x00, 0x7C, 0x1F, 0x00}), {R, B}},
-        {"24 bpp", Dib(2, 2, 24, BI_RGB, {}, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0}),
+        {"24 bpp",
+         Dib(2, 2, 24, BI_RGB, {}, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0}),
          {0x030201, 0x060504, 0x332211, 0x665544}},
-        {"32 bpp top-down", Dib(2, -2, 32, BI_RGB, {}, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 1, 2, 3, 0}), {R, G, B, 0x030201}},
-        {"RLE4 runs and absolute", Dib(4, 2, 4, BI_RLE4, sixteen, {4, 0x12, 0, 0, 0, 4, 0x21, 0x21, 0, 1}), {G, R, G, R, R, G, R, G}},
+        {"32 bpp top-down",
+         Dib(2, -2, 32, BI_RGB, {}, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 1, 2, 3, 0}),
+         {R, G, B, 0x030201}},
+        {"RLE4 runs and absolute",
+         Dib(4, 2, 4, BI_RLE4, sixteen, {4, 0x12, 0, 0, 0, 4, 0x21, 0x21, 0, 1}),
+         {G, R, G, R, R, G, R, G}},
         {"RLE4 delta leaves pixels", Dib(4, 2, 4, BI_RLE4, sixteen, {0, 2, 2, 0, 2, 0x11, 0, 1}), {K, K, K, K, K, K, R, R}},
-        {"RLE8 run past the width is cut", Dib(2, 2, 8, BI_RLE8, eight, {3, 5, 0, 0, 0, 3, 200, 5, 200, 0, 0, 1}),
+        {"RLE8 run past the width is cut",
+         Dib(2, 2, 8, BI_RLE8, eight, {3, 5, 0, 0, 0, 3, 200, 5, 200, 0, 0, 1}),
          {0x123456, 0xABCDEF, 0xABCDEF, 0xABCDEF}},
     };
 }
@@ -195,7 +201,8 @@ TEST_F(DibTest, PaletteIndexedColourTablesUseTheSelectedPalette)
     dib.idx[0] = 2;
     dib.idx[1] = 1;
     dib.bits[0] = 0x40;  // pixel 0 index 0, pixel 1 index 1
-    EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 1, 0, 0, 0, 1, dib.bits, reinterpret_cast<BITMAPINFO*>(&dib), DIB_PAL_COLORS), 1);
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 0, 0, 2, 1, 0, 0, 0, 1, dib.bits, reinterpret_cast<BITMAPINFO*>(&dib), DIB_PAL_COLORS),
+              1);
     EXPECT_EQ(c.At(0, 0), 0xC86432u);
     EXPECT_EQ(c.At(1, 0), 0x0A141Eu);
     SelectPalette(c.dc, (HPALETTE)GetStockObject(DEFAULT_PALETTE), FALSE);

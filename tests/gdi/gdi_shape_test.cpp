@@ -27,34 +27,96 @@ TEST_F(ShapeTest, FilledShapesAndLinesCoverTheirDocumentedPixels)
     struct Case {
         const char* what;
         std::function<void(HDC)> draw;
-        RECT box;    // the bounding box of what is drawn
-        int inked;   // pixels drawn, -1 for not checked
+        RECT box;   // the bounding box of what is drawn
+        int inked;  // pixels drawn, -1 for not checked
         std::vector<Probe> probes;
     };
     const POINT triangle[] = {{2, 2}, {9, 2}, {2, 9}};
     std::vector<Case> cases = {
         {"Rectangle leaves out its right and bottom edges",
-         [](HDC dc) { Prepare(dc); Rectangle(dc, 2, 2, 8, 6); }, {2, 2, 8, 6}, 24,
+         [](HDC dc) {
+             Prepare(dc);
+             Rectangle(dc, 2, 2, 8, 6);
+         },
+         {2, 2, 8, 6},
+         24,
          {{2, 2, kBlack}, {7, 5, kBlack}, {7, 3, kBlack}, {3, 3, kGrey}, {6, 4, kGrey}, {8, 2, kWhite}, {2, 6, kWhite}}},
         {"Rectangle without a pen is one pixel smaller both ways",
-         [](HDC dc) { Prepare(dc, NULL_PEN); Rectangle(dc, 2, 2, 8, 6); }, {2, 2, 7, 5}, 15, {{2, 2, kGrey}, {6, 4, kGrey}}},
-        {"FillRect", [](HDC dc) { RECT r = {2, 2, 8, 6}; FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)); }, {2, 2, 8, 6}, 24, {}},
+         [](HDC dc) {
+             Prepare(dc, NULL_PEN);
+             Rectangle(dc, 2, 2, 8, 6);
+         },
+         {2, 2, 7, 5},
+         15,
+         {{2, 2, kGrey}, {6, 4, kGrey}}},
+        {"FillRect",
+         [](HDC dc) {
+             RECT r = {2, 2, 8, 6};
+             FillRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+         },
+         {2, 2, 8, 6},
+         24,
+         {}},
         {"FrameRect is a one-pixel frame inside the rectangle",
-         [](HDC dc) { RECT r = {2, 2, 8, 6}; FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH)); }, {2, 2, 8, 6}, 16,
+         [](HDC dc) {
+             RECT r = {2, 2, 8, 6};
+             FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+         },
+         {2, 2, 8, 6},
+         16,
          {{4, 4, kWhite}, {7, 5, kBlack}}},
         {"a rectangle given right to left is the same rectangle",
-         [](HDC dc) { Prepare(dc); Rectangle(dc, 8, 6, 2, 2); }, {2, 2, 8, 6}, 24, {}},
+         [](HDC dc) {
+             Prepare(dc);
+             Rectangle(dc, 8, 6, 2, 2);
+         },
+         {2, 2, 8, 6},
+         24,
+         {}},
         {"LineTo leaves out its end point",
-         [](HDC dc) { Prepare(dc); MoveToEx(dc, 1, 1, NULL); LineTo(dc, 6, 1); }, {1, 1, 6, 2}, 5, {{6, 1, kWhite}}},
+         [](HDC dc) {
+             Prepare(dc);
+             MoveToEx(dc, 1, 1, NULL);
+             LineTo(dc, 6, 1);
+         },
+         {1, 1, 6, 2},
+         5,
+         {{6, 1, kWhite}}},
         {"a vertical line",
-         [](HDC dc) { Prepare(dc); MoveToEx(dc, 3, 2, NULL); LineTo(dc, 3, 7); }, {3, 2, 4, 7}, 5, {}},
+         [](HDC dc) {
+             Prepare(dc);
+             MoveToEx(dc, 3, 2, NULL);
+             LineTo(dc, 3, 7);
+         },
+         {3, 2, 4, 7},
+         5,
+         {}},
         {"a second LineTo goes on from the current position",
-         [](HDC dc) { Prepare(dc); MoveToEx(dc, 1, 1, NULL); LineTo(dc, 5, 1); LineTo(dc, 5, 5); }, {1, 1, 6, 5}, 8,
+         [](HDC dc) {
+             Prepare(dc);
+             MoveToEx(dc, 1, 1, NULL);
+             LineTo(dc, 5, 1);
+             LineTo(dc, 5, 5);
+         },
+         {1, 1, 6, 5},
+         8,
          {{5, 1, kBlack}, {5, 5, kWhite}}},
         {"Ellipse fits inside its box, right and bottom edges left out",
-         [](HDC dc) { Prepare(dc); Ellipse(dc, 1, 1, 11, 9); }, {1, 1, 11, 9}, -1, {{6, 5, kGrey}, {1, 1, kWhite}, {10, 8, kWhite}}},
+         [](HDC dc) {
+             Prepare(dc);
+             Ellipse(dc, 1, 1, 11, 9);
+         },
+         {1, 1, 11, 9},
+         -1,
+         {{6, 5, kGrey}, {1, 1, kWhite}, {10, 8, kWhite}}},
         {"Polygon closes itself",
-         [&](HDC dc) { Prepare(dc); Polygon(dc, triangle, 3); }, {2, 2, 10, 10}, -1, {{3, 3, kGrey}, {2, 9, kBlack}, {8, 8, kWhite}}},
+         [&](HDC dc) {
+             Prepare(dc);
+             Polygon(dc, triangle, 3);
+         },
+         {2, 2, 10, 10},
+         -1,
+         {{3, 3, kGrey}, {2, 9, kBlack}, {8, 8, kWhite}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,9 +127,7 @@ TEST_F(ShapeTest, FilledShapesAndLinesCoverTheirDocumentedPixels)
         EXPECT_EQ(box.top, c.box.top);
         EXPECT_EQ(box.right, c.box.right);
         EXPECT_EQ(box.bottom, c.box.bottom);
-        if (c.inked >= 0) {
-            EXPECT_EQ(cv.Inked(kWhite), c.inked);
-        }
+        if (c.inked >= 0) { EXPECT_EQ(cv.Inked(kWhite), c.inked); }
         for (const Probe& p : c.probes) EXPECT_EQ(cv.At(p.x, p.y), p.want) << p.x << "," << p.y;
     }
     // An ellipse is mirror-symmetric in its box.
@@ -119,11 +179,11 @@ TEST_F(ShapeTest, PolygonsAndPathsFillByTheirRule)
             squares(cv.dc);
             ASSERT_TRUE(EndPath(cv.dc));
             ASSERT_TRUE(FillPath(cv.dc));
-            EXPECT_EQ(cv.At(3, 3), kGrey);       // between the squares
-            EXPECT_FALSE(FillPath(cv.dc));       // a filled path is gone
+            EXPECT_EQ(cv.At(3, 3), kGrey);  // between the squares
+            EXPECT_FALSE(FillPath(cv.dc));  // a filled path is gone
         } else {
             ASSERT_TRUE(Polygon(cv.dc, star, 5));
-            EXPECT_EQ(cv.At(10, 4), kGrey);      // a point of the star
+            EXPECT_EQ(cv.At(10, 4), kGrey);  // a point of the star
         }
         EXPECT_EQ(cv.At(10, 10), c.centre);
         EXPECT_EQ(cv.At(0, 0), kWhite);
@@ -155,13 +215,43 @@ TEST_F(ShapeTest, CombineRgnModesAndKinds)
         RECT box;
         std::vector<Probe> probes;
     } cases[] = {
-        {"AND", {0, 0, 6, 6}, {3, 3, 9, 9}, RGN_AND, SIMPLEREGION, {3, 3, 6, 6}, {{4, 4, TRUE}, {1, 1, FALSE}, {6, 4, FALSE}}},
-        {"OR", {0, 0, 6, 6}, {3, 3, 9, 9}, RGN_OR, COMPLEXREGION, {0, 0, 9, 9}, {{1, 1, TRUE}, {7, 7, TRUE}, {7, 1, FALSE}, {4, 4, TRUE}}},
-        {"XOR", {0, 0, 6, 6}, {3, 3, 9, 9}, RGN_XOR, COMPLEXREGION, {0, 0, 9, 9}, {{1, 1, TRUE}, {7, 7, TRUE}, {4, 4, FALSE}}},
-        {"DIFF", {0, 0, 6, 6}, {3, 3, 9, 9}, RGN_DIFF, COMPLEXREGION, {0, 0, 6, 6}, {{1, 1, TRUE}, {4, 4, FALSE}, {7, 7, FALSE}, {5, 1, TRUE}}},
+        {"AND",
+         {0, 0, 6, 6},
+         {3, 3, 9, 9},
+         RGN_AND,
+         SIMPLEREGION,
+         {3, 3, 6, 6},
+         {{4, 4, TRUE}, {1, 1, FALSE}, {6, 4, FALSE}}},
+        {"OR",
+         {0, 0, 6, 6},
+         {3, 3, 9, 9},
+         RGN_OR,
+         COMPLEXREGION,
+         {0, 0, 9, 9},
+         {{1, 1, TRUE}, {7, 7, TRUE}, {7, 1, FALSE}, {4, 4, TRUE}}},
+        {"XOR",
+         {0, 0, 6, 6},
+         {3, 3, 9, 9},
+         RGN_XOR,
+         COMPLEXREGION,
+         {0, 0, 9, 9},
+         {{1, 1, TRUE}, {7, 7, TRUE}, {4, 4, FALSE}}},
+        {"DIFF",
+         {0, 0, 6, 6},
+         {3, 3, 9, 9},
+         RGN_DIFF,
+         COMPLEXREGION,
+         {0, 0, 6, 6},
+         {{1, 1, TRUE}, {4, 4, FALSE}, {7, 7, FALSE}, {5, 1, TRUE}}},
         {"COPY", {0, 0, 6, 6}, {3, 3, 9, 9}, RGN_COPY, SIMPLEREGION, {0, 0, 6, 6}, {{5, 5, TRUE}, {6, 6, FALSE}}},
         {"AND of apart rectangles", {0, 0, 2, 2}, {5, 5, 8, 8}, RGN_AND, NULLREGION, {0, 0, 0, 0}, {{1, 1, FALSE}}},
-        {"OR of side-by-side rectangles is one rectangle", {0, 0, 3, 4}, {3, 0, 6, 4}, RGN_OR, SIMPLEREGION, {0, 0, 6, 4}, {{3, 2, TRUE}}},
+        {"OR of side-by-side rectangles is one rectangle",
+         {0, 0, 3, 4},
+         {3, 0, 6, 4},
+         RGN_OR,
+         SIMPLEREGION,
+         {0, 0, 6, 4},
+         {{3, 2, TRUE}}},
         {"DIFF of a covering rectangle", {2, 2, 4, 4}, {0, 0, 9, 9}, RGN_DIFF, NULLREGION, {0, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {

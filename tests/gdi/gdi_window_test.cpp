@@ -37,7 +37,7 @@ TEST_F(WindowPictureTest, PaintedDialogIsRepeatableAndReadsBack)
     ClientToScreen(d, &client);
     LONG cx = client.x - wr.left, cy = client.y - wr.top;
     EXPECT_EQ(pa[(size_t)(cy / 2) * w + (size_t)(w / 2)], 0x99B4D1u);  // COLOR_ACTIVECAPTION
-    EXPECT_EQ(pa[(size_t)(h - 4) * w + (size_t)cx + 2], 0xF0F0F0u);     // COLOR_BTNFACE
+    EXPECT_EQ(pa[(size_t)(h - 4) * w + (size_t)cx + 2], 0xF0F0F0u);    // COLOR_BTNFACE
     EXPECT_GE(PlatGdiFindOp("text 'Size:' at", 0), 0);
     EXPECT_GE(PlatGdiFindOp("text 'OK' at", 0), 0);
     EXPECT_GE(PlatGdiFindOp("text 'Paper' at", 0), 0);

@@ -152,12 +152,9 @@ protected:
 // (foreground) and 0 (background).
 TEST_F(Brushes, HatchStylesAreEnlargedFourTimes)
 {
-    const BYTE rows[6][8] = {{0, 0, 0, 0, 0xFF, 0, 0, 0},
-                             {8, 8, 8, 8, 8, 8, 8, 8},
-                             {0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1},
-                             {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80},
-                             {8, 8, 8, 8, 0xFF, 8, 8, 8},
-                             {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
+    const BYTE rows[6][8] = {{0, 0, 0, 0, 0xFF, 0, 0, 0},          {8, 8, 8, 8, 8, 8, 8, 8},
+                             {0x80, 0x40, 0x20, 0x10, 8, 4, 2, 1}, {1, 2, 4, 8, 0x10, 0x20, 0x40, 0x80},
+                             {8, 8, 8, 8, 0xFF, 8, 8, 8},          {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}};
     for (ULONG style = 0; style < 6; style++) {
         SCOPED_TRACE(style);
         RealizedBrush* b = Realize(Brush(nullptr, Xlate({0x112233, 0x445566}), style));
@@ -226,7 +223,7 @@ TEST_F(Brushes, PatternBrushIsRealizedOnceWithItsOrigin)
 struct FormatCase {
     const char* name;
     Pattern pattern;
-    std::vector<ULONG> xlate;     // empty: no translation
+    std::vector<ULONG> xlate;  // empty: no translation
     INT16 kind;
     DWORD foreground, background;
     std::function<std::vector<BYTE>()> expected;
@@ -234,7 +231,7 @@ struct FormatCase {
 
 TEST_F(Brushes, EveryPatternFormat)
 {
-    const DWORD c0 = 0x102030, c1 = 0x405060, c2 = 0x708090;   // stored byte0 | byte1 << 8 | ...
+    const DWORD c0 = 0x102030, c1 = 0x405060, c2 = 0x708090;  // stored byte0 | byte1 << 8 | ...
     auto two = [=](int x, int y) -> ULONG { return (x + y) % 3 ? c1 : c0; };
     auto three = [=](int x, int y) -> ULONG { return x == 7 && y == 7 ? c2 : two(x, y); };
     std::vector<ULONG> palette16, palette256;
@@ -245,55 +242,117 @@ TEST_F(Brushes, EveryPatternFormat)
     // The BGR colour formed by BrushTwoColors from stored bytes, in the brush's order.
     auto formed = [](DWORD stored) { return Swap(((stored & 0xFF) << 16) | (stored & 0xFF00) | (stored >> 16)); };
     const FormatCase cases[] = {
-        {"1bpp 8x8 with translation", {BMF_1BPP, 8, 8, true, [](int x, int y) -> ULONG { return x == 0 && y == 0; }},
-         {0xAAAAAA, 0x555555}, BRUSH_KIND_MONO_PATTERN, 0xAAAAAA, 0x555555,
+        {"1bpp 8x8 with translation",
+         {BMF_1BPP, 8, 8, true, [](int x, int y) -> ULONG { return x == 0 && y == 0; }},
+         {0xAAAAAA, 0x555555},
+         BRUSH_KIND_MONO_PATTERN,
+         0xAAAAAA,
+         0x555555,
          [] { return Mono([](int x, int y) { return !(x % 16 < 2 && y % 16 < 2); }); }},
-        {"1bpp 8x8 bottom-up", {BMF_1BPP, 8, 8, false, [](int x, int y) -> ULONG { return x == 0 && y == 0; }},
-         {}, BRUSH_KIND_MONO_PATTERN, 0, 0xFFFFFF,
+        {"1bpp 8x8 bottom-up",
+         {BMF_1BPP, 8, 8, false, [](int x, int y) -> ULONG { return x == 0 && y == 0; }},
+         {},
+         BRUSH_KIND_MONO_PATTERN,
+         0,
+         0xFFFFFF,
          // Memory order from the lowest address puts the picture's top row last: reversed.
          [] { return Mono([](int x, int y) { return !(x % 16 < 2 && (31 - y) % 16 >= 14); }); }},
-        {"1bpp 4x4 tiled", {BMF_1BPP, 4, 4, true, [](int x, int y) -> ULONG { return x == 1 && y == 2; }},
-         {}, BRUSH_KIND_MONO_PATTERN, 0, 0xFFFFFF,
+        {"1bpp 4x4 tiled",
+         {BMF_1BPP, 4, 4, true, [](int x, int y) -> ULONG { return x == 1 && y == 2; }},
+         {},
+         BRUSH_KIND_MONO_PATTERN,
+         0,
+         0xFFFFFF,
          [] { return Mono([](int x, int y) { return !(x % 4 == 1 && y % 4 == 2); }); }},
-        {"1bpp 3x5 tiled", {BMF_1BPP, 3, 5, true, [](int x, int y) -> ULONG { return (x + y) % 2; }},
-         {}, BRUSH_KIND_MONO_PATTERN, 0, 0xFFFFFF,
+        {"1bpp 3x5 tiled",
+         {BMF_1BPP, 3, 5, true, [](int x, int y) -> ULONG { return (x + y) % 2; }},
+         {},
+         BRUSH_KIND_MONO_PATTERN,
+         0,
+         0xFFFFFF,
          [] { return Mono([](int x, int y) { return (x % 3 + y % 5) % 2 == 0; }); }},
-        {"4bpp 8x8", {BMF_4BPP, 8, 8, true, [](int x, int y) -> ULONG { return (x + 2 * y) % 16; }},
-         palette16, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"4bpp 8x8",
+         {BMF_4BPP, 8, 8, true, [](int x, int y) -> ULONG { return (x + 2 * y) % 16; }},
+         palette16,
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [=] { return Color([=](int x, int y) { return direct((x % 8 + 2 * (y % 8)) % 16); }); }},
-        {"8bpp 8x8", {BMF_8BPP, 8, 8, true, [](int x, int y) -> ULONG { return x * 8 + y; }},
-         palette256, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"8bpp 8x8",
+         {BMF_8BPP, 8, 8, true, [](int x, int y) -> ULONG { return x * 8 + y; }},
+         palette256,
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [=] { return Color([=](int x, int y) { return direct((x % 8) * 8 + y % 8); }); }},
-        {"8bpp 8x8 bottom-up", {BMF_8BPP, 8, 8, false, [](int x, int y) -> ULONG { return y; }},
-         palette256, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"8bpp 8x8 bottom-up",
+         {BMF_8BPP, 8, 8, false, [](int x, int y) -> ULONG { return y; }},
+         palette256,
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [=] { return Color([=](int x, int y) { return direct(y % 8); }); }},
         // Scaled patterns come from the engine's stretch: stored as the translated value.
-        {"8bpp 4x4 scaled to 8x8", {BMF_8BPP, 4, 4, true, [](int x, int y) -> ULONG { return x + 4 * y; }},
-         palette256, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"8bpp 4x4 scaled to 8x8",
+         {BMF_8BPP, 4, 4, true, [](int x, int y) -> ULONG { return x + 4 * y; }},
+         palette256,
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [=] { return Color([=](int x, int y) { return Entry((x % 8) / 2 + 4 * ((y % 8) / 2)); }); }},
-        {"16bpp 8x8", {BMF_16BPP, 8, 8, true, [](int x, int y) -> ULONG { return x == 0 ? 0x7FFF : 0x001F | (y << 5); }},
-         {}, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"16bpp 8x8",
+         {BMF_16BPP, 8, 8, true, [](int x, int y) -> ULONG { return x == 0 ? 0x7FFF : 0x001F | (y << 5); }},
+         {},
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [] {
              return Color([](int x, int y) -> DWORD {
                  if (x % 8 == 0) return 0xF7F7F7;
                  return (31 * 255 / 32) | (DWORD)((y % 8) * 255 / 32) << 8;
              });
          }},
-        {"24bpp 8x8 one colour", {BMF_24BPP, 8, 8, true, [=](int, int) -> ULONG { return c0; }},
-         {}, BRUSH_KIND_MONO_PATTERN, formed(c0), 0,
+        {"24bpp 8x8 one colour",
+         {BMF_24BPP, 8, 8, true, [=](int, int) -> ULONG { return c0; }},
+         {},
+         BRUSH_KIND_MONO_PATTERN,
+         formed(c0),
+         0,
          [] { return Mono([](int, int) { return true; }); }},
-        {"24bpp 8x8 two colours", {BMF_24BPP, 8, 8, true, two}, {}, BRUSH_KIND_MONO_PATTERN, formed(c0), formed(c1),
+        {"24bpp 8x8 two colours",
+         {BMF_24BPP, 8, 8, true, two},
+         {},
+         BRUSH_KIND_MONO_PATTERN,
+         formed(c0),
+         formed(c1),
          [] { return Mono([](int x, int y) { return (x / 2 % 8 + y / 2 % 8) % 3 == 0; }); }},
-        {"24bpp 8x8 three colours", {BMF_24BPP, 8, 8, true, three}, {}, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"24bpp 8x8 three colours",
+         {BMF_24BPP, 8, 8, true, three},
+         {},
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [=] { return Color([=](int x, int y) { return (DWORD)three(x % 8, y % 8); }); }},
-        {"24bpp 16x16 scaled to 32", {BMF_24BPP, 16, 16, true, [](int x, int y) -> ULONG { return x | y << 8 | 0x330000; }},
-         {}, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"24bpp 16x16 scaled to 32",
+         {BMF_24BPP, 16, 16, true, [](int x, int y) -> ULONG { return x | y << 8 | 0x330000; }},
+         {},
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [] { return Color([](int x, int y) { return (DWORD)(x / 2 | (y / 2) << 8 | 0x330000); }); }},
-        {"24bpp 3x3 scaled to 8", {BMF_24BPP, 3, 3, true, [](int x, int y) -> ULONG { return x | y << 8; }},
-         {}, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"24bpp 3x3 scaled to 8",
+         {BMF_24BPP, 3, 3, true, [](int x, int y) -> ULONG { return x | y << 8; }},
+         {},
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [] { return Color([](int x, int y) { return (DWORD)((x % 8) * 3 / 8 | ((y % 8) * 3 / 8) << 8); }); }},
-        {"32bpp 8x8", {BMF_32BPP, 8, 8, true, [](int x, int y) -> ULONG { return 0xEE000000u | x << 16 | y; }},
-         {}, BRUSH_KIND_COLOR_PATTERN, 0, 0xFFFFFF,
+        {"32bpp 8x8",
+         {BMF_32BPP, 8, 8, true, [](int x, int y) -> ULONG { return 0xEE000000u | x << 16 | y; }},
+         {},
+         BRUSH_KIND_COLOR_PATTERN,
+         0,
+         0xFFFFFF,
          [] { return Color([](int x, int y) { return (DWORD)((x % 8) << 16 | (y % 8)); }); }},
     };
     for (const FormatCase& c : cases) {
@@ -331,8 +390,8 @@ TEST_F(Brushes, FailedScalingTiles)
     }
     // The 8 x 8 pattern is never scaled.
     BYTE out[3072];
-    EXPECT_FALSE(BrushStretchPattern(dev_, MakePattern({BMF_8BPP, 8, 8, true, [](int, int) -> ULONG { return 0; }}),
-                                     nullptr, out));
+    EXPECT_FALSE(
+        BrushStretchPattern(dev_, MakePattern({BMF_8BPP, 8, 8, true, [](int, int) -> ULONG { return 0; }}), nullptr, out));
 }
 
 TEST_F(Brushes, Failures)
@@ -428,7 +487,10 @@ TEST_F(Brushes, ColorStateFromMixAndSwap)
         BYTE rop2, bk;
         INT16 third;
     } cases[] = {
-        {0x0B0D, 0, 0x0D, 1, 0}, {0x0D0D, 1, 0x0D, 2, 1}, {0x0B07, 2, 0x07, 1, 0}, {0x0106, 1, 0x06, 2, 1},
+        {0x0B0D, 0, 0x0D, 1, 0},
+        {0x0D0D, 1, 0x0D, 2, 1},
+        {0x0B07, 2, 0x07, 1, 0},
+        {0x0106, 1, 0x06, 2, 1},
     };
     for (const auto& c : cases) {
         ColorState s = {};
@@ -437,7 +499,7 @@ TEST_F(Brushes, ColorStateFromMixAndSwap)
         EXPECT_EQ(s.rop2, c.rop2);
         EXPECT_EQ(s.bkMode, c.bk);
         EXPECT_EQ(s.thirdColorFlag, c.third);
-        EXPECT_EQ(s.color, 0x11223344u);   // colours are the caller's
+        EXPECT_EQ(s.color, 0x11223344u);  // colours are the caller's
     }
     DWORD c = 0x00AABBCC;
     ColorSwapRB(&c);
@@ -472,15 +534,15 @@ TEST_F(Brushes, ColorTransformCreateAndDelete)
     space.lcsSize = sizeof space;
     space.lcsCSType = LCS_sRGB;
     std::vector<BYTE> profile = IccProfile();
-    HANDLE t = DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, profile.data(), (ULONG)profile.size(),
-                                          nullptr, 0, 0);
+    HANDLE t = DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, profile.data(), (ULONG)profile.size(), nullptr,
+                                          0, 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ((HANDLE)dev_->colorTransform, t);
     EXPECT_NE(dev_->colorProfile, nullptr);
     EXPECT_EQ(PlatIcmObjectCount(), 2);
     // A second transform replaces the first.
-    HANDLE t2 = DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, profile.data(), (ULONG)profile.size(),
-                                           nullptr, 0, 0);
+    HANDLE t2 = DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, profile.data(), (ULONG)profile.size(), nullptr,
+                                           0, 0);
     ASSERT_NE(t2, nullptr);
     EXPECT_EQ(PlatIcmObjectCount(), 2);
     // The handle given is not consulted: the device's transform goes.
@@ -493,16 +555,15 @@ TEST_F(Brushes, ColorTransformCreateAndDelete)
     // A destination profile that does not open: no transform, nothing held.
     std::vector<BYTE> bad = profile;
     bad[36] = 'x';
-    EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, bad.data(), (ULONG)bad.size(), nullptr,
-                                         0, 0),
+    EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, bad.data(), (ULONG)bad.size(), nullptr, 0, 0),
               nullptr);
     EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, nullptr, 0, nullptr, 0, 0), nullptr);
     EXPECT_EQ(dev_->colorProfile, nullptr);
     // A colour space the transform refuses: the profile stays held until the delete.
     LOGCOLORSPACEW wrong = space;
     wrong.lcsSignature = 0;
-    EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_, &wrong, nullptr, 0, profile.data(), (ULONG)profile.size(),
-                                         nullptr, 0, 0),
+    EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_, &wrong, nullptr, 0, profile.data(), (ULONG)profile.size(), nullptr, 0,
+                                         0),
               nullptr);
     EXPECT_NE(dev_->colorProfile, nullptr);
     EXPECT_TRUE(DrvIcmDeleteColorTransform((DHPDEV)dev_, nullptr));
@@ -510,8 +571,8 @@ TEST_F(Brushes, ColorTransformCreateAndDelete)
 
     // Not a device.
     SetLastError(0);
-    EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_->context, &space, nullptr, 0, profile.data(),
-                                         (ULONG)profile.size(), nullptr, 0, 0),
+    EXPECT_EQ(DrvIcmCreateColorTransform((DHPDEV)dev_->context, &space, nullptr, 0, profile.data(), (ULONG)profile.size(),
+                                         nullptr, 0, 0),
               nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     SetLastError(0);
@@ -519,8 +580,8 @@ TEST_F(Brushes, ColorTransformCreateAndDelete)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 
     // A transform still held when the device goes is released with it.
-    ASSERT_NE(DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, profile.data(), (ULONG)profile.size(),
-                                         nullptr, 0, 0),
+    ASSERT_NE(DrvIcmCreateColorTransform((DHPDEV)dev_, &space, nullptr, 0, profile.data(), (ULONG)profile.size(), nullptr, 0,
+                                         0),
               nullptr);
     EXPECT_EQ(PlatIcmObjectCount(), 2);
     PDEV* other = Enable();
@@ -539,8 +600,8 @@ TEST_F(Brushes, ColorTransformCreateAndDelete)
 
 TEST_F(Brushes, HookTableHasTheBrushAndColourHooks)
 {
-    for (ULONG index : {INDEX_DrvRealizeBrush, INDEX_DrvDitherColor, INDEX_DrvIcmCreateColorTransform,
-                        INDEX_DrvIcmDeleteColorTransform}) {
+    for (ULONG index :
+         {INDEX_DrvRealizeBrush, INDEX_DrvDitherColor, INDEX_DrvIcmCreateColorTransform, INDEX_DrvIcmDeleteColorTransform}) {
         bool found = false;
         for (ULONG i = 0; i < DdiHookCount; i++) found |= DdiHookTable[i].iFunc == index;
         EXPECT_TRUE(found) << index;
@@ -553,9 +614,8 @@ TEST_F(Brushes, RowBytes)
         ULONG format;
         LONG width;
         ULONG bytes;
-    } cases[] = {{BMF_1BPP, 1, 4},   {BMF_1BPP, 33, 8},  {BMF_4BPP, 9, 8},   {BMF_8BPP, 5, 8},
-                 {BMF_16BPP, 3, 8},  {BMF_24BPP, 3, 12}, {BMF_24BPP, 32, 96}, {BMF_32BPP, 3, 12},
-                 {BMF_8RLE, 40, 8}};
+    } cases[] = {{BMF_1BPP, 1, 4},   {BMF_1BPP, 33, 8},   {BMF_4BPP, 9, 8},   {BMF_8BPP, 5, 8}, {BMF_16BPP, 3, 8},
+                 {BMF_24BPP, 3, 12}, {BMF_24BPP, 32, 96}, {BMF_32BPP, 3, 12}, {BMF_8RLE, 40, 8}};
     for (const auto& c : cases) EXPECT_EQ(BltRowBytes(c.format, c.width), c.bytes) << c.format << " " << c.width;
 }
 

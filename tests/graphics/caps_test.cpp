@@ -9,10 +9,27 @@ namespace {
 
 // Items the capability records depend on.
 enum {
-    kOrientation = 7, kPaperSize = 8, kPrintQuality = 14, kColor = 15, kPaperLength = 40, kPaperWidth = 41,
-    kPrintableLength = 42, kPrintableWidth = 43, kXOffset = 44, kYOffset = 45, kColorMatching = 130,
-    kIcmType = 131, kLanguage = 169, kPrintArea = 173, kImagePrint = 174, kColorProcess = 175, kEmfSpool = 193,
-    kHiddenFunc4 = 353, kHiddenFunc30 = 379, kHidden2Func9 = 456, kEnvironment = 704,
+    kOrientation = 7,
+    kPaperSize = 8,
+    kPrintQuality = 14,
+    kColor = 15,
+    kPaperLength = 40,
+    kPaperWidth = 41,
+    kPrintableLength = 42,
+    kPrintableWidth = 43,
+    kXOffset = 44,
+    kYOffset = 45,
+    kColorMatching = 130,
+    kIcmType = 131,
+    kLanguage = 169,
+    kPrintArea = 173,
+    kImagePrint = 174,
+    kColorProcess = 175,
+    kEmfSpool = 193,
+    kHiddenFunc4 = 353,
+    kHiddenFunc30 = 379,
+    kHidden2Func9 = 456,
+    kEnvironment = 704,
 };
 
 class Caps : public DeviceTest {
@@ -68,7 +85,7 @@ TEST(CodePageTable, BothDirections)
     }
     PdevCharset out = {7, 7};
     EXPECT_FALSE(PdevCharsetFromCodePage(437, &out, PDEV_CHARSET_BY_CODEPAGE));
-    EXPECT_FALSE(PdevCharsetFromCodePage(2, &out, PDEV_CHARSET_BY_CHARSET));   // symbol: not in the table
+    EXPECT_FALSE(PdevCharsetFromCodePage(2, &out, PDEV_CHARSET_BY_CHARSET));  // symbol: not in the table
     EXPECT_FALSE(PdevCharsetFromCodePage(932, &out, 3));
     EXPECT_EQ(out.charSet, 7u);
     EXPECT_EQ(out.codePage, 7u);
@@ -104,8 +121,8 @@ TEST_F(Caps, FixedFieldsAndGeometry)
     EXPECT_EQ(g.ptlPhysOffset.y, 120);
     EXPECT_EQ(g.szlPhysSize.cx, 4960);
     EXPECT_EQ(g.szlPhysSize.cy, 7016);
-    const LONG colors[] = {6380, 3350, 0, 2345, 6075, 0, 1410, 932,  0,     2000,  2450,  0,   5210, 2100, 0, 4750,
-                           5100, 0,    3127, 3290, 0, 12500, 12500, 12500, 585, 120, 0, 0, 0, 10000};
+    const LONG colors[] = {6380, 3350, 0, 2345, 6075, 0, 1410,  932,   0,     2000, 2450, 0, 5210, 2100, 0,
+                           4750, 5100, 0, 3127, 3290, 0, 12500, 12500, 12500, 585,  120,  0, 0,    0,    10000};
     static_assert(sizeof colors == sizeof(COLORINFO), "all colour values");
     EXPECT_EQ(memcmp(&g.ciDevice, colors, sizeof colors), 0);
     EXPECT_EQ(g.ulDevicePelsDPI, 0u);
@@ -130,8 +147,8 @@ TEST_F(Caps, ResolutionDependentFields)
         LONG styleStep;
         ULONG pattern, sizeWidth;
     } cases[] = {
-        {600, 600, 848, 24, 7, 2015}, {300, 300, 424, 12, 5, 4030}, {1200, 1200, 1696, 48, 11, 1007},
-        {0, 600, 848, 24, 7, 2015},   {-4, 600, 848, 24, 7, 2015},  {150, 150, 212, 6, 3, 8060},
+        {600, 600, 848, 24, 7, 2015},    {300, 300, 424, 12, 5, 4030}, {1200, 1200, 1696, 48, 11, 1007},
+        {0, 600, 848, 24, 7, 2015},      {-4, 600, 848, 24, 7, 2015},  {150, 150, 212, 6, 3, 8060},
         {2400, 2400, 3393, 96, 15, 503},
     };
     for (const Case& c : cases) {
@@ -378,8 +395,8 @@ TEST_F(Caps, DeviceCreationKeepsToTheCallersSizes)
         std::vector<BYTE> gdi(size, 0xCD), info(size, 0xCD);
         HDEV hdev = PlatEngCreateDevice();
         WCHAR name[] = u"VPLX Sample";
-        DHPDEV d = DrvEnablePDEV(NULL, NULL, 0, NULL, size, (ULONG*)gdi.data(), size, (DEVINFO*)info.data(), hdev,
-                                 name, printer_);
+        DHPDEV d = DrvEnablePDEV(NULL, NULL, 0, NULL, size, (ULONG*)gdi.data(), size, (DEVINFO*)info.data(), hdev, name,
+                                 printer_);
         ASSERT_NE(d, nullptr);
         ULONG version;
         memcpy(&version, gdi.data(), 4);
@@ -418,12 +435,66 @@ TEST_F(DeviceTest, RecordsFromTheApplicationsDevmode)
         USHORT dither;
         ULONG ditherFormat, paletteMode;
     } cases[] = {
-        {"default", 0, 0, 0, 0, 0, 0, 600, 0, 2, 9, 2100, 2970, 4961, 7016, 4763, 6818, 2016, 2886, 99, 8, 3, 0xFFFFFF,
-         7, 6, 0x1F, 0, BMF_24BPP, PAL_BGR},
-        {"1200 dpi, A3 landscape, monochrome", 1200, 2, DMPAPER_A3, 1, 0, 0, 1200, 1, 1, 8, 4200, 2970, 19843, 14031,
-         19447, 13635, 4116, 2886, 198, 8, 3, 0xFFFFFF, 11, 6, 0x1F, 0, BMF_24BPP, PAL_BGR},
-        {"raster, monochrome process", 0, 0, 0, 1, 1, 1, 600, 0, 1, 9, 2100, 2970, 4961, 7016, 4763, 6818, 2016, 2886,
-         99, 1, 1, 2, 7, 0, 0x800430, 8, BMF_1BPP, PAL_INDEXED},
+        {"default", 0,    0,    0,    0,  0, 0, 600,      0, 2, 9,    2100, 2970,      4961,   7016,
+         4763,      6818, 2016, 2886, 99, 8, 3, 0xFFFFFF, 7, 6, 0x1F, 0,    BMF_24BPP, PAL_BGR},
+        {"1200 dpi, A3 landscape, monochrome",
+         1200,
+         2,
+         DMPAPER_A3,
+         1,
+         0,
+         0,
+         1200,
+         1,
+         1,
+         8,
+         4200,
+         2970,
+         19843,
+         14031,
+         19447,
+         13635,
+         4116,
+         2886,
+         198,
+         8,
+         3,
+         0xFFFFFF,
+         11,
+         6,
+         0x1F,
+         0,
+         BMF_24BPP,
+         PAL_BGR},
+        {"raster, monochrome process",
+         0,
+         0,
+         0,
+         1,
+         1,
+         1,
+         600,
+         0,
+         1,
+         9,
+         2100,
+         2970,
+         4961,
+         7016,
+         4763,
+         6818,
+         2016,
+         2886,
+         99,
+         1,
+         1,
+         2,
+         7,
+         0,
+         0x800430,
+         8,
+         BMF_1BPP,
+         PAL_INDEXED},
     };
     std::vector<BYTE> base = DefaultDevmode();
     for (const Case& c : cases) {
@@ -434,8 +505,8 @@ TEST_F(DeviceTest, RecordsFromTheApplicationsDevmode)
         if (c.orientation) p->dmOrientation = c.orientation, p->dmFields |= DM_ORIENTATION;
         if (c.paper) p->dmPaperSize = c.paper, p->dmFields |= DM_PAPERSIZE;
         if (c.color) p->dmColor = c.color, p->dmFields |= DM_COLOR;
-        dm[583] = c.raster;    // vdmImagePrint
-        dm[584] = c.process;   // vdmColorProcess
+        dm[583] = c.raster;   // vdmImagePrint
+        dm[584] = c.process;  // vdmColorProcess
         DeviceCaps caps;
         PDEV* d = Enable(p, &caps);
         ASSERT_NE(d, nullptr) << GetLastError();

@@ -68,7 +68,7 @@ protected:
         StreamPutU32(path, 4, 68);
         StreamPutRect(path, 8, &r);
         StreamPutU32(path, 24, 9);
-        StreamPutU32(path, 28, 2);                 // one subpath of two line segments
+        StreamPutU32(path, 28, 2);  // one subpath of two line segments
         StreamPutU32(path, 40, 0);
         StreamPutU32(path, 52, 0);
         CmdBufEndRecord(W(), path + 66);
@@ -147,9 +147,10 @@ TEST_F(Decode, DamagedRecordsAreReportedNotFollowed)
     struct Case {
         const char* name;
         std::string bytes;
-        const char* lastLine;   // start of the last line
+        const char* lastLine;  // start of the last line
     } cases[] = {
-        {"outer length beyond the input", Outer(0xF3, 1000) + "abc", "@000000 job-header len=1000 \"abc\" TRUNCATED(have 3)"},
+        {"outer length beyond the input", Outer(0xF3, 1000) + "abc",
+         "@000000 job-header len=1000 \"abc\" TRUNCATED(have 3)"},
         {"outer header cut", H("F5 0000"), "@000000 truncated outer header"},
         {"unknown outer type", Outer(0x42, 0), "@000000 unknown len=0 type=0x42"},
         {"reserved outer bytes", H("F0 010000 00000000"), "@000000 page-start len=0 reserved=010000"},
@@ -159,12 +160,10 @@ TEST_F(Decode, DamagedRecordsAreReportedNotFollowed)
         {"unknown opcode", Outer(0xF5, 4) + H("99000000"), "  +000000 unknown opcode 0x99"},
         {"record cut at the end of the run", Outer(0xF5, 4) + H("60000000") + Outer(0xF1, 0),
          "  +000000 opcode 0x60 truncated: size 16, 4 bytes left"},
-        {"text count that does not match its size", Outer(0xF5, 40) + H("52000000 28000000") + Rep(0, 24) +
-                                                        H("0900 0000 0000 0000"),
-         "  +000000 text"},
-        {"image size that does not match its rows", Outer(0xF5, 56) + H("20002000 38000000") + Rep(0, 24) +
-                                                        H("08000000 02000000") + Rep(0, 16),
-         "  +000000 image"},
+        {"text count that does not match its size",
+         Outer(0xF5, 40) + H("52000000 28000000") + Rep(0, 24) + H("0900 0000 0000 0000"), "  +000000 text"},
+        {"image size that does not match its rows",
+         Outer(0xF5, 56) + H("20002000 38000000") + Rep(0, 24) + H("08000000 02000000") + Rep(0, 16), "  +000000 image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,4 +177,4 @@ TEST_F(Decode, DamagedRecordsAreReportedNotFollowed)
     }
 }
 
-} // namespace
+}  // namespace

@@ -56,8 +56,8 @@ PDEV* DeviceTest::Enable(const DEVMODEW* devmode, DeviceCaps* caps)
     if (!hdev) return nullptr;
     WCHAR deviceName[] = u"VPLX Sample";
     HSURF patterns[6];
-    DHPDEV dhpdev = DrvEnablePDEV((DEVMODEW*)devmode, NULL, 6, patterns, sizeof c->gdi, (ULONG*)&c->gdi,
-                                  sizeof c->info, &c->info, hdev, deviceName, printer_);
+    DHPDEV dhpdev = DrvEnablePDEV((DEVMODEW*)devmode, NULL, 6, patterns, sizeof c->gdi, (ULONG*)&c->gdi, sizeof c->info,
+                                  &c->info, hdev, deviceName, printer_);
     if (!dhpdev) {
         PlatEngDeleteDevice(hdev);
         return nullptr;
@@ -103,8 +103,8 @@ void DeviceTest::GiveA4Page(PDEV* d)
         UINT16 id;
         LONG_PTR value;
     } items[] = {
-        {ITEM_vdmSrcPaperWidthDot, 4960}, {ITEM_vdmSrcPaperLengthDot, 7016}, {ITEM_vdmSrcPaperPrnWidthDot, 4760},
-        {ITEM_vdmSrcPaperPrnLengthDot, 6816}, {ITEM_vdmSrcXOffset, 100}, {ITEM_vdmSrcYOffset, 120},
+        {ITEM_vdmSrcPaperWidthDot, 4960},     {ITEM_vdmSrcPaperLengthDot, 7016}, {ITEM_vdmSrcPaperPrnWidthDot, 4760},
+        {ITEM_vdmSrcPaperPrnLengthDot, 6816}, {ITEM_vdmSrcXOffset, 100},         {ITEM_vdmSrcYOffset, 120},
         {ITEM_dmPrintQuality, 600},
     };
     for (auto& i : items) Set(d, i.id, i.value);

@@ -43,5 +43,5 @@ protected:
     HANDLE printer_ = NULL;
     std::vector<HANDLE> handles_;
     std::vector<std::pair<PDEV*, HDEV>> devices_;
-    DWORD blocks_ = 0;   // global memory blocks when the fixture was set up
+    DWORD blocks_ = 0;  // global memory blocks when the fixture was set up
 };

@@ -18,8 +18,17 @@
 namespace {
 
 enum {
-    OUT_PAPER = 46, SCALE_FUNC = 55, NUP = 56, DUPLEX = 58, SORT = 61, SCALE_TYPE = 87, DUPLEX_TYPE = 94,
-    FRONT_FUNC = 348, FIT_2A4 = 383, BIDIRECT = 710, AUTH_MODE = 10354,
+    OUT_PAPER = 46,
+    SCALE_FUNC = 55,
+    NUP = 56,
+    DUPLEX = 58,
+    SORT = 61,
+    SCALE_TYPE = 87,
+    DUPLEX_TYPE = 94,
+    FRONT_FUNC = 348,
+    FIT_2A4 = 383,
+    BIDIRECT = 710,
+    AUTH_MODE = 10354,
 };
 
 class DocSettings : public DeviceTest {
@@ -142,8 +151,8 @@ TEST_F(DocSettings, OutputPaperFits)
         LONG_PTR front, fit2a4, outPaper;
         UINT32 paper;
         LONG_PTR nup, duplex, duplexType, scale, scaleType;
-        INT32 set1, set2;           // saved flags afterwards
-        bool adjusted;              // item 46 became the automatic paper
+        INT32 set1, set2;  // saved flags afterwards
+        bool adjusted;     // item 46 became the automatic paper
         LONG_PTR wantScale, wantType;
     } cases[] = {
         {"fit 1 applies", 0x8, 1, 1024, inGroup, 0, 0, 0, 0, 0, 1, 0, true, 1, 2},
@@ -301,11 +310,13 @@ TEST_F(DocSettings, CredentialTextsKeptAcrossTheRefresh)
         const char16_t* value;
         size_t limit;
     } cases[] = {
-        {203, u"12345678", 8}, {203, u"123456789", 8}, {202, u"uid", 8}, {204, u"Owner Name 16chr", 16},
-        {206, u"Document", 16}, {207, u"9999", 8}, {208, u"0000", 8}, {231, u"0123456789", 64},
+        {203, u"12345678", 8},  {203, u"123456789", 8}, {202, u"uid", 8},  {204, u"Owner Name 16chr", 16},
+        {206, u"Document", 16}, {207, u"9999", 8},      {208, u"0000", 8}, {231, u"0123456789", 64},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " " << (const char*)std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value)).c_str());
+        SCOPED_TRACE(testing::Message()
+                     << c.id << " "
+                     << (const char*)std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value)).c_str());
         SetText(c.id, u"");
         CopyContextToDevmode();
         SetText(c.id, c.value);
@@ -333,8 +344,7 @@ TEST_F(DocSettings, BiDirectFromPrinterData)
         SCOPED_TRACE(c.value);
         if (c.hasValue)
             ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"BidiFlag", REG_DWORD, (LPBYTE)&c.value, 4), (DWORD)ERROR_SUCCESS);
-        else
-            DeletePrinterDataW(printer_, (LPWSTR)u"BidiFlag");
+        else DeletePrinterDataW(printer_, (LPWSTR)u"BidiFlag");
         Set(device_, BIDIRECT, 1 - c.want);
         DocRefreshBiDirect(ctx_);
         EXPECT_EQ(Get(device_, BIDIRECT), c.want);
@@ -350,14 +360,11 @@ TEST_F(DocSettings, JobCredentialStep)
         const char16_t* value;
         INT32 fetched;
         bool stored;
-        size_t disposed;    // tables given back over both runs
+        size_t disposed;  // tables given back over both runs
     } cases[] = {
-        {"absent", false, nullptr, nullptr, 0, false, 0},
-        {"present", true, nullptr, nullptr, 1, true, 4},
-        {"no version", true, u"Versions", u"516", 0, false, 0},
-        {"no table", true, u"NoTable", u"1", 0, false, 0},
-        {"no encoder", true, u"NoEncoder", u"1", 0, false, 2},
-        {"refused connection", true, u"FailOpen", u"5", 0, false, 4},
+        {"absent", false, nullptr, nullptr, 0, false, 0},       {"present", true, nullptr, nullptr, 1, true, 4},
+        {"no version", true, u"Versions", u"516", 0, false, 0}, {"no table", true, u"NoTable", u"1", 0, false, 0},
+        {"no encoder", true, u"NoEncoder", u"1", 0, false, 2},  {"refused connection", true, u"FailOpen", u"5", 0, false, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,8 +419,7 @@ TEST_F(DocSettings, PasswordEncodedBySecureMode)
         if (c.hasValue)
             ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"AuthenticationSecureMode", REG_DWORD, (LPBYTE)&c.value, 4),
                       (DWORD)ERROR_SUCCESS);
-        else
-            DeletePrinterDataW(printer_, (LPWSTR)u"AuthenticationSecureMode");
+        else DeletePrinterDataW(printer_, (LPWSTR)u"AuthenticationSecureMode");
         Set(device_, AUTH_MODE, 1);
         SetText(1113, u"");
         ASSERT_EQ(JobCredFetch(ctx_, device_->printer, 0, DOC_JOBCRED_MASK), 1);

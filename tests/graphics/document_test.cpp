@@ -12,11 +12,7 @@
 
 namespace {
 
-template <class F, class P>
-F As(P p)
-{
-    return (F)(void (*)(void))p;
-}
+template <class F, class P> F As(P p) { return (F)(void (*)(void))p; }
 
 const char kReport[] = "C:\\Windows\\System32\\VX95C124.ini";
 
@@ -35,10 +31,7 @@ protected:
         return Host(U16(name).c_str());
     }
     void ConfigureOutput(const std::string& lines) { WriteHostFile(Host(U16(kReport).c_str()), "[Output]\n" + lines); }
-    UINT Reported(const char16_t* key)
-    {
-        return GetPrivateProfileIntW(u"Last", key, 999, U16(kReport).c_str());
-    }
+    UINT Reported(const char16_t* key) { return GetPrivateProfileIntW(u"Last", key, 999, U16(kReport).c_str()); }
     static StreamDecoded Decode(const std::string& bytes)
     {
         StreamDecoded d;
@@ -92,14 +85,14 @@ struct GdiRun {
     std::vector<BOOL> startPage, sendPage;
     BOOL endDoc = FALSE;
     DWORD stateAfterPages = 0;
-    std::string jobHeader, pageHeader, trailer;   // the library's own expansions after the job
+    std::string jobHeader, pageHeader, trailer;  // the library's own expansions after the job
 };
 
 TEST_F(Documents, TwoPagesThroughTheLibraryAndTheOutputLibrary)
 {
     struct Case {
         const char* name;
-        const char* output;      // [Output] settings of the output library
+        const char* output;  // [Output] settings of the output library
         int pages;
         BOOL startDoc;
         std::vector<BOOL> startPage;
@@ -132,8 +125,8 @@ TEST_F(Documents, TwoPagesThroughTheLibraryAndTheOutputLibrary)
     auto startPage = As<PFN_DrvStartPage>(hook(INDEX_DrvStartPage));
     auto sendPage = As<PFN_DrvSendPage>(hook(INDEX_DrvSendPage));
     auto endDoc = As<PFN_DrvEndDoc>(hook(INDEX_DrvEndDoc));
-    ASSERT_TRUE(enablePdev && completePdev && disablePdev && enableSurface && disableSurface && startDoc &&
-                startPage && sendPage && endDoc);
+    ASSERT_TRUE(enablePdev && completePdev && disablePdev && enableSurface && disableSurface && startDoc && startPage &&
+                sendPage && endDoc);
 
     DWORD job = 40;
     for (const Case& c : cases) {
@@ -146,8 +139,8 @@ TEST_F(Documents, TwoPagesThroughTheLibraryAndTheOutputLibrary)
         DEVINFO info;
         HSURF patterns[6];
         WCHAR name[] = u"VPLX Sample";
-        DHPDEV dhpdev =
-            enablePdev(NULL, NULL, 6, patterns, sizeof gdi, (ULONG*)&gdi, sizeof info, &info, hdev, name, printer_);
+        DHPDEV dhpdev = enablePdev(NULL, NULL, 6, patterns, sizeof gdi, (ULONG*)&gdi, sizeof info, &info, hdev, name,
+                                   printer_);
         ASSERT_NE(dhpdev, nullptr);
         PlatEngSetDevicePdev(hdev, dhpdev);
         completePdev(dhpdev, hdev);
@@ -179,7 +172,7 @@ TEST_F(Documents, TwoPagesThroughTheLibraryAndTheOutputLibrary)
         EXPECT_TRUE(run.endDoc);
         EXPECT_EQ((run.stateAfterPages & PDEV_STATE_OUTPUT_FAILED) != 0, c.outputFailed);
         EXPECT_EQ(run.stateAfterPages & PDEV_STATE_DOC_STARTED, PDEV_STATE_DOC_STARTED);
-        if (!strcmp(c.name, "start fails")) continue;   // no spool handle: no file, no report
+        if (!strcmp(c.name, "start fails")) continue;  // no spool handle: no file, no report
         EXPECT_EQ(Reported(u"Ended"), 1u);
         EXPECT_EQ(Reported(u"Job"), job);
         EXPECT_EQ(Reported(u"StartPages"), (UINT)c.pages);
@@ -226,7 +219,7 @@ TEST_F(Documents, TwoPagesThroughTheLibraryAndTheOutputLibrary)
 TEST_F(Documents, JobNameLine)
 {
     std::string longName(300, 'a');
-    std::string leadAtLimit = std::string(231, 'b') + "\x82\xA0" + "c";   // lead byte at the 232nd position
+    std::string leadAtLimit = std::string(231, 'b') + "\x82\xA0" + "c";  // lead byte at the 232nd position
     std::string leadBefore = std::string(230, 'b') + "\x82\xA0" + "c";
     struct Case {
         const char* name;
@@ -264,7 +257,10 @@ TEST_F(Documents, NotificationValue)
         LONG_PTR complete, error, completeSupported, errorSupported;
         const char* digits;
     } cases[] = {
-        {1, 1, 1, 0, "01"}, {1, 1, 1, 1, "03"}, {0, 1, 1, 1, "02"}, {1, 0, 0, 1, "00"},
+        {1, 1, 1, 0, "01"},
+        {1, 1, 1, 1, "03"},
+        {0, 1, 1, 1, "02"},
+        {1, 0, 0, 1, "00"},
     };
     for (const Case& c : cases) {
         Set(d, 530, c.complete);

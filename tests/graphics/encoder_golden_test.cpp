@@ -68,7 +68,7 @@ std::string FontFields(const char* flags, const char* size)
 struct Case {
     const char* name;
     std::function<BYTE*(CommandWriter*)> put;
-    std::string expect;   // the record's bytes; empty: refused
+    std::string expect;  // the record's bytes; empty: refused
 };
 
 std::vector<Case> Cases()
@@ -84,8 +84,8 @@ std::vector<Case> Cases()
     static const SIZEL sz = {9, 17};
     static BrushBuf mono(BRUSH_KIND_MONO_PATTERN, 1, 32), colour(BRUSH_KIND_COLOR_PATTERN, 24, 32, 1),
         colourMono(BRUSH_KIND_COLOR_PATTERN, 1, 32), mono16(BRUSH_KIND_MONO_PATTERN, 1, 16),
-        mono8(BRUSH_KIND_MONO_PATTERN, 1, 8), solid(BRUSH_KIND_SOLID, 0, 0, 1),
-        badBits(BRUSH_KIND_COLOR_PATTERN, 8, 32), badKind(1, 1, 32), big(BRUSH_KIND_COLOR_PATTERN, 24, 256);
+        mono8(BRUSH_KIND_MONO_PATTERN, 1, 8), solid(BRUSH_KIND_SOLID, 0, 0, 1), badBits(BRUSH_KIND_COLOR_PATTERN, 8, 32),
+        badKind(1, 1, 32), big(BRUSH_KIND_COLOR_PATTERN, 24, 256);
     static FontSelectRecord fullName = Font("", FONT_RENDER_NAMED, FONT_TEXT_UNICODE);
     memset(fullName.faceName, 'x', sizeof fullName.faceName);
 
@@ -108,27 +108,41 @@ std::vector<Case> Cases()
         {"span without entries", [](CommandWriter* w) { return BltSpanRecord(w, 0x0A, &kR1, spans3, 0); }, ""},
         // 48: colour
         {"color foreground only",
-         [](CommandWriter* w) { ColorState c = Color(1, 0x112233, 0xFFFFFF, 0, 0, 0, 0); return CmdPutColor(w, &c); },
+         [](CommandWriter* w) {
+             ColorState c = Color(1, 0x112233, 0xFFFFFF, 0, 0, 0, 0);
+             return CmdPutColor(w, &c);
+         },
          H("30 08 01 00 332211 00")},
         {"color with background",
-         [](CommandWriter* w) { ColorState c = Color(2, 0xAABBCC, 0x010203, 0, 0, 0, 0); return CmdPutColor(w, &c); },
+         [](CommandWriter* w) {
+             ColorState c = Color(2, 0xAABBCC, 0x010203, 0, 0, 0, 0);
+             return CmdPutColor(w, &c);
+         },
          H("30 0C 09 00 CCBBAA 030201 0000")},
         {"color with third only",
-         [](CommandWriter* w) { ColorState c = Color(1, 0x0000FF, 0x123456, 1, 0x00FF00, 3, 0); return CmdPutColor(w, &c); },
+         [](CommandWriter* w) {
+             ColorState c = Color(1, 0x0000FF, 0x123456, 1, 0x00FF00, 3, 0);
+             return CmdPutColor(w, &c);
+         },
          H("30 0C 11 00 FF0000 00FF00 0000")},
         {"color with three, text usage, host ICM",
-         [](CommandWriter* w) { ColorState c = Color(2, 0x010203, 0x040506, 1, 0x070809, 2, 1); return CmdPutColor(w, &c); },
+         [](CommandWriter* w) {
+             ColorState c = Color(2, 0x010203, 0x040506, 1, 0x070809, 2, 1);
+             return CmdPutColor(w, &c);
+         },
          H("30 10 D9 00 030201 060504 090807 000000")},
         {"color ignores a colour's top byte",
-         [](CommandWriter* w) { ColorState c = Color(1, 0xFF123456, 0, 0, 0, 1, 0); return CmdPutColor(w, &c); },
+         [](CommandWriter* w) {
+             ColorState c = Color(1, 0xFF123456, 0, 0, 0, 1, 0);
+             return CmdPutColor(w, &c);
+         },
          H("30 08 01 00 563412 00")},
         // 49-55: small state records
         {"rop PATCOPY as is", [](CommandWriter* w) { return CmdPutRop(w, 0xF0); }, H("31 F0 00 00")},
         {"rop other as is", [](CommandWriter* w) { return CmdPutRop(w, 0x5A); }, H("31 5A 00 00")},
         {"rop SRCCOPY", [](CommandWriter* w) { return CmdPutRop(w, 0xCC); }, H("31 CC 00 00")},
         {"background mode", [](CommandWriter* w) { return CmdPutBkMode(w, 2); }, H("32 02 00 00")},
-        {"line width", [](CommandWriter* w) { return CmdPutLineWidth(w, 0x1234, 0xF0F0F00F, 4); },
-         H("33 04 3412 0FF0F0F0")},
+        {"line width", [](CommandWriter* w) { return CmdPutLineWidth(w, 0x1234, 0xF0F0F00F, 4); }, H("33 04 3412 0FF0F0F0")},
         {"line width negative", [](CommandWriter* w) { return CmdPutLineWidth(w, -2, 0xFFFFFFFF, 1); },
          H("33 01 FEFF FFFFFFFF")},
         {"line style phase", [](CommandWriter* w) { return CmdPutLineStyleOffset(w, 31); }, H("34 1F 00 00")},
@@ -174,12 +188,15 @@ std::vector<Case> Cases()
              f.renderKind = 3;
              return p && CmdPutFontDef(w, &f) ? p : nullptr;
          },
-         H("50 00 80 31") + FontFields("0420", "1C00") + "Ab" + Rep(0, 2) + H("50 00 80 31") +
-             FontFields("1020", "1C00") + "Ab" + Rep(0, 2)},
-        {"font empty name", [](CommandWriter* w) { FontSelectRecord f = Font("", 2, 2); return CmdPutFontDef(w, &f); },
+         H("50 00 80 31") + FontFields("0420", "1C00") + "Ab" + Rep(0, 2) + H("50 00 80 31") + FontFields("1020", "1C00") +
+             "Ab" + Rep(0, 2)},
+        {"font empty name",
+         [](CommandWriter* w) {
+             FontSelectRecord f = Font("", 2, 2);
+             return CmdPutFontDef(w, &f);
+         },
          H("50 00 80 31") + FontFields("0800", "1C00") + Rep(0, 4)},
-        {"font name filling its field stops at the field",
-         [](CommandWriter* w) { return CmdPutFontDef(w, &fullName); },
+        {"font name filling its field stops at the field", [](CommandWriter* w) { return CmdPutFontDef(w, &fullName); },
          H("50 00 80 31") + FontFields("0800", "2001") + Rep('x', 260) + Rep(0, 4)},
         {"font second form",
          [](CommandWriter* w) {
@@ -194,15 +211,12 @@ std::vector<Case> Cases()
          H("51 00 01 00 2C000000") + H(kR1Hex) + H("01000000 02000000 4100 0000 0102030405 000000")},
         {"glyph outline empty", [](CommandWriter* w) { return CmdPutGlyphPath(w, &kR1, 1, 2, 0x41, nullptr, 0); },
          H("51 00 01 00 24000000") + H(kR1Hex) + H("01000000 02000000 4100 0000")},
-        {"glyph outline missing", [](CommandWriter* w) { return CmdPutGlyphPath(w, &kR1, 1, 2, 0x41, nullptr, 3); },
-         ""},
+        {"glyph outline missing", [](CommandWriter* w) { return CmdPutGlyphPath(w, &kR1, 1, 2, 0x41, nullptr, 3); }, ""},
         // 82: text
         {"text 5 characters, one advance",
          [](CommandWriter* w) { return CmdPutText(w, &kR1, 100, 200, chars5, adv1, 5, 1); },
-         H("52 00 00 00 30000000") + H(kR1Hex) + H("64000000 C8000000 0500 0000 F9FF") +
-             H("4800 6500 6C00 6C00 6F00")},
-        {"text advance per character",
-         [](CommandWriter* w) { return CmdPutText(w, &kR1, 0, 0, chars5, adv3, 3, 3); },
+         H("52 00 00 00 30000000") + H(kR1Hex) + H("64000000 C8000000 0500 0000 F9FF") + H("4800 6500 6C00 6C00 6F00")},
+        {"text advance per character", [](CommandWriter* w) { return CmdPutText(w, &kR1, 0, 0, chars5, adv3, 3, 3); },
          H("52 00 80 00 30000000") + H(kR1Hex) + Rep(0, 8) + H("0300 0000 0A00 ECFF 2C01 4800 6500 6C00")},
         {"text 2 characters one advance, 2 fill bytes",
          [](CommandWriter* w) { return CmdPutText(w, &kR1, 0, 0, chars5, adv1, 2, 1); },
@@ -211,28 +225,21 @@ std::vector<Case> Cases()
          H("52 00 00 00 28000000") + H(kR1Hex) + Rep(0, 8) + H("0100 0000 F9FF 4800")},
         {"text advance count that fits neither form",
          [](CommandWriter* w) { return CmdPutText(w, &kR1, 0, 0, chars5, adv3, 3, 2); }, ""},
-        {"text without characters", [](CommandWriter* w) { return CmdPutText(w, &kR1, 0, 0, nullptr, adv1, 2, 1); },
-         ""},
+        {"text without characters", [](CommandWriter* w) { return CmdPutText(w, &kR1, 0, 0, nullptr, adv1, 2, 1); }, ""},
         // 83 and 87: glyph bitmap
         {"glyph bitmap held by the printer",
-         [](CommandWriter* w) {
-             return CmdPutGlyphBitmap(w, TRUE, &kR1, 0x48, 0x61, 5, 6, 7, -8, &sz, nullptr, 0, 0, 0);
-         },
+         [](CommandWriter* w) { return CmdPutGlyphBitmap(w, TRUE, &kR1, 0x48, 0x61, 5, 6, 7, -8, &sz, nullptr, 0, 0, 0); },
          H("53 00 48 00 40000000") + H(kR1Hex) +
              H("05000000 06000000 00000000 07000000 F8FFFFFF 09000000 11000000 00000000 00000000 6100 00 00")},
         {"glyph bitmap with packed bits",
-         [](CommandWriter* w) {
-             return CmdPutGlyphBitmap(w, FALSE, &kR1, 0x08, 0x62, 5, 6, 7, 8, &sz, bits5, 8, 5, 2);
-         },
+         [](CommandWriter* w) { return CmdPutGlyphBitmap(w, FALSE, &kR1, 0x08, 0x62, 5, 6, 7, 8, &sz, bits5, 8, 5, 2); },
          H("57 00 08 00 48000000") + H(kR1Hex) +
              H("05000000 06000000 40000000 07000000 08000000 09000000 11000000 05000000 00000000 6200 02 00") +
              H("A1A2A3A4A5 000000")},
         {"glyph bitmap longer than its filled length",
-         [](CommandWriter* w) { return CmdPutGlyphBitmap(w, FALSE, &kR1, 8, 1, 0, 0, 0, 0, &sz, bits5, 4, 5, 0); },
-         ""},
+         [](CommandWriter* w) { return CmdPutGlyphBitmap(w, FALSE, &kR1, 8, 1, 0, 0, 0, 0, &sz, bits5, 4, 5, 0); }, ""},
         // 84: glyph download
-        {"glyph download",
-         [](CommandWriter* w) { return CmdPutGlyphDownload(w, 0x04, 0x1234, &sz, bits5, 8, 5, 2); },
+        {"glyph download", [](CommandWriter* w) { return CmdPutGlyphDownload(w, 0x04, 0x1234, &sz, bits5, 8, 5, 2); },
          H("54 00 04 00 24000000 05000000 09000000 11000000 00000000 3412 02 00 A1A2A3A4A5 000000")},
         {"glyph download, filled length rounded up",
          [](CommandWriter* w) { return CmdPutGlyphDownload(w, 0x08, 1, &sz, bits5, 5, 5, 0); },
@@ -244,8 +251,7 @@ std::vector<Case> Cases()
         {"glyph download without bits",
          [](CommandWriter* w) { return CmdPutGlyphDownload(w, 0x08, 1, &sz, nullptr, 8, 5, 0); }, ""},
         // 85: glyph run
-        {"glyph run of 3",
-         [](CommandWriter* w) { return CmdPutGlyphRun(w, &kR2, 0x08, 300, -4, run3, 3); },
+        {"glyph run of 3", [](CommandWriter* w) { return CmdPutGlyphRun(w, &kR2, 0x08, 300, -4, run3, 3); },
          H("55 00 08 00 38000000") + H(kR2Hex) + H("2C010000 FCFFFFFF 0300 0000") +
              H("0000 0000 4100 0C00 FDFF 4200 FFFF 0001 FFFF 0000")},
         {"glyph run empty", [](CommandWriter* w) { return CmdPutGlyphRun(w, &kR1, 0x04, 0, 0, nullptr, 0); },
@@ -278,8 +284,8 @@ TEST_F(EncoderGolden, EveryRecordIsByteExact)
         EXPECT_EQ(W()->pending, c.expect.size());
         std::string out = FlushOut();
         std::string want = Outer(0xF5, (uint32_t)c.expect.size()) + c.expect;
-        EXPECT_EQ(out, want) << "first difference at " << FirstDiff(out, want) << "\n got  " << Hex(out)
-                             << "\n want " << Hex(want);
+        EXPECT_EQ(out, want) << "first difference at " << FirstDiff(out, want) << "\n got  " << Hex(out) << "\n want "
+                             << Hex(want);
     }
 }
 
@@ -308,4 +314,4 @@ TEST_F(EncoderGolden, EveryEncoderFailsWhenNoBlockCanBeHad)
     EXPECT_EQ(ChainBlocks(), 1u);
 }
 
-} // namespace
+}  // namespace

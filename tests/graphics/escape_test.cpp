@@ -90,9 +90,23 @@ TEST_F(Escapes, SupportQuery)
         INT16 raw;
         ULONG answer;
     } cases[] = {
-        {SETCOPYCOUNT, 0, 999}, {PASSTHROUGH, 0, 0}, {PASSTHROUGH, 1, 1}, {3, 0, 0}, {QUERYESCSUPPORT, 0, 1},
-        {GETTECHNOLOGY, 0, 1}, {GETDEVICEUNITS, 0, 1}, {110, 0, 0}, {111, 0, 1}, {117, 0, 1}, {126, 0, 1},
-        {127, 0, 0}, {139, 0, 0}, {140, 0, 1}, {141, 0, 1}, {142, 0, 0}, {0x8000 | 17, 0, 0},
+        {SETCOPYCOUNT, 0, 999},
+        {PASSTHROUGH, 0, 0},
+        {PASSTHROUGH, 1, 1},
+        {3, 0, 0},
+        {QUERYESCSUPPORT, 0, 1},
+        {GETTECHNOLOGY, 0, 1},
+        {GETDEVICEUNITS, 0, 1},
+        {110, 0, 0},
+        {111, 0, 1},
+        {117, 0, 1},
+        {126, 0, 1},
+        {127, 0, 0},
+        {139, 0, 0},
+        {140, 0, 1},
+        {141, 0, 1},
+        {142, 0, 0},
+        {0x8000 | 17, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -156,7 +170,7 @@ TEST_F(Escapes, PassThroughFlushesThenWritesTheBytesUnchanged)
         const char* name;
         std::string input;
         ULONG result;
-        std::string raw;              // bytes expected behind the flushed records
+        std::string raw;  // bytes expected behind the flushed records
         std::vector<DWORD> rawPieces;
     } cases[] = {
         {"empty", U16Bytes(0), 0, "", {}},
@@ -223,7 +237,7 @@ TEST_F(Escapes, FixedTextsAndTheOutputLibraryName)
         ULONG code;
         ULONG outSize;
         ULONG result;
-        std::string text;    // with its zero; empty: the output is untouched
+        std::string text;  // with its zero; empty: the output is untouched
     } cases[] = {
         {GETTECHNOLOGY, 5, 1, std::string("VPLX", 5)},
         {GETTECHNOLOGY, 64, 1, std::string("VPLX", 5)},
@@ -278,8 +292,8 @@ TEST_F(Escapes, JobCredentialTexts)
         UINT16 item;
         UINT size;
     } fields[] = {
-        {111, 203, 9}, {112, 204, 17}, {113, 207, 9}, {114, 202, 9}, {115, 206, 17},
-        {116, 231, 65}, {118, 208, 9}, {123, 1112, 129}, {124, 1114, 33}, {125, 1113, 193},
+        {111, 203, 9},  {112, 204, 17}, {113, 207, 9},    {114, 202, 9},   {115, 206, 17},
+        {116, 231, 65}, {118, 208, 9},  {123, 1112, 129}, {124, 1114, 33}, {125, 1113, 193},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.code);
@@ -325,13 +339,16 @@ TEST_F(Escapes, TelephoneLineNumber)
         LONG_PTR stored;
     } cases[] = {
         {std::string("12", 3), 12},
-        {"12", 12},                         // no terminator: the input ends the number
+        {"12", 12},  // no terminator: the input ends the number
         {"  7x9", 7},
         {"+3", 3},
         {"abc", 0},
-        {std::string("4\0" "5", 3), 4},
+        {std::string("4\0"
+                     "5",
+                     3),
+         4},
         {"-1", 255},
-        {std::string(40, '1'), 255},        // beyond 32 bits: the largest number, cut to the byte
+        {std::string(40, '1'), 255},  // beyond 32 bits: the largest number, cut to the byte
         {"", 0},
     };
     for (const Case& c : cases) {
@@ -390,7 +407,7 @@ TEST_F(Escapes, SettingFilePath)
         const char* name;
         std::string input;
         ULONG result;
-        std::u16string stored;    // what the field holds afterwards
+        std::u16string stored;  // what the field holds afterwards
     } cases[] = {
         {"path", bytes(u"C:\\Users\\a\\vplx.ini", true), 1, u"C:\\Users\\a\\vplx.ini"},
         {"longest", bytes(longest, true), 1, longest},

@@ -37,7 +37,8 @@ public:
             WCHAR name[256];
             BYTE data[4096];
             DWORD nameBytes = 0, type = 0, dataBytes = 0;
-            if (EnumPrinterDataW(printer_, i, name, sizeof name, &nameBytes, &type, data, sizeof data, &dataBytes) != ERROR_SUCCESS)
+            if (EnumPrinterDataW(printer_, i, name, sizeof name, &nameBytes, &type, data, sizeof data, &dataBytes) !=
+                ERROR_SUCCESS)
                 break;
             all.emplace_back(std::u16string(name), type, std::vector<BYTE>(data, data + dataBytes));
         }
@@ -123,9 +124,7 @@ TEST_F(GrVariants, FeatureModuleTableOfTheGraphicsLibrary)
     for (int i = 0; i < count; i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i].dialog, &ModDialogNone);
-        if (i == FM_PRINT_TYPE) {
-            EXPECT_EQ(rows[i].event, &PgPrintTypeEventForPrinting);
-        }
+        if (i == FM_PRINT_TYPE) { EXPECT_EQ(rows[i].event, &PgPrintTypeEventForPrinting); }
     }
     EXPECT_EQ(ModDialogNone(ctx_, NULL, NULL, 0x110, 0, 0, NULL), 0);
     // Event 17 (run the device query now) reaches the modules and nobody answers it.
@@ -162,7 +161,7 @@ TEST_F(GrVariants, PrintTypeEvents)
     int page = 0;
     EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 34, &page, NULL), 1);
     EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmColorMatchingMode, NULL), 201);
-    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);   // event 35 followed
+    EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);  // event 35 followed
     PgQualityRememberMatchingMode(ctx_);
     EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 35, &page, NULL), 1);
     EXPECT_EQ(PgQualityGetRemembered(ctx_)->mask, 0);
@@ -186,7 +185,7 @@ TEST_F(GrVariants, PrintTypeEventProposesTheFeatureDefault)
 {
     struct Case {
         UINT16 item;
-        bool mapped;   // the default goes through the value map
+        bool mapped;  // the default goes through the value map
     } cases[] = {{13, true}, {58, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -194,9 +193,7 @@ TEST_F(GrVariants, PrintTypeEventProposesTheFeatureDefault)
         ASSERT_NE(row, nullptr);
         INT32 def = DescGetFeatureDefault(c.item, ctx_);
         LONG_PTR want = c.mapped ? ItemOptionToStoredValue(ctx_, row, def) : def;
-        if (c.mapped) {
-            EXPECT_NE(want, def) << "the test needs a default that the map changes";
-        }
+        if (c.mapped) { EXPECT_NE(want, def) << "the test needs a default that the map changes"; }
         DmValueEventData e = {NULL, row, 0xDEAD, 0};
         EXPECT_EQ(PgPrintTypeEventForPrinting(ctx_, 32, &e, NULL), 1);
         EXPECT_EQ((LONG_PTR)(INT32)e.value, want);
@@ -208,7 +205,7 @@ TEST_F(GrVariants, PrintTypeEventHidesDeviceControlsOfTheChapterTrayPage)
     struct Case {
         UINT16 page, control;
         LONG_PTR copyGuard, watermark;
-        UINT32 want;   // from the state 0xE
+        UINT32 want;  // from the state 0xE
     } cases[] = {
         {1003, 2928, 1, 0, 0xD}, {1003, 2929, 1, 0, 0xD}, {1003, 2974, 1, 0, 0xD}, {1003, 2928, 0, 1, 0xE},
         {1003, 2088, 0, 1, 0xD}, {1003, 2092, 0, 1, 0xD}, {1003, 2406, 0, 1, 0xD}, {1003, 2407, 0, 1, 0xD},
@@ -255,4 +252,4 @@ TEST_F(GrVariants, WritesNoMachineWideValue)
     EXPECT_EQ(std::u16string(back), std::u16string(text));
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,8 @@ std::string Header(uint8_t b1, uint8_t b2, uint8_t b3, uint32_t size, LONG l, LO
     s += (char)b1;
     s += (char)b2;
     s += (char)b3;
-    s += U32(size) + U32(l) + U32(t) + U32(l + w) + U32(t + h) + U32(sx) + U32(sy) + U32(sw) + U32(rows) + U32(l) +
-         U32(t) + U32(w) + U32(h);
+    s += U32(size) + U32(l) + U32(t) + U32(l + w) + U32(t + h) + U32(sx) + U32(sy) + U32(sw) + U32(rows) + U32(l) + U32(t) +
+         U32(w) + U32(h);
     return s;
 }
 
@@ -113,15 +113,13 @@ TEST_F(Image, HeaderPaletteAndRowLayouts)
         EXPECT_EQ(rec.substr(0, 56), Header(c.b1, c.b2, c.b3, (uint32_t)size, -3, 7, 20, 30, 2, 1, c.width, c.rows));
         EXPECT_EQ(rec.substr(56, c.paletteBytes), pal.substr(0, c.paletteBytes));
         for (LONG r = 0; r < c.rows; r++) EXPECT_EQ(rec.substr(c.rowsAt + r * c.rowBytes, c.rowBytes), src.RowText(r));
-        if (c.paletteBytes == 6) {
-            EXPECT_EQ(rec.substr(size - 2), Rep(0, 2));
-        }
+        if (c.paletteBytes == 6) { EXPECT_EQ(rec.substr(size - 2), Rep(0, 2)); }
     }
 }
 
 TEST_F(Image, BottomUpSourceIsReadUpwards)
 {
-    Source src(16, 8, 3);   // memory order: bottom row first
+    Source src(16, 8, 3);  // memory order: bottom row first
     const BYTE* top = src.Row(2);
     ASSERT_TRUE(CmdPutImage(W(), 0, 0, 16, 3, 0, 0, 16, 3, 2, top, nullptr, TRUE));
     std::string rec = OneRecord();
@@ -132,8 +130,7 @@ TEST_F(Image, BottomUpSourceIsReadUpwards)
 TEST_F(Image, GreyFormOnDevicesWithoutColour)
 {
     // Pixels blue, green, red.
-    const BYTE px[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, /* pad */ 9, 9, 9,
-                       255, 255, 255, 10, 20, 30, 0, 0, 0, 9, 9, 9};
+    const BYTE px[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, /* pad */ 9, 9, 9, 255, 255, 255, 10, 20, 30, 0, 0, 0, 9, 9, 9};
     struct Case {
         const char* name;
         DWORD machineTypeColor, colorMode, flags;
@@ -273,7 +270,7 @@ TEST_F(Image, LargerThanABlockGoesIntoFurtherBlocks)
 // 1 MiB pending, so the header and first chunk are flushed while the image is being written.
 class LargeImage : public Image {
 protected:
-    static constexpr LONG kWidth = 4 * 1024 * 1024;   // one-bit pixels: 512 KiB per row
+    static constexpr LONG kWidth = 4 * 1024 * 1024;  // one-bit pixels: 512 KiB per row
     static constexpr LONG kRows = 6;
     void SetUp() override
     {
@@ -291,8 +288,7 @@ protected:
     }
     BYTE* Put()
     {
-        return CmdPutImage(W(), 0, 0, 100, 100, 0, 0, kWidth, kRows, 0, src_->bits.data(), (const BYTE*)pal_.data(),
-                           FALSE);
+        return CmdPutImage(W(), 0, 0, 100, 100, 0, 0, kWidth, kRows, 0, src_->bits.data(), (const BYTE*)pal_.data(), FALSE);
     }
     std::string Joined(const std::string& out, size_t* runs)
     {
@@ -387,7 +383,7 @@ TEST_F(Image, BandHandOffSendsTheBandFromItsOwnOrigin)
     struct Case {
         const char* name;
         ULONG format;
-        const char* header;   // the 56 header bytes of the record
+        const char* header;  // the 56 header bytes of the record
         size_t rowBytes;
     } cases[] = {
         {"one bit", BMF_1BPP,
@@ -421,4 +417,4 @@ TEST_F(Image, BandHandOffSendsTheBandFromItsOwnOrigin)
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,11 +6,7 @@
 namespace {
 
 // An entry point as the type it is called by (through the generic function type).
-template <class F, class P>
-F As(P p)
-{
-    return (F)(void (*)(void))p;
-}
+template <class F, class P> F As(P p) { return (F)(void (*)(void))p; }
 
 class Library : public DeviceTest {
 protected:
@@ -27,7 +23,7 @@ protected:
         auto enableDriver = As<PFN_DrvEnableDriver>(GetProcAddress(module, "DrvEnableDriver"));
         auto disableDriver = As<PFN_DrvDisableDriver>(GetProcAddress(module, "DrvDisableDriver"));
         ASSERT_TRUE(query && enableDriver && disableDriver);
-        EXPECT_EQ(GetProcAddress(module, "DrvEnablePDEV"), nullptr);   // only through the hook table
+        EXPECT_EQ(GetProcAddress(module, "DrvEnablePDEV"), nullptr);  // only through the hook table
         DWORD userMode = 0, needed = 0;
         ASSERT_TRUE(query(DRVQUERY_USERMODE, &userMode, sizeof userMode, &needed));
         EXPECT_EQ(userMode, 1u);

@@ -35,9 +35,7 @@ TEST(DriverInfo, UserModeQuery)
         DWORD value = 0xEEEEEEEE, needed = 0x77;
         SetLastError(0);
         EXPECT_EQ(PdevQueryDriverInfo(c.query, c.buffer ? &value : NULL, c.size, &needed), c.result);
-        if (!c.result) {
-            EXPECT_EQ(GetLastError(), c.error);
-        }
+        if (!c.result) { EXPECT_EQ(GetLastError(), c.error); }
         EXPECT_EQ(needed, c.needed);
         EXPECT_EQ(value, c.value);
     }
@@ -48,21 +46,39 @@ TEST(DriverInfo, UserModeQuery)
 // "Hook table (DdiHookTable): 30 DRVFN rows {u32 function index; function pointer}, in this
 // order": the rows of the table as written, each index with its hook.
 // A hook as the table holds it: a function pointer of no particular type.
-template <class F>
-PFN AsPfn(F f)
-{
-    return (PFN)(void (*)(void))f;
-}
+template <class F> PFN AsPfn(F f) { return (PFN)(void (*)(void))f; }
 
 const DRVFN kHooks[] = {
-    {0, AsPfn(DrvEnablePDEV)}, {2, AsPfn(DrvDisablePDEV)}, {1, AsPfn(DrvCompletePDEV)}, {7, AsPfn(DrvResetPDEV)},
-    {3, AsPfn(DrvEnableSurface)}, {4, AsPfn(DrvDisableSurface)}, {33, AsPfn(DrvStartPage)}, {32, AsPfn(DrvSendPage)},
-    {35, AsPfn(DrvStartDoc)}, {34, AsPfn(DrvEndDoc)}, {57, AsPfn(DrvStartBanding)}, {58, AsPfn(DrvNextBand)},
-    {18, AsPfn(DrvBitBlt)}, {20, AsPfn(DrvStretchBlt)}, {14, AsPfn(DrvStrokePath)}, {15, AsPfn(DrvFillPath)},
-    {16, AsPfn(DrvStrokeAndFillPath)}, {12, AsPfn(DrvRealizeBrush)}, {24, AsPfn(DrvEscape)}, {37, AsPfn(DrvGetGlyphMode)},
-    {13, AsPfn(DrvDitherColor)}, {19, AsPfn(DrvCopyBits)}, {26, AsPfn(DrvQueryFont)}, {28, AsPfn(DrvQueryFontData)},
-    {27, AsPfn(DrvQueryFontTree)}, {64, AsPfn(DrvIcmCreateColorTransform)}, {65, AsPfn(DrvIcmDeleteColorTransform)},
-    {69, AsPfn(DrvStretchBltROP)}, {53, AsPfn(DrvQueryAdvanceWidths)}, {23, AsPfn(DrvTextOut)},
+    {0, AsPfn(DrvEnablePDEV)},
+    {2, AsPfn(DrvDisablePDEV)},
+    {1, AsPfn(DrvCompletePDEV)},
+    {7, AsPfn(DrvResetPDEV)},
+    {3, AsPfn(DrvEnableSurface)},
+    {4, AsPfn(DrvDisableSurface)},
+    {33, AsPfn(DrvStartPage)},
+    {32, AsPfn(DrvSendPage)},
+    {35, AsPfn(DrvStartDoc)},
+    {34, AsPfn(DrvEndDoc)},
+    {57, AsPfn(DrvStartBanding)},
+    {58, AsPfn(DrvNextBand)},
+    {18, AsPfn(DrvBitBlt)},
+    {20, AsPfn(DrvStretchBlt)},
+    {14, AsPfn(DrvStrokePath)},
+    {15, AsPfn(DrvFillPath)},
+    {16, AsPfn(DrvStrokeAndFillPath)},
+    {12, AsPfn(DrvRealizeBrush)},
+    {24, AsPfn(DrvEscape)},
+    {37, AsPfn(DrvGetGlyphMode)},
+    {13, AsPfn(DrvDitherColor)},
+    {19, AsPfn(DrvCopyBits)},
+    {26, AsPfn(DrvQueryFont)},
+    {28, AsPfn(DrvQueryFontData)},
+    {27, AsPfn(DrvQueryFontTree)},
+    {64, AsPfn(DrvIcmCreateColorTransform)},
+    {65, AsPfn(DrvIcmDeleteColorTransform)},
+    {69, AsPfn(DrvStretchBltROP)},
+    {53, AsPfn(DrvQueryAdvanceWidths)},
+    {23, AsPfn(DrvTextOut)},
 };
 
 TEST(EnableDriver, VersionRecordAndHooks)
@@ -72,8 +88,11 @@ TEST(EnableDriver, VersionRecordAndHooks)
         BOOL result;
         DWORD error;
     } cases[] = {
-        {0x30000, 16, TRUE, 0},  {0x30101, 64, TRUE, 0}, {0x2FFFF, 16, FALSE, ERROR_BAD_DRIVER_LEVEL},
-        {0x20000, 16, FALSE, ERROR_BAD_DRIVER_LEVEL}, {0x30000, 15, FALSE, ERROR_INVALID_PARAMETER},
+        {0x30000, 16, TRUE, 0},
+        {0x30101, 64, TRUE, 0},
+        {0x2FFFF, 16, FALSE, ERROR_BAD_DRIVER_LEVEL},
+        {0x20000, 16, FALSE, ERROR_BAD_DRIVER_LEVEL},
+        {0x30000, 15, FALSE, ERROR_INVALID_PARAMETER},
         {0x30000, 0, FALSE, ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {
@@ -126,24 +145,34 @@ TEST_F(Lifecycle, EveryHookRefusesABadDevice)
         POINTL origin = {5, 5};
         struct Hook {
             const char* name;
-            std::function<bool()> call;   // true when the hook answered with its failure value
+            std::function<bool()> call;  // true when the hook answered with its failure value
         } hooks[] = {
-            {"DrvCompletePDEV", [&] { DrvCompletePDEV((DHPDEV)bad, hdev); return true; }},
+            {"DrvCompletePDEV",
+             [&] {
+                 DrvCompletePDEV((DHPDEV)bad, hdev);
+                 return true;
+             }},
             {"DrvResetPDEV old", [&] { return !DrvResetPDEV((DHPDEV)bad, (DHPDEV)good); }},
             {"DrvResetPDEV new", [&] { return !DrvResetPDEV((DHPDEV)good, (DHPDEV)bad); }},
             {"DrvEnableSurface", [&] { return DrvEnableSurface((DHPDEV)bad) == NULL; }},
-            {"DrvDisableSurface", [&] { DrvDisableSurface((DHPDEV)bad); return true; }},
+            {"DrvDisableSurface",
+             [&] {
+                 DrvDisableSurface((DHPDEV)bad);
+                 return true;
+             }},
             {"DrvStartBanding", [&] { return !DrvStartBanding(&so, &origin); }},
             {"DrvNextBand", [&] { return !DrvNextBand(&so, &origin); }},
-            {"DrvDisablePDEV", [&] { DrvDisablePDEV((DHPDEV)bad); return true; }},
+            {"DrvDisablePDEV",
+             [&] {
+                 DrvDisablePDEV((DHPDEV)bad);
+                 return true;
+             }},
         };
         for (auto& h : hooks) {
             SetLastError(0);
             EXPECT_TRUE(h.call()) << h.name;
             EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER) << h.name;
-            if (bad) {
-                EXPECT_EQ(memcmp(bad, before.data(), sizeof(PDEV)), 0) << h.name;
-            }
+            if (bad) { EXPECT_EQ(memcmp(bad, before.data(), sizeof(PDEV)), 0) << h.name; }
         }
         EXPECT_EQ(origin.x, 5);
     }
@@ -167,8 +196,8 @@ TEST_F(Lifecycle, CreationFillsTheDevice)
     memset(patterns, 0x5A, sizeof patterns);
     memset(&info, 0x5A, sizeof info);
     WCHAR name[] = u"VPLX Sample";
-    PDEV* d = (PDEV*)DrvEnablePDEV(devmode, NULL, 6, patterns, sizeof gdi, (ULONG*)&gdi, sizeof info, &info, hdev,
-                                   name, printer_);
+    PDEV* d = (PDEV*)DrvEnablePDEV(devmode, NULL, 6, patterns, sizeof gdi, (ULONG*)&gdi, sizeof info, &info, hdev, name,
+                                   printer_);
     ASSERT_NE(d, nullptr) << GetLastError();
     EXPECT_TRUE(PdevIsValid(d));
     EXPECT_EQ(d->printer, printer_);
@@ -245,8 +274,8 @@ TEST_F(Lifecycle, CreationUnderMemoryFailure)
         DEVINFO info;
         WCHAR name[] = u"VPLX Sample";
         PlatSetTestAllocFailure(after, 0xFFFFFFFF);
-        DHPDEV d = DrvEnablePDEV((DEVMODEW*)dm.data(), NULL, 0, NULL, sizeof gdi, (ULONG*)&gdi, sizeof info, &info,
-                                 hdev, name, printer_);
+        DHPDEV d = DrvEnablePDEV((DEVMODEW*)dm.data(), NULL, 0, NULL, sizeof gdi, (ULONG*)&gdi, sizeof info, &info, hdev,
+                                 name, printer_);
         PlatSetTestAllocFailure(0, 0);
         if (d) {
             created = true;
@@ -396,8 +425,8 @@ protected:
         p->dmCopies = copies;
         p->dmDefaultSource = source;
         p->dmColor = color;
-        dm[595] = tonerSave;                  // vdmTonerSave
-        memcpy(&dm[400], &outPaper, 2);       // vdmOutPaperSize
+        dm[595] = tonerSave;             // vdmTonerSave
+        memcpy(&dm[400], &outPaper, 2);  // vdmOutPaperSize
         return dm;
     }
     std::vector<BYTE> dm_;

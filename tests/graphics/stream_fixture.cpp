@@ -8,8 +8,7 @@ void StreamTest::SetUp()
     dev_ = PdevCreateRecord((HANDLE)(uintptr_t)0x5150);
     ASSERT_NE(dev_, nullptr);
     // Any non-NULL module handle marks the output as bound; this process's own will do.
-    CmdWriterBindOutput(W(), GetModuleHandleW(NULL) ? GetModuleHandleW(NULL) : (HMODULE)&sink_, (HANDLE)&sink_,
-                        SinkWrite);
+    CmdWriterBindOutput(W(), GetModuleHandleW(NULL) ? GetModuleHandleW(NULL) : (HMODULE)&sink_, (HANDLE)&sink_, SinkWrite);
 }
 
 void StreamTest::TearDown()

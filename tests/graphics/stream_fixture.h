@@ -14,8 +14,8 @@
 struct MemorySink {
     std::string bytes;
     std::vector<DWORD> pieces;
-    int failCall = -1;        // index of the write call that returns FALSE
-    int shortCall = -1;       // index of the write call that reports one byte less
+    int failCall = -1;   // index of the write call that returns FALSE
+    int shortCall = -1;  // index of the write call that reports one byte less
 };
 
 class StreamTest : public RootTest {

@@ -8,8 +8,16 @@
 
 namespace {
 
-enum { kPrintableLength = 42, kPrintableWidth = 43, kColor = 15, kImagePrint = 174, kColorProcess = 175,
-       kEmfSpool = 193, kHiddenFunc5 = 354, kHiddenFunc30 = 379 };
+enum {
+    kPrintableLength = 42,
+    kPrintableWidth = 43,
+    kColor = 15,
+    kImagePrint = 174,
+    kColorProcess = 175,
+    kEmfSpool = 193,
+    kHiddenFunc5 = 354,
+    kHiddenFunc30 = 379
+};
 
 // What the band services were asked.
 struct BandLog {
@@ -17,7 +25,7 @@ struct BandLog {
     std::vector<BYTE> rops;
     std::vector<RECTL> targets;
     std::vector<POINTL> sources;
-    std::vector<BYTE> firstBytes;   // the band's first pixel byte when it was handed on
+    std::vector<BYTE> firstBytes;  // the band's first pixel byte when it was handed on
     BOOL startResult = TRUE, sendResult = TRUE, ropResult = TRUE, bandResult = TRUE;
     INT32 clipResult = 0;
     INT32 pageStartedSeen = -1;
@@ -97,13 +105,11 @@ TEST(BandHeight, FitsTheBandBytes)
     struct Case {
         LONG width, height, band;
     } cases[] = {
-        {4960, 7016, 512},        // 620 row bytes: 495 rows, 480 + 32
-        {100, 50, 50},            // 16 row bytes: 19,232 rows, capped at the page height
-        {100, 30000, 19232},
-        {32, 1000000, 76832},     // 4 row bytes: 76,800 rows, already a multiple of 32
-        {3000000, 100, 32},       // a row beyond the band bytes: 32 rows
-        {1, 10, 10},
-        {0, 100, 0},
+        {4960, 7016, 512},                          // 620 row bytes: 495 rows, 480 + 32
+        {100, 50, 50},                              // 16 row bytes: 19,232 rows, capped at the page height
+        {100, 30000, 19232}, {32, 1000000, 76832},  // 4 row bytes: 76,800 rows, already a multiple of 32
+        {3000000, 100, 32},                         // a row beyond the band bytes: 32 rows
+        {1, 10, 10},         {0, 100, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(PdevBandHeight(c.width, c.height), c.band) << c.width << " x " << c.height;
 }
@@ -115,8 +121,8 @@ TEST_F(Surfaces, RasterBandBitmap)
         ULONG format;
         LONG rowBytes;
     } cases[] = {
-        {1, 1, BMF_1BPP, 620},      // ((4960 + 31) / 32) x 4
-        {1, 2, BMF_24BPP, 14880},   // 4960 x 3, dword-aligned
+        {1, 1, BMF_1BPP, 620},     // ((4960 + 31) / 32) x 4
+        {1, 2, BMF_24BPP, 14880},  // 4960 x 3, dword-aligned
         {0, 1, BMF_24BPP, 14880},
         {2, 1, BMF_24BPP, 14880},
     };
@@ -137,7 +143,7 @@ TEST_F(Surfaces, RasterBandBitmap)
         EXPECT_EQ(info.dhpdev, (DHPDEV)dev_);
         SURFOBJ* so = EngLockSurface(s);
         ASSERT_NE(so, nullptr);
-        EXPECT_EQ(so->lDelta, c.rowBytes);          // top-down
+        EXPECT_EQ(so->lDelta, c.rowBytes);  // top-down
         EXPECT_EQ(so->pvScan0, so->pvBits);
         EXPECT_EQ(so->cjBits, (ULONG)(c.rowBytes * 512));
         EngUnlockSurface(so);
@@ -157,12 +163,12 @@ TEST_F(Surfaces, VectorDeviceSurface)
         ULONG format;
         FLONG hooks;
     } cases[] = {
-        {0, 2, 0, 0, BMF_24BPP, 0x24EB}, {0, 2, 0, 1, BMF_24BPP, 0x4EB}, {1, 1, 0, 0, BMF_24BPP, 0x24EB},
+        {0, 2, 0, 0, BMF_24BPP, 0x24EB}, {0, 2, 0, 1, BMF_24BPP, 0x4EB},  {1, 1, 0, 0, BMF_24BPP, 0x24EB},
         {1, 1, 1, 0, BMF_1BPP, 0x24EB},  {1, 2, 1, 0, BMF_24BPP, 0x24EB}, {2, 1, 1, 1, BMF_24BPP, 0x4EB},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "process " << c.process << " colour " << c.color << " 30 " << c.hidden30
-                                        << " 5 " << c.hidden5);
+        SCOPED_TRACE(testing::Message() << "process " << c.process << " colour " << c.color << " 30 " << c.hidden30 << " 5 "
+                                        << c.hidden5);
         Set(dev_, kHiddenFunc30, c.hidden30);
         Set(dev_, kHiddenFunc5, c.hidden5);
         Configure(4760, 6816, 0, c.process, c.color);
@@ -196,7 +202,7 @@ TEST_F(Surfaces, FailuresLeaveNoSurface)
         LONG_PTR raster;
         const char* function;
     } cases[] = {
-        {1, "EngCreateBitmap"}, {1, "EngMarkBandingSurface"}, {1, "EngAssociateSurface"},
+        {1, "EngCreateBitmap"},        {1, "EngMarkBandingSurface"}, {1, "EngAssociateSurface"},
         {0, "EngCreateDeviceSurface"}, {0, "EngAssociateSurface"},
     };
     for (const Case& c : cases) {
@@ -223,10 +229,10 @@ TEST_F(Surfaces, BandOriginsOverAPage)
         std::vector<LONG> tops;
     } cases[] = {
         {1200, {0, 512, 1024}},
-        {1024, {0, 512}},           // an exact multiple: no band starts at the page height
+        {1024, {0, 512}},  // an exact multiple: no band starts at the page height
         {512, {0}},
         {513, {0, 512}},
-        {300, {0}},                 // the band is the page
+        {300, {0}},  // the band is the page
     };
     UseLog();
     Set(dev_, kEmfSpool, 0);
@@ -271,7 +277,7 @@ TEST_F(Surfaces, BandOriginsOverAPage)
             // (0, 0, W, H)", whichever band it is.
             EXPECT_EQ(g_log.sources[i].x, 0);
             EXPECT_EQ(g_log.sources[i].y, 0);
-            EXPECT_EQ(g_log.firstBytes[i], 0x00);   // what the engine drew, not the white fill
+            EXPECT_EQ(g_log.firstBytes[i], 0x00);  // what the engine drew, not the white fill
         }
         EngUnlockSurface(so);
         DrvDisableSurface((DHPDEV)dev_);
@@ -298,9 +304,7 @@ TEST_F(Surfaces, MetafileJobStartsItsPageAtTheFirstBand)
         ASSERT_TRUE(DrvStartBanding(so, &origin));
         EXPECT_EQ(g_log.startPages, c.startPages);
         // The page started here counts as not started by the application.
-        if (c.startPages) {
-            EXPECT_EQ(dev_->pageStarted, 0);
-        }
+        if (c.startPages) { EXPECT_EQ(dev_->pageStarted, 0); }
         EngUnlockSurface(so);
         DrvDisableSurface((DHPDEV)dev_);
     }

@@ -10,7 +10,7 @@ namespace {
 struct FakeTemplate {
     std::string text = "@PJL ENTER LANGUAGE = VPLX\r\n";
     int sizeResult = 0, fillResult = 0;
-    long fillDelta = 0;          // reported fill count minus the size
+    long fillDelta = 0;  // reported fill count minus the size
     int calls = 0;
     DWORD capacitySeen = 0;
 };
@@ -28,7 +28,7 @@ int TemplateWriter(DriverContext* ctx, DWORD capacity, BYTE* buffer, DWORD* size
     if (t->fillResult < 0) return t->fillResult;
     size_t n = t->text.size() < capacity ? t->text.size() : capacity;
     memcpy(buffer, t->text.data(), n);
-    buffer[n] = 0;   // the writer leaves room for the terminator
+    buffer[n] = 0;  // the writer leaves room for the terminator
     *size = (DWORD)((long)t->text.size() + t->fillDelta);
     return t->fillResult;
 }
@@ -126,4 +126,4 @@ TEST_F(TextRecord, PageHeaderIsFollowedByThePageStartRecord)
     EXPECT_TRUE(Take().empty());
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,7 @@ std::string Pjl(const std::string& key, const std::string& value) { return "@PJL
 
 struct Chapter {
     INT16 page;
-    const char* tray;   // value name of the tray option
+    const char* tray;  // value name of the tray option
     BYTE kind, mode;
     const char16_t* range;
 };
@@ -92,64 +92,75 @@ public:
 };
 
 const std::vector<Chapter> kChapters = {
-    {3, "IDS_SOURCE_TRAY1", 0, 1, u""},
-    {5, "IDS_SOURCE_TRAY2", 1, 0, u""},
-    {8, "IDS_SOURCE_TRAY1", 3, 2, u"8-10"},
-    {12, "IDS_SOURCE_TRAY2", 0, 0, u""},
-    {15, "IDS_SOURCE_TRAY2", 3, 1, u"15"},
+    {3, "IDS_SOURCE_TRAY1", 0, 1, u""},  {5, "IDS_SOURCE_TRAY2", 1, 0, u""},    {8, "IDS_SOURCE_TRAY1", 3, 2, u"8-10"},
+    {12, "IDS_SOURCE_TRAY2", 0, 0, u""}, {15, "IDS_SOURCE_TRAY2", 3, 1, u"15"},
 };
 
 TEST_F(Chapters, Lines)
 {
     const std::string trays = Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
                               Pjl("CHAPTERPRINTTRAY2", "TRAY2") + Pjl("CHAPTERPRINTDUPLEX2", "ON");
-    const std::string pages =
-        Pjl("CHAPTERPAGENUMBER1", "3") + Pjl("CHAPTERPAGE1", "COPY") + Pjl("CHAPTERPAGETRAY1", "CHAPTERPRINTTRAY1") +
-        Pjl("CHAPTERPAGENUMBER2", "5") + Pjl("CHAPTERPAGE2", "BREAK") + Pjl("CHAPTERPAGESTART3", "8") +
-        Pjl("CHAPTERPAGEEND3", "10") + Pjl("CHAPTERPAGETRAY3", "CHAPTERPRINTTRAY1") +
-        Pjl("CHAPTERPAGENUMBER4", "12") + Pjl("CHAPTERPAGE4", "BLANK") + Pjl("CHAPTERPAGETRAY4", "CHAPTERPRINTTRAY2") +
-        Pjl("CHAPTERPAGESTART5", "15") + Pjl("CHAPTERPAGEEND5", "15") + Pjl("CHAPTERPAGETRAY5", "CHAPTERPRINTTRAY2");
+    const std::string pages = Pjl("CHAPTERPAGENUMBER1", "3") + Pjl("CHAPTERPAGE1", "COPY") +
+                              Pjl("CHAPTERPAGETRAY1", "CHAPTERPRINTTRAY1") + Pjl("CHAPTERPAGENUMBER2", "5") +
+                              Pjl("CHAPTERPAGE2", "BREAK") + Pjl("CHAPTERPAGESTART3", "8") + Pjl("CHAPTERPAGEEND3", "10") +
+                              Pjl("CHAPTERPAGETRAY3", "CHAPTERPRINTTRAY1") + Pjl("CHAPTERPAGENUMBER4", "12") +
+                              Pjl("CHAPTERPAGE4", "BLANK") + Pjl("CHAPTERPAGETRAY4", "CHAPTERPRINTTRAY2") +
+                              Pjl("CHAPTERPAGESTART5", "15") + Pjl("CHAPTERPAGEEND5", "15") +
+                              Pjl("CHAPTERPAGETRAY5", "CHAPTERPRINTTRAY2");
     struct Case {
         const char* name;
         std::function<void(Chapters*)> setup;
         LONG_PTR value;
         std::string text;
     } cases[] = {
-        {"all kinds; later modes replace the tray's", [](Chapters* t) {
+        {"all kinds; later modes replace the tray's",
+         [](Chapters* t) {
              t->ChapterTrayFeature();
              t->SetChapters(kChapters, 10, 4);
              t->SetStored(58, 1);
-         }, 1, "CHON\r\n" + trays + pages},
-        {"duplex off: every tray simplex", [](Chapters* t) {
+         },
+         1, "CHON\r\n" + trays + pages},
+        {"duplex off: every tray simplex",
+         [](Chapters* t) {
              t->ChapterTrayFeature();
              t->SetChapters(kChapters, 10, 4);
-         }, 1, "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
-                   Pjl("CHAPTERPRINTTRAY2", "TRAY2") + Pjl("CHAPTERPRINTDUPLEX2", "OFF") + pages},
-        {"the model's own chapter tray names the trays as the paper source does", [](Chapters* t) {
+         },
+         1,
+         "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
+             Pjl("CHAPTERPRINTTRAY2", "TRAY2") + Pjl("CHAPTERPRINTDUPLEX2", "OFF") + pages},
+        {"the model's own chapter tray names the trays as the paper source does",
+         [](Chapters* t) {
              t->SetChapters(kChapters, 10, 4);
              t->SetStored(58, 1);
-         }, 1, "CHON\r\n" + trays + pages},
-        {"without a chapter-tray feature the tray lines have no value", [](Chapters* t) {
+         },
+         1, "CHON\r\n" + trays + pages},
+        {"without a chapter-tray feature the tray lines have no value",
+         [](Chapters* t) {
              t->NoChapterTrayFeature();
              t->SetChapters(kChapters, 10, 4);
              t->SetStored(58, 1);
-         }, 1, "CHON\r\n" + Pjl("CHAPTERPRINTDUPLEX1", "OFF") + Pjl("CHAPTERPRINTDUPLEX2", "ON") + pages},
-        {"one tray allowed: later trays get no tray line", [](Chapters* t) {
+         },
+         1, "CHON\r\n" + Pjl("CHAPTERPRINTDUPLEX1", "OFF") + Pjl("CHAPTERPRINTDUPLEX2", "ON") + pages},
+        {"one tray allowed: later trays get no tray line",
+         [](Chapters* t) {
              t->ChapterTrayFeature();
              t->SetChapters(kChapters, 10, 1);
-         }, 1, "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
-                   Pjl("CHAPTERPAGENUMBER1", "3") + Pjl("CHAPTERPAGE1", "COPY") +
-                   Pjl("CHAPTERPAGETRAY1", "CHAPTERPRINTTRAY1") + Pjl("CHAPTERPAGENUMBER2", "5") +
-                   Pjl("CHAPTERPAGE2", "BREAK") + Pjl("CHAPTERPAGESTART3", "8") + Pjl("CHAPTERPAGEEND3", "10") +
-                   Pjl("CHAPTERPAGETRAY3", "CHAPTERPRINTTRAY1") + Pjl("CHAPTERPAGENUMBER4", "12") +
-                   Pjl("CHAPTERPAGE4", "BLANK") + Pjl("CHAPTERPAGESTART5", "15") + Pjl("CHAPTERPAGEEND5", "15")},
-        {"a table shorter than the count ends the scan", [](Chapters* t) {
+         },
+         1,
+         "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
+             Pjl("CHAPTERPAGENUMBER1", "3") + Pjl("CHAPTERPAGE1", "COPY") + Pjl("CHAPTERPAGETRAY1", "CHAPTERPRINTTRAY1") +
+             Pjl("CHAPTERPAGENUMBER2", "5") + Pjl("CHAPTERPAGE2", "BREAK") + Pjl("CHAPTERPAGESTART3", "8") +
+             Pjl("CHAPTERPAGEEND3", "10") + Pjl("CHAPTERPAGETRAY3", "CHAPTERPRINTTRAY1") + Pjl("CHAPTERPAGENUMBER4", "12") +
+             Pjl("CHAPTERPAGE4", "BLANK") + Pjl("CHAPTERPAGESTART5", "15") + Pjl("CHAPTERPAGEEND5", "15")},
+        {"a table shorter than the count ends the scan",
+         [](Chapters* t) {
              t->ChapterTrayFeature();
              t->SetChapters(kChapters, 1, 4);
-         }, 1, "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
-                   Pjl("CHAPTERPAGENUMBER1", "3") + Pjl("CHAPTERPAGE1", "COPY") +
-                   Pjl("CHAPTERPAGETRAY1", "CHAPTERPRINTTRAY1") + Pjl("CHAPTERPAGENUMBER2", "5") +
-                   Pjl("CHAPTERPAGE2", "BREAK")},
+         },
+         1,
+         "CHON\r\n" + Pjl("CHAPTERPRINTTRAY1", "TRAY1") + Pjl("CHAPTERPRINTDUPLEX1", "OFF") +
+             Pjl("CHAPTERPAGENUMBER1", "3") + Pjl("CHAPTERPAGE1", "COPY") + Pjl("CHAPTERPAGETRAY1", "CHAPTERPRINTTRAY1") +
+             Pjl("CHAPTERPAGENUMBER2", "5") + Pjl("CHAPTERPAGE2", "BREAK")},
         {"off: the off command only", [](Chapters* t) { t->SetChapters(kChapters, 10, 4); }, 0, "CHOFF\r\n"},
         {"no chapters", [](Chapters* t) { t->SetChapters({}, 10, 4); }, 1, "CHON\r\n"},
         {"no trays allowed", [](Chapters* t) { t->SetChapters(kChapters, 10, 0); }, 1, "CHON\r\n"},
@@ -187,7 +198,8 @@ TEST_F(Chapters, OptionTextOfASetting)
     LONG_PTR tray3 = ItemOptionToStoredValue(ctx_, source, OptionOf("IDS_SOURCE_TRAY3"));
     EXPECT_EQ(tray3, 2) << "dmDefaultSource maps its values";
     EXPECT_STREQ(TplItemOptionText(ctx_, 13, tray3), "TRAY3");
-    EXPECT_EQ(TplItemOptionText(ctx_, 13, OptionOf("IDS_SOURCE_TRAY3")), nullptr) << "option 5 is the stored value of no option";
+    EXPECT_EQ(TplItemOptionText(ctx_, 13, OptionOf("IDS_SOURCE_TRAY3")), nullptr)
+        << "option 5 is the stored value of no option";
     EXPECT_EQ(TplItemOptionText(ctx_, 13, 9999), nullptr);
     EXPECT_STREQ(TplItemOptionText(ctx_, 58, 1), "@PJL SET DUPLEX = ON \r\n");
     EXPECT_STREQ(TplItemOptionText(ctx_, 58, 0), "@PJL SET DUPLEX = OFF \r\n");
@@ -200,4 +212,4 @@ TEST_F(Chapters, OptionTextOfASetting)
     EXPECT_EQ(DescGetFeatureTypeLow(ITEM_wdmChapterTrayNum, ctx_), 0);
 }
 
-} // namespace
+}  // namespace

@@ -208,4 +208,4 @@ TEST_F(ColorFile, ThroughTheTemplate)
     EXPECT_EQ(ExpandItem("VPD_ProfilePath", 3).text, "@PJL SET CMMFILE3 = \"" + dir_ + "VX95C15H.vxm\" \r\n");
 }
 
-} // namespace
+}  // namespace

@@ -208,9 +208,7 @@ Expansion TemplateTest::Run(OutTextWriter writer)
     e.writeResult = writer(ctx_, e.size, buffer.data(), &e.written);
     EXPECT_EQ(e.writeResult, 0);
     EXPECT_EQ(e.written, e.size) << "the write pass must fill what the size pass counted";
-    if (e.size) {
-        EXPECT_EQ(buffer[e.size], 0) << "the text ends with a zero";
-    }
+    if (e.size) { EXPECT_EQ(buffer[e.size], 0) << "the text ends with a zero"; }
     e.text.assign((const char*)buffer.data(), e.written);
     return e;
 }
@@ -229,9 +227,7 @@ Expansion TemplateTest::Expand(const TemplateRecord* group)
     e.written = (DWORD)w;
     EXPECT_EQ(e.writeResult, 0);
     EXPECT_EQ(w, n) << "the write pass must fill what the size pass counted";
-    if (e.size) {
-        EXPECT_EQ(buffer[e.size], 0) << "the text ends with a zero";
-    }
+    if (e.size) { EXPECT_EQ(buffer[e.size], 0) << "the text ends with a zero"; }
     e.text.assign((const char*)buffer.data(), e.written);
     return e;
 }
@@ -248,7 +244,6 @@ Expansion TemplateTest::ExpandItem(const char* feature, INT16 subKey)
 }
 
 const TemplateRecord* TemplateTest::Slot(int slot) { return ctx_->image->header.templates[slot]; }
-
 
 void TemplateTest::SetOption(const char* feature, const char* valueName) { SetOptionValue(feature, OptionOf(valueName)); }
 

@@ -17,11 +17,11 @@
 
 // What a template writer gave in its two passes.
 struct Expansion {
-    int sizeResult = 0;     // size pass: 1 text, 0 none, -1 failure
-    int writeResult = 0;    // write pass (run only after a successful size pass)
-    DWORD size = 0;         // the size pass's count
-    DWORD written = 0;      // the write pass's count
-    std::string text;       // the bytes written
+    int sizeResult = 0;   // size pass: 1 text, 0 none, -1 failure
+    int writeResult = 0;  // write pass (run only after a successful size pass)
+    DWORD size = 0;       // the size pass's count
+    DWORD written = 0;    // the write pass's count
+    std::string text;     // the bytes written
 };
 
 class TemplateTest : public DriverRootTest {
@@ -61,7 +61,7 @@ public:
     HANDLE printer_ = NULL;
     DriverContext* ctx_ = nullptr;
     std::u16string driverDir_, dataFile_, printerName_ = u"VPLX Test";
-    std::string written_;   // the description file's text
+    std::string written_;  // the description file's text
 };
 
 // Features the model does not have, for the special items, the formatter rows and the

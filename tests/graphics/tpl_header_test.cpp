@@ -8,25 +8,24 @@
 
 namespace {
 
-const char kDefaultJobHeader[] =
-    "\x1B%-12345X@PJL \r\n"
-    "@PJL JOB \r\n"
-    "@PJL SET JOBTYPE = PRINT \r\n"
-    "@PJL SET COPIES = 1 \r\n"
-    "@PJL SET COLORSELECT = COLOR \r\n"
-    "@PJL SET RESOLUTION = 600 \r\n"
-    "@PJL SET ORIENTATION = PORTRAIT \r\n"
-    "@PJL SET APLPAGESIZE = A4 \r\n"
-    "@PJL SET TRAY = ALL \r\n"
-    "@PJL SET MEDIATYPE = PLAINORRECYCLED \r\n"
-    "@PJL SET DUPLEX = OFF \r\n"
-    "@PJL SET NUP = OFF \r\n"
-    "@PJL SET COLLATE = OFF \r\n"
-    "@PJL SET STAPLE = OFF \r\n"
-    "@PJL SET PUNCH = OFF \r\n"
-    "@PJL SET OUTBIN = STANDARD \r\n"
-    "@PJL SET TTFONT = SUBSTITUTE \r\n"
-    "@PJL ENTER LANGUAGE = VPLX \r\n";
+const char kDefaultJobHeader[] = "\x1B%-12345X@PJL \r\n"
+                                 "@PJL JOB \r\n"
+                                 "@PJL SET JOBTYPE = PRINT \r\n"
+                                 "@PJL SET COPIES = 1 \r\n"
+                                 "@PJL SET COLORSELECT = COLOR \r\n"
+                                 "@PJL SET RESOLUTION = 600 \r\n"
+                                 "@PJL SET ORIENTATION = PORTRAIT \r\n"
+                                 "@PJL SET APLPAGESIZE = A4 \r\n"
+                                 "@PJL SET TRAY = ALL \r\n"
+                                 "@PJL SET MEDIATYPE = PLAINORRECYCLED \r\n"
+                                 "@PJL SET DUPLEX = OFF \r\n"
+                                 "@PJL SET NUP = OFF \r\n"
+                                 "@PJL SET COLLATE = OFF \r\n"
+                                 "@PJL SET STAPLE = OFF \r\n"
+                                 "@PJL SET PUNCH = OFF \r\n"
+                                 "@PJL SET OUTBIN = STANDARD \r\n"
+                                 "@PJL SET TTFONT = SUBSTITUTE \r\n"
+                                 "@PJL ENTER LANGUAGE = VPLX \r\n";
 
 class HeaderText : public TemplateTest {};
 
@@ -47,8 +46,8 @@ TEST_F(HeaderText, ChangedSettingsChangeExactlyTheirLines)
         const char* from;
         const char* to;
     } cases[] = {
-        {"copies", [](HeaderText* t) { t->SetOptionValue("VPD_IDC_PRESET_EDIT_COPIES", 25); },
-         "@PJL SET COPIES = 1 \r\n", "@PJL SET COPIES = 25 \r\n"},
+        {"copies", [](HeaderText* t) { t->SetOptionValue("VPD_IDC_PRESET_EDIT_COPIES", 25); }, "@PJL SET COPIES = 1 \r\n",
+         "@PJL SET COPIES = 25 \r\n"},
         {"monochrome", [](HeaderText* t) { t->SetOption("VPD_IDC_PRESET_CHOICE_COLOR", "IDS_MONO"); },
          "@PJL SET COLORSELECT = COLOR \r\n", "@PJL SET COLORSELECT = MONO \r\n"},
         {"1200 dpi", [](HeaderText* t) { t->SetOption("VPD_PrintQuality", "DMRESO_1200DPI"); },
@@ -64,15 +63,12 @@ TEST_F(HeaderText, ChangedSettingsChangeExactlyTheirLines)
          "@PJL SET TRAY = ALL \r\n", "@PJL SET TRAY = TRAY1 \r\n"},
         {"media", [](HeaderText* t) { t->SetOption("VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_THIN"); },
          "@PJL SET MEDIATYPE = PLAINORRECYCLED \r\n", "@PJL SET MEDIATYPE = THIN \r\n"},
-        {"duplex takes the ElseIf branch",
-         [](HeaderText* t) { t->SetOptionValue("VPD_IDC_EDIT_CHOICE_DUPLEX", 1); }, "@PJL SET DUPLEX = OFF \r\n",
-         "@PJL SET DUPLEX = ON \r\n@PJL SET BINDING = LEFT \r\n@PJL SET BOOKLET = OFF \r\n"},
-        {"sorting adds the sort type",
-         [](HeaderText* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_SORT", 1); }, "@PJL SET COLLATE = OFF \r\n",
-         "@PJL SET COLLATE = SORT \r\n@PJL SET SORTTYPE = STANDARD \r\n"},
-        {"stapling takes the position",
-         [](HeaderText* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_STAPLE", 1); }, "@PJL SET STAPLE = OFF \r\n",
-         "@PJL SET STAPLE = LEFTTOP \r\n"},
+        {"duplex takes the ElseIf branch", [](HeaderText* t) { t->SetOptionValue("VPD_IDC_EDIT_CHOICE_DUPLEX", 1); },
+         "@PJL SET DUPLEX = OFF \r\n", "@PJL SET DUPLEX = ON \r\n@PJL SET BINDING = LEFT \r\n@PJL SET BOOKLET = OFF \r\n"},
+        {"sorting adds the sort type", [](HeaderText* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_SORT", 1); },
+         "@PJL SET COLLATE = OFF \r\n", "@PJL SET COLLATE = SORT \r\n@PJL SET SORTTYPE = STANDARD \r\n"},
+        {"stapling takes the position", [](HeaderText* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_STAPLE", 1); },
+         "@PJL SET STAPLE = OFF \r\n", "@PJL SET STAPLE = LEFTTOP \r\n"},
         {"upper tray", [](HeaderText* t) { t->SetOption("VPD_IDC_PRESET_CHOICE_OUTPUT", "IDS_OUTPUT_TRAY"); },
          "@PJL SET OUTBIN = STANDARD \r\n", "@PJL SET OUTBIN = UPPER \r\n"},
         {"kept job with its user id",
@@ -205,4 +201,4 @@ TEST_F(HeaderText, FailingTemplateWritesNoRecord)
     EXPECT_TRUE(sink.bytes.empty());
 }
 
-} // namespace
+}  // namespace

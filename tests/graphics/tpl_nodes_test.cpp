@@ -6,13 +6,12 @@
 
 namespace {
 
-const char kStrings[] =
-    "*CommandString 901: \"A<00>B<0D0A>\"\n"
-    "*CommandString 902: \"[then]\"\n"
-    "*CommandString 903: \"[else]\"\n"
-    "*CommandString 904: \"[inner]\"\n"
-    "*CommandString 905: \"[inner-else]\"\n"
-    "*CommandString 906: \"[elseif]\"\n";
+const char kStrings[] = "*CommandString 901: \"A<00>B<0D0A>\"\n"
+                        "*CommandString 902: \"[then]\"\n"
+                        "*CommandString 903: \"[else]\"\n"
+                        "*CommandString 904: \"[inner]\"\n"
+                        "*CommandString 905: \"[inner-else]\"\n"
+                        "*CommandString 906: \"[elseif]\"\n";
 
 class TemplateWalk : public TemplateTest {
 public:
@@ -30,12 +29,10 @@ public:
 TEST_F(TemplateWalk, NodeKindsAndConditions)
 {
     const std::string ifElse = "Command : DuplexOn { Type : StringType 902 } Else { Type : StringType 903 }";
-    const std::string nested =
-        "Command : DuplexOn {\n Type : StringType 902\n Command : SortOn { Type : StringType 904 } "
-        "Else { Type : StringType 905 }\n}";
-    const std::string chain =
-        "Command : Booklet { Type : StringType 902 } ElseIf : SortOn { Type : StringType 906 } "
-        "Else { Type : StringType 903 }";
+    const std::string nested = "Command : DuplexOn {\n Type : StringType 902\n Command : SortOn { Type : StringType 904 } "
+                               "Else { Type : StringType 905 }\n}";
+    const std::string chain = "Command : Booklet { Type : StringType 902 } ElseIf : SortOn { Type : StringType 906 } "
+                              "Else { Type : StringType 903 }";
     struct Case {
         const char* name;
         std::string body;
@@ -49,13 +46,18 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
         {"condition fails without else", "Command : DuplexOn { Type : StringType 902 }", nullptr, ""},
         {"no condition: the then list always", "Command : NULL { Type : StringType 902 }", nullptr, "[then]"},
         {"unknown Judge name: a condition that never holds", "Command : NoSuchJudge { Type : StringType 902 }", nullptr, ""},
-        {"nested: both hold", nested, [](TemplateWalk* t) { t->Duplex(1); t->Sort(1); }, "[then][inner]"},
+        {"nested: both hold", nested,
+         [](TemplateWalk* t) {
+             t->Duplex(1);
+             t->Sort(1);
+         },
+         "[then][inner]"},
         {"nested: inner fails", nested, [](TemplateWalk* t) { t->Duplex(1); }, "[then][inner-else]"},
         {"nested: outer fails", nested, [](TemplateWalk* t) { t->Sort(1); }, ""},
         {"ElseIf holds", chain, [](TemplateWalk* t) { t->Sort(1); }, "[elseif]"},
         {"ElseIf fails: its Else", chain, nullptr, "[else]"},
-        {"a failing reference in a branch not taken", "Command : DuplexOn { Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT }",
-         nullptr, ""},
+        {"a failing reference in a branch not taken",
+         "Command : DuplexOn { Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT }", nullptr, ""},
         {"device-font node without fonts", "Type : FontType", nullptr, ""},
         {"device-font node", "Type : StringType 902\n Type : FontType",
          [](TemplateWalk* t) { t->SetList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {FontRow(3, u"Times")}); },
@@ -71,8 +73,9 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
 
 TEST_F(TemplateWalk, FailingReferenceFailsTheWholeHeader)
 {
-    for (const char* body : {"Type : StringType 902\n Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT\n Type : StringType 903",
-                             "Command : DuplexOn { Type : StringType 902 } Else { Type : GroupType VPD_DeviceName }"}) {
+    for (const char* body :
+         {"Type : StringType 902\n Type : GroupType VPD_IDC_OTHERS_CHOICE_APPLICATIONSORT\n Type : StringType 903",
+          "Command : DuplexOn { Type : StringType 902 } Else { Type : GroupType VPD_DeviceName }"}) {
         SCOPED_TRACE(body);
         EXPECT_EQ(Body(body).sizeResult, -1);
         BYTE buffer[64];
@@ -137,8 +140,7 @@ TEST_F(TemplateWalk, MalformedRecordsFail)
     EXPECT_EQ(Expand(&top).sizeResult, -1);
 
     // A chain of records, each the only Command of the one above.
-    auto chain = [](int levels, std::vector<TemplateRecord>& records, std::vector<TemplateNode>& nodes,
-                    TemplateNode* leaf) {
+    auto chain = [](int levels, std::vector<TemplateRecord>& records, std::vector<TemplateNode>& nodes, TemplateNode* leaf) {
         records.assign(levels, TemplateRecord{});
         nodes.assign(levels, TemplateNode{});
         for (int i = 0; i < levels; i++) {
@@ -197,7 +199,8 @@ TEST_F(Formatters, EachRowOfTheTable)
         std::function<void(Formatters*)> change;
         const char* text;
     } cases[] = {
-        {"PickOne", "VPD_RADIOLIST_1", 0, [](Formatters* t) { t->SetOption("VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"); },
+        {"PickOne", "VPD_RADIOLIST_1", 0,
+         [](Formatters* t) { t->SetOption("VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"); },
          "@PJL SET ORIENTATION = LANDSCAPE \r\n"},
         {"PickOne without a command", "VPD_IDC_EDIT_CHOICE_NUP_KIND", 0, nullptr, ""},
         {"PickOne value without an option", "VPD_RADIOLIST_1", 0,
@@ -211,7 +214,8 @@ TEST_F(Formatters, EachRowOfTheTable)
          [](Formatters* t) { t->SetOption("VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_MULTI"); },
          "@PJL SET TRAY = MULTI \r\n"},
         {"FontTbl without substitution pairs", "VPD_RADIOLIST_8", 0,
-         [](Formatters* t) { t->SetOption("VPD_RADIOLIST_8", "IDC_USER_TTF_RADIO_BEST"); }, "@PJL SET TTFONT = DOWNLOAD \r\n"},
+         [](Formatters* t) { t->SetOption("VPD_RADIOLIST_8", "IDC_USER_TTF_RADIO_BEST"); },
+         "@PJL SET TTFONT = DOWNLOAD \r\n"},
         {"FontTbl with the substitution table", "VPD_RADIOLIST_8", 0,
          [](Formatters* t) {
              t->SetList(ITEM_vdmFontTableNum, ITEM_vdmFontTable,
@@ -225,8 +229,8 @@ TEST_F(Formatters, EachRowOfTheTable)
              t->SetStored(ITEM_vdmFontTableNum, 0);
          },
          "@PJL SET TTFONT = SUBSTITUTE \r\n"},
-        {"Boolean on", "VPD_IDC_FINISH_CHOICE_SORT", 0, [](Formatters* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_SORT", 1); },
-         "@PJL SET COLLATE = SORT \r\n"},
+        {"Boolean on", "VPD_IDC_FINISH_CHOICE_SORT", 0,
+         [](Formatters* t) { t->SetOptionValue("VPD_IDC_FINISH_CHOICE_SORT", 1); }, "@PJL SET COLLATE = SORT \r\n"},
         {"Boolean off", "VPD_IDC_FINISH_CHOICE_SORT", 0, nullptr, "@PJL SET COLLATE = OFF \r\n"},
         {"Boolean with an empty on command", "VPD_IDC_EDIT_CHOICE_NUP", 0,
          [](Formatters* t) { t->SetOptionValue("VPD_IDC_EDIT_CHOICE_NUP", 1); }, ""},
@@ -273,7 +277,7 @@ TEST_F(Formatters, ReferenceWithoutFeatureOrItemFails)
     EXPECT_EQ(ExpandItem("VPD_IDC_PRESET_CHOICE_PAPERSIZE", 5).sizeResult, -1) << "no variant 5";
     TemplateNode node = {};
     node.kind = DESC_TNODE_GROUP;
-    node.group.featureKey = 0xFFF0;   // no symbol, no item
+    node.group.featureKey = 0xFFF0;  // no symbol, no item
     TemplateRecord group = {};
     group.thenFirst = &node;
     EXPECT_EQ(Expand(&group).sizeResult, -1);
@@ -287,7 +291,9 @@ TEST_F(Formatters, StringsInTheAnsiCodePage)
         std::u16string text;
         std::string bytes;
     } cases[] = {
-        {1252, u"Dr\u00FCcker", "Dr\xFC" "cker"},
+        {1252, u"Dr\u00FCcker",
+         "Dr\xFC"
+         "cker"},
         {932, u"\u660E\u671D\u30D7\u30EA\u30F3\u30BF", "\x96\xBE\x92\xA9\x83\x76\x83\x8A\x83\x93\x83\x5E"},
         {932, u"", ""},
     };
@@ -339,4 +345,4 @@ TEST_F(Formatters, StringsInTheAnsiCodePage)
     EXPECT_EQ(starved.count, 0);
 }
 
-} // namespace
+}  // namespace

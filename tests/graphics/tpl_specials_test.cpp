@@ -36,8 +36,8 @@ TEST_F(Specials, CatalogueItemsCarryTheirNumbers)
 {
     struct Row {
         UINT16 item, special;
-    } rows[] = {{210, 1}, {98, 2}, {99, 2}, {1, 3}, {697, 5}, {992, 6}, {993, 7}, {96, 9},
-                {97, 10}, {1251, 12}, {111, 13}, {991, 102}, {12, 0}, {38, 0}, {0, 0}};
+    } rows[] = {{210, 1}, {98, 2},    {99, 2},   {1, 3},     {697, 5}, {992, 6}, {993, 7}, {96, 9},
+                {97, 10}, {1251, 12}, {111, 13}, {991, 102}, {12, 0},  {38, 0},  {0, 0}};
     for (const Row& r : rows) EXPECT_EQ(TplItemSpecialNumber(r.item), r.special) << r.item;
     // Numbers without a handler leave the reference to the formatters.
     TplItemRef ref = {ctx_, ItemFindById(ctx_, 12), Node("VPD_IDC_PRESET_EDIT_COPIES"), 0, 1};
@@ -123,7 +123,9 @@ TEST_F(Specials, NamesInTheAnsiCodePage)
         std::u16string printer;
         std::string bytes;
     } cases[] = {
-        {1252, u"B\u00F6deli", "B\xF6" "deli"},
+        {1252, u"B\u00F6deli",
+         "B\xF6"
+         "deli"},
         {932, u"\u660E\u671D", "\x96\xBE\x92\xA9"},
     };
     for (const Case& c : cases) {
@@ -156,7 +158,7 @@ TEST_F(Specials, Paths)
     EXPECT_EQ(ExpandItem("VPD_DependsfilePath").text, "@PJL SET DRIVERDIR = \"" + U8(driverDir_.c_str()) + "\\\" \r\n");
 
     struct Case {
-        std::u16string log;   // empty: no printer data value
+        std::u16string log;  // empty: no printer data value
         const char* logLine;
         const char* libraryLine;
     } cases[] = {
@@ -186,9 +188,9 @@ TEST_F(Specials, PageNumberForm)
         const char* option;
         const char* text;
     } cases[] = {
-        {"IDS_HF_PAGE_FORM_ALPHABET", "@PJL SET PAGEFORM = \"Page %d\" \r\n"},   // string 15000
-        {"IDS_HF_PAGE_FORM_CHAR", "@PJL SET PAGEFORM = \"%d / %d\" \r\n"},       // string 15002
-        {"IDS_HF_PAGE_FORM_HYPHEN", "@PJL SET PAGEFORM = \"HYPHEN\" \r\n"},      // no row: the command
+        {"IDS_HF_PAGE_FORM_ALPHABET", "@PJL SET PAGEFORM = \"Page %d\" \r\n"},  // string 15000
+        {"IDS_HF_PAGE_FORM_CHAR", "@PJL SET PAGEFORM = \"%d / %d\" \r\n"},      // string 15002
+        {"IDS_HF_PAGE_FORM_HYPHEN", "@PJL SET PAGEFORM = \"HYPHEN\" \r\n"},     // no row: the command
         {"IDS_HF_PAGE_FORM_NUMONLY", ""},                                       // no command
     };
     for (const Case& c : cases) {
@@ -207,7 +209,7 @@ TEST_F(Specials, TextWithoutPunctuation)
 {
     FakeFeature f;
     f.node.type = DESC_TYPE_STRING;
-    f.node.itemId = 202;   // vdmUserID, 9 bytes of ANSI text
+    f.node.itemId = 202;  // vdmUserID, 9 bytes of ANSI text
     char prefix[] = "[", suffix[] = "]";
     f.commands = {prefix, suffix};
     f.node.commands = &f.commands;
@@ -241,16 +243,24 @@ TEST_F(Specials, DeviceFontLine)
         std::vector<std::string> rows;
         std::string text;
     } cases[] = {
-        {"fonts, a skipped row between", 1252, {FontRow(1, u"Courier"), FontRow(0xFFFF, u"skip"), FontRow(12, u"OCR-B")},
+        {"fonts, a skipped row between",
+         1252,
+         {FontRow(1, u"Courier"), FontRow(0xFFFF, u"skip"), FontRow(12, u"OCR-B")},
          "@PJL SET DEVFONTID = \"1+Courier/12+OCR-B\" \r\n"},
-        {"every row skipped: a single quote", 1252, {FontRow(0xFFFF, u"a"), FontRow(0x1FFFF, u"b")},
+        {"every row skipped: a single quote",
+         1252,
+         {FontRow(0xFFFF, u"a"), FontRow(0x1FFFF, u"b")},
          "@PJL SET DEVFONTID = \" \r\n"},
         {"the low 16 bits are the id", 1252, {FontRow(0x20005, u"Helvetica")}, "@PJL SET DEVFONTID = \"5+Helvetica\" \r\n"},
-        {"a name fills its 32 characters", 1252, {FontRow(7, longName)},
+        {"a name fills its 32 characters",
+         1252,
+         {FontRow(7, longName)},
          "@PJL SET DEVFONTID = \"7+" + std::string(32, 'L') + "\" \r\n"},
         {"code page 1252", 1252, {FontRow(2, u"Z\u00FCrich")}, "@PJL SET DEVFONTID = \"2+Z\xFCrich\" \r\n"},
         {"code page 932", 932, {FontRow(2, u"\u660E\u671D")}, "@PJL SET DEVFONTID = \"2+\x96\xBE\x92\xA9\" \r\n"},
-        {"932, cut at a character within 32 bytes", 932, {FontRow(4, std::u16string(17, u'\u660E'))},
+        {"932, cut at a character within 32 bytes",
+         932,
+         {FontRow(4, std::u16string(17, u'\u660E'))},
          "@PJL SET DEVFONTID = \"4+" + std::string(16 * 2, 'x') + "\" \r\n"},
         {"no fonts", 1252, {}, ""},
     };
@@ -301,7 +311,9 @@ TEST_F(Specials, OutsideTextsCannotBreakTheirLine)
     clean(library);
 
     // A setting's text through the String formatter and through special 8.
-    ItemSetString(ctx_, ItemFindById(ctx_, 202), u"K\r\n\"\x1b" u"1");
+    ItemSetString(ctx_, ItemFindById(ctx_, 202),
+                  u"K\r\n\"\x1b"
+                  u"1");
     std::string user = ExpandItem("VPD_IDC_PRINTTYPE_EDIT_USERID").text;
     EXPECT_EQ(user, "@PJL SET USERID = \"K  ' 1\" \r\n");
     clean(user);
@@ -366,7 +378,7 @@ TEST(PageFormNames, EscapeCopy)
     EXPECT_EQ(PageFormNameTable[3].key, 0);
 
     std::vector<BYTE> input((PAGE_FORM_ROWS + 1) * PAGE_FORM_ROW_BYTES + 1, 0);
-    BYTE* rows = input.data() + 1;   // any alignment
+    BYTE* rows = input.data() + 1;  // any alignment
     const char16_t* texts[3] = {u"Seite %d", u"- %d -", u"%d von %d"};
     for (int i = 0; i < 3; i++) {
         UINT16 key = 1, id = 2;  // the keys and ids of the input are not compared
@@ -390,4 +402,4 @@ TEST(PageFormNames, EscapeCopy)
     EXPECT_EQ(EscCopyNameTable(table, NULL, 9999), 0);
 }
 
-} // namespace
+}  // namespace

@@ -42,15 +42,15 @@ TEST_F(Writer, RefusesEmptyAndUnalignedReservations)
 TEST_F(Writer, BlockSizesFollowTheRecordThatNeedsThem)
 {
     struct Case {
-        DWORD first;      // reserved first, in the first block
-        DWORD size;       // the record that follows
+        DWORD first;  // reserved first, in the first block
+        DWORD size;   // the record that follows
         bool newBlock;
         size_t capacity;  // data capacity of the tail block afterwards
     } cases[] = {
         {CMD_BLOCK_QUANTUM - 8, 4, false, CMD_BLOCK_QUANTUM},
-        {CMD_BLOCK_QUANTUM - 4, 4, true, CMD_BLOCK_QUANTUM},     // exactly the space left: new block
-        {0, CMD_BLOCK_QUANTUM, true, CMD_BLOCK_QUANTUM},          // a whole block's worth
-        {0, 20000, true, 20480},                                  // 20,504 bytes with the header
+        {CMD_BLOCK_QUANTUM - 4, 4, true, CMD_BLOCK_QUANTUM},  // exactly the space left: new block
+        {0, CMD_BLOCK_QUANTUM, true, CMD_BLOCK_QUANTUM},      // a whole block's worth
+        {0, 20000, true, 20480},                              // 20,504 bytes with the header
         {0, 20480, true, 20480},
         {0, 20484, true, 30720},
         {4, CMD_BLOCK_QUANTUM - 8, false, CMD_BLOCK_QUANTUM},
@@ -58,9 +58,7 @@ TEST_F(Writer, BlockSizesFollowTheRecordThatNeedsThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.size);
         CmdBufReset(W());
-        if (c.first) {
-            ASSERT_NE(Put(c.first, 1), nullptr);
-        }
+        if (c.first) { ASSERT_NE(Put(c.first, 1), nullptr); }
         BYTE* p = Put(c.size, 2);
         ASSERT_NE(p, nullptr);
         CmdBlock* tail = W()->chainTail;
@@ -78,16 +76,16 @@ TEST_F(Writer, FlushSendsEveryBlockInChainOrderAndFreesTheFurtherOnes)
     // First block: two records; a second block of 20,480 with two records; a third of 10,240.
     ASSERT_TRUE(Put(8000, 0xA1));
     ASSERT_TRUE(Put(2000, 0xA2));
-    ASSERT_TRUE(Put(20000, 0xB1));     // does not fit the 240 bytes left
-    ASSERT_TRUE(Put(400, 0xB2));       // fits behind it
-    ASSERT_TRUE(Put(100, 0xC1));       // 80 bytes left: new block
+    ASSERT_TRUE(Put(20000, 0xB1));  // does not fit the 240 bytes left
+    ASSERT_TRUE(Put(400, 0xB2));    // fits behind it
+    ASSERT_TRUE(Put(100, 0xC1));    // 80 bytes left: new block
     EXPECT_EQ(ChainBlocks(), 3u);
-    EXPECT_EQ(AllocBlocks(), 3u);      // the device record and the two further blocks
+    EXPECT_EQ(AllocBlocks(), 3u);  // the device record and the two further blocks
     EXPECT_EQ(W()->recordCount, 5);
 
     std::string out = FlushOut();
-    std::string want = Outer(0xF5, 10000) + Rep(0xA1, 8000) + Rep(0xA2, 2000) + Outer(0xF5, 20400) +
-                       Rep(0xB1, 20000) + Rep(0xB2, 400) + Outer(0xF5, 100) + Rep(0xC1, 100);
+    std::string want = Outer(0xF5, 10000) + Rep(0xA1, 8000) + Rep(0xA2, 2000) + Outer(0xF5, 20400) + Rep(0xB1, 20000) +
+                       Rep(0xB2, 400) + Outer(0xF5, 100) + Rep(0xC1, 100);
     EXPECT_EQ(out.size(), want.size());
     EXPECT_EQ(FirstDiff(out, want), -1);
     EXPECT_EQ(AllocBlocks(), 1u);
@@ -100,11 +98,11 @@ TEST_F(Writer, FlushSendsEveryBlockInChainOrderAndFreesTheFurtherOnes)
 
 TEST_F(Writer, MoreThanOneMebibytePendingFlushesBeforeTheNextBlock)
 {
-    ASSERT_TRUE(Put(CMD_FLUSH_THRESHOLD, 0x11));   // a block of its own; 1 MiB pending is not more
-    ASSERT_TRUE(Put(CMD_BLOCK_QUANTUM, 0x22));     // new block, no flush yet
+    ASSERT_TRUE(Put(CMD_FLUSH_THRESHOLD, 0x11));  // a block of its own; 1 MiB pending is not more
+    ASSERT_TRUE(Put(CMD_BLOCK_QUANTUM, 0x22));    // new block, no flush yet
     EXPECT_TRUE(sink_.bytes.empty());
     EXPECT_EQ(ChainBlocks(), 3u);
-    ASSERT_TRUE(Put(8, 0x33));                     // needs a block with more than 1 MiB pending
+    ASSERT_TRUE(Put(8, 0x33));  // needs a block with more than 1 MiB pending
     std::string first = Take();
     EXPECT_EQ(first, Outer(0xF5, 0) + Outer(0xF5, CMD_FLUSH_THRESHOLD) + Rep(0x11, CMD_FLUSH_THRESHOLD) +
                          Outer(0xF5, CMD_BLOCK_QUANTUM) + Rep(0x22, CMD_BLOCK_QUANTUM));
@@ -133,7 +131,7 @@ TEST_F(Writer, NoMemoryForABlockFailsTheReservationAndKeepsTheRecords)
     PlatSetTestAllocFailure(0, 0);
     EXPECT_EQ(W()->pending, 10000u);
     EXPECT_EQ(W()->recordCount, 1);
-    EXPECT_TRUE(Put(200, 0x66));   // fits the first block
+    EXPECT_TRUE(Put(200, 0x66));  // fits the first block
     EXPECT_EQ(FlushOut(), Outer(0xF5, 10200) + Rep(0x44, 10000) + Rep(0x66, 200));
 }
 
@@ -141,10 +139,10 @@ TEST_F(Writer, EndRecordGivesBackTheRestOfAReservation)
 {
     BYTE* p = Put(400, 0x77);
     ASSERT_TRUE(p);
-    CmdBufEndRecord(W(), p + 22);                   // rounded up to 24
+    CmdBufEndRecord(W(), p + 22);  // rounded up to 24
     EXPECT_EQ(Used(W()->chainTail), 24u);
-    CmdBufEndRecord(W(), p + 100);                  // beyond what is written: ignored
-    CmdBufEndRecord(W(), p - 4);                    // before the block: ignored
+    CmdBufEndRecord(W(), p + 100);  // beyond what is written: ignored
+    CmdBufEndRecord(W(), p - 4);    // before the block: ignored
     EXPECT_EQ(Used(W()->chainTail), 24u);
     BYTE* q = Put(4, 0x78);
     EXPECT_EQ(q, p + 24);
@@ -185,11 +183,7 @@ TEST_F(Writer, OutputSeesPiecesOfAtMost4096Bytes)
         DWORD length;
         std::vector<DWORD> pieces;
     } cases[] = {
-        {10000, {4096, 4096, 1808}},
-        {4096, {4096}},
-        {4097, {4096, 1}},
-        {1, {1}},
-        {0, {}},
+        {10000, {4096, 4096, 1808}}, {4096, {4096}}, {4097, {4096, 1}}, {1, {1}}, {0, {}},
     };
     std::string data(10000, 0);
     for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 31);
@@ -282,7 +276,7 @@ TEST_F(Writer, AllocationListFreesSingleBlocksAndIgnoresStrangers)
     EXPECT_EQ(AllocBlocks(), 4u);
     PdevFreeBlock(list, b);
     EXPECT_EQ(AllocBlocks(), 3u);
-    PdevFreeBlock(list, b);    // already gone
+    PdevFreeBlock(list, b);  // already gone
     EXPECT_EQ(AllocBlocks(), 3u);
     PlatSetTestAllocFailure(0, 1);
     EXPECT_EQ(PdevAlloc(list, 8), nullptr);
@@ -295,4 +289,4 @@ TEST_F(Writer, AllocationListFreesSingleBlocksAndIgnoresStrangers)
     // a and c go with the list in TearDown.
 }
 
-} // namespace
+}  // namespace

@@ -46,10 +46,8 @@ HANDLE InstallTest::AddPrinter(const char16_t* name)
 
 DriverContext* InstallTest::Open(HANDLE printer, int mode)
 {
-    return CtxCreate({.printer = printer,
-                      .secondPrinter = printer,
-                      .flags = (UINT16)(mode | CTX_FLAG_HOLDS_MUTEX),
-                      .kind = CTX_KIND_UI});
+    return CtxCreate(
+        {.printer = printer, .secondPrinter = printer, .flags = (UINT16)(mode | CTX_FLAG_HOLDS_MUTEX), .kind = CTX_KIND_UI});
 }
 
 void InstallTest::SetUserLocale(LCID lcid)

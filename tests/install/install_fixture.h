@@ -30,7 +30,7 @@ protected:
     void InstallDriverFile(const char* name);
     std::string HostText(const char16_t* winPath) { return ReadHostFile(Host(winPath)); }
     bool HostExists(const char16_t* winPath);
-    std::u16string driverDir_;   // the installed driver's folder, without trailing backslash
+    std::u16string driverDir_;  // the installed driver's folder, without trailing backslash
     HANDLE printer_ = NULL;
     std::vector<HANDLE> handles_;
 };

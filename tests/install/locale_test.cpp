@@ -19,9 +19,7 @@ protected:
     {
         DriverContext* ctx = Open(printer_, 1);
         EXPECT_NE(ctx, nullptr);
-        if (ctx) {
-            EXPECT_EQ(LocEnsureVplxDataDir(ctx), 1);
-        }
+        if (ctx) { EXPECT_EQ(LocEnsureVplxDataDir(ctx), 1); }
         return ctx;
     }
     static LONG_PTR Stored(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
@@ -40,9 +38,14 @@ TEST_F(LocaleTest, CountryRuleLooksAtTheFirstDigitOnly)
     DriverContext* ctx = Open(printer_, 1);
     ASSERT_NE(ctx, nullptr);
     // United States 1, Canada 2, United Kingdom 44, Mexico 52, Brazil 55, Japan 81, Finland 358.
-    struct Case { LCID lcid; UINT16 cls; UINT16 paper; UINT16 unit; } cases[] = {
+    struct Case {
+        LCID lcid;
+        UINT16 cls;
+        UINT16 paper;
+        UINT16 unit;
+    } cases[] = {
         {0x409, 1, 1, 1}, {0x1009, 2, 1, 1}, {0x809, 0, 9, 0}, {0x080a, 5, 1, 1},
-        {0x416, 5, 1, 1}, {0x411, 0, 9, 0}, {0x40b, 0, 9, 0},
+        {0x416, 5, 1, 1}, {0x411, 0, 9, 0},  {0x40b, 0, 9, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcid);
@@ -63,10 +66,10 @@ TEST_F(LocaleTest, PendingValuesAreTakenOnceElseDefaultsAreComputedAndWritten)
     struct Case {
         const char* name;
         LCID user;
-        const char* section;      // the printer's section before the call (empty: no file)
+        const char* section;  // the printer's section before the call (empty: no file)
         bool taken;
         int dispLang, defPaper, defUnit, localeId;
-        const char* done;         // "VplxInstDone" afterwards
+        const char* done;  // "VplxInstDone" afterwards
     } cases[] = {
         // No file: the English user's defaults, A4 for this build's models even in class 1.
         {"no file", 0x409, "", false, 1, 9, 1, 1, "<none>"},
@@ -134,7 +137,7 @@ TEST_F(LocaleTest, RewriteWritesTheSettingsBackAndTakesThem)
         LONG_PTR language, unit, country, codeUse;
         const char16_t* code;
         int defPaper;
-        const char* userCode;   // "UserCode", "UserCodeFIX", "UserCodeString" afterwards
+        const char* userCode;  // "UserCode", "UserCodeFIX", "UserCodeString" afterwards
     } cases[] = {
         {"letter class with a code", 1, 1, 1, 1, u"1234", 1, "1/1/1234"},
         {"class 2", 1, 1, 2, 0, u"", 1, "0/0/"},

@@ -37,17 +37,22 @@ protected:
 TEST_F(ModelDbTest, EntriesOfTheSingleAndMultiModelForms)
 {
     std::string d = kDriver;
-    const std::string installer =
-        "[Model A]\r\nLoadDll32=LA.DLL\r\nVersion32=1.0\r\n[Model B]\r\nLoadDll32=LB.DLL\r\n"
-        "[Model S]\r\nLoadDll32=LS.DLL\r\nVersion32=2.5\r\n";
-    struct Case { const char* name; std::string modelIni; std::string before; INT32 result; std::string after; } cases[] = {
+    const std::string installer = "[Model A]\r\nLoadDll32=LA.DLL\r\nVersion32=1.0\r\n[Model B]\r\nLoadDll32=LB.DLL\r\n"
+                                  "[Model S]\r\nLoadDll32=LS.DLL\r\nVersion32=2.5\r\n";
+    struct Case {
+        const char* name;
+        std::string modelIni;
+        std::string before;
+        INT32 result;
+        std::string after;
+    } cases[] = {
         {"multi-model, each with its own status library",
          "[Models1]\r\n" + d + "= Model A\r\n[Models2]\r\n" + d + "=Model B\r\n[Models]\r\n" + d +
              "=Model S\r\n[Model A]\r\nResDll=RA.DLL\r\n[Model B]\r\nResDll=RB.DLL\r\n",
          "", 1,
          "[Model A]\r\nLoadDll=LA.DLL\r\nResDll=RA.DLL\r\nVersion=1.0\r\n[Model B]\r\nLoadDll=LB.DLL\r\nResDll=RB.DLL\r\n"},
-        {"single model: the driver's status library; other keys stay",
-         "[Models]\r\n" + d + "=Model S\r\n", "[Model S]\r\nOther=kept\r\nVersion=old\r\n", 1,
+        {"single model: the driver's status library; other keys stay", "[Models]\r\n" + d + "=Model S\r\n",
+         "[Model S]\r\nOther=kept\r\nVersion=old\r\n", 1,
          "[Model S]\r\nOther=kept\r\nVersion=2.5\r\nLoadDll=LS.DLL\r\nResDll=" + statusLibrary_ + "\r\n"},
         {"a second numbered section without the first is ignored",
          "[Models2]\r\n" + d + "=Model B\r\n[Models]\r\n" + d + "=Model S\r\n", "", 1,
@@ -85,13 +90,31 @@ TEST_F(ModelDbTest, SyncRewritesOnlyWhatDiffers)
 
 TEST_F(ModelDbTest, ExpandEntriesThatMayRun)
 {
-    struct Case { const char16_t* entry; BOOL safe; } cases[] = {
-        {u"UNPACK.EXE", TRUE}, {u"bin\\UNPACK.EXE", TRUE}, {u"bin/x.exe", TRUE}, {u"a.b\\c..d.exe", TRUE},
-        {u"", FALSE}, {u"..\\UNPACK.EXE", FALSE}, {u"bin\\..\\..\\x.exe", FALSE}, {u"bin/../x.exe", FALSE},
-        {u"..", FALSE}, {u".\\x.exe", FALSE}, {u"bin\\. .\\x.exe", FALSE}, {u"bin\\...\\x.exe", FALSE},
-        {u"bin\\ \\x.exe", FALSE}, {u"bin\\  ", FALSE},
-        {u"\\UNPACK.EXE", FALSE}, {u"/x.exe", FALSE}, {u"C:\\x.exe", FALSE}, {u"C:x.exe", FALSE},
-        {u"\\\\server\\share\\x.exe", FALSE}, {u"bin\\\\x.exe", FALSE}, {u"x.exe:stream", FALSE},
+    struct Case {
+        const char16_t* entry;
+        BOOL safe;
+    } cases[] = {
+        {u"UNPACK.EXE", TRUE},
+        {u"bin\\UNPACK.EXE", TRUE},
+        {u"bin/x.exe", TRUE},
+        {u"a.b\\c..d.exe", TRUE},
+        {u"", FALSE},
+        {u"..\\UNPACK.EXE", FALSE},
+        {u"bin\\..\\..\\x.exe", FALSE},
+        {u"bin/../x.exe", FALSE},
+        {u"..", FALSE},
+        {u".\\x.exe", FALSE},
+        {u"bin\\. .\\x.exe", FALSE},
+        {u"bin\\...\\x.exe", FALSE},
+        {u"bin\\ \\x.exe", FALSE},
+        {u"bin\\  ", FALSE},
+        {u"\\UNPACK.EXE", FALSE},
+        {u"/x.exe", FALSE},
+        {u"C:\\x.exe", FALSE},
+        {u"C:x.exe", FALSE},
+        {u"\\\\server\\share\\x.exe", FALSE},
+        {u"bin\\\\x.exe", FALSE},
+        {u"x.exe:stream", FALSE},
     };
     for (const Case& c : cases) EXPECT_EQ(InstIsExpandEntrySafe(c.entry), c.safe) << U8(c.entry);
     EXPECT_FALSE(InstIsExpandEntrySafe(NULL));
@@ -101,18 +124,17 @@ TEST_F(ModelDbTest, ExpandProgramsRunInTheirFoldersAndOnlyInsideTheDriverDirecto
 {
     InstallProgram(u"bin\\UNPACKS.EXE");
     InstallProgram(u"UNPACKD.EXE");
-    InstallProgram(u"..\\UNPACKX.EXE");   // beside the driver directory: never started
-    WriteModelIni(
-        "[Expand File]\r\nSystemDirfiles=2\r\nSystemDir1=\r\nSystemDir2=bin\\UNPACKS.EXE\r\n"
-        "DriverDirfiles=4\r\nDriverDir1=..\\UNPACKX.EXE\r\nDriverDir2=" + U8(DriverFile(u"UNPACKD.EXE").c_str()) +
-        "\r\nDriverDir3=\\UNPACKD.EXE\r\nDriverDir4=UNPACKD.EXE\r\n");
+    InstallProgram(u"..\\UNPACKX.EXE");  // beside the driver directory: never started
+    WriteModelIni("[Expand File]\r\nSystemDirfiles=2\r\nSystemDir1=\r\nSystemDir2=bin\\UNPACKS.EXE\r\n"
+                  "DriverDirfiles=4\r\nDriverDir1=..\\UNPACKX.EXE\r\nDriverDir2=" +
+                  U8(DriverFile(u"UNPACKD.EXE").c_str()) + "\r\nDriverDir3=\\UNPACKD.EXE\r\nDriverDir4=UNPACKD.EXE\r\n");
     InstRunExpandPrograms(ctx_);
     EXPECT_TRUE(HostExists(u"C:\\Windows\\System32\\UNPACKS.EXE.out"));
     EXPECT_TRUE(HostExists(DriverFile(u"UNPACKD.EXE.out").c_str()));
     EXPECT_FALSE(HostExists(DriverFile(u"bin\\UNPACKS.EXE.out").c_str()));
     EXPECT_FALSE(HostExists(DriverFile(u"UNPACKX.EXE.out").c_str()));
     EXPECT_FALSE(HostExists(u"C:\\Windows\\System32\\UNPACKX.EXE.out"));
-    EXPECT_EQ(HostText(DriverFile(u"UNPACKD.EXE.out").c_str()), "");   // started without arguments
+    EXPECT_EQ(HostText(DriverFile(u"UNPACKD.EXE.out").c_str()), "");  // started without arguments
 }
 
 TEST_F(ModelDbTest, AProgramThatDoesNotEndIsEndedAfterTheLimit)
@@ -125,6 +147,6 @@ TEST_F(ModelDbTest, AProgramThatDoesNotEndIsEndedAfterTheLimit)
     InstRunExpandPrograms(ctx_);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_TRUE(HostExists(DriverFile(u"UNPACKD.EXE.out").c_str()));   // the next one still ran
+    EXPECT_TRUE(HostExists(DriverFile(u"UNPACKD.EXE.out").c_str()));  // the next one still ran
     EXPECT_FALSE(HostExists(DriverFile(u"HANG.EXE.out").c_str()));
 }

@@ -31,14 +31,15 @@ protected:
         InstallTest::TearDown();
     }
     // A plug-in under the category's registry key, with the values given (empty: not written).
-    void RegisterPlugin(const char16_t* category, const char16_t* id, const std::u16string& name,
-                        const std::u16string& path, DWORD forceRaw = 0)
+    void RegisterPlugin(const char16_t* category, const char16_t* id, const std::u16string& name, const std::u16string& path,
+                        DWORD forceRaw = 0)
     {
         std::u16string key = std::u16string(u"Software\\ZANDO\\VplxPlugins\\") + category + u"\\" + id;
         HKEY h = NULL;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &h, NULL), 0);
         if (!name.empty()) RegSetValueExW(h, u"Name", 0, REG_SZ, (const BYTE*)name.c_str(), (DWORD)(name.size() + 1) * 2);
-        if (!path.empty()) RegSetValueExW(h, u"InstallPath", 0, REG_SZ, (const BYTE*)path.c_str(), (DWORD)(path.size() + 1) * 2);
+        if (!path.empty())
+            RegSetValueExW(h, u"InstallPath", 0, REG_SZ, (const BYTE*)path.c_str(), (DWORD)(path.size() + 1) * 2);
         if (forceRaw) RegSetValueExW(h, u"ForceRAW", 0, REG_DWORD, (const BYTE*)&forceRaw, 4);
         RegCloseKey(h);
     }
@@ -49,8 +50,9 @@ protected:
         std::vector<std::string> out;
         for (UINT32 i = 0; list && i < list->count; i++) {
             const PluginEntry* e = list->entries[i];
-            out.push_back(std::string(e->id) + "|" + (e->name ? e->name : "-") + "|" + (e->installPath ? e->installPath : "-") +
-                          "|" + std::to_string(e->forceRaw) + "|" + std::to_string(e->perPrinter));
+            out.push_back(std::string(e->id) + "|" + (e->name ? e->name : "-") + "|" +
+                          (e->installPath ? e->installPath : "-") + "|" + std::to_string(e->forceRaw) + "|" +
+                          std::to_string(e->perPrinter));
         }
         PluginFreeEntryList(list);
         return out;
@@ -66,22 +68,25 @@ protected:
 
 TEST_F(PluginTest, RegistryPluginsComeFirstAndTheIniAddsWhatTheRegistryLacks)
 {
-    EXPECT_EQ(PluginListRead("UIControl", dir_), nullptr);   // no source names a plug-in
+    EXPECT_EQ(PluginListRead("UIControl", dir_), nullptr);  // no source names a plug-in
     std::string d = dir_;
     std::string longId(251, 'x');
     RegisterPlugin(u"UIControl", u"reg.one", u"Registry One", u"C:\\Elsewhere\\ONE.DLL", 1);
     RegisterPlugin(u"UIControl", u"Shared.Id", u"", u"C:\\Registry\\SHARED.DLL");
     WritePluginIni("[UIControl]\r\nCount=6\r\nPluginID0=ini.a\r\nPluginID1=\r\nPluginID2=shared.id\r\nPluginID3=ini.b\r\n"
-                   "PluginID4=" + longId + "\r\nPluginID5=ini.c\r\n"
+                   "PluginID4=" +
+                   longId +
+                   "\r\nPluginID5=ini.c\r\n"
                    "[ini.a]\r\nName=Ini A\r\nInstallPath=A.DLL\r\nPerPrinter=1\r\n"
                    "[shared.id]\r\nInstallPath=NOT-THIS.DLL\r\n"
-                   "[ini.b]\r\nName=" + std::string(251, 'n') + "\r\nInstallPath=\r\nForceRAW=1\r\n");
+                   "[ini.b]\r\nName=" +
+                   std::string(251, 'n') + "\r\nInstallPath=\r\nForceRAW=1\r\n");
     std::vector<std::string> expect = {
         "reg.one|Registry One|C:\\Elsewhere\\ONE.DLL|1|0",
         "Shared.Id|-|C:\\Registry\\SHARED.DLL|0|0",
         "ini.a|Ini A|" + d + "\\A.DLL|0|1",
-        "ini.b|-|" + d + "\\|1|0",       // an empty path is the folder and a backslash
-        "ini.c|-|" + d + "\\|0|0",       // no section of its own
+        "ini.b|-|" + d + "\\|1|0",  // an empty path is the folder and a backslash
+        "ini.c|-|" + d + "\\|0|0",  // no section of its own
     };
     EXPECT_EQ(Lines(PluginListRead("UIControl", dir_)), expect);
     // Another category of the same sources lists nothing.
@@ -118,7 +123,7 @@ TEST_F(PluginTest, APluginLeftOutIsToldToTheDebugger)
                    "[near.filter]\r\nInstallPath=NEAR.DLL\r\n[climb.filter]\r\nInstallPath=..\\CLIMB.DLL\r\n");
     std::string d = dir_;
     EXPECT_EQ(Lines(PluginListRead("iVPLXFilter", dir_)).size(), 3u);
-    EXPECT_FALSE(std::filesystem::exists(log));    // reading the list tells nothing
+    EXPECT_FALSE(std::filesystem::exists(log));  // reading the list tells nothing
     std::vector<std::string> kept = {"near.filter|-|" + d + "\\NEAR.DLL|0|0"};
     EXPECT_EQ(Lines(PluginKeepTrustedEntries(PluginListRead("iVPLXFilter", dir_), driverDir_.c_str())), kept);
     std::string text = ReadHostFile(log);
@@ -136,11 +141,24 @@ TEST_F(PluginTest, APluginLeftOutIsToldToTheDebugger)
 TEST_F(PluginTest, LibrariesAreTakenOnlyFromInsideTheDriverDirectory)
 {
     std::string d = dir_;
-    struct Case { std::string path; BOOL trusted; } cases[] = {
-        {d + "\\VXUICG.DLL", TRUE}, {d + "\\sub\\X.DLL", TRUE}, {d + "/X.DLL", TRUE},
-        {d + "\\", FALSE}, {d, FALSE}, {d + "X.DLL", FALSE}, {d + "\\..\\X.DLL", FALSE},
-        {d + "\\sub\\..\\..\\X.DLL", FALSE}, {d + "\\.\\X.DLL", FALSE}, {d + "\\sub\\\\X.DLL", FALSE},
-        {"C:\\Windows\\System32\\X.DLL", FALSE}, {"X.DLL", FALSE}, {"", FALSE}, {d + "\\X.DLL:stream", FALSE},
+    struct Case {
+        std::string path;
+        BOOL trusted;
+    } cases[] = {
+        {d + "\\VXUICG.DLL", TRUE},
+        {d + "\\sub\\X.DLL", TRUE},
+        {d + "/X.DLL", TRUE},
+        {d + "\\", FALSE},
+        {d, FALSE},
+        {d + "X.DLL", FALSE},
+        {d + "\\..\\X.DLL", FALSE},
+        {d + "\\sub\\..\\..\\X.DLL", FALSE},
+        {d + "\\.\\X.DLL", FALSE},
+        {d + "\\sub\\\\X.DLL", FALSE},
+        {"C:\\Windows\\System32\\X.DLL", FALSE},
+        {"X.DLL", FALSE},
+        {"", FALSE},
+        {d + "\\X.DLL:stream", FALSE},
     };
     for (const Case& c : cases) EXPECT_EQ(PluginIsTrustedPath(c.path.c_str(), driverDir_.c_str()), c.trusted) << c.path;
     // The folder may be given with its trailing backslash; lower case matches too.
@@ -186,7 +204,7 @@ TEST_F(PluginTest, ControlPluginsAreAskedOncePerProcess)
     EXPECT_EQ(Counter(u"UIControl1", u"Loads"), 2);
     EXPECT_EQ(Counter(u"UIControl1", u"Queries"), 4);
     EXPECT_EQ(Counter(u"UIControl2", u"Loads"), 1);
-    EXPECT_EQ(Counter(u"UIControl2", u"Queries"), 1);   // the copy guard is found: only the watermark is asked
+    EXPECT_EQ(Counter(u"UIControl2", u"Queries"), 1);  // the copy guard is found: only the watermark is asked
 }
 
 TEST_F(PluginTest, TintBlockListedForThePrinterAndInstalledForTheDriver)
@@ -195,11 +213,13 @@ TEST_F(PluginTest, TintBlockListedForThePrinterAndInstalledForTheDriver)
     DWORD two = 2;
     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginIDCount", REG_DWORD, (LPBYTE)&two, 4), 0u);
     std::u16string other = u"com.other.Plugin", id = u"" PLUGIN_TINT_BLOCK_ID;
-    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID0", REG_SZ, (LPBYTE)other.c_str(), (DWORD)(other.size() + 1) * 2), 0u);
-    EXPECT_FALSE(PluginIsTintBlockListed(ctx_));   // the second id cannot be read
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID0", REG_SZ, (LPBYTE)other.c_str(), (DWORD)(other.size() + 1) * 2),
+              0u);
+    EXPECT_FALSE(PluginIsTintBlockListed(ctx_));  // the second id cannot be read
     std::u16string upper = u"COM.ZANDO.VPLX.TINTBLOCKUI";
-    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID1", REG_SZ, (LPBYTE)upper.c_str(), (DWORD)(upper.size() + 1) * 2), 0u);
-    EXPECT_FALSE(PluginIsTintBlockListed(ctx_));   // case counts in printer data
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID1", REG_SZ, (LPBYTE)upper.c_str(), (DWORD)(upper.size() + 1) * 2),
+              0u);
+    EXPECT_FALSE(PluginIsTintBlockListed(ctx_));  // case counts in printer data
     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID1", REG_SZ, (LPBYTE)id.c_str(), (DWORD)(id.size() + 1) * 2), 0u);
     EXPECT_TRUE(PluginIsTintBlockListed(ctx_));
 
@@ -248,7 +268,8 @@ TEST_F(PluginTest, TintBlockPageThatIsNotAddedLeavesNothingLoaded)
                    "InstallPath=VXTINT.DLL\r\n");
     ASSERT_EQ(ctx_->work->sheet->callback, nullptr);
     EXPECT_EQ(PluginToolbarLoad(ctx_), 0);
-    for (const char16_t* key : {u"Creates", u"Pages", u"Destroys", u"Disposes"}) EXPECT_EQ(Counter(u"TintBlock", key), 1) << U8(key);
+    for (const char16_t* key : {u"Creates", u"Pages", u"Destroys", u"Disposes"})
+        EXPECT_EQ(Counter(u"TintBlock", key), 1) << U8(key);
     EXPECT_EQ(b->module, nullptr);
     EXPECT_EQ(b->instance, nullptr);
     EXPECT_EQ(b->table, nullptr);
@@ -270,7 +291,8 @@ TEST_F(PluginTest, TintBlockSearchSeesEveryChangeOfItsSources)
         EXPECT_TRUE(SetFileTime(h, NULL, NULL, &old));
         CloseHandle(h);
     };
-    const std::string listed = "[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID "]\r\n";
+    const std::string listed = "[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID
+                               "]\r\n";
     char path[MAX_PATH] = "";
     EXPECT_FALSE(PluginFindTintBlockPlugin(ctx_, path));
     writeOld(listed + "InstallPath=VXTINT.DLL\r\n", 1);
@@ -308,5 +330,5 @@ TEST_F(PluginTest, TheDevmodeMergeAsksThePluginRegistry)
     ASSERT_TRUE(DmMerge(ctx_, NULL, DM_MERGE_MODIFY | DM_MERGE_PROMPT));
     EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmFunc2SelectUICtrlWaterMark, NULL), 1);
     ASSERT_TRUE(DmMerge(ctx_, NULL, DM_MERGE_MODIFY | DM_MERGE_PROMPT));
-    EXPECT_EQ(Counter(u"UIControl2", u"Loads"), 1);   // the second merge loads nothing
+    EXPECT_EQ(Counter(u"UIControl2", u"Loads"), 1);  // the second merge loads nothing
 }

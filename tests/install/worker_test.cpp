@@ -172,8 +172,9 @@ TEST_F(WorkerTest, InitialisationLeavesTheQueueASubstitutionTable)
     };
     ASSERT_EQ(InstInitializePrinter(printer_, NULL, INST_TYPE_INITIALIZE, NULL, NULL), 1);
     ASSERT_EQ(count(u"FontTableNum"), 6);
-    const char* pairs[] = {"Arial+Helvetica", "Arial Narrow+Helvetica Narrow", "Times New Roman+Times",
-                           "Courier New+Courier", "Symbol+Symbol", "Wingdings+Dingbats"};
+    const char* pairs[] = {"Arial+Helvetica",       "Arial Narrow+Helvetica Narrow",
+                           "Times New Roman+Times", "Courier New+Courier",
+                           "Symbol+Symbol",         "Wingdings+Dingbats"};
     for (int n = 1; n <= 6; n++) EXPECT_EQ(row(n), pairs[n - 1]) << n;
 
     // The user's table of one row (as the font page stores it) stays through the next run.
@@ -239,7 +240,8 @@ TEST_F(WorkerTest, TheOldDefaultDataDirectoryGoesOnlyWhenNothingElseUsesIt)
     fs::create_directories(Host(u"C:\\Data"));
     const WCHAR configured[] = u"C:\\Data";
     HKEY key = NULL;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ZANDO\\VplxDrv", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), 0);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ZANDO\\VplxDrv", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL),
+              0);
     ASSERT_EQ(RegSetValueExW(key, u"_VPLXDirectory", 0, REG_SZ, (const BYTE*)configured, sizeof configured), 0);
     RegCloseKey(key);
     EXPECT_EQ(InstRemoveUnusedDefaultDataDir(printer_, u"C:\\Data"), 1);

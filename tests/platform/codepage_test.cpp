@@ -17,9 +17,7 @@ protected:
     {
         int n = MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), nullptr, 0);
         std::u16string w(static_cast<size_t>(n), 0);
-        if (n) {
-            EXPECT_EQ(MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), w.data(), n), n);
-        }
+        if (n) { EXPECT_EQ(MultiByteToWideChar(cp, flags, s.data(), static_cast<int>(s.size()), w.data(), n), n); }
         return w;
     }
     static std::string ToMulti(UINT cp, const std::u16string& w, BOOL* used = nullptr, DWORD flags = 0)
@@ -40,8 +38,8 @@ TEST_F(CodePageTest, Cp1252MapsEveryByteAndBack)
     for (int b = 1; b < 256; b++) all += static_cast<char>(b);
     std::u16string w = ToWide(1252, all);
     ASSERT_EQ(w.size(), 255u);
-    EXPECT_EQ(w[0x80 - 1], 0x20AC);   // euro sign
-    EXPECT_EQ(w[0x81 - 1], 0x0081);   // undefined bytes keep their value
+    EXPECT_EQ(w[0x80 - 1], 0x20AC);  // euro sign
+    EXPECT_EQ(w[0x81 - 1], 0x0081);  // undefined bytes keep their value
     EXPECT_EQ(w[0x9F - 1], 0x0178);
     EXPECT_EQ(w[0xE9 - 1], 0x00E9);
     BOOL used = TRUE;
@@ -54,12 +52,15 @@ TEST_F(CodePageTest, Cp1252MapsEveryByteAndBack)
 
 TEST_F(CodePageTest, Cp932RoundTripsThroughTheMachineConfiguration)
 {
-    struct Case { const char* utf8; const char* sjis; } cases[] = {
+    struct Case {
+        const char* utf8;
+        const char* sjis;
+    } cases[] = {
         {"日本語テキスト", "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67"},
-        {"ｱｲｳ", "\xB1\xB2\xB3"},                       // half-width katakana, one byte each
-        {"C:\\ソ表\\x", "C:\\\x83\x5C\x95\x5C\\x"},       // 0x5C trail bytes, backslash stays
-        {"①Ⅰⅰ", "\x87\x40\x87\x54\xFA\x40"},              // NEC and IBM extensions
-        {"～∥－", "\x81\x60\x81\x61\x81\x7C"},             // Windows' mappings, not JIS X 0208's
+        {"ｱｲｳ", "\xB1\xB2\xB3"},                     // half-width katakana, one byte each
+        {"C:\\ソ表\\x", "C:\\\x83\x5C\x95\x5C\\x"},  // 0x5C trail bytes, backslash stays
+        {"①Ⅰⅰ", "\x87\x40\x87\x54\xFA\x40"},         // NEC and IBM extensions
+        {"～∥－", "\x81\x60\x81\x61\x81\x7C"},       // Windows' mappings, not JIS X 0208's
     };
     for (auto& c : cases) {
         EXPECT_EQ(U8(ToWide(932, c.sjis).c_str()), c.utf8) << c.utf8;
@@ -76,12 +77,17 @@ TEST_F(CodePageTest, Cp932RoundTripsThroughTheMachineConfiguration)
     EXPECT_FALSE(IsDBCSLeadByte(0xB1));
     WCHAR w[8];
     ULONG bytes = 0;
-    EXPECT_EQ(RtlMultiByteToUnicodeN(w, sizeof w, &bytes, "\x93\xFA\x96\x7B" "a", 5), STATUS_SUCCESS);
+    EXPECT_EQ(RtlMultiByteToUnicodeN(w, sizeof w, &bytes,
+                                     "\x93\xFA\x96\x7B"
+                                     "a",
+                                     5),
+              STATUS_SUCCESS);
     EXPECT_EQ(bytes, 6u);
     EXPECT_EQ(std::u16string(w, 3), U16("日本a"));
     char m[8];
     EXPECT_EQ(RtlUnicodeToMultiByteN(m, sizeof m, &bytes, w, 6), STATUS_SUCCESS);
-    EXPECT_EQ(std::string(m, bytes), "\x93\xFA\x96\x7B" "a");
+    EXPECT_EQ(std::string(m, bytes), "\x93\xFA\x96\x7B"
+                                     "a");
     // A full output stops before a character that does not fit: no half characters.
     EXPECT_EQ(RtlUnicodeToMultiByteN(m, 3, &bytes, w, 6), STATUS_SUCCESS);
     EXPECT_EQ(bytes, 2u);
@@ -96,7 +102,7 @@ TEST_F(CodePageTest, SizeQueriesAndShortBuffers)
     // -1 counts the terminator; an explicit length does not add one.
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 3, nullptr, 0), 3);
-    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, nullptr, 0), 2);   // a surrogate pair
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, nullptr, 0), 2);  // a surrogate pair
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00e9\u65e5", -1, nullptr, 0, nullptr, nullptr), 6);
     EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65e5a", 2, nullptr, 0, nullptr, nullptr), 3);
     WCHAR w[3];
@@ -108,7 +114,12 @@ TEST_F(CodePageTest, SizeQueriesAndShortBuffers)
     EXPECT_EQ(WideCharToMultiByte(932, 0, u"a\u65e5", 2, m, 2, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
 
-    struct Bad { UINT cp; DWORD flags; int srcLen; DWORD error; } bad[] = {
+    struct Bad {
+        UINT cp;
+        DWORD flags;
+        int srcLen;
+        DWORD error;
+    } bad[] = {
         {CP_ACP, 0, 0, ERROR_INVALID_PARAMETER},
         {CP_ACP, 0, -2, ERROR_INVALID_PARAMETER},
         {12345, 0, -1, ERROR_INVALID_PARAMETER},
@@ -127,7 +138,7 @@ TEST_F(CodePageTest, SizeQueriesAndShortBuffers)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     BOOL used;
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"x", -1, m, 2, nullptr, &used), 0);   // UTF-8 takes no default
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"x", -1, m, 2, nullptr, &used), 0);  // UTF-8 takes no default
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, u"x", -1, m, 2, nullptr, nullptr), 0);
@@ -136,14 +147,21 @@ TEST_F(CodePageTest, SizeQueriesAndShortBuffers)
 
 TEST_F(CodePageTest, InvalidInput)
 {
-    struct Case { UINT cp; std::string in; std::u16string out; } cases[] = {
-        {CP_UTF8, "a\x80" "b", u"a\ufffdb"},
-        {CP_UTF8, "\xC0\xAF", u"\ufffd\ufffd"},             // overlong
-        {CP_UTF8, "\xED\xA0\x80", u"\ufffd\ufffd\ufffd"},    // encoded surrogate
-        {CP_UTF8, "\xE6\x97", u"\ufffd"},                    // cut sequence: one replacement
-        {CP_UTF8, "\xF4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},   // above U+10FFFF
-        {932, "\x81", u"\u30fb"},                            // lead byte at the end
-        {932, "\x81\x20x", u"\u30fb x"},                     // lead byte without a trail byte
+    struct Case {
+        UINT cp;
+        std::string in;
+        std::u16string out;
+    } cases[] = {
+        {CP_UTF8,
+         "a\x80"
+         "b",
+         u"a\ufffdb"},
+        {CP_UTF8, "\xC0\xAF", u"\ufffd\ufffd"},                      // overlong
+        {CP_UTF8, "\xED\xA0\x80", u"\ufffd\ufffd\ufffd"},            // encoded surrogate
+        {CP_UTF8, "\xE6\x97", u"\ufffd"},                            // cut sequence: one replacement
+        {CP_UTF8, "\xF4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},  // above U+10FFFF
+        {932, "\x81", u"\u30fb"},                                    // lead byte at the end
+        {932, "\x81\x20x", u"\u30fb x"},                             // lead byte without a trail byte
         {936, "\x81\x40", u"\u4e02"},
         {949, "\xB0\xA1", u"\uac00"},
         {950, "\xA4\x40", u"\u4e00"},
@@ -168,21 +186,32 @@ TEST_F(CodePageTest, InvalidInput)
 
 TEST_F(CodePageTest, DefaultCharactersAndBestFit)
 {
-    struct Case { UINT cp; std::u16string in; const char* def; DWORD flags; std::string out; BOOL used; } cases[] = {
+    struct Case {
+        UINT cp;
+        std::u16string in;
+        const char* def;
+        DWORD flags;
+        std::string out;
+        BOOL used;
+    } cases[] = {
         {1252, u"a\u65e5b", nullptr, 0, "a?b", TRUE},
         {1252, u"a\u65e5b", "*", 0, "a*b", TRUE},
-        {1252, U16("😀"), nullptr, 0, "?", TRUE},                  // one default for a surrogate pair
-        {1252, u"\u0141\u00f3d\u017a", nullptr, 0, "L\xF3" "dz", FALSE},   // best fit drops diacritics
+        {1252, U16("😀"), nullptr, 0, "?", TRUE},  // one default for a surrogate pair
+        {1252, u"\u0141\u00f3d\u017a", nullptr, 0,
+         "L\xF3"
+         "dz",
+         FALSE},  // best fit drops diacritics
         {1252, u"\u0141", nullptr, WC_NO_BEST_FIT_CHARS, "?", TRUE},
-        {1252, u"\uff21\uff42", nullptr, 0, "Ab", FALSE},         // full-width ASCII
+        {1252, u"\uff21\uff42", nullptr, 0, "Ab", FALSE},  // full-width ASCII
         {932, u"\u00e9", nullptr, WC_NO_BEST_FIT_CHARS, "?", TRUE},
         {932, u"\u00e9", nullptr, 0, "e", FALSE},
-        {932, u"\u263a", "\x81\x45", 0, "\x81\x45", TRUE},        // a double-byte default
+        {932, u"\u263a", "\x81\x45", 0, "\x81\x45", TRUE},  // a double-byte default
     };
     for (auto& c : cases) {
         char buf[16];
         BOOL used = 2;
-        int n = WideCharToMultiByte(c.cp, c.flags, c.in.data(), static_cast<int>(c.in.size()), buf, sizeof buf, c.def, &used);
+        int n = WideCharToMultiByte(c.cp, c.flags, c.in.data(), static_cast<int>(c.in.size()), buf, sizeof buf, c.def,
+                                    &used);
         EXPECT_EQ(std::string(buf, n > 0 ? n : 0), c.out) << U8(c.in.c_str());
         EXPECT_EQ(used, c.used) << U8(c.in.c_str());
     }
@@ -190,12 +219,15 @@ TEST_F(CodePageTest, DefaultCharactersAndBestFit)
 
 TEST_F(CodePageTest, LeadBytesAndCodePageInfo)
 {
-    struct Case { UINT cp; BYTE b; BOOL lead; } cases[] = {
-        {932, 0x80, FALSE}, {932, 0x81, TRUE}, {932, 0x9F, TRUE}, {932, 0xA0, FALSE}, {932, 0xDF, FALSE},
-        {932, 0xE0, TRUE}, {932, 0xFC, TRUE}, {932, 0xFD, FALSE}, {932, 'A', FALSE},
-        {936, 0x80, FALSE}, {936, 0x81, TRUE}, {936, 0xFE, TRUE}, {936, 0xFF, FALSE},
-        {949, 0x81, TRUE}, {949, 0xFE, TRUE}, {950, 0xA4, TRUE}, {950, 0x7F, FALSE},
-        {1252, 0x81, FALSE}, {CP_UTF8, 0xE3, FALSE},
+    struct Case {
+        UINT cp;
+        BYTE b;
+        BOOL lead;
+    } cases[] = {
+        {932, 0x80, FALSE}, {932, 0x81, TRUE},  {932, 0x9F, TRUE},   {932, 0xA0, FALSE},     {932, 0xDF, FALSE},
+        {932, 0xE0, TRUE},  {932, 0xFC, TRUE},  {932, 0xFD, FALSE},  {932, 'A', FALSE},      {936, 0x80, FALSE},
+        {936, 0x81, TRUE},  {936, 0xFE, TRUE},  {936, 0xFF, FALSE},  {949, 0x81, TRUE},      {949, 0xFE, TRUE},
+        {950, 0xA4, TRUE},  {950, 0x7F, FALSE}, {1252, 0x81, FALSE}, {CP_UTF8, 0xE3, FALSE},
     };
     for (auto& c : cases) EXPECT_EQ(IsDBCSLeadByteEx(c.cp, c.b), c.lead) << c.cp << " " << int(c.b);
     CPINFO info;
@@ -217,7 +249,13 @@ TEST_F(CodePageTest, LeadBytesAndCodePageInfo)
 TEST_F(CodePageTest, TranslateCharsetInfo)
 {
     auto src = [](UINT_PTR v) { return reinterpret_cast<DWORD*>(v); };
-    struct Case { UINT_PTR src; DWORD flags; BOOL ok; UINT charset; UINT cp; } cases[] = {
+    struct Case {
+        UINT_PTR src;
+        DWORD flags;
+        BOOL ok;
+        UINT charset;
+        UINT cp;
+    } cases[] = {
         {932, TCI_SRCCODEPAGE, TRUE, SHIFTJIS_CHARSET, 932},
         {1252, TCI_SRCCODEPAGE, TRUE, ANSI_CHARSET, 1252},
         {1251, TCI_SRCCODEPAGE, TRUE, RUSSIAN_CHARSET, 1251},
@@ -231,7 +269,7 @@ TEST_F(CodePageTest, TranslateCharsetInfo)
         {0x0404, TCI_SRCLOCALE, TRUE, CHINESEBIG5_CHARSET, 950},
         {0x0415, TCI_SRCLOCALE, TRUE, EASTEUROPE_CHARSET, 1250},
         {0x0407, TCI_SRCLOCALE, TRUE, ANSI_CHARSET, 1252},
-        {LOCALE_USER_DEFAULT, TCI_SRCLOCALE, TRUE, ANSI_CHARSET, 1252},   // the machine's user locale (0x0409)
+        {LOCALE_USER_DEFAULT, TCI_SRCLOCALE, TRUE, ANSI_CHARSET, 1252},  // the machine's user locale (0x0409)
         {932, 7, FALSE, 0, 0},
     };
     for (auto& c : cases) {

@@ -29,7 +29,8 @@ protected:
         return blob;
     }
     // The plain text, or "<error N>".
-    static std::string Unprotect(std::vector<BYTE> blob, const char* entropy = nullptr, std::u16string* description = nullptr)
+    static std::string Unprotect(std::vector<BYTE> blob, const char* entropy = nullptr,
+                                 std::u16string* description = nullptr)
     {
         DATA_BLOB in = {(DWORD)blob.size(), blob.data()}, out = {}, ent = {};
         if (entropy) ent = {(DWORD)strlen(entropy), (BYTE*)entropy};

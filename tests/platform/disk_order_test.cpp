@@ -171,7 +171,7 @@ TEST_F(DiskOrderTest, WritesUnderAMachineMutexReachTheFileOnceWhenItIsLetGo)
         for (int i = 0; i < 40; i++) {
             std::u16string key = u"k" + U16(std::to_string(i).c_str());
             ok = ok && WritePrivateProfileStringW(i % 2 ? u"A" : u"C", key.c_str(), u"v", file);
-            WritePrivateProfileStringW(NULL, NULL, NULL, file);   // the flush after each write
+            WritePrivateProfileStringW(NULL, NULL, NULL, file);  // the flush after each write
         }
         ok = ok && WritePrivateProfileStringW(u"B", u"y", u"1", file) && WritePrivateProfileStringW(u"A", u"x", NULL, file);
         ok = ok && WritePrivateProfileSectionW(u"D", u"p=1\0q=2\0", file);
@@ -206,7 +206,7 @@ TEST_F(DiskOrderTest, FileCallsSeeTheHeldWrites)
     struct Case {
         const char* what;
         std::string (*read)(DiskOrderTest*);
-        const char16_t* placed;   // the name the held writes are put under
+        const char16_t* placed;  // the name the held writes are put under
     } cases[] = {
         {"CreateFileW and ReadFile",
          [](DiskOrderTest*) {
@@ -315,7 +315,7 @@ TEST_F(DiskOrderTest, AFileCallThatChangesTheDiskComesAfterTheWritesBeforeIt)
     const char16_t* const kMember = u"C:\\Data\\member.ini";
     struct Case {
         const char* what;
-        const char16_t* before;   // a file the call works on, put there before the writes
+        const char16_t* before;  // a file the call works on, put there before the writes
         BOOL (*call)();
     } cases[] = {
         {"MoveFileExW", u"C:\\Data\\list.stage",
@@ -323,7 +323,8 @@ TEST_F(DiskOrderTest, AFileCallThatChangesTheDiskComesAfterTheWritesBeforeIt)
         {"DeleteFileW", u"C:\\Data\\old.ini", [] { return DeleteFileW(u"C:\\Data\\old.ini"); }},
         {"CreateFileW for writing", nullptr,
          [] {
-             HANDLE h = CreateFileW(u"C:\\Data\\mark.tmp", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+             HANDLE h = CreateFileW(u"C:\\Data\\mark.tmp", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    NULL);
              if (h == INVALID_HANDLE_VALUE) return FALSE;
              CloseHandle(h);
              return TRUE;

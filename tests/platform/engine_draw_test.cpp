@@ -30,14 +30,14 @@ struct Bitmap {
     {
         const BYTE* row = (const BYTE*)so->pvScan0 + (ptrdiff_t)y * so->lDelta;
         return so->iBitmapFormat == BMF_1BPP ? (row[x / 8] >> (7 - x % 8)) & 1
-                                              : (ULONG)(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+                                             : (ULONG)(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
     }
     void Set(LONG x, LONG y, ULONG v)
     {
         BYTE* row = (BYTE*)so->pvScan0 + (ptrdiff_t)y * so->lDelta;
         if (so->iBitmapFormat == BMF_1BPP) {
             if (v) row[x / 8] |= (BYTE)(0x80 >> (x % 8));
-            else row[x / 8] &= (BYTE)~(0x80 >> (x % 8));
+            else row[x / 8] &= (BYTE) ~(0x80 >> (x % 8));
         } else {
             row[3 * x] = (BYTE)v;
             row[3 * x + 1] = (BYTE)(v >> 8);
@@ -72,7 +72,7 @@ TEST(EnginePaths, BatchesBySubpathRunAndLimit)
     ASSERT_TRUE(PATHOBJ_bCloseFigure(p));
     ASSERT_TRUE(PATHOBJ_bMoveTo(p, POINTFIX{100, 100}));
     ASSERT_TRUE(PATHOBJ_bPolyLineTo(p, lines, 1));
-    EXPECT_FALSE(PATHOBJ_bPolyBezierTo(p, curve, 2));   // Beziers come in threes
+    EXPECT_FALSE(PATHOBJ_bPolyBezierTo(p, curve, 2));  // Beziers come in threes
     EXPECT_EQ(p->cCurves, 6u);
     EXPECT_EQ(p->fl & PO_BEZIERS, (FLONG)PO_BEZIERS);
     // Begin 1, end 2, reset style 4, close 8, Beziers 16.
@@ -220,8 +220,8 @@ TEST(EngineStretch, MirrorAndClip)
     RECTL keep = {2, 0, 6, 1};
     CLIPOBJ* clip = PlatEngCreateClip(&keep, 1);
     RECTL straight = {0, 0, 8, 2};
-    ASSERT_TRUE(EngStretchBltROP(dst.so, src.so, NULL, clip, NULL, NULL, NULL, &straight, &source, NULL, COLORONCOLOR,
-                                 NULL, 0xCCCC));
+    ASSERT_TRUE(EngStretchBltROP(dst.so, src.so, NULL, clip, NULL, NULL, NULL, &straight, &source, NULL, COLORONCOLOR, NULL,
+                                 0xCCCC));
     EXPECT_EQ(dst.Pixel(1, 0), 0u);
     EXPECT_EQ(dst.Pixel(2, 0), 0x222222u);
     EXPECT_EQ(dst.Pixel(5, 0), 0x333333u);

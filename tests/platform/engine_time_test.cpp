@@ -48,4 +48,4 @@ TEST(EngineTime, LocalTimeFields)
     EXPECT_NE(t.usYear, 2031);
 }
 
-} // namespace
+}  // namespace

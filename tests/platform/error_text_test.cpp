@@ -6,8 +6,8 @@ namespace {
 std::string SystemText(DWORD code, DWORD flags = 0)
 {
     WCHAR buf[512];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | flags, nullptr, code, 0, buf,
-                             512, nullptr);
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | flags, nullptr, code, 0, buf, 512,
+                             nullptr);
     return n ? U8(buf) : "";
 }
 }

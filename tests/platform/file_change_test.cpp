@@ -31,8 +31,8 @@ int Append(DWORD n)
     std::string bytes(n, 'a');
     DWORD done = 0;
     int r = SetFilePointer(h, 0, NULL, FILE_END) == INVALID_SET_FILE_POINTER ? 2
-            : !WriteFile(h, bytes.data(), n, &done, NULL) || done != n ? 3
-                                                                         : 0;
+            : !WriteFile(h, bytes.data(), n, &done, NULL) || done != n       ? 3
+                                                                             : 0;
     CloseHandle(h);
     return r;
 }
@@ -74,8 +74,8 @@ TEST_F(FileChangeTest, TheSizeOfAHandleFollowsEveryWriterItsShareModeAllows)
     struct Case {
         const char* rule;
         DWORD access, share;
-        bool inChild;        // the writer is another process
-        DWORD writerError;   // what the writer's open meets
+        bool inChild;       // the writer is another process
+        DWORD writerError;  // what the writer's open meets
     };
     const Case cases[] = {
         {"a reader that shares writing, a writer of this process", R, SR | SW, false, ERROR_SUCCESS},
@@ -83,8 +83,7 @@ TEST_F(FileChangeTest, TheSizeOfAHandleFollowsEveryWriterItsShareModeAllows)
         {"a reader that shares everything, a writer of another process", R, SALL, true, ERROR_SUCCESS},
         {"a handle with attribute access only takes no part in sharing", FILE_READ_ATTRIBUTES, 0, true, ERROR_SUCCESS},
         {"a reader that does not share writing, a writer of this process", R, SR, false, ERROR_SHARING_VIOLATION},
-        {"a reader that does not share writing, a writer of another process", R, SR | SD, true,
-         ERROR_SHARING_VIOLATION},
+        {"a reader that does not share writing, a writer of another process", R, SR | SD, true, ERROR_SHARING_VIOLATION},
     };
     for (const Case& c : cases) {
         WriteHostFile(Host(kFile), std::string(1000, 'f'));
@@ -100,9 +99,7 @@ TEST_F(FileChangeTest, TheSizeOfAHandleFollowsEveryWriterItsShareModeAllows)
             EXPECT_EQ(high, 0u) << c.rule;
         } else {
             EXPECT_EQ(appended, 1) << c.rule << ": the writer's open is refused";
-            if (!c.inChild) {
-                EXPECT_EQ(GetLastError(), c.writerError) << c.rule;
-            }
+            if (!c.inChild) { EXPECT_EQ(GetLastError(), c.writerError) << c.rule; }
             EXPECT_EQ(SizeOf(h), 1000) << c.rule;
         }
         CloseHandle(h);

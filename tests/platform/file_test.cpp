@@ -51,7 +51,7 @@ TEST_F(FileTest, CreationDispositionsAgainstExistence)
         bool exists;
         bool opens;
         DWORD error;
-        const char* after;   // file content afterwards ("-" = no file)
+        const char* after;  // file content afterwards ("-" = no file)
     } cases[] = {
         {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
         {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
@@ -75,31 +75,39 @@ TEST_F(FileTest, CreationDispositionsAgainstExistence)
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
         EXPECT_EQ(err, c.error);
         if (h != INVALID_HANDLE_VALUE) { EXPECT_TRUE(CloseHandle(h)); }
-        if (std::string(c.after) == "-") { EXPECT_FALSE(std::filesystem::exists(host)); }
-        else { EXPECT_EQ(ReadHostFile(host), c.after); }
+        if (std::string(c.after) == "-") {
+            EXPECT_FALSE(std::filesystem::exists(host));
+        } else {
+            EXPECT_EQ(ReadHostFile(host), c.after);
+        }
     }
 }
 
 TEST_F(FileTest, CreateFileRefusesBadRequests)
 {
-    struct Case { const char16_t* path; DWORD access; DWORD disposition; DWORD flags; DWORD error; } cases[] = {
+    struct Case {
+        const char16_t* path;
+        DWORD access;
+        DWORD disposition;
+        DWORD flags;
+        DWORD error;
+    } cases[] = {
         {u"C:\\NoSuchDir\\f.txt", GENERIC_READ, OPEN_EXISTING, 0, ERROR_PATH_NOT_FOUND},
         {u"C:\\NoSuchDir\\f.txt", GENERIC_WRITE, CREATE_NEW, 0, ERROR_PATH_NOT_FOUND},
         {u"C:\\Windows\\f.txt", GENERIC_READ, 0, 0, ERROR_INVALID_PARAMETER},
         {u"C:\\Windows\\f.txt", GENERIC_READ, 6, 0, ERROR_INVALID_PARAMETER},
         {u"C:\\Windows\\f.txt", GENERIC_READ, TRUNCATE_EXISTING, 0, ERROR_INVALID_PARAMETER},
-        {u"C:\\Windows", GENERIC_READ, OPEN_EXISTING, 0, ERROR_ACCESS_DENIED},    // a folder needs backup semantics
+        {u"C:\\Windows", GENERIC_READ, OPEN_EXISTING, 0, ERROR_ACCESS_DENIED},  // a folder needs backup semantics
         {u"C:\\Windows\\a|b", GENERIC_READ, OPEN_ALWAYS, 0, ERROR_INVALID_NAME},
         {u"", GENERIC_READ, OPEN_EXISTING, 0, ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(CreateFileW(c.path, c.access, 0, NULL, c.disposition, c.flags, NULL), INVALID_HANDLE_VALUE)
-            << U8(c.path);
+        EXPECT_EQ(CreateFileW(c.path, c.access, 0, NULL, c.disposition, c.flags, NULL), INVALID_HANDLE_VALUE) << U8(c.path);
         EXPECT_EQ(GetLastError(), c.error) << U8(c.path);
     }
-    HANDLE dir = CreateFileW(u"C:\\Windows", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    HANDLE dir = CreateFileW(u"C:\\Windows", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                             NULL);
     ASSERT_NE(dir, INVALID_HANDLE_VALUE);
     BY_HANDLE_FILE_INFORMATION info;
     ASSERT_TRUE(GetFileInformationByHandle(dir, &info));
@@ -156,8 +164,8 @@ TEST_F(FileTest, AReadOpenFindsTheFileByAnyCaseOfItsName)
         EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, NULL));
         EXPECT_EQ(std::string(buf, n), "m");
         // The handle holds its sharing: a writer is refused while it is open.
-        EXPECT_EQ(CreateFileW(u"C:\\Windows\\Temp\\Mixed.Case.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              NULL, OPEN_EXISTING, 0, NULL),
+        EXPECT_EQ(CreateFileW(u"C:\\Windows\\Temp\\Mixed.Case.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, 0, NULL),
                   INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
         EXPECT_TRUE(CloseHandle(h));
@@ -251,13 +259,16 @@ TEST_F(FileTest, SharingBetweenHandles)
     ASSERT_TRUE(Put(kFile, "x"));
     const DWORD R = GENERIC_READ, W = GENERIC_WRITE, D = DELETE;
     const DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SD = FILE_SHARE_DELETE;
-    struct Case { DWORD a1, s1, a2, s2; bool ok; } cases[] = {
+    struct Case {
+        DWORD a1, s1, a2, s2;
+        bool ok;
+    } cases[] = {
         {R, SR, R, SR, true},
-        {R, SR, W, SR | SW, false},        // the first does not share writing
-        {W, SR | SW, R, SR, false},        // the second does not allow the first's writing
+        {R, SR, W, SR | SW, false},  // the first does not share writing
+        {W, SR | SW, R, SR, false},  // the second does not allow the first's writing
         {R | W, SR | SW, R | W, SR | SW, true},
         {R, 0, R, SR, false},
-        {0, 0, R | W, 0, true},            // attribute-only handles take no part
+        {0, 0, R | W, 0, true},  // attribute-only handles take no part
         {R, SR, 0, 0, true},
         {R, SR, D, SR, false},
         {R, SR | SD, D, SR, true},
@@ -269,7 +280,9 @@ TEST_F(FileTest, SharingBetweenHandles)
         DWORD err = GetLastError();
         EXPECT_EQ(h2 != INVALID_HANDLE_VALUE, c.ok) << c.a1 << "/" << c.s1 << " then " << c.a2 << "/" << c.s2;
         if (h2 != INVALID_HANDLE_VALUE) CloseHandle(h2);
-        else { EXPECT_EQ(err, (DWORD)ERROR_SHARING_VIOLATION); }
+        else {
+            EXPECT_EQ(err, (DWORD)ERROR_SHARING_VIOLATION);
+        }
         CloseHandle(h1);
     }
     // A closed handle no longer restricts anything.
@@ -287,8 +300,8 @@ TEST_F(FileTest, DeleteOnCloseAndDeletePending)
     EXPECT_EQ(CreateFileW(kFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
-    HANDLE r = CreateFileW(kFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                           OPEN_EXISTING, 0, NULL);
+    HANDLE r = CreateFileW(kFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                           0, NULL);
     ASSERT_NE(r, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     // Delete pending while another handle is open: the name is still there but refuses opens.
@@ -323,14 +336,14 @@ TEST_F(FileTest, FileTimesRoundTrip)
     ASSERT_TRUE(GetFileTime(h, &c, &a, &w));
     ULONGLONG b = (ULONGLONG(before.dwHighDateTime) << 32) | before.dwLowDateTime;
     ULONGLONG wv = (ULONGLONG(w.dwHighDateTime) << 32) | w.dwLowDateTime;
-    EXPECT_LT(wv > b ? wv - b : b - wv, 100000000ull);   // within 10 s of the clock
+    EXPECT_LT(wv > b ? wv - b : b - wv, 100000000ull);  // within 10 s of the clock
 
     FILETIME created = Ft(1999, 12, 31, 23, 59, 58, 0);
     FILETIME accessed = Ft(2010, 6, 1, 8, 0, 0, 0);
     FILETIME written = Ft(2020, 5, 17, 10, 20, 30, 500);
     ASSERT_TRUE(SetFileTime(h, &created, &accessed, &written));
     FILETIME zero = {0, 0};
-    ASSERT_TRUE(SetFileTime(h, &zero, &zero, &zero));   // zero keeps each time
+    ASSERT_TRUE(SetFileTime(h, &zero, &zero, &zero));  // zero keeps each time
     ASSERT_TRUE(GetFileTime(h, &c, &a, &w));
     EXPECT_EQ(CompareFileTime(&w, &written), 0);
     EXPECT_EQ(CompareFileTime(&a, &accessed), 0);
@@ -423,7 +436,10 @@ TEST_F(FileTest, AttributesAndReadOnly)
     ASSERT_TRUE(Put(kFile, "ro"));
     EXPECT_EQ(GetFileAttributesW(kFile), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(GetFileAttributesW(u"C:\\Windows"), (DWORD)FILE_ATTRIBUTE_DIRECTORY);
-    struct Case { DWORD set; DWORD get; } cases[] = {
+    struct Case {
+        DWORD set;
+        DWORD get;
+    } cases[] = {
         {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
         {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
         {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY},
@@ -441,7 +457,10 @@ TEST_F(FileTest, AttributesAndReadOnly)
     struct stat st;
     ASSERT_EQ(stat(Host(kFile).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);
-    struct Refused { DWORD access; DWORD disposition; } refused[] = {
+    struct Refused {
+        DWORD access;
+        DWORD disposition;
+    } refused[] = {
         {GENERIC_WRITE, OPEN_EXISTING}, {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS}, {DELETE, OPEN_EXISTING},
         {GENERIC_WRITE, CREATE_ALWAYS}, {GENERIC_WRITE, TRUNCATE_EXISTING},
     };
@@ -470,8 +489,7 @@ TEST_F(FileTest, AttributesAndReadOnly)
     EXPECT_EQ(Get(kFile), "new");
     ASSERT_TRUE(SetFileAttributesW(kFile, FILE_ATTRIBUTE_HIDDEN));
     // Overwriting a hidden file must name the attribute again.
-    EXPECT_EQ(CreateFileW(kFile, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(kFile, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
     h = CreateFileW(kFile, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, NULL);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -514,8 +532,11 @@ TEST_F(FileTest, CopyMatrix)
         SetLastError(0);
         EXPECT_EQ(CopyFileW(src, dst, c.failIfExists) != FALSE, c.ok);
         if (!c.ok) { EXPECT_EQ(GetLastError(), c.error); }
-        if (std::string(c.dstAfter) == "-") { EXPECT_EQ(GetFileAttributesW(dst), INVALID_FILE_ATTRIBUTES); }
-        else { EXPECT_EQ(Get(dst), c.dstAfter); }
+        if (std::string(c.dstAfter) == "-") {
+            EXPECT_EQ(GetFileAttributesW(dst), INVALID_FILE_ATTRIBUTES);
+        } else {
+            EXPECT_EQ(Get(dst), c.dstAfter);
+        }
     }
     // The copy keeps the last-write time and the attributes; it is a file of its own.
     SetFileAttributesW(dst, FILE_ATTRIBUTE_NORMAL);
@@ -556,7 +577,7 @@ TEST_F(FileTest, MoveAndDeleteMatrix)
         {true, true, true, dst, MOVEFILE_REPLACE_EXISTING, false, ERROR_ACCESS_DENIED},
         {false, false, false, dst, 0, false, ERROR_FILE_NOT_FOUND},
         {true, false, false, u"C:\\NoDir\\b.txt", 0, false, ERROR_PATH_NOT_FOUND},
-        {true, false, false, u"C:\\Windows\\Temp\\A.TXT", 0, true, ERROR_SUCCESS},   // new letter case
+        {true, false, false, u"C:\\Windows\\Temp\\A.TXT", 0, true, ERROR_SUCCESS},  // new letter case
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(Host(u"C:\\Windows\\Temp"));
@@ -574,8 +595,11 @@ TEST_F(FileTest, MoveAndDeleteMatrix)
         std::string host = Host(c.target);
         EXPECT_EQ(host.substr(host.rfind('/') + 1), U8(c.target).substr(U8(c.target).rfind('\\') + 1));
         bool caseOnly = std::u16string(c.target) == u"C:\\Windows\\Temp\\A.TXT";
-        if (!caseOnly) { EXPECT_EQ(GetFileAttributesW(src), INVALID_FILE_ATTRIBUTES); }
-        else { EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\Windows\\Temp") + "/a.txt")); }
+        if (!caseOnly) {
+            EXPECT_EQ(GetFileAttributesW(src), INVALID_FILE_ATTRIBUTES);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\Windows\\Temp") + "/a.txt"));
+        }
     }
     // Folders move too; MoveFileW is MoveFileExW with copying allowed.
     ASSERT_TRUE(CreateDirectoryW(u"C:\\Windows\\Temp\\Dir1", NULL));
@@ -588,7 +612,11 @@ TEST_F(FileTest, MoveAndDeleteMatrix)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
     CloseHandle(h);
 
-    struct Del { const char16_t* path; bool ok; DWORD error; } dels[] = {
+    struct Del {
+        const char16_t* path;
+        bool ok;
+        DWORD error;
+    } dels[] = {
         {u"C:\\Windows\\Temp\\missing.txt", false, ERROR_FILE_NOT_FOUND},
         {u"C:\\NoDir\\missing.txt", false, ERROR_PATH_NOT_FOUND},
         {u"C:\\Windows\\Temp\\Dir2", false, ERROR_ACCESS_DENIED},
@@ -603,7 +631,12 @@ TEST_F(FileTest, MoveAndDeleteMatrix)
 
 TEST_F(FileTest, Directories)
 {
-    struct Step { int op; const char16_t* path; bool ok; DWORD error; } steps[] = {
+    struct Step {
+        int op;
+        const char16_t* path;
+        bool ok;
+        DWORD error;
+    } steps[] = {
         {0, u"C:\\Data", true, 0},
         {0, u"c:\\DATA", false, ERROR_ALREADY_EXISTS},
         {0, u"C:\\Data\\Sub\\Deeper", false, ERROR_PATH_NOT_FOUND},
@@ -652,7 +685,11 @@ TEST_F(FileTest, PathsThroughTheFileFunctions)
     EXPECT_FALSE(SetCurrentDirectoryW(u"C:\\Nowhere"));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
 
-    struct Full { const char16_t* in; const char* out; const char* part; } fulls[] = {
+    struct Full {
+        const char16_t* in;
+        const char* out;
+        const char* part;
+    } fulls[] = {
         {u"x.txt", "C:\\windows\\TEMP\\x.txt", "x.txt"},
         {u"..\\a\\.\\b.ini", "C:\\windows\\a\\b.ini", "b.ini"},
         {u"\\top.txt", "C:\\top.txt", "top.txt"},
@@ -674,7 +711,10 @@ TEST_F(FileTest, PathsThroughTheFileFunctions)
 
 TEST_F(FileTest, SystemFoldersAndTemporaryFiles)
 {
-    struct Dir { UINT (*fn)(LPWSTR, UINT); const char* expect; } dirs[] = {
+    struct Dir {
+        UINT (*fn)(LPWSTR, UINT);
+        const char* expect;
+    } dirs[] = {
         {GetSystemDirectoryW, "C:\\Windows\\System32"},
         {GetWindowsDirectoryW, "C:\\Windows"},
         {GetSystemWindowsDirectoryW, "C:\\Windows"},
@@ -682,9 +722,9 @@ TEST_F(FileTest, SystemFoldersAndTemporaryFiles)
     for (const Dir& d : dirs) {
         WCHAR buf[64];
         UINT len = static_cast<UINT>(strlen(d.expect));
-        EXPECT_EQ(d.fn(buf, len + 1), len);       // exactly enough
+        EXPECT_EQ(d.fn(buf, len + 1), len);  // exactly enough
         EXPECT_EQ(U8(buf), d.expect);
-        EXPECT_EQ(d.fn(buf, len), len + 1);       // one short: the size needed
+        EXPECT_EQ(d.fn(buf, len), len + 1);  // one short: the size needed
         EXPECT_EQ(d.fn(NULL, 0), len + 1);
     }
     WCHAR temp[MAX_PATH];
@@ -702,7 +742,7 @@ TEST_F(FileTest, SystemFoldersAndTemporaryFiles)
     GetTempPathW(MAX_PATH, temp);
     EXPECT_EQ(GetTempFileNameW(temp, u"vplxtmp", 0x1A2B, name), 0x1A2Bu);
     EXPECT_EQ(U8(name), U8(temp) + "vpl1A2B.TMP");
-    EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);   // a given number creates nothing
+    EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);  // a given number creates nothing
     UINT u1 = GetTempFileNameW(temp, u"vx", 0, name);
     ASSERT_NE(u1, 0u);
     EXPECT_EQ(GetFileAttributesW(name), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
@@ -732,9 +772,14 @@ TEST_F(FileTest, ShortPathNames)
 {
     ASSERT_TRUE(CreateDirectoryW(u"C:\\Long Folder", NULL));
     WriteHostFile(Host(u"C:\\Long Folder\\A Long Name.txt"), "x");
-    struct { const char16_t* in; DWORD error; } cases[] = {
-        {u"C:\\Long Folder\\A Long Name.txt", 0}, {u"c:\\long folder", 0},
-        {u"C:\\Long Folder\\none.txt", ERROR_FILE_NOT_FOUND}, {u"C:\\No Folder\\none.txt", ERROR_PATH_NOT_FOUND},
+    struct {
+        const char16_t* in;
+        DWORD error;
+    } cases[] = {
+        {u"C:\\Long Folder\\A Long Name.txt", 0},
+        {u"c:\\long folder", 0},
+        {u"C:\\Long Folder\\none.txt", ERROR_FILE_NOT_FOUND},
+        {u"C:\\No Folder\\none.txt", ERROR_PATH_NOT_FOUND},
     };
     for (auto& c : cases) {
         WCHAR buf[MAX_PATH];

@@ -12,7 +12,7 @@ protected:
         RootTest::SetUp();
         ASSERT_TRUE(CreateDirectoryW(u"C:\\Find", NULL));
         const char16_t* files[] = {u"C:\\Find\\Alpha.ini", u"C:\\Find\\beta.INI", u"C:\\Find\\gamma.txt",
-                                   u"C:\\Find\\README", u"C:\\Find\\a.b.c", u"C:\\Find\\ab.ini"};
+                                   u"C:\\Find\\README",    u"C:\\Find\\a.b.c",    u"C:\\Find\\ab.ini"};
         for (const char16_t* f : files) {
             HANDLE h = CreateFileW(f, GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
             ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -42,7 +42,10 @@ typedef std::vector<std::string> NameList;
 
 TEST_F(FindTest, WildcardsAndCase)
 {
-    struct Case { const char16_t* pattern; NameList expect; } cases[] = {
+    struct Case {
+        const char16_t* pattern;
+        NameList expect;
+    } cases[] = {
         {u"C:\\Find\\*", {".", "..", "a.b.c", "ab.ini", "Alpha.ini", "beta.INI", "gamma.txt", "README", "Sub"}},
         {u"C:\\Find\\*.*", {".", "..", "a.b.c", "ab.ini", "Alpha.ini", "beta.INI", "gamma.txt", "README", "Sub"}},
         {u"C:\\Find\\*.ini", {"ab.ini", "Alpha.ini", "beta.INI"}},
@@ -55,11 +58,11 @@ TEST_F(FindTest, WildcardsAndCase)
         {u"C:\\Find\\README.*", {"README"}},
         {u"C:\\Find\\*.c", {"a.b.c"}},
         {u"C:\\Find\\sub", {"Sub"}},
-        {u"C:\\Find\\*.none", {"!2"}},                 // ERROR_FILE_NOT_FOUND
+        {u"C:\\Find\\*.none", {"!2"}},  // ERROR_FILE_NOT_FOUND
         {u"C:\\Find\\nothing", {"!2"}},
-        {u"C:\\NoSuchDir\\*", {"!3"}},                 // ERROR_PATH_NOT_FOUND
+        {u"C:\\NoSuchDir\\*", {"!3"}},  // ERROR_PATH_NOT_FOUND
         {u"C:\\Find\\", {"!2"}},
-        {u"C:\\*", {"Find", "ProgramData", "Users", "Windows"}},   // a drive root has no "." and ".."
+        {u"C:\\*", {"Find", "ProgramData", "Users", "Windows"}},  // a drive root has no "." and ".."
     };
     for (const Case& c : cases) EXPECT_EQ(Found(c.pattern), c.expect) << U8(c.pattern);
 }
@@ -105,8 +108,11 @@ TEST_F(FindTest, DeletingWhileEnumerating)
         std::u16string name = d.cFileName;
         if (name == u"." || name == u"..") continue;
         std::u16string path = u"C:\\Find\\" + name;
-        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) { EXPECT_TRUE(RemoveDirectoryW(path.c_str())); }
-        else { EXPECT_TRUE(DeleteFileW(path.c_str())); }
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            EXPECT_TRUE(RemoveDirectoryW(path.c_str()));
+        } else {
+            EXPECT_TRUE(DeleteFileW(path.c_str()));
+        }
         removed++;
     } while (FindNextFileW(h, &d));
     FindClose(h);
@@ -163,14 +169,20 @@ TEST_F(MappingTest, ReadOnlyMappingOfAReadHandle)
 
 TEST_F(MappingTest, ProtectionAgainstHandleAccess)
 {
-    struct Case { DWORD fileAccess; DWORD protect; DWORD high, low; bool ok; DWORD error; } cases[] = {
+    struct Case {
+        DWORD fileAccess;
+        DWORD protect;
+        DWORD high, low;
+        bool ok;
+        DWORD error;
+    } cases[] = {
         {GENERIC_READ, PAGE_READONLY, 0, 0, true, 0},
         {GENERIC_READ, PAGE_READWRITE, 0, 0, false, ERROR_ACCESS_DENIED},
         {GENERIC_READ, PAGE_WRITECOPY, 0, 0, true, 0},
         {GENERIC_WRITE, PAGE_READONLY, 0, 0, false, ERROR_ACCESS_DENIED},
         {GENERIC_READ | GENERIC_WRITE, PAGE_READWRITE, 0, 0, true, 0},
-        {GENERIC_READ, PAGE_READONLY, 0, 100, false, ERROR_NOT_ENOUGH_MEMORY},   // larger than the file
-        {GENERIC_READ | GENERIC_WRITE, PAGE_READWRITE, 0, 100, true, 0},         // extends the file
+        {GENERIC_READ, PAGE_READONLY, 0, 100, false, ERROR_NOT_ENOUGH_MEMORY},  // larger than the file
+        {GENERIC_READ | GENERIC_WRITE, PAGE_READWRITE, 0, 100, true, 0},        // extends the file
         {GENERIC_READ, PAGE_NOACCESS, 0, 0, false, ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {
@@ -198,7 +210,13 @@ TEST_F(MappingTest, ViewsWriteThroughAndObeyLimits)
     HANDLE f = MakeFile(kMapFile, data, GENERIC_READ | GENERIC_WRITE);
     HANDLE m = CreateFileMappingW(f, NULL, PAGE_READWRITE, 0, 0, NULL);
     ASSERT_NE(m, (HANDLE)NULL);
-    struct Case { DWORD access; DWORD off; SIZE_T bytes; bool ok; DWORD error; } cases[] = {
+    struct Case {
+        DWORD access;
+        DWORD off;
+        SIZE_T bytes;
+        bool ok;
+        DWORD error;
+    } cases[] = {
         {FILE_MAP_READ, 0x10000, 0, true, 0},
         {FILE_MAP_READ, 0x100, 0, false, ERROR_MAPPED_ALIGNMENT},
         {FILE_MAP_READ, 0x10000, 0x10001, false, ERROR_ACCESS_DENIED},
@@ -220,13 +238,13 @@ TEST_F(MappingTest, ViewsWriteThroughAndObeyLimits)
     char* c = static_cast<char*>(MapViewOfFile(m, FILE_MAP_COPY, 0, 0, 16));
     ASSERT_TRUE(w && r && c);
     w[1] = 'Z';
-    EXPECT_EQ(r[1], 'Z');                 // views of one mapping share their bytes
-    c[2] = 'C';                           // a copy-on-write view keeps its change to itself
+    EXPECT_EQ(r[1], 'Z');  // views of one mapping share their bytes
+    c[2] = 'C';            // a copy-on-write view keeps its change to itself
     EXPECT_EQ(r[2], 'a');
     EXPECT_TRUE(FlushViewOfFile(w + 1, 1));
     EXPECT_FALSE(FlushViewOfFile(&data[0], 1));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_ADDRESS);
-    CloseHandle(m);                       // views keep the mapping
+    CloseHandle(m);  // views keep the mapping
     EXPECT_EQ(r[1], 'Z');
     UnmapViewOfFile(w);
     UnmapViewOfFile(r);
@@ -256,7 +274,7 @@ TEST_F(MappingTest, MemoryMappingSharedByViews)
     char* a = static_cast<char*>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0));
     char* b = static_cast<char*>(MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0));
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(b[100], 0);                 // starts zero-filled
+    EXPECT_EQ(b[100], 0);  // starts zero-filled
     a[100] = 42;
     EXPECT_EQ(b[100], 42);
     UnmapViewOfFile(a);

@@ -27,7 +27,10 @@ std::u16string User(const char16_t* fmt, ...)
     return buf;
 }
 
-struct Case { std::u16string got; const char* want; };
+struct Case {
+    std::u16string got;
+    const char* want;
+};
 
 class FormatTest : public RootTest {};
 }
@@ -38,15 +41,18 @@ TEST_F(FormatTest, RuntimeFormatterFollowsWindowsRules)
         // Strings and characters: %s is wide in a wide format, %S narrow.
         {Crt(u"%s|%S|%hs|%ls|%ws", u"wide", "narrow", "h", u"l", u"w"), "wide|narrow|h|l|w"},
         {Crt(u"%c%C%hc%lc%wc", u'a', 'b', 'c', u'd', u'e'), "abcde"},
-        {Crt(u"%S", "\xE9t\xE9"), "été"},                                  // ANSI code page 1252
+        {Crt(u"%S", "\xE9t\xE9"), "été"},  // ANSI code page 1252
         {Crt(u"[%s]", static_cast<const WCHAR*>(nullptr)), "[(null)]"},
         {Crt(u"%-6s|%6s|%.2s|%8.3s", u"ab", u"ab", u"abcdef", u"abcdef"), "ab    |    ab|ab|     abc"},
         // Integers: %ld is 32-bit, %lld and %I64d 64-bit, %I, %z and %t pointer-sized.
         {Crt(u"%d %i %u", -5, 7, 4294967295u), "-5 7 4294967295"},
-        {Crt(u"%ld %lu %lx", static_cast<LONG>(-7), static_cast<DWORD>(4000000000u), static_cast<DWORD>(0xDEADBEEF)), "-7 4000000000 deadbeef"},
+        {Crt(u"%ld %lu %lx", static_cast<LONG>(-7), static_cast<DWORD>(4000000000u), static_cast<DWORD>(0xDEADBEEF)),
+         "-7 4000000000 deadbeef"},
         {Crt(u"%I64d %lld %I64u %I64X", static_cast<INT64>(-9000000000LL), static_cast<INT64>(1LL << 40),
-             static_cast<UINT64>(~0ULL), static_cast<UINT64>(0xABCDEF0123ULL)), "-9000000000 1099511627776 18446744073709551615 ABCDEF0123"},
-        {Crt(u"%Iu %zu %Id %I32d", static_cast<SIZE_T>(1) << 40, static_cast<SIZE_T>(3), static_cast<INT_PTR>(-1), -2), "1099511627776 3 -1 -2"},
+             static_cast<UINT64>(~0ULL), static_cast<UINT64>(0xABCDEF0123ULL)),
+         "-9000000000 1099511627776 18446744073709551615 ABCDEF0123"},
+        {Crt(u"%Iu %zu %Id %I32d", static_cast<SIZE_T>(1) << 40, static_cast<SIZE_T>(3), static_cast<INT_PTR>(-1), -2),
+         "1099511627776 3 -1 -2"},
         {Crt(u"%hd %hu %hhd", 70000, -1, 300), "4464 65535 44"},
         {Crt(u"%x %X %o %#x %#X %#o %#x", 255, 255, 8, 255, 255, 8, 0), "ff FF 10 0xff 0XFF 010 0"},
         {Crt(u"%p", reinterpret_cast<void*>(0x1234)), "0000000000001234"},
@@ -65,18 +71,21 @@ TEST_F(FormatTest, RuntimeFormatterFollowsWindowsRules)
 TEST_F(FormatTest, NarrowRuntimeFormatSwapsTheMeaningOfS)
 {
     char buf[64];
-    EXPECT_EQ(StringCchPrintfA(buf, sizeof buf, "%s|%S|%ls|%c|%C|%ld", "n", u"w\u00e9", u"x", 'c', u'W', static_cast<LONG>(-1)), S_OK);
+    EXPECT_EQ(StringCchPrintfA(buf, sizeof buf, "%s|%S|%ls|%c|%C|%ld", "n", u"w\u00e9", u"x", 'c', u'W',
+                               static_cast<LONG>(-1)),
+              S_OK);
     EXPECT_STREQ(buf, "n|w\xE9|x|c|W|-1");
 }
 
 TEST_F(FormatTest, WsprintfFollowsUser32Rules)
 {
     const Case cases[] = {
-        {User(u"%s %S %d %u %x %X %lu %ld", u"w", "n", -3, 3u, 255, 255, static_cast<DWORD>(4000000000u), static_cast<LONG>(-9)),
+        {User(u"%s %S %d %u %x %X %lu %ld", u"w", "n", -3, 3u, 255, 255, static_cast<DWORD>(4000000000u),
+              static_cast<LONG>(-9)),
          "w n -3 3 ff FF 4000000000 -9"},
         {User(u"[%5d][%-5d][%05d][%#x][%.3d][%.0d]", 1, 2, -3, 255, 4, 0), "[    1][2    ][-0003][0xff][004][0]"},
         {User(u"%I64d %Iu", static_cast<INT64>(-9000000000LL), static_cast<SIZE_T>(7)), "-9000000000 7"},
-        {User(u"a%cb%hcc", 0, 0), "abc"},                     // a NUL character is dropped
+        {User(u"a%cb%hcc", 0, 0), "abc"},  // a NUL character is dropped
         {User(u"%.2s|%5s|%-3s|", u"abcdef", u"ab", u"a"), "ab|   ab|a  |"},
         // No '+', ' ' or '*' flags, no %o and no floating point: the character is copied.
         {User(u"%+d|%o|%f", 1, 2, 3), "+d|o|f"},
@@ -96,7 +105,12 @@ TEST_F(FormatTest, WsprintfFollowsUser32Rules)
 
 TEST_F(FormatTest, StrsafeTruncatesAndReports)
 {
-    struct CopyCase { size_t cch; const char16_t* src; HRESULT hr; const char* result; } copies[] = {
+    struct CopyCase {
+        size_t cch;
+        const char16_t* src;
+        HRESULT hr;
+        const char* result;
+    } copies[] = {
         {5, u"abcd", S_OK, "abcd"},
         {5, u"abcdef", STRSAFE_E_INSUFFICIENT_BUFFER, "abcd"},
         {1, u"a", STRSAFE_E_INSUFFICIENT_BUFFER, ""},
@@ -106,7 +120,7 @@ TEST_F(FormatTest, StrsafeTruncatesAndReports)
         WCHAR buf[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
         EXPECT_EQ(StringCchCopyW(buf, c.cch, c.src), c.hr) << c.result;
         EXPECT_EQ(U8(buf), c.result);
-        EXPECT_EQ(buf[c.cch], u'#');   // nothing written past the size
+        EXPECT_EQ(buf[c.cch], u'#');  // nothing written past the size
     }
     WCHAR buf[8] = {'#'};
     EXPECT_EQ(StringCchCopyW(buf, 0, u"x"), STRSAFE_E_INVALID_PARAMETER);
@@ -119,7 +133,7 @@ TEST_F(FormatTest, StrsafeTruncatesAndReports)
     EXPECT_EQ(U8(buf), "abcde");
     EXPECT_EQ(StringCchCatW(buf, 8, u"fghij"), STRSAFE_E_INSUFFICIENT_BUFFER);
     EXPECT_EQ(U8(buf), "abcdefg");
-    EXPECT_EQ(StringCchCatW(buf, 7, u"x"), STRSAFE_E_INVALID_PARAMETER);   // not terminated within 7
+    EXPECT_EQ(StringCchCatW(buf, 7, u"x"), STRSAFE_E_INVALID_PARAMETER);  // not terminated within 7
     EXPECT_EQ(StringCchCatNW(buf, 8, u"x", 1), STRSAFE_E_INSUFFICIENT_BUFFER);
 
     size_t len = 99;
@@ -135,7 +149,7 @@ TEST_F(FormatTest, StrsafeTruncatesAndReports)
     EXPECT_EQ(U8(pb), "12345");
     EXPECT_EQ(StringCchPrintfW(pb, 6, u"%d-%s", 123, u"x"), S_OK);
     EXPECT_EQ(U8(pb), "123-x");
-    EXPECT_EQ(StringCbPrintfW(pb, 8, u"%s", u"abcdef"), STRSAFE_E_INSUFFICIENT_BUFFER);   // 4 characters
+    EXPECT_EQ(StringCbPrintfW(pb, 8, u"%s", u"abcdef"), STRSAFE_E_INSUFFICIENT_BUFFER);  // 4 characters
     EXPECT_EQ(U8(pb), "abc");
     EXPECT_EQ(StringCbCopyW(pb, 12, u"abcdef"), STRSAFE_E_INSUFFICIENT_BUFFER);
     EXPECT_EQ(U8(pb), "abcde");
@@ -149,13 +163,33 @@ TEST_F(FormatTest, StrsafeTruncatesAndReports)
 
 TEST_F(FormatTest, MulDivRoundsHalfAwayFromZero)
 {
-    struct Case { int a, b, c, want; } cases[] = {
-        {10, 10, 3, 33}, {10, 20, 3, 67}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {1, -1, 2, -1}, {-1, -1, 2, 1},
-        {3, 1, 2, 2}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {7, 1, -2, -4}, {1, 1, 3, 0}, {2, 1, 3, 1}, {-2, 1, 3, -1},
-        {65536, 65536, 65536, 65536}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MAX, 2, 2, INT_MAX},
-        {300, 2540, 600, 1270}, {-INT_MAX, 1, 1, -INT_MAX},
+    struct Case {
+        int a, b, c, want;
+    } cases[] = {
+        {10, 10, 3, 33},
+        {10, 20, 3, 67},
+        {1, 1, 2, 1},
+        {-1, 1, 2, -1},
+        {1, -1, 2, -1},
+        {-1, -1, 2, 1},
+        {3, 1, 2, 2},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {7, 1, -2, -4},
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {-2, 1, 3, -1},
+        {65536, 65536, 65536, 65536},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, 2, 2, INT_MAX},
+        {300, 2540, 600, 1270},
+        {-INT_MAX, 1, 1, -INT_MAX},
         // Errors: a zero divisor or a result that does not fit.
-        {1, 1, 0, -1}, {0, 0, 0, -1}, {INT_MAX, 2, 1, -1}, {INT_MIN, -1, 1, -1}, {INT_MIN, 1, 1, -1},
+        {1, 1, 0, -1},
+        {0, 0, 0, -1},
+        {INT_MAX, 2, 1, -1},
+        {INT_MIN, -1, 1, -1},
+        {INT_MIN, 1, 1, -1},
     };
     for (auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
 }

@@ -19,19 +19,23 @@ bool AllZero(const void* p, size_t n)
 
 TEST_F(MemoryTest, FixedGlobalAndLocalBlocks)
 {
-    struct Case { bool global; UINT flags; SIZE_T size; bool zeroed; } cases[] = {
-        {true, GPTR, 100, true}, {true, GMEM_FIXED | GMEM_ZEROINIT, 1, true}, {true, GMEM_FIXED, 64, false},
-        {false, LPTR, 100, true}, {false, LMEM_FIXED, 0, false},
+    struct Case {
+        bool global;
+        UINT flags;
+        SIZE_T size;
+        bool zeroed;
+    } cases[] = {
+        {true, GPTR, 100, true},       {true, GMEM_FIXED | GMEM_ZEROINIT, 1, true},
+        {true, GMEM_FIXED, 64, false}, {false, LPTR, 100, true},
+        {false, LMEM_FIXED, 0, false},
     };
     for (auto& c : cases) {
         HANDLE h = c.global ? GlobalAlloc(c.flags, c.size) : LocalAlloc(c.flags, c.size);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(c.global ? GlobalSize(h) : LocalSize(h), c.size);
-        if (c.zeroed) {
-            EXPECT_TRUE(AllZero(h, c.size));
-        }
+        if (c.zeroed) { EXPECT_TRUE(AllZero(h, c.size)); }
         memset(h, 0x5A, c.size);
-        EXPECT_EQ(c.global ? GlobalLock(h) : LocalLock(h), h);   // a fixed handle is the address
+        EXPECT_EQ(c.global ? GlobalLock(h) : LocalLock(h), h);  // a fixed handle is the address
         EXPECT_TRUE(c.global ? GlobalUnlock(h) : LocalUnlock(h));
         EXPECT_EQ(c.global ? GlobalFree(h) : LocalFree(h), nullptr);
     }
@@ -53,7 +57,7 @@ TEST_F(MemoryTest, MoveableBlocksLockAndMove)
     ASSERT_NE(h, nullptr);
     char* p = static_cast<char*>(GlobalLock(h));
     ASSERT_NE(p, nullptr);
-    EXPECT_NE(static_cast<void*>(p), h);   // the handle is not the address
+    EXPECT_NE(static_cast<void*>(p), h);  // the handle is not the address
     EXPECT_TRUE(AllZero(p, 16));
     EXPECT_EQ(GlobalHandle(p), h);
     EXPECT_EQ(GlobalLock(h), p);
@@ -87,8 +91,8 @@ TEST_F(MemoryTest, FixedReallocationStaysUnlessAllowedToMove)
 {
     char* p = static_cast<char*>(GlobalAlloc(GPTR, 64));
     memcpy(p, "data", 5);
-    EXPECT_EQ(GlobalReAlloc(p, 32, 0), p);            // shrinking stays in place
-    EXPECT_EQ(GlobalReAlloc(p, 64, GMEM_ZEROINIT), p); // growing back into its own memory
+    EXPECT_EQ(GlobalReAlloc(p, 32, 0), p);              // shrinking stays in place
+    EXPECT_EQ(GlobalReAlloc(p, 64, GMEM_ZEROINIT), p);  // growing back into its own memory
     EXPECT_TRUE(AllZero(p + 32, 32));
     SetLastError(0);
     EXPECT_EQ(GlobalReAlloc(p, 1 << 20, 0), nullptr);  // would have to move
@@ -122,7 +126,7 @@ TEST_F(MemoryTest, Heaps)
     EXPECT_EQ(HeapReAlloc(ph, HEAP_REALLOC_IN_PLACE_ONLY, q, 10), q);
     EXPECT_EQ(HeapSize(ph, 0, q), 10u);
     EXPECT_TRUE(HeapFree(ph, 0, q));
-    EXPECT_FALSE(HeapFree(ph, 0, q));                 // already freed
+    EXPECT_FALSE(HeapFree(ph, 0, q));  // already freed
     EXPECT_TRUE(HeapFree(ph, 0, nullptr));
 
     // A private heap with a maximum, and blocks that belong to one heap only.
@@ -135,7 +139,7 @@ TEST_F(MemoryTest, Heaps)
     EXPECT_EQ(HeapSize(ph, 0, a), static_cast<SIZE_T>(-1));
     std::vector<void*> more;
     for (int i = 0; i < 3; i++) more.push_back(HeapAlloc(h, 0, 100));
-    EXPECT_TRUE(HeapDestroy(h));                       // frees everything it still holds
+    EXPECT_TRUE(HeapDestroy(h));  // frees everything it still holds
     SetLastError(0);
     EXPECT_EQ(HeapAlloc(h, 0, 1), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
@@ -154,12 +158,12 @@ TEST_F(MemoryTest, InjectedAllocationFailures)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(LocalAlloc(LMEM_FIXED, 16), nullptr);
     EXPECT_EQ(HeapAlloc(GetProcessHeap(), 0, 16), nullptr);
-    HGLOBAL after = GlobalAlloc(GPTR, 16);   // the three failures are used up
+    HGLOBAL after = GlobalAlloc(GPTR, 16);  // the three failures are used up
     EXPECT_NE(after, nullptr);
 
     PlatSetTestAllocFailure(0, 0xFFFFFFFFu);
     EXPECT_EQ(GlobalReAlloc(first, 64, GMEM_MOVEABLE), nullptr);
-    EXPECT_EQ(GlobalSize(first), 16u);        // the block is left as it was
+    EXPECT_EQ(GlobalSize(first), 16u);  // the block is left as it was
     HGLOBAL other = NULL;
     std::thread([&] { other = GlobalAlloc(GPTR, 16); }).join();
     EXPECT_NE(other, nullptr);

@@ -47,10 +47,12 @@ TEST_F(ModuleTest, LoadByBareNameWithEntryPointAndReferenceCount)
     AddProc add = reinterpret_cast<AddProc>(reinterpret_cast<void*>(GetProcAddress(h, "VplxTestAdd")));
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add(2, 3), 5);
-    struct Missing { LPCSTR name; } missing[] = {{"NoSuchExport"}, {MAKEINTRESOURCEA(1)}, {"GetLastError"}};
+    struct Missing {
+        LPCSTR name;
+    } missing[] = {{"NoSuchExport"}, {MAKEINTRESOURCEA(1)}, {"GetLastError"}};
     for (const Missing& m : missing) {
         SetLastError(0);
-        EXPECT_EQ(GetProcAddress(h, m.name), nullptr);    // a library it uses is not its exports
+        EXPECT_EQ(GetProcAddress(h, m.name), nullptr);  // a library it uses is not its exports
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
     }
 
@@ -88,7 +90,7 @@ TEST_F(ModuleTest, RefusedAttachFailsTheLoad)
     EXPECT_EQ(LoadLibraryW(u"vplxtest_module.dll"), (HMODULE)NULL);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DLL_INIT_FAILED);
     EXPECT_EQ(Env(u"VPLXTEST_ATTACH"), "1");
-    EXPECT_EQ(Env(u"VPLXTEST_DETACH"), "1");      // detached at once
+    EXPECT_EQ(Env(u"VPLXTEST_DETACH"), "1");  // detached at once
     EXPECT_EQ(GetModuleHandleW(u"vplxtest_module.dll"), (HMODULE)NULL);
     // Without the entry point's calls the module loads whatever it would answer.
     HMODULE h = LoadLibraryExW(u"vplxtest_module.dll", NULL, DONT_RESOLVE_DLL_REFERENCES);
@@ -103,8 +105,12 @@ TEST_F(ModuleTest, SearchOrderAndFileNames)
     // In the root, a module is found under its exact name or as lib<name>.so, case-insensitively.
     Install("C:\\Windows\\System32\\spool\\drivers\\x64\\3", "VXTEST.DLL");
     Install("C:\\Windows\\System32", "libVX95C124.so");
-    struct Case { const char16_t* name; const char* path; } cases[] = {
-        {u"c:\\windows\\system32\\SPOOL\\drivers\\x64\\3\\vxtest.dll", "C:\\windows\\system32\\SPOOL\\drivers\\x64\\3\\vxtest.dll"},
+    struct Case {
+        const char16_t* name;
+        const char* path;
+    } cases[] = {
+        {u"c:\\windows\\system32\\SPOOL\\drivers\\x64\\3\\vxtest.dll",
+         "C:\\windows\\system32\\SPOOL\\drivers\\x64\\3\\vxtest.dll"},
         {u"VX95C124.DLL", "C:\\Windows\\System32\\VX95C124.DLL"},
         {u"C:\\Windows\\System32\\vx95c124.dll", "C:\\Windows\\System32\\vx95c124.dll"},
         {u"C:\\Program Files\\VPLX\\vplxtest_module.dll", "C:\\Program Files\\VPLX\\vplxtest_module.dll"},
@@ -145,9 +151,10 @@ TEST_F(ModuleTest, AModuleAnotherProcessInstallsIsFoundAtOnce)
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
     }
     EXPECT_EQ(InChild([&] {
-        Install("C:\\Plugins", "VXPLUG.DLL");
-        return 0;
-    }), 0);
+                  Install("C:\\Plugins", "VXPLUG.DLL");
+                  return 0;
+              }),
+              0);
     HMODULE h = LoadLibraryW(u"C:\\Plugins\\vxplug.dll");
     ASSERT_NE(h, (HMODULE)NULL) << GetLastError();
     EXPECT_EQ(FileName(h), "C:\\Plugins\\vxplug.dll");
@@ -170,7 +177,7 @@ TEST_F(ModuleTest, DataBundlesAreMappedNotRun)
     EXPECT_TRUE(info.dataFile);
     ASSERT_EQ(info.imageSize, bytes.size());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.image), info.imageSize), bytes);
-    EXPECT_EQ(FileName(h), "C:\\Windows\\System32\\vxlangus.dll");   // the name asked for
+    EXPECT_EQ(FileName(h), "C:\\Windows\\System32\\vxlangus.dll");  // the name asked for
     EXPECT_EQ(GetProcAddress(h, "DllMain"), nullptr);
     EXPECT_EQ(LoadLibraryW(u"VXLANGUS.DLL"), h);
     EXPECT_TRUE(FreeLibrary(h));
@@ -183,7 +190,8 @@ TEST_F(ModuleTest, DataBundlesAreMappedNotRun)
     EXPECT_EQ(Env(u"VPLXTEST_ATTACH"), "");
     ASSERT_TRUE(PlatModuleInfo(h, &info));
     EXPECT_TRUE(info.dataFile);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.image), 4), "\x7f" "ELF");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.image), 4), "\x7f"
+                                                                         "ELF");
     EXPECT_EQ(GetProcAddress(h, "VplxTestAdd"), nullptr);
     EXPECT_TRUE(FreeLibrary(h));
     EXPECT_EQ(Env(u"VPLXTEST_DETACH"), "");
@@ -198,7 +206,7 @@ TEST_F(ModuleTest, ProgramAndSystemModules)
     PlatSetProcessImagePath(u"C:\\Windows\\splwow64.exe");
     EXPECT_EQ(FileName(NULL), "C:\\Windows\\splwow64.exe");
     WCHAR small[5];
-    EXPECT_EQ(GetModuleFileNameW(NULL, small, 5), 5u);      // cut, terminated, reported
+    EXPECT_EQ(GetModuleFileNameW(NULL, small, 5), 5u);  // cut, terminated, reported
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(U8(small), "C:\\W");
     PlatSetProcessImagePath(NULL);
@@ -207,7 +215,7 @@ TEST_F(ModuleTest, ProgramAndSystemModules)
     ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                    reinterpret_cast<LPCWSTR>(&ModuleTest::Env), &self));
     EXPECT_EQ(self, prog);
-    EXPECT_EQ(GetProcAddress(prog, "GetLastError"), nullptr);   // a library's export, not the program's
+    EXPECT_EQ(GetProcAddress(prog, "GetLastError"), nullptr);  // a library's export, not the program's
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
 
     // System libraries are the stand-in itself.
@@ -217,7 +225,7 @@ TEST_F(ModuleTest, ProgramAndSystemModules)
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(k32, "GetLastError")), reinterpret_cast<void*>(&GetLastError));
     EXPECT_EQ(FileName(k32), "C:\\Windows\\System32\\kernel32.dll");
     EXPECT_TRUE(FreeLibrary(k32));
-    EXPECT_EQ(GetModuleHandleW(u"kernel32.dll"), k32);      // never unloaded
+    EXPECT_EQ(GetModuleHandleW(u"kernel32.dll"), k32);  // never unloaded
     HMODULE spool = LoadLibraryA("winspool.drv");
     ASSERT_NE(spool, (HMODULE)NULL);
     EXPECT_NE(spool, k32);

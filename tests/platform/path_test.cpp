@@ -14,7 +14,10 @@ class PathTest : public RootTest {};
 TEST_F(PathTest, MapsDrivesUncAndDotsCaseInsensitively)
 {
     std::filesystem::create_directories(root_ + "/C/Windows/System32/MixedCase");
-    struct Case { const char16_t* win; const char* host; } cases[] = {
+    struct Case {
+        const char16_t* win;
+        const char* host;
+    } cases[] = {
         {u"C:\\Windows\\System32", "/C/Windows/System32"},
         {u"c:\\WINDOWS\\system32\\mixedCASE\\NewFile.ini", "/C/Windows/System32/MixedCase/NewFile.ini"},
         {u"C:/Windows//System32/", "/C/Windows/System32"},
@@ -43,7 +46,10 @@ TEST_F(PathTest, ExactPathsAndLinksMapAsTheWalkDoes)
     fs::create_directory_symlink("Real", root_ + "/C/Exact/Link");
     fs::create_symlink("Real/a.txt", root_ + "/C/Exact/lnk.txt");
     fs::create_symlink("Real/none.txt", root_ + "/C/Exact/dangling.txt");
-    struct Case { const char16_t* win; const char* host; } cases[] = {
+    struct Case {
+        const char16_t* win;
+        const char* host;
+    } cases[] = {
         {u"C:\\Exact\\file.txt", "/C/Exact/file.txt"},
         {u"C:\\Exact\\FILE.txt", "/C/Exact/FILE.txt"},
         {u"C:\\exact\\Link\\a.txt", "/C/Exact/Link/a.txt"},
@@ -51,9 +57,13 @@ TEST_F(PathTest, ExactPathsAndLinksMapAsTheWalkDoes)
         {u"C:\\Exact\\Real\\New\\b.txt", "/C/Exact/Real/New/b.txt"},
     };
     for (auto& c : cases) EXPECT_EQ(Host(c.win), root_ + c.host) << U8(c.win);
-    struct Attr { const char16_t* win; bool link; } attrs[] = {
-        {u"C:\\Exact\\lnk.txt", true}, {u"C:\\Exact\\Link", true}, {u"C:\\Exact\\Link\\a.txt", false},
-        {u"C:\\Exact\\file.txt", false}};
+    struct Attr {
+        const char16_t* win;
+        bool link;
+    } attrs[] = {{u"C:\\Exact\\lnk.txt", true},
+                 {u"C:\\Exact\\Link", true},
+                 {u"C:\\Exact\\Link\\a.txt", false},
+                 {u"C:\\Exact\\file.txt", false}};
     for (auto& a : attrs) {
         DWORD got = GetFileAttributesW(a.win);
         ASSERT_NE(got, INVALID_FILE_ATTRIBUTES) << U8(a.win);
@@ -140,7 +150,10 @@ TEST_F(PathTest, MissingFilesInFoldersThatAreThere)
 {
     namespace fs = std::filesystem;
     fs::create_directories(root_ + "/C/Probe");
-    struct Case { const char16_t* win; DWORD error; } cases[] = {
+    struct Case {
+        const char16_t* win;
+        DWORD error;
+    } cases[] = {
         {u"C:\\Probe\\Plug.ini", ERROR_FILE_NOT_FOUND},
         {u"C:\\probe\\Plug.ini", ERROR_FILE_NOT_FOUND},
         {u"C:\\Probe\\None\\Plug.ini", ERROR_PATH_NOT_FOUND},
@@ -179,25 +192,26 @@ TEST_F(PathTest, AFileAnotherProcessAddsOrRemovesIsSeenAtOnce)
     fs::create_directories(root_ + "/C/Watched");
     const char16_t* const asked[] = {u"C:\\Watched\\Plug.ini", u"C:\\watched\\plug.INI"};
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (int round = 0; round < 2; round++)   // the second round on the kept listing
+    for (int round = 0; round < 2; round++)  // the second round on the kept listing
         for (const char16_t* win : asked) {
             EXPECT_EQ(GetFileAttributesW(win), INVALID_FILE_ATTRIBUTES) << U8(win);
             EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 7u) << U8(win);
         }
     std::string host = root_ + "/C/Watched/PLUG.INI";
     EXPECT_EQ(InChild([&] {
-        FILE* f = fopen(host.c_str(), "wb");
-        if (!f) return 1;
-        fputs("[S]\r\nK=3\r\n", f);
-        return fclose(f) == 0 ? 0 : 2;
-    }), 0);
+                  FILE* f = fopen(host.c_str(), "wb");
+                  if (!f) return 1;
+                  fputs("[S]\r\nK=3\r\n", f);
+                  return fclose(f) == 0 ? 0 : 2;
+              }),
+              0);
     for (const char16_t* win : asked) {
         EXPECT_NE(GetFileAttributesW(win), INVALID_FILE_ATTRIBUTES) << U8(win);
         EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, win), 3u) << U8(win);
         EXPECT_EQ(Host(win), host) << U8(win);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (const char16_t* win : asked) EXPECT_EQ(Host(win), host) << U8(win);   // kept with the file in it
+    for (const char16_t* win : asked) EXPECT_EQ(Host(win), host) << U8(win);  // kept with the file in it
     EXPECT_EQ(InChild([&] { return rename(host.c_str(), (root_ + "/C/Watched/Other.ini").c_str()) == 0 ? 0 : 1; }), 0);
     for (const char16_t* win : asked) {
         EXPECT_EQ(GetFileAttributesW(win), INVALID_FILE_ATTRIBUTES) << U8(win);
@@ -216,7 +230,10 @@ TEST_F(PathTest, CaseInsensitiveNamesFoldLettersOnly)
     fs::create_directories(root_ + "/C/Folds");
     for (const char* name : {"a@b.ini", "x[1].ini", "^.ini", "\xC3\x89T\xC3\x89.ini", "K.ini"})
         WriteHostFile(root_ + "/C/Folds/" + name, "x");
-    struct Case { const char16_t* asked; const char* host; } cases[] = {
+    struct Case {
+        const char16_t* asked;
+        const char* host;
+    } cases[] = {
         {u"A@B.INI", "a@b.ini"},
         {u"a`b.ini", "a`b.ini"},
         {u"X[1].Ini", "x[1].ini"},
@@ -322,15 +339,20 @@ Mapping MapBoth(LPCWSTR win)
 TEST_F(PathTest, PlainPathsMapAsTheGeneralRouteDoes)
 {
     namespace fs = std::filesystem;
-    const char uUmlaut[] = "\xC3\x9C" "berblick.txt";   // "Überblick.txt"
-    const char smiley[] = "\xF0\x9F\x98\x80.txt";       // U+1F600, a surrogate pair in UTF-16
-    const char lone[] = "\xED\xA0\x80x.txt";            // a lone high surrogate, kept as it is
+    const char uUmlaut[] = "\xC3\x9C"
+                           "berblick.txt";         // "Überblick.txt"
+    const char smiley[] = "\xF0\x9F\x98\x80.txt";  // U+1F600, a surrogate pair in UTF-16
+    const char lone[] = "\xED\xA0\x80x.txt";       // a lone high surrogate, kept as it is
     fs::create_directories(root_ + "/C/Data/Sub");
     for (std::string f : {std::string("/C/Data/Sub/File.ext"), std::string("/C/Data/") + uUmlaut,
                           std::string("/C/Data/") + smiley, std::string("/C/Data/") + lone})
         WriteHostFile(root_ + f, "x");
     const char16_t loneWin[] = {'C', ':', '\\', 'D', 'a', 't', 'a', '\\', 0xD800, 'x', '.', 't', 'x', 't', 0};
-    struct Case { const char16_t* win; std::string host; bool exists; } cases[] = {
+    struct Case {
+        const char16_t* win;
+        std::string host;
+        bool exists;
+    } cases[] = {
         {u"C:\\Data\\Sub\\File.ext", "/C/Data/Sub/File.ext", true},
         {u"c:\\DATA\\sub\\FILE.EXT", "/C/Data/Sub/File.ext", true},
         {u"C:\\Data\\Sub", "/C/Data/Sub", true},
@@ -345,7 +367,7 @@ TEST_F(PathTest, PlainPathsMapAsTheGeneralRouteDoes)
         {loneWin, std::string("/C/Data/") + lone, true},
         {u"d:\\Other\\File.ext", "/D/Other/File.ext", false},
     };
-    for (int round = 0; round < 2; round++) {   // the second round with the folders' kept listings
+    for (int round = 0; round < 2; round++) {  // the second round with the folders' kept listings
         for (auto& c : cases) {
             Mapping m = MapBoth(c.win);
             EXPECT_TRUE(m.ok) << U8(c.win);
@@ -391,7 +413,11 @@ TEST_F(PathTest, OtherPathsKeepTheWindowsRules)
 {
     std::filesystem::create_directories(root_ + "/C/Data/Sub");
     WriteHostFile(root_ + "/C/Data/Sub/File.ext", "x");
-    struct Case { const char16_t* win; const char* host; DWORD error; } cases[] = {
+    struct Case {
+        const char16_t* win;
+        const char* host;
+        DWORD error;
+    } cases[] = {
         {u"C:\\Data\\.\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
         {u"C:\\Data\\Other\\..\\Sub\\File.ext", "/C/Data/Sub/File.ext", 0},
         {u"C:\\Data\\Sub\\File.ext. .", "/C/Data/Sub/File.ext", 0},
@@ -410,7 +436,9 @@ TEST_F(PathTest, OtherPathsKeepTheWindowsRules)
         {u"C:\\Data\\a\"b", nullptr, ERROR_INVALID_NAME},
         {u"C:\\Data\\a|b", nullptr, ERROR_INVALID_NAME},
         {u"C:\\Data\\a:b", nullptr, ERROR_INVALID_NAME},
-        {u"C:\\Data\\a\x01" u"b", nullptr, ERROR_INVALID_NAME},
+        {u"C:\\Data\\a\x01"
+         u"b",
+         nullptr, ERROR_INVALID_NAME},
         {u"C:\\Data\\*.ext", nullptr, ERROR_INVALID_NAME},
         {u"C:\\Data\\File?.ext", nullptr, ERROR_INVALID_NAME},
         {u"\\\\Server", nullptr, ERROR_INVALID_NAME},
@@ -430,8 +458,6 @@ TEST_F(PathTest, OtherPathsKeepTheWindowsRules)
         std::u16string longPath = u"C:\\Data\\" + std::u16string(len - 8, u'n');
         Mapping m = MapBoth(longPath.c_str());
         EXPECT_EQ(m.ok, len < MAX_PATH * 4) << len;
-        if (!m.ok) {
-            EXPECT_EQ(m.error, (DWORD)ERROR_FILENAME_EXCED_RANGE) << len;
-        }
+        if (!m.ok) { EXPECT_EQ(m.error, (DWORD)ERROR_FILENAME_EXCED_RANGE) << len; }
     }
 }

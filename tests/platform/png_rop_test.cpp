@@ -10,7 +10,11 @@
 namespace {
 class PngTest : public RootTest {};
 
-bool Exists(const std::string& p) { struct stat st; return stat(p.c_str(), &st) == 0; }
+bool Exists(const std::string& p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
 }
 
 TEST_F(PngTest, RoundTripKeepsEveryPixelAndHonoursTheStride)
@@ -36,7 +40,10 @@ TEST_F(PngTest, BadCallsAndBadFilesFailWithAReason)
 {
     UINT32 px = 0;
     const std::string path = root_ + "/bad.png";
-    struct Case { const void* pixels; LONG w, h, stride; } cases[] = {
+    struct Case {
+        const void* pixels;
+        LONG w, h, stride;
+    } cases[] = {
         {nullptr, 1, 1, 4}, {&px, 0, 1, 4}, {&px, 1, 0, 4}, {&px, 2, 1, 4}, {&px, 70000, 1, 280000},
     };
     for (const Case& c : cases) {
@@ -65,21 +72,25 @@ TEST_F(PngTest, BadCallsAndBadFilesFailWithAReason)
 TEST(Rop3, CommonCodesGiveTheirBooleanFunction)
 {
     const UINT32 P = 0xF0F0F0F0u, S = 0xCCCCCCCCu, D = 0xAAAAAAAAu;
-    struct Case { DWORD rop; UINT32 want; bool src, pat, dst; } cases[] = {
-        {0x00CC0020, S, true, false, false},                // SRCCOPY
-        {0x008800C6, S & D, true, false, true},             // SRCAND
-        {0x00EE0086, S | D, true, false, true},             // SRCPAINT
-        {0x00660046, S ^ D, true, false, true},             // SRCINVERT
-        {0x00BB0226, ~S | D, true, false, true},            // MERGEPAINT
-        {0x00330008, ~S, true, false, false},               // NOTSRCCOPY
-        {0x00F00021, P, false, true, false},                // PATCOPY
-        {0x005A0049, P ^ D, false, true, true},             // PATINVERT
-        {0x00550009, ~D, false, false, true},               // DSTINVERT
-        {0x00000042, 0, false, false, false},               // BLACKNESS
-        {0x00FF0062, 0xFFFFFFFFu, false, false, false},     // WHITENESS
-        {0x00A000C9, P & D, false, true, true},             // pattern AND destination
-        {0x00FA0089, P | D, false, true, true},             // pattern OR destination
-        {0x00B8074A, (P & ~S) | (D & S), true, true, true}, // PSDPxax: pattern where the source is 0
+    struct Case {
+        DWORD rop;
+        UINT32 want;
+        bool src, pat, dst;
+    } cases[] = {
+        {0x00CC0020, S, true, false, false},                 // SRCCOPY
+        {0x008800C6, S & D, true, false, true},              // SRCAND
+        {0x00EE0086, S | D, true, false, true},              // SRCPAINT
+        {0x00660046, S ^ D, true, false, true},              // SRCINVERT
+        {0x00BB0226, ~S | D, true, false, true},             // MERGEPAINT
+        {0x00330008, ~S, true, false, false},                // NOTSRCCOPY
+        {0x00F00021, P, false, true, false},                 // PATCOPY
+        {0x005A0049, P ^ D, false, true, true},              // PATINVERT
+        {0x00550009, ~D, false, false, true},                // DSTINVERT
+        {0x00000042, 0, false, false, false},                // BLACKNESS
+        {0x00FF0062, 0xFFFFFFFFu, false, false, false},      // WHITENESS
+        {0x00A000C9, P & D, false, true, true},              // pattern AND destination
+        {0x00FA0089, P | D, false, true, true},              // pattern OR destination
+        {0x00B8074A, (P & ~S) | (D & S), true, true, true},  // PSDPxax: pattern where the source is 0
     };
     for (const Case& c : cases) {
         const BYTE code = PlatRop3Code(c.rop);

@@ -26,8 +26,8 @@ protected:
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESHOWWINDOW;
         std::u16string line = cmd ? cmd : u"";
-        return CreateProcessW(app, cmd ? line.data() : nullptr, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                              dir, &si, pi);
+        return CreateProcessW(app, cmd ? line.data() : nullptr, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, dir, &si,
+                              pi);
     }
     void Close(PROCESS_INFORMATION& pi)
     {
@@ -40,7 +40,10 @@ protected:
 TEST_F(ProcessTest, RunsInItsFolderWithTheSplitArguments)
 {
     Install("UNPACK.EXE");
-    struct Case { LPCWSTR cmd; const char* lines; } cases[] = {
+    struct Case {
+        LPCWSTR cmd;
+        const char* lines;
+    } cases[] = {
         {nullptr, ""},
         {u"UNPACK.EXE", ""},
         {u"UNPACK.EXE a  b", "a\nb\n"},
@@ -77,7 +80,7 @@ TEST_F(ProcessTest, TimedWaitExitCodesAndTermination)
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(pi.hThread, &code));
     EXPECT_EQ(code, 3u);
-    EXPECT_TRUE(TerminateProcess(pi.hProcess, 9));   // already ended: its code stays
+    EXPECT_TRUE(TerminateProcess(pi.hProcess, 9));  // already ended: its code stays
     EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
     EXPECT_EQ(code, 3u);
     Close(pi);
@@ -91,7 +94,7 @@ TEST_F(ProcessTest, TimedWaitExitCodesAndTermination)
     EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
     EXPECT_EQ(code, 7u);
     Close(pi);
-    EXPECT_FALSE(GetExitCodeProcess(pi.hProcess, &code));   // closed
+    EXPECT_FALSE(GetExitCodeProcess(pi.hProcess, &code));  // closed
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
 }
 
@@ -99,9 +102,13 @@ TEST_F(ProcessTest, RefusedStarts)
 {
     Install("UNPACK.EXE");
     WriteHostFile(Host(u"C:\\Prog\\DATA.TXT"), "not a program");
-    std::filesystem::permissions(Host(u"C:\\Prog\\DATA.TXT"), std::filesystem::perms::owner_read |
-                                                                    std::filesystem::perms::owner_write);
-    struct Case { LPCWSTR app; LPCWSTR dir; DWORD error; } cases[] = {
+    std::filesystem::permissions(Host(u"C:\\Prog\\DATA.TXT"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    struct Case {
+        LPCWSTR app;
+        LPCWSTR dir;
+        DWORD error;
+    } cases[] = {
         {nullptr, nullptr, ERROR_INVALID_PARAMETER},
         {u"", nullptr, ERROR_INVALID_PARAMETER},
         {u"C:\\Prog\\MISSING.EXE", nullptr, ERROR_FILE_NOT_FOUND},
@@ -162,7 +169,8 @@ TEST_F(ProcessTest, AStartHookRecordsTheStartAndRunsNothing)
     EXPECT_FALSE(Start(u"", nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     PlatSetProcessStartHook(NULL);
-    std::vector<std::u16string> want = {u"C:\\Prog\\UNPACK.EXE|UNPACK.EXE a|C:\\Work", u"C:\\Prog\\MISSING.EXE|<none>|<none>"};
+    std::vector<std::u16string> want = {u"C:\\Prog\\UNPACK.EXE|UNPACK.EXE a|C:\\Work",
+                                        u"C:\\Prog\\MISSING.EXE|<none>|<none>"};
     EXPECT_EQ(g_started, want);
     EXPECT_FALSE(std::filesystem::exists(out));
     ASSERT_TRUE(Start(u"C:\\Prog\\UNPACK.EXE", nullptr, u"C:\\Work", &pi)) << GetLastError();

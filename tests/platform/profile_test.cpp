@@ -42,53 +42,57 @@ std::string Utf16File(const char* utf8, bool bigEndian = false)
     return out;
 }
 
-const char kReadFile[] =
-    "; leading comment\r\n"
-    "[General]\r\n"
-    "Name = Value One  \r\n"
-    "Quoted=\"  spaced  \"\r\n"
-    "Single='x'\r\n"
-    "Half=\"abc\r\n"
-    "Empty=\r\n"
-    "NoEquals\r\n"
-    "  Indented\t=\tyes\r\n"
-    "Dup=first\r\n"
-    "Dup=second\r\n"
-    "Inline=a ; not a comment\r\n"
-    "[general]\r\n"
-    "Other=in the second copy\r\n"
-    "[ Spaced Section ]\r\n"
-    "Key=1\r\n"
-    "[Numbers]\r\n"
-    "Dec=42\n"
-    "Neg=-5\n"
-    "Hex=0x1F\n"
-    "Junk=12abc\n"
-    "Blank=\n"
-    "Quoted=\"7\"\n"
-    "Letters=abc";
+const char kReadFile[] = "; leading comment\r\n"
+                         "[General]\r\n"
+                         "Name = Value One  \r\n"
+                         "Quoted=\"  spaced  \"\r\n"
+                         "Single='x'\r\n"
+                         "Half=\"abc\r\n"
+                         "Empty=\r\n"
+                         "NoEquals\r\n"
+                         "  Indented\t=\tyes\r\n"
+                         "Dup=first\r\n"
+                         "Dup=second\r\n"
+                         "Inline=a ; not a comment\r\n"
+                         "[general]\r\n"
+                         "Other=in the second copy\r\n"
+                         "[ Spaced Section ]\r\n"
+                         "Key=1\r\n"
+                         "[Numbers]\r\n"
+                         "Dec=42\n"
+                         "Neg=-5\n"
+                         "Hex=0x1F\n"
+                         "Junk=12abc\n"
+                         "Blank=\n"
+                         "Quoted=\"7\"\n"
+                         "Letters=abc";
 }
 
 TEST_F(ProfileTest, ReadsValuesWithWindowsRules)
 {
     Put(kReadFile);
-    struct Case { const char16_t* app; const char16_t* key; const char16_t* def; const char16_t* want; } cases[] = {
+    struct Case {
+        const char16_t* app;
+        const char16_t* key;
+        const char16_t* def;
+        const char16_t* want;
+    } cases[] = {
         {u"General", u"Name", u"d", u"Value One"},
-        {u"GENERAL", u"name", u"d", u"Value One"},              // case-insensitive
-        {u"  General ", u" Name\t", u"d", u"Value One"},        // arguments trimmed
-        {u"General", u"Quoted", u"d", u"  spaced  "},           // one pair of quotes removed
+        {u"GENERAL", u"name", u"d", u"Value One"},        // case-insensitive
+        {u"  General ", u" Name\t", u"d", u"Value One"},  // arguments trimmed
+        {u"General", u"Quoted", u"d", u"  spaced  "},     // one pair of quotes removed
         {u"General", u"Single", u"d", u"x"},
-        {u"General", u"Half", u"d", u"\"abc"},                  // unmatched quote kept
+        {u"General", u"Half", u"d", u"\"abc"},  // unmatched quote kept
         {u"General", u"Empty", u"d", u""},
-        {u"General", u"NoEquals", u"d", u"d"},                  // a key without '=' has no value
+        {u"General", u"NoEquals", u"d", u"d"},  // a key without '=' has no value
         {u"General", u"Indented", u"d", u"yes"},
-        {u"General", u"Dup", u"d", u"first"},                   // the first key wins
+        {u"General", u"Dup", u"d", u"first"},  // the first key wins
         {u"General", u"Inline", u"d", u"a ; not a comment"},
-        {u"General", u"Other", u"d", u"d"},                     // the first section wins
+        {u"General", u"Other", u"d", u"d"},  // the first section wins
         {u"Spaced Section", u"Key", u"d", u"1"},
-        {u"Numbers", u"Letters", u"d", u"abc"},                 // last line without line end
-        {u"Missing", u"Key", u"dflt \t ", u"dflt"},             // default loses trailing blanks
-        {u"General", u"Missing", nullptr, u""},                 // NULL default is empty
+        {u"Numbers", u"Letters", u"d", u"abc"},      // last line without line end
+        {u"Missing", u"Key", u"dflt \t ", u"dflt"},  // default loses trailing blanks
+        {u"General", u"Missing", nullptr, u""},      // NULL default is empty
         {u"leading comment", u"x", u"d", u"d"},
     };
     for (auto& c : cases) EXPECT_EQ(U8(Get(c.app, c.key, c.def).c_str()), U8(c.want)) << U8(c.app) << "/" << U8(c.key);
@@ -97,9 +101,13 @@ TEST_F(ProfileTest, ReadsValuesWithWindowsRules)
     Get(u"Missing", u"Key");
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
 
-    struct IntCase { const char16_t* key; INT def; UINT want; } ints[] = {
-        {u"Dec", 7, 42}, {u"Neg", 7, static_cast<UINT>(-5)}, {u"Hex", 7, 31}, {u"Junk", 7, 12},
-        {u"Blank", 7, 7}, {u"Quoted", 7, 7}, {u"Missing", -3, static_cast<UINT>(-3)}, {u"Letters", 9, 0},
+    struct IntCase {
+        const char16_t* key;
+        INT def;
+        UINT want;
+    } ints[] = {
+        {u"Dec", 7, 42},   {u"Neg", 7, static_cast<UINT>(-5)},      {u"Hex", 7, 31},    {u"Junk", 7, 12}, {u"Blank", 7, 7},
+        {u"Quoted", 7, 7}, {u"Missing", -3, static_cast<UINT>(-3)}, {u"Letters", 9, 0},
     };
     for (auto& c : ints) EXPECT_EQ(GetPrivateProfileIntW(u"Numbers", c.key, c.def, kIni), c.want) << U8(c.key);
     EXPECT_EQ(GetPrivateProfileIntA("numbers", "DEC", 0, "C:\\Data\\test.ini"), 42u);
@@ -119,7 +127,11 @@ TEST_F(ProfileTest, TruncationAndReturnCounts)
 {
     Put("[A]\r\nk1=v1\r\nk22=v22\r\n[BB]\r\n[CCC]\r\nx=1\r\n[General]\r\nName=Value One\r\n");
     struct Case {
-        const char16_t* app; const char16_t* key; DWORD size; DWORD ret; std::u16string data;
+        const char16_t* app;
+        const char16_t* key;
+        DWORD size;
+        DWORD ret;
+        std::u16string data;
     } cases[] = {
         // One value: at most size - 1 characters, the count stored returned.
         {u"General", u"Name", 10, 9, u"Value One"},
@@ -129,7 +141,7 @@ TEST_F(ProfileTest, TruncationAndReturnCounts)
         // Section names (NULL section): "A\0BB\0CCC\0General\0\0".
         {nullptr, nullptr, 64, 17, std::u16string(u"A\0BB\0CCC\0General\0", 17)},
         {nullptr, nullptr, 18, 17, std::u16string(u"A\0BB\0CCC\0General\0", 17)},
-        {nullptr, nullptr, 17, 15, std::u16string(u"A\0BB\0CCC\0Genera\0", 15)},   // size - 2
+        {nullptr, nullptr, 17, 15, std::u16string(u"A\0BB\0CCC\0Genera\0", 15)},  // size - 2
         {nullptr, nullptr, 9, 7, std::u16string(u"A\0BB\0CC", 7)},
         {nullptr, nullptr, 3, 1, std::u16string(u"A", 1)},
         {nullptr, nullptr, 2, 0, u""},
@@ -142,7 +154,8 @@ TEST_F(ProfileTest, TruncationAndReturnCounts)
     for (auto& c : cases) {
         std::vector<WCHAR> buf(c.size + 4, u'#');
         DWORD n = GetPrivateProfileStringW(c.app, c.key, u"def", buf.data(), c.size, kIni);
-        std::string what = (c.app ? U8(c.app) : "(null)") + "/" + (c.key ? U8(c.key) : "(null)") + " size " + std::to_string(c.size);
+        std::string what = (c.app ? U8(c.app) : "(null)") + "/" + (c.key ? U8(c.key) : "(null)") + " size " +
+                           std::to_string(c.size);
         EXPECT_EQ(n, c.ret) << what;
         EXPECT_EQ(std::u16string(buf.data(), n), c.data) << what;
         EXPECT_EQ(buf[n], 0) << what;
@@ -150,7 +163,7 @@ TEST_F(ProfileTest, TruncationAndReturnCounts)
             // Lists end in two NULs: the last string's and one more (after a cut string, both follow it).
             EXPECT_TRUE(n == 0 ? buf[1] == 0 : (buf[n - 1] == 0 || buf[n + 1] == 0)) << what;
         }
-        EXPECT_EQ(buf[c.size], u'#') << what;                              // nothing past the size
+        EXPECT_EQ(buf[c.size], u'#') << what;  // nothing past the size
     }
     WCHAR untouched[2] = {'#', '#'};
     EXPECT_EQ(GetPrivateProfileStringW(u"General", u"Name", u"d", untouched, 0, kIni), 0u);
@@ -187,13 +200,17 @@ TEST_F(ProfileTest, AnsiFormsCountBytes)
     EXPECT_EQ(GetPrivateProfileSectionA("S", buf, 8, "C:\\Data\\test.ini"), 6u);
     EXPECT_EQ(std::string(buf, 8), std::string("Name=V\0\0", 8));
     EXPECT_EQ(GetPrivateProfileSectionNamesA(buf, sizeof buf, "C:\\Data\\test.ini"), 2u);
-    EXPECT_EQ(U8(Get(u"S", u"Other").c_str()), "\xC3\xA9t\xC3\xA9");   // ANSI 1252 read as Unicode
+    EXPECT_EQ(U8(Get(u"S", u"Other").c_str()), "\xC3\xA9t\xC3\xA9");  // ANSI 1252 read as Unicode
 }
 
 TEST_F(ProfileTest, WritesChangeOnlyWhatTheyMean)
 {
     struct Case {
-        const char* name; const char* before; const char16_t* app; const char16_t* key; const char16_t* value;
+        const char* name;
+        const char* before;
+        const char16_t* app;
+        const char16_t* key;
+        const char16_t* value;
         const char* after;
     } cases[] = {
         {"new file", nullptr, u"S", u"k", u"v", "[S]\r\nk=v\r\n"},
@@ -260,7 +277,7 @@ TEST_F(ProfileTest, WriteSectionReplacesItsKeys)
     EXPECT_EQ(U8(Get(u"S", u"a").c_str()), "<def>");
     EXPECT_TRUE(WritePrivateProfileSectionA("New", "p=q\0", "C:\\Data\\test.ini"));
     EXPECT_EQ(U8(Get(u"New", u"p").c_str()), "q");
-    EXPECT_TRUE(WritePrivateProfileSectionW(u"T", nullptr, kIni));   // NULL deletes the section
+    EXPECT_TRUE(WritePrivateProfileSectionW(u"T", nullptr, kIni));  // NULL deletes the section
     EXPECT_EQ(Bytes(), "[S]\r\nn=1\r\nm = 2\r\n\r\n[New]\r\np=q\r\n");
 }
 
@@ -273,7 +290,7 @@ TEST_F(ProfileTest, Utf16FilesAreReadAndStayUtf16)
         EXPECT_EQ(Bytes(), Utf16File("[Sekt]\r\nName=Grüße 日本\r\nNeu=ü€\r\n", be)) << be;
         char abuf[16];
         EXPECT_EQ(GetPrivateProfileStringA("Sekt", "Neu", "", abuf, sizeof abuf, "C:\\Data\\test.ini"), 2u);
-        EXPECT_STREQ(abuf, "\xFC\x80");   // through the ANSI code page 1252
+        EXPECT_STREQ(abuf, "\xFC\x80");  // through the ANSI code page 1252
     }
     // An odd last byte is ignored.
     Put(Utf16File("[S]\r\nk=v\r\n") + "\x41");
@@ -292,7 +309,8 @@ TEST_F(ProfileTest, AnsiFilesFollowTheMachineCodePage)
     cfg.acp = 932;
     ASSERT_TRUE(PlatSetMachineConfig(&cfg));
     // "名前=日本語" in Shift-JIS, and a comment with an invalid double-byte sequence.
-    const std::string sjis = "[\x90\xDD\x92\xE8]\r\n\x96\xBC\x91\x4F=\x93\xFA\x96\x7B\x8C\xEA\r\n;\x81\x20" "bad\r\n";
+    const std::string sjis = "[\x90\xDD\x92\xE8]\r\n\x96\xBC\x91\x4F=\x93\xFA\x96\x7B\x8C\xEA\r\n;\x81\x20"
+                             "bad\r\n";
     Put(sjis);
     EXPECT_EQ(U8(Get(U16("設定").c_str(), U16("名前").c_str()).c_str()), "日本語");
     EXPECT_TRUE(WritePrivateProfileStringW(U16("設定").c_str(), U16("値").c_str(), U16("ソ表").c_str(), kIni));
@@ -387,13 +405,14 @@ TEST_F(ProfileTest, AFileRewrittenByAnotherProcessIsReadAgain)
             ASSERT_EQ(stat(host.c_str(), &before), 0);
             std::string bytes = std::string("[A]\r\nKey=") + value + "\r\n";
             EXPECT_EQ(InChild([&] {
-                int fd = open(host.c_str(), O_WRONLY | O_TRUNC);
-                if (fd < 0) return 1;
-                bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-                close(fd);
-                struct timespec times[2] = {before.st_atim, before.st_mtim};
-                return ok && utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : 2;
-            }), 0);
+                          int fd = open(host.c_str(), O_WRONLY | O_TRUNC);
+                          if (fd < 0) return 1;
+                          bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+                          close(fd);
+                          struct timespec times[2] = {before.st_atim, before.st_mtim};
+                          return ok && utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : 2;
+                      }),
+                      0);
             struct stat after;
             ASSERT_EQ(stat(host.c_str(), &after), 0);
             ASSERT_EQ(after.st_ino, before.st_ino);
@@ -401,7 +420,7 @@ TEST_F(ProfileTest, AFileRewrittenByAnotherProcessIsReadAgain)
             ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
             ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
             EXPECT_EQ(Get(u"A", u"Key"), U16(value)) << (settled ? "settled" : "just written");
-            EXPECT_EQ(GetPrivateProfileIntW(u"A", u"Key", 5, kIni), 0u) << value;   // not a number: 0
+            EXPECT_EQ(GetPrivateProfileIntW(u"A", u"Key", 5, kIni), 0u) << value;  // not a number: 0
         }
     }
 }
@@ -416,7 +435,11 @@ TEST_F(ProfileTest, KeysAddedInAnotherCaseJoinTheSectionThatIsThere)
     EXPECT_EQ(Get(u"setup", u"NAME"), u"one");
     EXPECT_EQ(InChild([] { return WritePrivateProfileStringW(u"SETUP", u"ADDED", u"three", kIni) ? 0 : 1; }), 0);
     EXPECT_EQ(Bytes(), "[Setup]\r\nName=one\r\nADDED=three\r\n[Other]\r\nName=two\r\n");
-    struct Case { const char16_t* app; const char16_t* key; const char16_t* want; } reads[] = {
+    struct Case {
+        const char16_t* app;
+        const char16_t* key;
+        const char16_t* want;
+    } reads[] = {
         {u"Setup", u"added", u"three"}, {u"sEtUp", u"Added", u"three"}, {u"SETUP", u"name", u"one"},
         {u"other", u"ADDED", u"<def>"}, {u"OTHER", u"name", u"two"},
     };
@@ -433,8 +456,13 @@ TEST_F(ProfileTest, KeysAddedInAnotherCaseJoinTheSectionThatIsThere)
     n = GetPrivateProfileSectionNamesW(buf, 64, kIni);
     EXPECT_EQ(List(buf, n), std::u16string(u"Setup\0Other\0NEW\0", 16));
     // The other process reads what this one wrote, in any case.
-    EXPECT_EQ(InChild([] { return GetPrivateProfileIntW(u"OTHER", u"nAmE", 0, kIni) == 0 &&
-                                  GetPrivateProfileIntW(u"new", u"k", 0, kIni) == 5 ? 0 : 1; }), 0);
+    EXPECT_EQ(InChild([] {
+                  return GetPrivateProfileIntW(u"OTHER", u"nAmE", 0, kIni) == 0 &&
+                                 GetPrivateProfileIntW(u"new", u"k", 0, kIni) == 5
+                             ? 0
+                             : 1;
+              }),
+              0);
 }
 
 // Line ends in every mix: CR LF, LF, a lone CR, LF CR (two ends) and runs of them; each ends a
@@ -442,7 +470,12 @@ TEST_F(ProfileTest, KeysAddedInAnotherCaseJoinTheSectionThatIsThere)
 // would alone.
 TEST_F(ProfileTest, EveryMixOfLineEndsSplitsTheLines)
 {
-    struct Case { const char* file; const char16_t* app; const char16_t* key; const char16_t* want; } cases[] = {
+    struct Case {
+        const char* file;
+        const char16_t* app;
+        const char16_t* key;
+        const char16_t* want;
+    } cases[] = {
         {"[A]\r\nx=1\r\ny=2", u"A", u"y", u"2"},
         {"[A]\n\rx=1\n\r\ry=2\r\n", u"A", u"x", u"1"},
         {"[A]\n\rx=1\n\r\ry=2\r\n", u"A", u"y", u"2"},
@@ -468,7 +501,7 @@ TEST_F(ProfileTest, FileChangedInPlaceAfterItSettledIsReadAgain)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Get(u"A", u"Key"), u"one");
     EXPECT_EQ(Get(u"A", u"Key"), u"one");
-    Put("[A]\r\nKey=two\r\n");   // written over in place, same length
+    Put("[A]\r\nKey=two\r\n");  // written over in place, same length
     EXPECT_EQ(Get(u"A", u"Key"), u"two");
     // And once more after the new bytes have settled too.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

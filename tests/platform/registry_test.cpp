@@ -125,7 +125,7 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheFirstSpelling)
     // Non-ASCII names fold too.
     HKEY u1, u2;
     ASSERT_EQ(RegCreateKeyW(key_, u"Größe", &u1), ERROR_SUCCESS);
-    ASSERT_EQ(RegOpenKeyExW(key_, u"GRÖSSE", 0, KEY_READ, &u2), ERROR_FILE_NOT_FOUND);   // no ß folding
+    ASSERT_EQ(RegOpenKeyExW(key_, u"GRÖSSE", 0, KEY_READ, &u2), ERROR_FILE_NOT_FOUND);  // no ß folding
     ASSERT_EQ(RegOpenKeyExW(key_, u"GRÖße", 0, KEY_READ, &u2), ERROR_SUCCESS);
     RegCloseKey(u1);
     RegCloseKey(u2);
@@ -216,16 +216,16 @@ TEST_F(RegistryTest, QueryInfoKeyReportsCountsAndLongestNames)
     WCHAR clsOut[32];
     DWORD cchClass = 32, subKeys, maxSub, maxClass, values, maxName, maxData, sd;
     FILETIME ft = {};
-    ASSERT_EQ(RegQueryInfoKeyW(k, clsOut, &cchClass, nullptr, &subKeys, &maxSub, &maxClass, &values, &maxName,
-                               &maxData, &sd, &ft),
+    ASSERT_EQ(RegQueryInfoKeyW(k, clsOut, &cchClass, nullptr, &subKeys, &maxSub, &maxClass, &values, &maxName, &maxData, &sd,
+                               &ft),
               ERROR_SUCCESS);
     EXPECT_EQ(U8(clsOut), "VplxClass");
     EXPECT_EQ(cchClass, 9u);
     EXPECT_EQ(subKeys, 2u);
-    EXPECT_EQ(maxSub, 13u);        // "longer-subkey", without the terminator
-    EXPECT_EQ(maxClass, 12u);      // "SubClassName"
+    EXPECT_EQ(maxSub, 13u);    // "longer-subkey", without the terminator
+    EXPECT_EQ(maxClass, 12u);  // "SubClassName"
     EXPECT_EQ(values, 2u);
-    EXPECT_EQ(maxName, 10u);       // "value-name"
+    EXPECT_EQ(maxName, 10u);  // "value-name"
     EXPECT_EQ(maxData, 300u);
     EXPECT_GT(sd, 20u);
     EXPECT_NE(ft.dwHighDateTime, 0u);
@@ -266,8 +266,8 @@ TEST_F(RegistryTest, Deletes)
     ASSERT_EQ(RegSetValueExW(key_, u"z", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteTreeW(key_, nullptr), ERROR_SUCCESS);
     DWORD subs = 9, vals = 9;
-    EXPECT_EQ(RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &subs, nullptr, nullptr, &vals, nullptr, nullptr,
-                               nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &subs, nullptr, nullptr, &vals, nullptr, nullptr, nullptr,
+                               nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subs, 0u);
     EXPECT_EQ(vals, 0u);
@@ -319,8 +319,8 @@ TEST_F(RegistryTest, AccessFollowsTheConfiguredIdentity)
         HKEY root;
         REGSAM sam;
         bool create;
-        LONG open;        // RegOpenKeyEx / RegCreateKeyEx result
-        LONG set;         // RegSetValueEx through the handle, when it opened
+        LONG open;  // RegOpenKeyEx / RegCreateKeyEx result
+        LONG set;   // RegSetValueEx through the handle, when it opened
     } cases[] = {
         {true, HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS, false, ERROR_SUCCESS, ERROR_SUCCESS},
         {true, HKEY_LOCAL_MACHINE, KEY_ALL_ACCESS, true, ERROR_SUCCESS, ERROR_SUCCESS},
@@ -390,8 +390,8 @@ TEST_F(RegistryTest, EachUserHasItsOwnCurrentUserHive)
     EXPECT_EQ(read(), 1u);
     // Both hives are under HKEY_USERS, one subkey per SID.
     DWORD subs = 0;
-    ASSERT_EQ(RegQueryInfoKeyW(HKEY_USERS, nullptr, nullptr, nullptr, &subs, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyW(HKEY_USERS, nullptr, nullptr, nullptr, &subs, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subs, 2u);
     WCHAR sid[128];
@@ -418,9 +418,9 @@ TEST_F(RegistryTest, EachUserHasItsOwnCurrentUserHive)
 TEST_F(RegistryTest, AnsiCallsUseTheAnsiCodePage)
 {
     // "Grüße" in code page 1252.
-    const char ansi[] = "Gr\xFC\xDF" "e";
-    ASSERT_EQ(RegSetValueExA(key_, "Name\xE4", 0, REG_SZ, reinterpret_cast<const BYTE*>(ansi), sizeof ansi),
-              ERROR_SUCCESS);
+    const char ansi[] = "Gr\xFC\xDF"
+                        "e";
+    ASSERT_EQ(RegSetValueExA(key_, "Name\xE4", 0, REG_SZ, reinterpret_cast<const BYTE*>(ansi), sizeof ansi), ERROR_SUCCESS);
     DWORD type;
     EXPECT_EQ(Query(key_, u"Nameä", &type), WBytes(u"Grüße", 6));
     char out[16];

@@ -49,12 +49,21 @@ TEST(ResourceBundle, BuiltLanguageLibraryHoldsItsStrings)
 std::vector<BYTE> TinyBundle()
 {
     std::vector<BYTE> b = {'V', 'P', 'L', 'X', 'R', 'E', 'S', '1', 1, 0, 0, 0, 0, 0, 0, 0};
-    auto u32 = [&](UINT32 v) { for (int i = 0; i < 4; i++) b.push_back(static_cast<BYTE>(v >> (8 * i))); };
-    u32(6); u32(1); u32(0); u32(36); u32(0);
+    auto u32 = [&](UINT32 v) {
+        for (int i = 0; i < 4; i++) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+    };
+    u32(6);
+    u32(1);
+    u32(0);
+    u32(36);
+    u32(0);
     size_t sizeAt = b.size() - 4;
     BYTE block[] = {1, 0, 'A', 0, 2, 0, 'B', 0, 'C', 0};
     b.insert(b.end(), block, block + sizeof block);
-    for (int slot = 2; slot < 16; slot++) { b.push_back(0); b.push_back(0); }
+    for (int slot = 2; slot < 16; slot++) {
+        b.push_back(0);
+        b.push_back(0);
+    }
     UINT32 len = static_cast<UINT32>(b.size() - 36);
     memcpy(&b[sizeAt], &len, 4);
     return b;
@@ -65,7 +74,12 @@ TEST(ResourceBundle, CorruptedBundlesAreRefused)
     std::vector<BYTE> good = TinyBundle();
     ASSERT_TRUE(PlatResBundleIsValid(good.data(), good.size()));
     EXPECT_EQ(StringOf(good, 1), u"BC");
-    struct Case { const char* name; size_t at; UINT32 value; size_t keep; };
+    struct Case {
+        const char* name;
+        size_t at;
+        UINT32 value;
+        size_t keep;
+    };
     const Case cases[] = {
         {"bad magic", 7, '2', 0},
         {"count beyond the file", 8, 0x10000000, 0},
@@ -96,7 +110,7 @@ TEST(ResourceBundle, StringBlockThatEndsEarlyHasNoStringThere)
     EXPECT_EQ(PlatResStringFromBlock(block, sizeof block, 16, &text), -1);
 }
 
-} // namespace
+}  // namespace
 
 // The language library loaded the way the driver loads it: LoadLibraryW on its file name finds
 // the bundle beside the programs and opens it as data.

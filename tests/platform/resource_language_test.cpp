@@ -16,10 +16,7 @@ struct BundleEntry {
     std::string data;
 };
 
-void Put32(std::string& out, DWORD v)
-{
-    out.append(reinterpret_cast<const char*>(&v), 4);
-}
+void Put32(std::string& out, DWORD v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 
 std::string Bundle(const std::vector<BundleEntry>& entries)
 {
@@ -108,8 +105,14 @@ TEST_F(ResourceLanguageTest, FindResourceExFindsExactlyTheLanguage)
                                    {6, 2, u"", 0x411, Block(u"Japanese only")},
                                    {2, 0, u"BM_NEUTRAL", 0, Dib(4, 2)}}));
     ASSERT_NE(m, nullptr);
-    struct Case { WORD lang; const char16_t* text; } cases[] = {
-        {0x407, u"Bereit"}, {0x409, u"Ready"}, {0x400, u"Ready"} /* the user's language */, {0, u"Ready"},
+    struct Case {
+        WORD lang;
+        const char16_t* text;
+    } cases[] = {
+        {0x407, u"Bereit"},
+        {0x409, u"Ready"},
+        {0x400, u"Ready"} /* the user's language */,
+        {0, u"Ready"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -135,10 +138,16 @@ TEST_F(ResourceLanguageTest, FindResourceExFindsExactlyTheLanguage)
 
 TEST_F(ResourceLanguageTest, FindResourcePrefersTheUsersLanguage)
 {
-    std::string bytes = Bundle({{6, 1, u"", 0x409, Block(u"Ready")}, {6, 1, u"", 0x407, Block(u"Bereit")},
+    std::string bytes = Bundle({{6, 1, u"", 0x409, Block(u"Ready")},
+                                {6, 1, u"", 0x407, Block(u"Bereit")},
                                 {6, 1, u"", 0x40c, Block(u"Pr\u00eate")}});
-    struct Case { LCID user; const char16_t* text; } cases[] = {
-        {0x40c, u"Pr\u00eate"}, {0x807, u"Bereit"} /* same primary language */, {0x413, u"Ready"} /* English */,
+    struct Case {
+        LCID user;
+        const char16_t* text;
+    } cases[] = {
+        {0x40c, u"Pr\u00eate"},
+        {0x807, u"Bereit"} /* same primary language */,
+        {0x413, u"Ready"} /* English */,
     };
     int i = 0;
     for (auto& c : cases) {
@@ -172,7 +181,9 @@ TEST_F(ResourceLanguageTest, EmbeddedBundleOfAModuleFile)
 {
     // A module file read as data: its bundle sits somewhere inside, after a false start.
     std::string bundle = Bundle({{2, 0, u"BM_X", 0, Dib(3, 3)}});
-    std::string file = std::string("\x7f" "ELF junk ") + "VPLXRES1garbage" + std::string(13, 'z') + bundle + "trailer";
+    std::string file = std::string("\x7f"
+                                   "ELF junk ") +
+                       "VPLXRES1garbage" + std::string(13, 'z') + bundle + "trailer";
     HMODULE m = LoadBundle(file, "module.dll");
     ASSERT_NE(m, nullptr);
     HRSRC r = FindResourceW(m, u"BM_X", RT_BITMAP);
@@ -187,8 +198,10 @@ TEST_F(ResourceLanguageTest, BitmapObjects)
     shortDib.resize(shortDib.size() - 1);
     std::string wrongDepth = Dib(2, 2);
     wrongDepth[14] = 3;  // biBitCount
-    HMODULE m = LoadBundle(Bundle({{2, 0, u"GOOD", 0, Dib(10, 5)}, {2, 0, u"SHORT", 0, shortDib},
-                                   {2, 0, u"DEPTH", 0, wrongDepth}, {2, 7, u"", 0, Dib(1, 1)}}));
+    HMODULE m = LoadBundle(Bundle({{2, 0, u"GOOD", 0, Dib(10, 5)},
+                                   {2, 0, u"SHORT", 0, shortDib},
+                                   {2, 0, u"DEPTH", 0, wrongDepth},
+                                   {2, 7, u"", 0, Dib(1, 1)}}));
     ASSERT_NE(m, nullptr);
     HBITMAP b = LoadBitmapA(reinterpret_cast<HINSTANCE>(m), "good");
     ASSERT_NE(b, nullptr);
@@ -251,14 +264,26 @@ TEST_F(ResourceLanguageTest, VersionResourceOfAModule)
 
 TEST_F(ResourceLanguageTest, LocaleInformation)
 {
-    struct Case { LCID lcid; LCTYPE type; const char* text; } cases[] = {
-        {0x411, LOCALE_IDEFAULTANSICODEPAGE, "932"}, {0x405, LOCALE_IDEFAULTANSICODEPAGE, "1250"},
-        {0x415, LOCALE_IDEFAULTANSICODEPAGE, "1250"}, {0x40e, LOCALE_IDEFAULTANSICODEPAGE, "1250"},
-        {0x407, LOCALE_IDEFAULTANSICODEPAGE, "1252"}, {0x409, LOCALE_IDEFAULTCODEPAGE, "437"},
-        {0x41d, LOCALE_SISO639LANGNAME, "sv"}, {0x414, LOCALE_ILANGUAGE, "0414"},
+    struct Case {
+        LCID lcid;
+        LCTYPE type;
+        const char* text;
+    } cases[] = {
+        {0x411, LOCALE_IDEFAULTANSICODEPAGE, "932"},
+        {0x405, LOCALE_IDEFAULTANSICODEPAGE, "1250"},
+        {0x415, LOCALE_IDEFAULTANSICODEPAGE, "1250"},
+        {0x40e, LOCALE_IDEFAULTANSICODEPAGE, "1250"},
+        {0x407, LOCALE_IDEFAULTANSICODEPAGE, "1252"},
+        {0x409, LOCALE_IDEFAULTCODEPAGE, "437"},
+        {0x41d, LOCALE_SISO639LANGNAME, "sv"},
+        {0x414, LOCALE_ILANGUAGE, "0414"},
         {LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, "English"},
-        {0x409, LOCALE_ICOUNTRY, "1"}, {0x1009, LOCALE_ICOUNTRY, "2"}, {0x809, LOCALE_ICOUNTRY, "44"},
-        {0x080a, LOCALE_ICOUNTRY, "52"}, {0x416, LOCALE_ICOUNTRY, "55"}, {0x411, LOCALE_ICOUNTRY, "81"},
+        {0x409, LOCALE_ICOUNTRY, "1"},
+        {0x1009, LOCALE_ICOUNTRY, "2"},
+        {0x809, LOCALE_ICOUNTRY, "44"},
+        {0x080a, LOCALE_ICOUNTRY, "52"},
+        {0x416, LOCALE_ICOUNTRY, "55"},
+        {0x411, LOCALE_ICOUNTRY, "81"},
         {0x40b, LOCALE_ICOUNTRY, "358"},
     };
     for (auto& c : cases) {
@@ -279,7 +304,8 @@ TEST_F(ResourceLanguageTest, LocaleInformation)
     EXPECT_EQ(GetLocaleInfoW(0x411, LOCALE_IDEFAULTANSICODEPAGE, wide, 8), 4);
     EXPECT_EQ(std::u16string(wide), u"932");
     DWORD cp = 0;
-    EXPECT_EQ(GetLocaleInfoW(0x405, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&cp), 2), 2);
+    EXPECT_EQ(GetLocaleInfoW(0x405, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&cp), 2),
+              2);
     EXPECT_EQ(cp, 1250u);
     DWORD country = 0;
     EXPECT_EQ(GetLocaleInfoW(0x804, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&country), 2), 2);

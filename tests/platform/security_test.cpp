@@ -25,9 +25,9 @@ struct Sid {
         subs.resize(8, 0);
         BYTE n = 0;
         for (size_t i = 0; i < 8 && subs[i]; i++) n++;
-        if (authority == 1) n = 1;   // Everyone: one sub-authority of 0
-        EXPECT_TRUE(AllocateAndInitializeSid(&a, n, subs[0], subs[1], subs[2], subs[3], subs[4], subs[5], subs[6],
-                                             subs[7], &p));
+        if (authority == 1) n = 1;  // Everyone: one sub-authority of 0
+        EXPECT_TRUE(
+            AllocateAndInitializeSid(&a, n, subs[0], subs[1], subs[2], subs[3], subs[4], subs[5], subs[6], subs[7], &p));
     }
     ~Sid() { FreeSid(p); }
 };
@@ -159,7 +159,7 @@ TEST_F(SecurityTest, AclsAndDescriptors)
     // Only absolute descriptors are changed in place.
     EXPECT_FALSE(SetSecurityDescriptorOwner(rel.data(), everyone.p, FALSE));
     // A damaged ACL makes the descriptor invalid.
-    buf[4] = 9;   // AceCount beyond the ACL's size
+    buf[4] = 9;  // AceCount beyond the ACL's size
     EXPECT_FALSE(IsValidSecurityDescriptor(&sd));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_SECURITY_DESCR);
 }
@@ -173,9 +173,7 @@ TEST_F(SecurityTest, AdministratorCheckFollowsTheConfiguration)
         EXPECT_TRUE(r.opened);
         EXPECT_TRUE(r.checked);
         EXPECT_EQ(r.status, admin ? TRUE : FALSE) << admin;
-        if (!admin) {
-            EXPECT_EQ(r.error, (DWORD)ERROR_ACCESS_DENIED);
-        }
+        if (!admin) { EXPECT_EQ(r.error, (DWORD)ERROR_ACCESS_DENIED); }
     }
     // Without impersonation only the process token is there, and the access check refuses a
     // primary token: the test then answers "not an administrator".
@@ -216,7 +214,11 @@ TEST_F(SecurityTest, AccessCheckRules)
         {"deny first wins", false, {{true, 0x1, everyone.p}, {false, 0x3, everyone.p}}, 0x1, FALSE, 0},
         {"allow first wins", false, {{false, 0x1, everyone.p}, {true, 0x1, everyone.p}}, 0x1, TRUE, 0x1},
         {"partly granted", false, {{false, 0x1, everyone.p}}, 0x3, FALSE, 0},
-        {"generic bits of ACEs are mapped", false, {{false, GENERIC_READ, everyone.p}}, FILE_READ_DATA, TRUE,
+        {"generic bits of ACEs are mapped",
+         false,
+         {{false, GENERIC_READ, everyone.p}},
+         FILE_READ_DATA,
+         TRUE,
          FILE_READ_DATA},
         {"maximum allowed", false, {{false, 0x5, everyone.p}, {true, 0x4, users.p}}, MAXIMUM_ALLOWED, TRUE, 0x5},
         {"maximum allowed, nothing", false, {{false, 0x5, admins.p}}, MAXIMUM_ALLOWED, FALSE, 0},
@@ -236,8 +238,8 @@ TEST_F(SecurityTest, AccessCheckRules)
         BYTE priv[20];
         DWORD privLen = 20, granted = 0xDEAD;
         BOOL status = 2;
-        ASSERT_TRUE(AccessCheck(&sd, token, c.desired, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen,
-                                &granted, &status))
+        ASSERT_TRUE(
+            AccessCheck(&sd, token, c.desired, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen, &granted, &status))
             << c.what;
         EXPECT_EQ(status, c.status) << c.what;
         if (c.status) {
@@ -254,11 +256,11 @@ TEST_F(SecurityTest, AccessCheckRules)
     DWORD privLen = 20, granted;
     BOOL status;
     EXPECT_FALSE(AccessCheck(&sd, token, 1, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen, &granted, &status));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_SECURITY_DESCR);   // no owner and group
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_SECURITY_DESCR);  // no owner and group
     SetSecurityDescriptorOwner(&sd, admins.p, FALSE);
     SetSecurityDescriptorGroup(&sd, admins.p, FALSE);
-    EXPECT_FALSE(AccessCheck(&sd, token, GENERIC_READ, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen,
-                             &granted, &status));
+    EXPECT_FALSE(
+        AccessCheck(&sd, token, GENERIC_READ, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen, &granted, &status));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_GENERIC_NOT_MAPPED);
     privLen = 8;
     EXPECT_FALSE(AccessCheck(&sd, token, 1, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen, &granted, &status));
@@ -268,8 +270,7 @@ TEST_F(SecurityTest, AccessCheckRules)
     HANDLE noQuery;
     ASSERT_TRUE(OpenThreadToken(kThisThread, TOKEN_IMPERSONATE, TRUE, &noQuery));
     privLen = 20;
-    EXPECT_FALSE(AccessCheck(&sd, noQuery, 1, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen, &granted,
-                             &status));
+    EXPECT_FALSE(AccessCheck(&sd, noQuery, 1, &map, reinterpret_cast<PPRIVILEGE_SET>(priv), &privLen, &granted, &status));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
     CloseHandle(noQuery);
     RevertToSelf();
@@ -342,8 +343,8 @@ TEST_F(SecurityTest, SpoolerImpersonationSwitchesIdentity)
 TEST_F(SecurityTest, SpoolerWorkGivesTheThreadBackAsItRanBefore)
 {
     struct Case {
-        bool impersonating;     // the thread impersonates (ImpersonateSelf) before the spooler's work
-        DWORD openError;        // OpenThreadToken afterwards: 0 opened, else its error
+        bool impersonating;  // the thread impersonates (ImpersonateSelf) before the spooler's work
+        DWORD openError;     // OpenThreadToken afterwards: 0 opened, else its error
     } cases[] = {{false, ERROR_NO_TOKEN}, {true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.impersonating ? "impersonating" : "as the process");
@@ -426,7 +427,7 @@ TEST_F(SecurityTest, FileSecurityIsKeptForReadingBack)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(SetFileSecurityW(u"C:\\NoSuchDir\\none.ini", DACL_SECURITY_INFORMATION, &dacl));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
-    BYTE junk[40] = {9};   // no descriptor revision
+    BYTE junk[40] = {9};  // no descriptor revision
     EXPECT_FALSE(SetFileSecurityW(file, DACL_SECURITY_INFORMATION, junk));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_SECURITY_DESCR);
 

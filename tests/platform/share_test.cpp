@@ -19,28 +19,28 @@ const DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SD = FILE_SHARE_DELETE,
 
 // How the first party holds the file.
 enum Hold {
-    HOLD_HANDLE,        // an open handle (access, share)
-    HOLD_MAPPED,        // a view of a mapping, its file and mapping handles closed
-    HOLD_MAPPED_OPEN,   // a view of a mapping made from a handle (access, share) that stays open
-    HOLD_DATA_MODULE,   // LoadLibraryExW(LOAD_LIBRARY_AS_DATAFILE)
-    HOLD_CODE_MODULE,   // LoadLibraryW of a module (the file holds the loader tests' module)
+    HOLD_HANDLE,       // an open handle (access, share)
+    HOLD_MAPPED,       // a view of a mapping, its file and mapping handles closed
+    HOLD_MAPPED_OPEN,  // a view of a mapping made from a handle (access, share) that stays open
+    HOLD_DATA_MODULE,  // LoadLibraryExW(LOAD_LIBRARY_AS_DATAFILE)
+    HOLD_CODE_MODULE,  // LoadLibraryW of a module (the file holds the loader tests' module)
 };
 // What the second party then tries.
 enum Try {
-    TRY_OPEN,           // CreateFileW(access, share, disposition)
-    TRY_CUT,            // CreateFileW(W, all, OPEN_EXISTING) and SetEndOfFile at 0
-    TRY_DELETE,         // DeleteFileW
-    TRY_REPLACE,        // MoveFileExW(other file, this one, MOVEFILE_REPLACE_EXISTING)
-    TRY_RENAME,         // MoveFileExW(this one, a new name)
+    TRY_OPEN,     // CreateFileW(access, share, disposition)
+    TRY_CUT,      // CreateFileW(W, all, OPEN_EXISTING) and SetEndOfFile at 0
+    TRY_DELETE,   // DeleteFileW
+    TRY_REPLACE,  // MoveFileExW(other file, this one, MOVEFILE_REPLACE_EXISTING)
+    TRY_RENAME,   // MoveFileExW(this one, a new name)
 };
 
 struct Case {
-    const char* rule;   // the Win32 behaviour the case follows
+    const char* rule;  // the Win32 behaviour the case follows
     Hold hold;
     DWORD holdAccess, holdShare;
     Try what;
     DWORD access, share, disposition;
-    DWORD error;        // ERROR_SUCCESS: allowed
+    DWORD error;  // ERROR_SUCCESS: allowed
 };
 
 const Case kCases[] = {
@@ -51,23 +51,22 @@ const Case kCases[] = {
      ERROR_SHARING_VIOLATION},
     {"a writer beside a reader that shares writing", HOLD_HANDLE, R, SR | SW, TRY_OPEN, W, SR | SW, OPEN_EXISTING,
      ERROR_SUCCESS},
-    {"an opener that does not share the reading of an open reader", HOLD_HANDLE, R, SR | SW, TRY_OPEN, W, SW,
-     OPEN_EXISTING, ERROR_SHARING_VIOLATION},
-    {"a reader that does not share the writing of an open writer", HOLD_HANDLE, W, SALL, TRY_OPEN, R, SR,
-     OPEN_EXISTING, ERROR_SHARING_VIOLATION},
+    {"an opener that does not share the reading of an open reader", HOLD_HANDLE, R, SR | SW, TRY_OPEN, W, SW, OPEN_EXISTING,
+     ERROR_SHARING_VIOLATION},
+    {"a reader that does not share the writing of an open writer", HOLD_HANDLE, W, SALL, TRY_OPEN, R, SR, OPEN_EXISTING,
+     ERROR_SHARING_VIOLATION},
     {"an exclusive handle refuses every data access", HOLD_HANDLE, R | W, 0, TRY_OPEN, R, SALL, OPEN_EXISTING,
      ERROR_SHARING_VIOLATION},
     {"attribute access takes no part in sharing", HOLD_HANDLE, R | W, 0, TRY_OPEN, 0, 0, OPEN_EXISTING, ERROR_SUCCESS},
-    {"delete access beside a handle that does not share deleting", HOLD_HANDLE, R, SR, TRY_OPEN, D, SALL,
-     OPEN_EXISTING, ERROR_SHARING_VIOLATION},
+    {"delete access beside a handle that does not share deleting", HOLD_HANDLE, R, SR, TRY_OPEN, D, SALL, OPEN_EXISTING,
+     ERROR_SHARING_VIOLATION},
     {"an overwrite beside a handle that shares writing", HOLD_HANDLE, R, SR | SW, TRY_OPEN, W, SR | SW, CREATE_ALWAYS,
      ERROR_SUCCESS},
-    {"an overwrite beside a handle that does not share writing", HOLD_HANDLE, R, SR, TRY_OPEN, W, SALL,
-     CREATE_ALWAYS, ERROR_SHARING_VIOLATION},
+    {"an overwrite beside a handle that does not share writing", HOLD_HANDLE, R, SR, TRY_OPEN, W, SALL, CREATE_ALWAYS,
+     ERROR_SHARING_VIOLATION},
     // DeleteFileW: "the function fails if an application attempts to delete a file that has
     // other handles open for normal I/O"; a handle that shares deleting lets it be deleted.
-    {"deleting a file open without delete sharing", HOLD_HANDLE, R, SR | SW, TRY_DELETE, 0, 0, 0,
-     ERROR_SHARING_VIOLATION},
+    {"deleting a file open without delete sharing", HOLD_HANDLE, R, SR | SW, TRY_DELETE, 0, 0, 0, ERROR_SHARING_VIOLATION},
     {"deleting a file open with delete sharing", HOLD_HANDLE, R, SALL, TRY_DELETE, 0, 0, 0, ERROR_SUCCESS},
     // MoveFileExW: the source is opened for deleting; a target that is open cannot be replaced.
     {"renaming a file open without delete sharing", HOLD_HANDLE, R, SR, TRY_RENAME, 0, 0, 0, ERROR_SHARING_VIOLATION},
@@ -85,14 +84,13 @@ const Case kCases[] = {
     {"replacing a mapped file", HOLD_MAPPED, R, SALL, TRY_REPLACE, 0, 0, 0, ERROR_ACCESS_DENIED},
     // "a mapping takes no part in sharing": once the handle it was made from is closed, an
     // exclusive open succeeds (and still may not cut the file).
-    {"an exclusive open of a mapped file whose handle is closed", HOLD_MAPPED, R, 0, TRY_OPEN, R | W, 0,
-     OPEN_EXISTING, ERROR_SUCCESS},
-    {"the handle a mapping was made from keeps its share mode", HOLD_MAPPED_OPEN, R, SR, TRY_OPEN, W, SALL,
-     OPEN_EXISTING, ERROR_SHARING_VIOLATION},
+    {"an exclusive open of a mapped file whose handle is closed", HOLD_MAPPED, R, 0, TRY_OPEN, R | W, 0, OPEN_EXISTING,
+     ERROR_SUCCESS},
+    {"the handle a mapping was made from keeps its share mode", HOLD_MAPPED_OPEN, R, SR, TRY_OPEN, W, SALL, OPEN_EXISTING,
+     ERROR_SHARING_VIOLATION},
 
     // A module loaded as a data file is a mapped file too.
-    {"overwriting a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_OPEN, W, SALL, CREATE_ALWAYS,
-     ERROR_USER_MAPPED_FILE},
+    {"overwriting a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_OPEN, W, SALL, CREATE_ALWAYS, ERROR_USER_MAPPED_FILE},
     {"truncating a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_OPEN, W, SALL, TRUNCATE_EXISTING,
      ERROR_USER_MAPPED_FILE},
     {"deleting a loaded data module", HOLD_DATA_MODULE, 0, 0, TRY_DELETE, 0, 0, 0, ERROR_ACCESS_DENIED},
@@ -309,7 +307,7 @@ TEST_F(ShareTest, OneOfTwoExclusiveOpensAtOnce)
             HANDLE h = CreateFileW(kFile, R | W, 0, NULL, OPEN_EXISTING, 0, NULL);
             char got = h != INVALID_HANDLE_VALUE ? '1' : '0';
             if (write(res[1], &got, 1) != 1) _exit(3);
-            if (read(go[0], &c, 1) != 1) _exit(4);   // holds it until the parent has counted
+            if (read(go[0], &c, 1) != 1) _exit(4);  // holds it until the parent has counted
             _exit(0);
         }
         ASSERT_GT(pid, 0);

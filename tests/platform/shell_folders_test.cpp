@@ -15,7 +15,8 @@ protected:
     static std::string ProfileOf(bool thread, DWORD access = TOKEN_QUERY, DWORD* error = nullptr)
     {
         HANDLE token = nullptr;
-        BOOL opened = thread ? OpenThreadToken(kThisThread, access, TRUE, &token) : OpenProcessToken(kThisProcess, access, &token);
+        BOOL opened = thread ? OpenThreadToken(kThisThread, access, TRUE, &token)
+                             : OpenProcessToken(kThisProcess, access, &token);
         if (!opened) return "<no token>";
         std::string profile = ProfileOfToken(token, error);
         CloseHandle(token);
@@ -80,8 +81,14 @@ TEST_F(ShellFoldersTest, ProfileDirectoryArgumentRules)
 {
     HANDLE token = nullptr;
     ASSERT_TRUE(OpenProcessToken(kThisProcess, TOKEN_QUERY, &token));
-    struct Case { DWORD capacity; bool nullBuffer; BOOL ok; DWORD error; DWORD sizeAfter; } cases[] = {
-        {18, false, TRUE, 0, 18},        // "C:\Users\vplxuser" and the terminator exactly
+    struct Case {
+        DWORD capacity;
+        bool nullBuffer;
+        BOOL ok;
+        DWORD error;
+        DWORD sizeAfter;
+    } cases[] = {
+        {18, false, TRUE, 0, 18},  // "C:\Users\vplxuser" and the terminator exactly
         {17, false, FALSE, ERROR_INSUFFICIENT_BUFFER, 18},
         {0, true, FALSE, ERROR_INSUFFICIENT_BUFFER, 18},
         {MAX_PATH, false, TRUE, 0, 18},
@@ -109,7 +116,10 @@ TEST_F(ShellFoldersTest, ProfileDirectoryArgumentRules)
 
 TEST_F(ShellFoldersTest, KnownFolders)
 {
-    struct Case { const KNOWNFOLDERID* id; const char* path; } cases[] = {
+    struct Case {
+        const KNOWNFOLDERID* id;
+        const char* path;
+    } cases[] = {
         {&FOLDERID_Profile, "C:\\Users\\vplxuser"},
         {&FOLDERID_LocalAppData, "C:\\Users\\vplxuser\\AppData\\Local"},
         {&FOLDERID_LocalAppDataLow, "C:\\Users\\vplxuser\\AppData\\LocalLow"},
@@ -134,14 +144,18 @@ TEST_F(ShellFoldersTest, KnownFolders)
 
 TEST_F(ShellFoldersTest, CsidlFolders)
 {
-    struct Case { int csidl; HRESULT hr; const char* path; } cases[] = {
+    struct Case {
+        int csidl;
+        HRESULT hr;
+        const char* path;
+    } cases[] = {
         {CSIDL_PROFILE, S_OK, "C:\\Users\\vplxuser"},
         {CSIDL_LOCAL_APPDATA, S_OK, "C:\\Users\\vplxuser\\AppData\\Local"},
         {CSIDL_APPDATA, S_OK, "C:\\Users\\vplxuser\\AppData\\Roaming"},
         {CSIDL_WINDOWS, S_OK, "C:\\Windows"},
         {CSIDL_SYSTEM, S_OK, "C:\\Windows\\System32"},
         {CSIDL_PERSONAL | CSIDL_FLAG_CREATE, S_OK, "C:\\Users\\vplxuser\\Documents"},
-        {0x0006, E_INVALIDARG, ""},   // Favorites: not a folder of this machine
+        {0x0006, E_INVALIDARG, ""},  // Favorites: not a folder of this machine
     };
     for (const Case& k : cases) {
         WCHAR buf[MAX_PATH] = {'x', 0};

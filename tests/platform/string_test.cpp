@@ -15,25 +15,30 @@ int Cmp(const char* a, const char* b, DWORD flags = 0)
 
 TEST_F(StringTest, CompareStringOrdersLikeWindows)
 {
-    struct Case { const char* a; const char* b; DWORD flags; int want; } cases[] = {
+    struct Case {
+        const char* a;
+        const char* b;
+        DWORD flags;
+        int want;
+    } cases[] = {
         {"abc", "abc", 0, CSTR_EQUAL},
         {"abc", "ABC", NORM_IGNORECASE, CSTR_EQUAL},
-        {"abc", "ABC", 0, CSTR_LESS_THAN},                       // lower case first
-        {"a", "B", 0, CSTR_LESS_THAN},                           // alphabetical, not by code
+        {"abc", "ABC", 0, CSTR_LESS_THAN},  // lower case first
+        {"a", "B", 0, CSTR_LESS_THAN},      // alphabetical, not by code
         {"a", "B", NORM_IGNORECASE, CSTR_LESS_THAN},
-        {"_", "a", NORM_IGNORECASE, CSTR_LESS_THAN},             // symbols before letters
-        {"1", "a", 0, CSTR_LESS_THAN},                           // digits before letters
-        {"_", "1", 0, CSTR_LESS_THAN},                           // symbols before digits
+        {"_", "a", NORM_IGNORECASE, CSTR_LESS_THAN},  // symbols before letters
+        {"1", "a", 0, CSTR_LESS_THAN},                // digits before letters
+        {"_", "1", 0, CSTR_LESS_THAN},                // symbols before digits
         {"abc", "abcd", 0, CSTR_LESS_THAN},
         {"", "", 0, CSTR_EQUAL},
         {"", "a", 0, CSTR_LESS_THAN},
-        {"co-op", "coop", 0, CSTR_GREATER_THAN},                 // word sort: hyphen nearly ignored
+        {"co-op", "coop", 0, CSTR_GREATER_THAN},  // word sort: hyphen nearly ignored
         {"co-op", "cop", 0, CSTR_LESS_THAN},
-        {"co-op", "coop", SORT_STRINGSORT, CSTR_LESS_THAN},      // string sort: hyphen is a symbol
+        {"co-op", "coop", SORT_STRINGSORT, CSTR_LESS_THAN},  // string sort: hyphen is a symbol
         {"it's", "its", 0, CSTR_GREATER_THAN},
         {"résumé", "resume", 0, CSTR_GREATER_THAN},
         {"résumé", "resume", NORM_IGNORENONSPACE, CSTR_EQUAL},
-        {"résumé", "resumf", 0, CSTR_LESS_THAN},                 // accents count after letters
+        {"résumé", "resumf", 0, CSTR_LESS_THAN},  // accents count after letters
         {"Über", "uber", NORM_IGNORECASE | NORM_IGNORENONSPACE, CSTR_EQUAL},
         {"a.b", "ab", NORM_IGNORESYMBOLS, CSTR_EQUAL},
         {"a b", "ab", NORM_IGNORESYMBOLS, CSTR_EQUAL},
@@ -42,12 +47,13 @@ TEST_F(StringTest, CompareStringOrdersLikeWindows)
         {"ΑΒΓ", "αβγ", NORM_IGNORECASE, CSTR_EQUAL},
         {"Жук", "жук", NORM_IGNORECASE, CSTR_EQUAL},
         {"ア", "あ", NORM_IGNOREKANATYPE, CSTR_EQUAL},
-        {"Ab", "aB", 0, CSTR_GREATER_THAN},                      // the first case difference decides
+        {"Ab", "aB", 0, CSTR_GREATER_THAN},  // the first case difference decides
     };
     for (auto& c : cases) EXPECT_EQ(Cmp(c.a, c.b, c.flags), c.want) << c.a << " vs " << c.b << " flags " << c.flags;
     // The ordering is a consistent sort.
     std::vector<std::string> words = {"b", "äpple", "Apple", "_x", "10", "apple", "2", "a-b", "ab", "Zeta", "zeta"};
-    std::sort(words.begin(), words.end(), [](const std::string& x, const std::string& y) { return Cmp(x.c_str(), y.c_str()) == CSTR_LESS_THAN; });
+    std::sort(words.begin(), words.end(),
+              [](const std::string& x, const std::string& y) { return Cmp(x.c_str(), y.c_str()) == CSTR_LESS_THAN; });
     std::vector<std::string> want = {"_x", "10", "2", "ab", "a-b", "apple", "Apple", "äpple", "b", "zeta", "Zeta"};
     EXPECT_EQ(words, want);
 }
@@ -81,7 +87,10 @@ TEST_F(StringTest, LstrFamily)
     EXPECT_EQ(lstrlenW(nullptr), 0);
     EXPECT_EQ(lstrlenA("abcd"), 4);
 
-    struct Case { int max; const char* want; } cases[] = {{0, "####"}, {1, ""}, {3, "ab"}, {10, "abcdef"}};
+    struct Case {
+        int max;
+        const char* want;
+    } cases[] = {{0, "####"}, {1, ""}, {3, "ab"}, {10, "abcdef"}};
     for (auto& c : cases) {
         WCHAR buf[12] = {'#', '#', '#', '#', 0};
         EXPECT_EQ(lstrcpynW(buf, u"abcdef", c.max), buf);
@@ -105,7 +114,8 @@ TEST_F(StringTest, CaseAndCharacterSteps)
     EXPECT_EQ(U8(s.c_str()), "ABCÄÖÜŸ ﬀ 123");
     CharLowerW(s.data());
     EXPECT_EQ(U8(s.c_str()), "abcäöüÿ ﬀ 123");
-    EXPECT_EQ(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(u'é')))), static_cast<UINT_PTR>(u'É'));
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(u'é')))),
+              static_cast<UINT_PTR>(u'É'));
     WCHAR part[] = u"abcd";
     EXPECT_EQ(CharUpperBuffW(part, 2), 2u);
     EXPECT_EQ(U8(part), "ABcd");
@@ -113,7 +123,7 @@ TEST_F(StringTest, CaseAndCharacterSteps)
     CharUpperA(a);
     EXPECT_STREQ(a, "AB\xC9");
 
-    const WCHAR* w = u"a\u0301b";   // a with a combining accent is one step
+    const WCHAR* w = u"a\u0301b";  // a with a combining accent is one step
     EXPECT_EQ(CharNextW(w), w + 2);
     EXPECT_EQ(CharPrevW(w, w + 2), w);
     EXPECT_EQ(CharNextW(w + 3), w + 3);
@@ -122,13 +132,16 @@ TEST_F(StringTest, CaseAndCharacterSteps)
     ASSERT_TRUE(PlatGetMachineConfig(&cfg));
     cfg.acp = 932;
     ASSERT_TRUE(PlatSetMachineConfig(&cfg));
-    const char* j = "\x83\x5C" "a";   // "ソa": the 0x5C trail byte is not a character
+    const char* j = "\x83\x5C"
+                    "a";  // "ソa": the 0x5C trail byte is not a character
     EXPECT_EQ(CharNextA(j), j + 2);
     EXPECT_EQ(CharPrevA(j, j + 2), j);
     EXPECT_EQ(CharPrevA(j, j + 3), j + 2);
-    char kana[] = "\x83\x5C" "a";
+    char kana[] = "\x83\x5C"
+                  "a";
     CharUpperA(kana);
-    EXPECT_STREQ(kana, "\x83\x5C" "A");
+    EXPECT_STREQ(kana, "\x83\x5C"
+                       "A");
 }
 
 // "the number of characters written ... includes room for a terminating null character" when the
@@ -150,7 +163,7 @@ TEST_F(StringTest, LCMapStringCaseMapping)
         int cchSrc, cchDest;
         DWORD error;
     } bad[] = {
-        {LCMAP_UPPERCASE, -1, 3, ERROR_INSUFFICIENT_BUFFER},   // "abc" and its terminator need 4
+        {LCMAP_UPPERCASE, -1, 3, ERROR_INSUFFICIENT_BUFFER},  // "abc" and its terminator need 4
         {LCMAP_UPPERCASE | LCMAP_LOWERCASE, -1, 8, ERROR_INVALID_FLAGS},
         {0x00000400 /* sort key */, -1, 8, ERROR_INVALID_FLAGS},
         {LCMAP_UPPERCASE, 0, 8, ERROR_INVALID_PARAMETER},

@@ -139,7 +139,7 @@ TEST_F(SyncTest, NamedMutexExcludesAnotherProcess)
     HANDLE h = CreateMutexW(NULL, TRUE, u"Local\\VplxTestMutex");
     ASSERT_NE(h, (HANDLE)NULL);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_TIMEOUT);   // bInitialOwner was ignored
+    EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_TIMEOUT);  // bInitialOwner was ignored
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(WaitForSingleObject(h, 60), (DWORD)WAIT_TIMEOUT);
     EXPECT_GE(MsSince(t0), 50);
@@ -178,9 +178,9 @@ TEST_F(SyncTest, KilledHolderAbandonsTheMutex)
     EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_TIMEOUT);
     holder.Kill();
     EXPECT_EQ(holder.Exit(), 128 + SIGKILL);
-    EXPECT_EQ(WaitForSingleObject(h, 10000), (DWORD)WAIT_ABANDONED);   // and now owned
+    EXPECT_EQ(WaitForSingleObject(h, 10000), (DWORD)WAIT_ABANDONED);  // and now owned
     EXPECT_TRUE(ReleaseMutex(h));
-    EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_OBJECT_0);        // released properly since
+    EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_OBJECT_0);  // released properly since
     EXPECT_TRUE(ReleaseMutex(h));
     CloseHandle(h);
 }
@@ -219,7 +219,7 @@ TEST_F(SyncTest, MutexRecursionAndOwnership)
         other.join();
         EXPECT_TRUE(ReleaseMutex(h));
         EXPECT_TRUE(ReleaseMutex(h));
-        EXPECT_TRUE(ReleaseMutex(h));       // three takes, three releases
+        EXPECT_TRUE(ReleaseMutex(h));  // three takes, three releases
         EXPECT_FALSE(ReleaseMutex(h));
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_OWNER);
         std::thread taker([h] {
@@ -268,11 +268,15 @@ TEST_F(SyncTest, ObjectNames)
 {
     HANDLE a = CreateMutexW(NULL, FALSE, u"Global\\VplxName");
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS);
-    struct Case { const char16_t* name; DWORD error; bool same; } cases[] = {
+    struct Case {
+        const char16_t* name;
+        DWORD error;
+        bool same;
+    } cases[] = {
         {u"Local\\VplxName", ERROR_ALREADY_EXISTS, true},
         {u"VplxName", ERROR_ALREADY_EXISTS, true},
         {u"global\\VplxName", ERROR_ALREADY_EXISTS, true},
-        {u"vplxname", ERROR_SUCCESS, false},           // names compare with regard to case
+        {u"vplxname", ERROR_SUCCESS, false},  // names compare with regard to case
     };
     for (const Case& c : cases) {
         HANDLE b = CreateMutexW(NULL, FALSE, c.name);
@@ -312,7 +316,7 @@ TEST_F(SyncTest, CriticalSectionsAcrossThreads)
         threads.emplace_back([&] {
             for (int i = 0; i < 20000; i++) {
                 EnterCriticalSection(&cs);
-                EnterCriticalSection(&cs);          // recursive
+                EnterCriticalSection(&cs);  // recursive
                 long v = counter;
                 counter = v + 1;
                 LeaveCriticalSection(&cs);
@@ -323,7 +327,7 @@ TEST_F(SyncTest, CriticalSectionsAcrossThreads)
     EXPECT_EQ(counter, 80000);
 
     EnterCriticalSection(&cs);
-    EXPECT_TRUE(TryEnterCriticalSection(&cs));      // the owner enters again
+    EXPECT_TRUE(TryEnterCriticalSection(&cs));  // the owner enters again
     std::thread other([&] { EXPECT_FALSE(TryEnterCriticalSection(&cs)); });
     other.join();
     LeaveCriticalSection(&cs);
@@ -357,14 +361,14 @@ TEST_F(SyncTest, Events)
     EXPECT_TRUE(SetEvent(manual));
     for (auto& t : ts) t.join();
     EXPECT_EQ(woken.load(), 3);
-    EXPECT_EQ(WaitForSingleObject(manual, 0), (DWORD)WAIT_OBJECT_0);   // stays set
+    EXPECT_EQ(WaitForSingleObject(manual, 0), (DWORD)WAIT_OBJECT_0);  // stays set
     EXPECT_TRUE(ResetEvent(manual));
     EXPECT_EQ(WaitForSingleObject(manual, 0), (DWORD)WAIT_TIMEOUT);
     CloseHandle(manual);
 
     HANDLE autoEv = CreateEventW(NULL, FALSE, TRUE, u"VplxAutoEvent");
     EXPECT_EQ(WaitForSingleObject(autoEv, 0), (DWORD)WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(autoEv, 0), (DWORD)WAIT_TIMEOUT);    // reset by the wait
+    EXPECT_EQ(WaitForSingleObject(autoEv, 0), (DWORD)WAIT_TIMEOUT);  // reset by the wait
     HANDLE same = CreateEventW(NULL, FALSE, FALSE, u"VplxAutoEvent");
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
     SetEvent(same);
@@ -392,7 +396,7 @@ TEST_F(SyncTest, InterlockedAndThreadIdentity)
     EXPECT_EQ(InterlockedIncrement(&v), 6);
     EXPECT_EQ(InterlockedDecrement(&v), 5);
     EXPECT_EQ(InterlockedExchange(&v, 9), 5);
-    EXPECT_EQ(InterlockedCompareExchange(&v, 1, 8), 9);   // no match: unchanged
+    EXPECT_EQ(InterlockedCompareExchange(&v, 1, 8), 9);  // no match: unchanged
     EXPECT_EQ(v, 9);
     EXPECT_EQ(InterlockedCompareExchange(&v, 1, 9), 9);
     EXPECT_EQ(v, 1);

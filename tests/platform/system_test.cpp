@@ -23,7 +23,7 @@ protected:
     {
         WCHAR buf[512];
         DWORD n = ExpandEnvironmentStringsW(s, buf, 512);
-        EXPECT_EQ(n, std::u16string(buf).size() + 1);   // characters with the terminator
+        EXPECT_EQ(n, std::u16string(buf).size() + 1);  // characters with the terminator
         return U8(buf);
     }
     void TearDown() override
@@ -45,7 +45,7 @@ TEST_F(SystemTest, VersionRecords)
     EXPECT_EQ(ex.dwBuildNumber, 19045u);
     EXPECT_EQ(ex.dwPlatformId, (DWORD)VER_PLATFORM_WIN32_NT);
     EXPECT_EQ(ex.szCSDVersion[0], 0);
-    EXPECT_EQ(ex.wServicePackMajor, 0xABABu);     // the short record leaves the rest alone
+    EXPECT_EQ(ex.wServicePackMajor, 0xABABu);  // the short record leaves the rest alone
     ex.dwOSVersionInfoSize = sizeof ex;
     ASSERT_TRUE(GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&ex)));
     EXPECT_EQ(ex.wServicePackMajor, 0u);
@@ -85,13 +85,18 @@ TEST_F(SystemTest, VersionRecords)
 
 TEST_F(SystemTest, VerifyVersionInfoMatrix)
 {
-    struct Config { DWORD major, minor, build; WORD sp; BYTE product; WORD suite; } configs[] = {
-        {10, 0, 19045, 0, VER_NT_WORKSTATION, VER_SUITE_SINGLEUSERTS},        // 0: Windows 10
-        {5, 0, 2195, 3, VER_NT_SERVER, VER_SUITE_TERMINAL},                    // 1: Windows 2000 Server SP3
-        {5, 0, 2195, 4, VER_NT_WORKSTATION, 0},                                // 2: Windows 2000 SP4
+    struct Config {
+        DWORD major, minor, build;
+        WORD sp;
+        BYTE product;
+        WORD suite;
+    } configs[] = {
+        {10, 0, 19045, 0, VER_NT_WORKSTATION, VER_SUITE_SINGLEUSERTS},              // 0: Windows 10
+        {5, 0, 2195, 3, VER_NT_SERVER, VER_SUITE_TERMINAL},                         // 1: Windows 2000 Server SP3
+        {5, 0, 2195, 4, VER_NT_WORKSTATION, 0},                                     // 2: Windows 2000 SP4
         {5, 2, 3790, 1, VER_NT_SERVER, VER_SUITE_TERMINAL | VER_SUITE_ENTERPRISE},  // 3: Server 2003 SP1
-        {6, 1, 7601, 1, VER_NT_WORKSTATION, VER_SUITE_SINGLEUSERTS},           // 4: Windows 7 SP1
-        {5, 1, 2600, 2, VER_NT_WORKSTATION, VER_SUITE_PERSONAL},               // 5: XP Home SP2
+        {6, 1, 7601, 1, VER_NT_WORKSTATION, VER_SUITE_SINGLEUSERTS},                // 4: Windows 7 SP1
+        {5, 1, 2600, 2, VER_NT_WORKSTATION, VER_SUITE_PERSONAL},                    // 5: XP Home SP2
     };
     struct Query {
         const char* what;
@@ -100,23 +105,22 @@ TEST_F(SystemTest, VerifyVersionInfoMatrix)
         BYTE product;
         DWORD mask;
         BYTE condMajor, condMinor, condSp, condBuild, condSuite, condProduct;
-        const char* expect;   // one letter per configuration
+        const char* expect;  // one letter per configuration
     } queries[] = {
-        {"Vista or later", 6, 0, 0, 0, 0, 0, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR,
-         VER_GREATER_EQUAL, VER_GREATER_EQUAL, VER_GREATER_EQUAL, 0, 0, 0, "TFFFTF"},
-        {"XP or later", 5, 1, 0, 0, 0, 0, VER_MAJORVERSION | VER_MINORVERSION,
-         VER_GREATER_EQUAL, VER_GREATER_EQUAL, 0, 0, 0, 0, "TFFTTT"},
-        {"2000 before SP4", 5, 0, 0, 4, 0, 0, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR,
-         VER_EQUAL, VER_EQUAL, VER_LESS, 0, 0, 0, "FTFFFF"},
-        {"XP SP2 or later", 5, 1, 0, 2, 0, 0, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR,
-         VER_GREATER_EQUAL, VER_GREATER_EQUAL, VER_GREATER_EQUAL, 0, 0, 0, "TFFTTT"},
-        {"older than 6.1", 6, 1, 0, 0, 0, 0, VER_MAJORVERSION | VER_MINORVERSION, VER_LESS, VER_LESS, 0, 0, 0, 0,
-         "FTTTFT"},
+        {"Vista or later", 6, 0, 0, 0, 0, 0, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL,
+         VER_GREATER_EQUAL, VER_GREATER_EQUAL, 0, 0, 0, "TFFFTF"},
+        {"XP or later", 5, 1, 0, 0, 0, 0, VER_MAJORVERSION | VER_MINORVERSION, VER_GREATER_EQUAL, VER_GREATER_EQUAL, 0, 0, 0,
+         0, "TFFTTT"},
+        {"2000 before SP4", 5, 0, 0, 4, 0, 0, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, VER_EQUAL,
+         VER_EQUAL, VER_LESS, 0, 0, 0, "FTFFFF"},
+        {"XP SP2 or later", 5, 1, 0, 2, 0, 0, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL,
+         VER_GREATER_EQUAL, VER_GREATER_EQUAL, 0, 0, 0, "TFFTTT"},
+        {"older than 6.1", 6, 1, 0, 0, 0, 0, VER_MAJORVERSION | VER_MINORVERSION, VER_LESS, VER_LESS, 0, 0, 0, 0, "FTTTFT"},
         {"Terminal Server", 0, 0, 0, 0, VER_SUITE_TERMINAL, 0, VER_SUITENAME, 0, 0, 0, 0, VER_AND, 0, "FTFTFF"},
         {"terminal and enterprise", 0, 0, 0, 0, VER_SUITE_TERMINAL | VER_SUITE_ENTERPRISE, 0, VER_SUITENAME, 0, 0, 0, 0,
          VER_AND, 0, "FFFTFF"},
-        {"terminal or personal", 0, 0, 0, 0, VER_SUITE_TERMINAL | VER_SUITE_PERSONAL, 0, VER_SUITENAME, 0, 0, 0, 0,
-         VER_OR, 0, "FTFTFT"},
+        {"terminal or personal", 0, 0, 0, 0, VER_SUITE_TERMINAL | VER_SUITE_PERSONAL, 0, VER_SUITENAME, 0, 0, 0, 0, VER_OR,
+         0, "FTFTFT"},
         {"workstation", 0, 0, 0, 0, 0, VER_NT_WORKSTATION, VER_PRODUCT_TYPE, 0, 0, 0, 0, 0, VER_EQUAL, "TFTFTT"},
         {"build above 3790", 0, 0, 3790, 0, 0, 0, VER_BUILDNUMBER, 0, 0, 0, VER_GREATER, 0, 0, "TFFFTF"},
         {"major above 5", 5, 0, 0, 0, 0, 0, VER_MAJORVERSION, VER_GREATER, 0, 0, 0, 0, 0, "TFFFTF"},
@@ -154,12 +158,19 @@ TEST_F(SystemTest, VerifyVersionInfoMatrix)
     v.dwOSVersionInfoSize = sizeof v;
     DWORDLONG cond = VerSetConditionMask(0, VER_MAJORVERSION, VER_GREATER_EQUAL);
     EXPECT_EQ(cond, 3ull << 3);
-    EXPECT_EQ(VerSetConditionMask(cond, VER_MAJORVERSION, VER_LESS), 4ull << 3);   // replaced
-    EXPECT_EQ(VerSetConditionMask(cond, VER_MINORVERSION, 0), cond);               // no condition: unchanged
+    EXPECT_EQ(VerSetConditionMask(cond, VER_MAJORVERSION, VER_LESS), 4ull << 3);  // replaced
+    EXPECT_EQ(VerSetConditionMask(cond, VER_MINORVERSION, 0), cond);              // no condition: unchanged
     EXPECT_EQ(VerSetConditionMask(cond, VER_SUITENAME, VER_OR), (3ull << 3) | (7ull << 18));
-    struct Bad { DWORD mask; DWORDLONG cond; } bad[] = {
-        {0, cond}, {VER_MAJORVERSION, 0}, {VER_MINORVERSION, cond}, {VER_SUITENAME, cond},
-        {VER_MAJORVERSION, VerSetConditionMask(0, VER_MAJORVERSION, VER_AND)}, {0x100, cond},
+    struct Bad {
+        DWORD mask;
+        DWORDLONG cond;
+    } bad[] = {
+        {0, cond},
+        {VER_MAJORVERSION, 0},
+        {VER_MINORVERSION, cond},
+        {VER_SUITENAME, cond},
+        {VER_MAJORVERSION, VerSetConditionMask(0, VER_MAJORVERSION, VER_AND)},
+        {0x100, cond},
     };
     for (const Bad& b : bad) {
         SetLastError(0);
@@ -180,7 +191,7 @@ TEST_F(SystemTest, IdentityAndLocale)
 
     WCHAR buf[64];
     DWORD n = 7;
-    ASSERT_TRUE(GetUserNameW(buf, &n));          // exactly enough: six characters and the terminator
+    ASSERT_TRUE(GetUserNameW(buf, &n));  // exactly enough: six characters and the terminator
     EXPECT_EQ(n, 7u);
     EXPECT_EQ(U8(buf), "J\xC3\xBCrgen");
     n = 6;
@@ -193,12 +204,12 @@ TEST_F(SystemTest, IdentityAndLocale)
     char abuf[16];
     n = sizeof abuf;
     ASSERT_TRUE(GetUserNameA(abuf, &n));
-    EXPECT_STREQ(abuf, "J\xFCrgen");             // code page 1252
+    EXPECT_STREQ(abuf, "J\xFCrgen");  // code page 1252
     EXPECT_EQ(n, 7u);
 
     n = 11;
     ASSERT_TRUE(GetComputerNameW(buf, &n));
-    EXPECT_EQ(n, 10u);                           // without the terminator
+    EXPECT_EQ(n, 10u);  // without the terminator
     EXPECT_EQ(U8(buf), "PRINTSRV01");
     n = 10;
     EXPECT_FALSE(GetComputerNameW(buf, &n));
@@ -217,7 +228,10 @@ TEST_F(SystemTest, IdentityAndLocale)
 
 TEST_F(SystemTest, ExpandEnvironmentStrings)
 {
-    struct Case { const char16_t* in; const char* out; } cases[] = {
+    struct Case {
+        const char16_t* in;
+        const char* out;
+    } cases[] = {
         {u"%SystemRoot%\\System32", "C:\\Windows\\System32"},
         {u"%SYSTEMROOT%", "C:\\Windows"},
         {u"%windir%\\splwow64.exe", "C:\\Windows\\splwow64.exe"},
@@ -238,7 +252,7 @@ TEST_F(SystemTest, ExpandEnvironmentStrings)
         {u"%%", "%%"},
         {u"%", "%"},
         {u"", ""},
-        {u"%HOME%", "%HOME%"},                    // the host's environment is not the machine's
+        {u"%HOME%", "%HOME%"},  // the host's environment is not the machine's
     };
     for (const Case& c : cases) EXPECT_EQ(Expand(c.in), c.out) << U8(c.in);
     // The result counts the terminator; a short buffer gets the size needed.
@@ -265,7 +279,7 @@ TEST_F(SystemTest, GetEnvironmentVariable)
     WCHAR buf[64];
     EXPECT_EQ(GetEnvironmentVariableW(u"systemroot", buf, 64), 10u);
     EXPECT_EQ(U8(buf), "C:\\Windows");
-    EXPECT_EQ(GetEnvironmentVariableW(u"SystemRoot", buf, 10), 11u);   // too small: size with terminator
+    EXPECT_EQ(GetEnvironmentVariableW(u"SystemRoot", buf, 10), 11u);  // too small: size with terminator
     EXPECT_EQ(GetEnvironmentVariableW(u"SystemRoot", NULL, 0), 11u);
     SetLastError(0);
     EXPECT_EQ(GetEnvironmentVariableW(u"NoSuchVariable", buf, 64), 0u);
@@ -290,13 +304,13 @@ TEST_F(SystemTest, TickCountAndTestClock)
     PlatSetTestClock(TRUE, 1000);
     EXPECT_EQ(GetTickCount(), 1000u);
     Sleep(5);
-    EXPECT_EQ(GetTickCount(), 1000u);             // only the test advances it
+    EXPECT_EQ(GetTickCount(), 1000u);  // only the test advances it
     PlatAdvanceTestClock(499);
     EXPECT_EQ(GetTickCount(), 1499u);
     EXPECT_EQ(GetTickCount64(), 1499u);
     PlatSetTestClock(TRUE, 0xFFFFFFF0u);
     PlatAdvanceTestClock(0x20);
-    EXPECT_EQ(GetTickCount(), 0x10u);             // the 32-bit count wraps, the 64-bit one goes on
+    EXPECT_EQ(GetTickCount(), 0x10u);  // the 32-bit count wraps, the 64-bit one goes on
     EXPECT_EQ(GetTickCount64(), 0x100000010ull);
     PlatSetTestClock(FALSE, 0);
     ULONGLONG t0 = GetTickCount64();
@@ -314,7 +328,10 @@ TEST_F(SystemTest, TickCountAndTestClock)
 
 TEST_F(SystemTest, FileTimeAndSystemTime)
 {
-    struct Case { SYSTEMTIME st; ULONGLONG ft; } cases[] = {
+    struct Case {
+        SYSTEMTIME st;
+        ULONGLONG ft;
+    } cases[] = {
         {{1601, 1, 1, 1, 0, 0, 0, 0}, 0ull},
         {{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ull},
         {{2000, 2, 2, 29, 12, 34, 56, 789}, 125963012967890000ull},
@@ -329,7 +346,7 @@ TEST_F(SystemTest, FileTimeAndSystemTime)
         EXPECT_EQ(memcmp(&back, &c.st, sizeof back), 0) << c.st.wYear << " weekday " << back.wDayOfWeek;
     }
     SYSTEMTIME bad[] = {
-        {2001, 13, 0, 1, 0, 0, 0, 0}, {2001, 2, 0, 29, 0, 0, 0, 0}, {1900, 2, 0, 29, 0, 0, 0, 0},
+        {2001, 13, 0, 1, 0, 0, 0, 0}, {2001, 2, 0, 29, 0, 0, 0, 0},  {1900, 2, 0, 29, 0, 0, 0, 0},
         {2001, 1, 0, 1, 24, 0, 0, 0}, {1600, 12, 0, 31, 0, 0, 0, 0}, {2001, 1, 0, 1, 0, 0, 0, 1000},
         {2001, 4, 0, 31, 0, 0, 0, 0}, {2001, 1, 0, 0, 0, 0, 0, 0},
     };
@@ -359,6 +376,6 @@ TEST_F(SystemTest, FileTimeAndSystemTime)
     ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
     EXPECT_EQ(CompareFileTime(&back, &now), 0);
     auto v = [](const FILETIME& f) { return static_cast<long long>((ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime); };
-    EXPECT_LT(llabs(v(sysFt) - v(now)), 20000000ll);      // within 2 s
+    EXPECT_LT(llabs(v(sysFt) - v(now)), 20000000ll);  // within 2 s
     EXPECT_LT(llabs(v(locFt) - v(local)), 20000000ll);
 }

@@ -51,7 +51,11 @@ protected:
 
 TEST_F(PresetConditionTest, ConditionTable)
 {
-    struct Case { const char* name; std::string conditions; INT32 offered; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string conditions;
+        INT32 offered;
+    } cases[] = {
         {"no conditions", "", 1},
         {"one true term", "ConditionOption0_0=IDS_PRINTTYPE_PROOF\r\n", 1},
         {"one false term", "ConditionOption0_0=IDC_SORT_RADIO_SHIFT\r\n", 0},
@@ -62,9 +66,11 @@ TEST_F(PresetConditionTest, ConditionTable)
         {"group 1 false", "ConditionOption0_0=IDS_PRINTTYPE_PROOF\r\nConditionOption1_0=IDC_SORT_RADIO_SHIFT\r\n", 0},
         {"group 1 with a true alternative",
          "ConditionOption0_0=IDS_PRINTTYPE_PROOF\r\nConditionOption1_0=IDC_SORT_RADIO_SHIFT\r\n"
-         "ConditionOption1_1=IDS_PRINTTYPE_PROOF\r\n", 1},
+         "ConditionOption1_1=IDS_PRINTTYPE_PROOF\r\n",
+         1},
         // Worked example: group 2 is evaluated although group 1 has no keys.
-        {"group 2 after an empty group 1", "ConditionOption0_0=IDS_PRINTTYPE_PROOF\r\nConditionOption2_0=IDC_SORT_RADIO_SHIFT\r\n", 0},
+        {"group 2 after an empty group 1",
+         "ConditionOption0_0=IDS_PRINTTYPE_PROOF\r\nConditionOption2_0=IDC_SORT_RADIO_SHIFT\r\n", 0},
         {"alternative 1 without alternative 0", "ConditionOption0_1=IDC_SORT_RADIO_SHIFT\r\n", 1},
         // Left to right without precedence: A | B & C with A true is C; A & B | C with A false is false.
         {"true | x & false", "ConditionOption0_0=IDS_PRINTTYPE_PROOF | IDS_NO_SUCH_OPTION & IDC_SORT_RADIO_SHIFT\r\n", 0},
@@ -98,9 +104,14 @@ TEST_F(RuleModelTest, AModelWithoutTheConditionRuleOffersEveryPreset)
 
 TEST(PresetConditionToken, Terms)
 {
-    struct Case { const char* text; const char* name; BOOL negate, andOp; INT32 consumed; } cases[] = {
+    struct Case {
+        const char* text;
+        const char* name;
+        BOOL negate, andOp;
+        INT32 consumed;
+    } cases[] = {
         {"  A  | B", "A", FALSE, FALSE, 6}, {"!B&C", "B", TRUE, TRUE, 3}, {"\tC", "C", FALSE, FALSE, 2},
-        {"! D", "", TRUE, FALSE, 2}, {"", "", FALSE, FALSE, 0}, {"E&", "E", FALSE, TRUE, 2},
+        {"! D", "", TRUE, FALSE, 2},        {"", "", FALSE, FALSE, 0},    {"E&", "E", FALSE, TRUE, 2},
     };
     for (const Case& c : cases) {
         char name[8];

@@ -48,10 +48,10 @@ protected:
     {
         Model(model);
         for (int a = 0; a < RA_COUNT; a++) Set(RuleAccessorItemId(ctx_, (RuleAccessor)a), 0);
-        static const UINT16 others[] = {10179, 10147, 10243, 10098, 10099, 10100, 10101, 10078, 10079,
-                                        10080, 10090, 10091, 10092, 10093, 46, 35, 64, 65, 66, 69, 70,
-                                        127, 408, 1003, 997, 998, 999, 1005, 1006, 1007, 1008, 10418,
-                                        8, 348, 383, 209, 55};
+        static const UINT16 others[] = {10179, 10147, 10243, 10098, 10099, 10100, 10101, 10078, 10079, 10080,
+                                        10090, 10091, 10092, 10093, 46,    35,    64,    65,    66,    69,
+                                        70,    127,   408,   1003,  997,   998,   999,   1005,  1006,  1007,
+                                        1008,  10418, 8,     348,   383,   209,   55};
         for (UINT16 id : others) Set(id, 0);
         Set(ITEM_dmOrientation, DMORIENT_PORTRAIT);
         Set(13, RULE_BIN_TRAY1);
@@ -63,13 +63,41 @@ protected:
 
 // Item ids the tests set by name.
 enum {
-    T_ORIENT = 7, T_SOURCE = 13, T_OUT_PAPER = 46, T_MACHINE = 35, T_FUNC_PUNCH = 62, T_FUNC_STAPLE = 63,
-    T_PUNCH = 120, T_STAPLE = 121,
-    T_TRAY1 = 10175, T_TRAY2 = 10176, T_TRAY3 = 10177, T_TRAY4 = 10178, T_TRAY5 = 10179, T_TRAY6 = 10180,
-    T_TRAY7 = 10181, T_LCT = 10200, T_MANUAL = 10202, T_MULTI = 10203, T_EXT = 10204,
-    T_O1 = 10143, T_O2 = 10144, T_O3 = 10145, T_O5 = 10147, T_LCT_O = 10168, T_MANUAL_O = 10170,
-    T_MULTI_O = 10171, T_EXT_O = 10172,
-    T_LOCK1 = 10239, T_LOCK3 = 10241, T_LOCK5 = 10243, T_LOCK7 = 10245, T_LCT_LOCK = 10264,
-    T_MANUAL_LOCK = 10266, T_MULTI_LOCK = 10267,
-    T_OPT_MANUAL = 10021, T_OPT_MULTI = 10022, T_OPT_LCT = 10018,
+    T_ORIENT = 7,
+    T_SOURCE = 13,
+    T_OUT_PAPER = 46,
+    T_MACHINE = 35,
+    T_FUNC_PUNCH = 62,
+    T_FUNC_STAPLE = 63,
+    T_PUNCH = 120,
+    T_STAPLE = 121,
+    T_TRAY1 = 10175,
+    T_TRAY2 = 10176,
+    T_TRAY3 = 10177,
+    T_TRAY4 = 10178,
+    T_TRAY5 = 10179,
+    T_TRAY6 = 10180,
+    T_TRAY7 = 10181,
+    T_LCT = 10200,
+    T_MANUAL = 10202,
+    T_MULTI = 10203,
+    T_EXT = 10204,
+    T_O1 = 10143,
+    T_O2 = 10144,
+    T_O3 = 10145,
+    T_O5 = 10147,
+    T_LCT_O = 10168,
+    T_MANUAL_O = 10170,
+    T_MULTI_O = 10171,
+    T_EXT_O = 10172,
+    T_LOCK1 = 10239,
+    T_LOCK3 = 10241,
+    T_LOCK5 = 10243,
+    T_LOCK7 = 10245,
+    T_LCT_LOCK = 10264,
+    T_MANUAL_LOCK = 10266,
+    T_MULTI_LOCK = 10267,
+    T_OPT_MANUAL = 10021,
+    T_OPT_MULTI = 10022,
+    T_OPT_LCT = 10018,
 };

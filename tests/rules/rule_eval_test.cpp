@@ -258,14 +258,13 @@ TEST_F(RuleEvalTest, TextItemsCountByTheirLength)
 // Conditions compiled from description text, with earlier named conditions inlined.
 TEST_F(RuleEvalTest, CompiledConditionsWithNamedConditionsInlined)
 {
-    std::string text =
-        "*Judge 1=IsA4: VPD_IDC_PRESET_CHOICE_PAPERSIZE == IDS_PAPERSIZE_A4\n"
-        "*Judge 2=Staple: VPD_IDC_FINISH_CHOICE_STAPLE == 1\n"
-        "*Judge 3=Both: IsA4 && Staple\n"
-        "*Judge 4=Either: ((IsA4) || (Staple))\n"
-        "*Judge 5=NotBoth: (!(Both))\n"
-        "*Judge 6=Nested: ((Both || (VPD_IDC_FINISH_CHOICE_SORT == 1)) && (!(Staple == 0)))\n"
-        "*Judge 7=LeftToRight: IsA4 && Staple == 1\n";
+    std::string text = "*Judge 1=IsA4: VPD_IDC_PRESET_CHOICE_PAPERSIZE == IDS_PAPERSIZE_A4\n"
+                       "*Judge 2=Staple: VPD_IDC_FINISH_CHOICE_STAPLE == 1\n"
+                       "*Judge 3=Both: IsA4 && Staple\n"
+                       "*Judge 4=Either: ((IsA4) || (Staple))\n"
+                       "*Judge 5=NotBoth: (!(Both))\n"
+                       "*Judge 6=Nested: ((Both || (VPD_IDC_FINISH_CHOICE_SORT == 1)) && (!(Staple == 0)))\n"
+                       "*Judge 7=LeftToRight: IsA4 && Staple == 1\n";
     DescParseState* s = ParseAndLinkRules(text);
     ASSERT_NE(s, nullptr);
     UINT16 a4 = OptionOf("IDS_PAPERSIZE_A4"), a3 = OptionOf("IDS_PAPERSIZE_A3");
@@ -274,11 +273,8 @@ TEST_F(RuleEvalTest, CompiledConditionsWithNamedConditionsInlined)
         UINT32 staple, sort;
         UINT32 expected[7];
     } cases[] = {
-        {a4, 1, 0, {1, 1, 1, 1, 0, 1, 1}},
-        {a4, 0, 0, {1, 0, 0, 1, 1, 0, 0}},
-        {a3, 1, 0, {0, 1, 0, 1, 1, 0, 0}},
-        {a3, 0, 1, {0, 0, 0, 0, 1, 0, 0}},
-        {a3, 1, 1, {0, 1, 0, 1, 1, 1, 0}},
+        {a4, 1, 0, {1, 1, 1, 1, 0, 1, 1}}, {a4, 0, 0, {1, 0, 0, 1, 1, 0, 0}}, {a3, 1, 0, {0, 1, 0, 1, 1, 0, 0}},
+        {a3, 0, 1, {0, 0, 0, 0, 1, 0, 0}}, {a3, 1, 1, {0, 1, 0, 1, 1, 1, 0}},
     };
     for (const Case& c : cases) {
         Set("VPD_IDC_PRESET_CHOICE_PAPERSIZE", c.paper);

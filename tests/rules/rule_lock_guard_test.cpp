@@ -35,11 +35,11 @@ protected:
 
 struct LockCase {
     const char* name;
-    std::vector<UINT16> locks;   // lock items set
-    bool duplexOn;               // 2-sided printing on before the choice
+    std::vector<UINT16> locks;  // lock items set
+    bool duplexOn;              // 2-sided printing on before the choice
     const char* feature;
     const char* option;
-    UINT16 moved;                // the locked setting the choice would move, 0 for none
+    UINT16 moved;  // the locked setting the choice would move, 0 for none
 };
 
 }  // namespace
@@ -52,23 +52,55 @@ struct LockCase {
 TEST_F(RuleLockGuardTest, ChoicesThatMoveALockedSettingAreDisabled)
 {
     const LockCase cases[] = {
-        {"transparencies, duplex locked", {ITEM_vdmLock000InfoBitDuplex}, true, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_TRANSPARENCY", ITEM_vdmFuncSelectDuplex},
-        {"envelopes, duplex locked", {ITEM_vdmLock000InfoBitDuplex}, true, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_ENVELOPE", ITEM_vdmFuncSelectDuplex},
-        {"extra thick paper, duplex locked", {ITEM_vdmLock000InfoBitDuplex}, true, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_THICK2_HALF", ITEM_vdmFuncSelectDuplex},
-        {"A6, duplex locked", {ITEM_vdmLock000InfoBitDuplex}, true, "VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6",
+        {"transparencies, duplex locked",
+         {ITEM_vdmLock000InfoBitDuplex},
+         true,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_TRANSPARENCY",
          ITEM_vdmFuncSelectDuplex},
-        {"plain paper, duplex locked", {ITEM_vdmLock000InfoBitDuplex}, true, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_NORMAL", 0},
-        {"transparencies, duplex locked off", {ITEM_vdmLock000InfoBitDuplex}, false, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_TRANSPARENCY", 0},
+        {"envelopes, duplex locked",
+         {ITEM_vdmLock000InfoBitDuplex},
+         true,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_ENVELOPE",
+         ITEM_vdmFuncSelectDuplex},
+        {"extra thick paper, duplex locked",
+         {ITEM_vdmLock000InfoBitDuplex},
+         true,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_THICK2_HALF",
+         ITEM_vdmFuncSelectDuplex},
+        {"A6, duplex locked",
+         {ITEM_vdmLock000InfoBitDuplex},
+         true,
+         "VPD_IDC_PRESET_CHOICE_PAPERSIZE",
+         "IDS_PAPERSIZE_A6",
+         ITEM_vdmFuncSelectDuplex},
+        {"plain paper, duplex locked",
+         {ITEM_vdmLock000InfoBitDuplex},
+         true,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_NORMAL",
+         0},
+        {"transparencies, duplex locked off",
+         {ITEM_vdmLock000InfoBitDuplex},
+         false,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_TRANSPARENCY",
+         0},
         {"transparencies, no lock", {}, true, "VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY", 0},
-        {"transparencies, colour locked", {ITEM_vdmLock001InfoBitColor}, true, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_TRANSPARENCY", 0},
-        {"transparencies, tray locked", {ITEM_vdmLock000InfoBitTray}, false, "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
-         "IDS_MEDIATYPE_TRANSPARENCY", ITEM_dmDefaultSource},
+        {"transparencies, colour locked",
+         {ITEM_vdmLock001InfoBitColor},
+         true,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_TRANSPARENCY",
+         0},
+        {"transparencies, tray locked",
+         {ITEM_vdmLock000InfoBitTray},
+         false,
+         "VPD_IDC_PRESET_CHOICE_MEDIATYPE",
+         "IDS_MEDIATYPE_TRANSPARENCY",
+         ITEM_dmDefaultSource},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,10 +58,8 @@ struct Setting {
 void Apply(RuleModelTest* t, const std::vector<Setting>& settings)
 {
     for (const Setting& s : settings) {
-        if (s.option[0] >= '0' && s.option[0] <= '9')
-            t->Set(s.feature, (UINT32)atoi(s.option));
-        else
-            t->SetNamed(s.feature, s.option);
+        if (s.option[0] >= '0' && s.option[0] <= '9') t->Set(s.feature, (UINT32)atoi(s.option));
+        else t->SetNamed(s.feature, s.option);
     }
 }
 
@@ -81,18 +79,30 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
         {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY2", kDisabled, {{"VPD_Option1Step", "0"}}, 1},
         {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY3", kDisabled, {{"VPD_Option1StepNum", "1"}}, 1},
         {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY3", kDisabled, {{"VPD_Option1StepNum", "2"}}, 0},
-        {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_TRAY1", kDisabled,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}}, 1},
-        {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_AUTO", kDisabled,
-         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_FREESIZE_INPUT"}}, 1},
+        {"VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_TRAY1",
+         kDisabled,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_ENVELOPE"}},
+         1},
+        {"VPD_IDC_PRESET_CHOICE_SOURCETRAY",
+         "IDS_SOURCE_AUTO",
+         kDisabled,
+         {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_FREESIZE_INPUT"}},
+         1},
         {"VPD_IDC_PRESET_CHOICE_SOURCETRAY", "IDS_SOURCE_AUTO", kGreyed, {{"VPD_OptionMultiTray", "0"}}, 0},
         {"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A6", kDisabled, {{"VPD_OptionMultiTray", "0"}}, 1},
         {"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_A4", kDisabled, {{"VPD_OptionMultiTray", "0"}}, 0},
         {"VPD_PrintQuality", "DMRESO_1200DPI", kDisabled, {}, 0},
-        {"VPD_PrintQuality", "DMRESO_1200DPI", kDisabled,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}}, 1},
-        {"VPD_PrintQuality", "DMRESO_600DPI", kDisabled,
-         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}}, 0},
+        {"VPD_PrintQuality",
+         "DMRESO_1200DPI",
+         kDisabled,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}},
+         1},
+        {"VPD_PrintQuality",
+         "DMRESO_600DPI",
+         kDisabled,
+         {{"VPD_IDC_PRESET_CHOICE_MEDIATYPE", "IDS_MEDIATYPE_TRANSPARENCY"}},
+         0},
         {"VPD_IDC_EDIT_CHOICE_DUPLEX", NULL, kDisabled, {}, 0},
         {"VPD_IDC_EDIT_CHOICE_DUPLEX", NULL, kDisabled, {{"VPD_OptionDuplex", "0"}}, 1},
         {"VPD_IDC_EDIT_CHOICE_DUPLEX", NULL, kDisabled, {{"VPD_IDC_PRESET_CHOICE_PAPERSIZE", "IDS_PAPERSIZE_POSTCARD2"}}, 1},
@@ -117,18 +127,30 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
         {"VPD_RADIOLIST_34", "IDC_FOLDING_RADIO_BINDING", kDisabled, {{"VPD_OptionFin500", "0"}}, 0},
         // The staple positions of the list not in use are disabled: the upright ones while the
         // printed sheet lies landscape (a landscape page: "the result is 1 when o is not 1").
-        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P", kDisabled,
-         {{"VPD_OptionFin500", "1"}, {"VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}}, 1},
-        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_L", kDisabled,
-         {{"VPD_OptionFin500", "1"}, {"VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}}, 0},
+        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE",
+         "IDB_E_STP_1L_P",
+         kDisabled,
+         {{"VPD_OptionFin500", "1"}, {"VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}},
+         1},
+        {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE",
+         "IDB_E_STP_1L_L",
+         kDisabled,
+         {{"VPD_OptionFin500", "1"}, {"VPD_RADIOLIST_1", "IDC_PRESET_RADIO_LANDSCAPE"}},
+         0},
         {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", "IDB_E_STP_1L_P", kGreyed, {}, 0},
         {"VPD_IDC_FINISH_CHOICE_STAPLE_TYPE", NULL, kGreyed, {}, 1},
         {"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_PROOF", kDisabled, {{"VPD_OptionHDD", "0"}}, 1},
         {"VPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_NORMAL", kDisabled, {{"VPD_OptionHDD", "0"}}, 0},
-        {"VPD_IDC_EDIT_CHOICE_NUP", NULL, kDisabled,
-         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_CTOP"}}, 1},
-        {"VPD_IDC_EDIT_CHOICE_NUP", NULL, kDisabled,
-         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_DUPLEX_LEFT"}}, 0},
+        {"VPD_IDC_EDIT_CHOICE_NUP",
+         NULL,
+         kDisabled,
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_BOOKLET_CTOP"}},
+         1},
+        {"VPD_IDC_EDIT_CHOICE_NUP",
+         NULL,
+         kDisabled,
+         {{"VPD_IDC_EDIT_CHOICE_DUPLEX", "1"}, {"VPD_IDC_EDIT_STATIC_DUPLEX", "IDS_EDIT_DUPLEX_LEFT"}},
+         0},
     };
     for (const Case& c : cases) {
         Fresh();
@@ -139,7 +161,7 @@ TEST_F(RuleOptionTest, OptionStatesFollowTheModelRules)
         ASSERT_NE(n->ruleSet, nullptr) << c.feature;
         UINT16 option = c.option ? OptionOf(c.option) : 0;
         UINT32 got = c.test == kDisabled ? RuleIsOptionDisabled(n, option, ctx_)
-                   : c.test == kGreyed   ? RuleIsOptionGreyed(n, option, ctx_)
+                     : c.test == kGreyed ? RuleIsOptionGreyed(n, option, ctx_)
                                          : RuleOptionCondition3(n, option, ctx_);
         EXPECT_EQ(got, c.expected) << c.feature << " " << (c.option ? c.option : "(feature)") << " test " << c.test
                                    << " with " << c.settings.size() << " changes";

@@ -22,17 +22,34 @@
 namespace {
 
 enum {
-    kQuality = 14, kYRes = 17, kDstResW = 38, kDstResH = 39, kSrc = 40, kDst = 47,
-    kScaleOn = 55, kNupOn = 56, kScaleType = 87, kScaleH = 89, kScaleV = 90, kPosterKind = 91,
-    kNupType = 92, kLoadShare = 227, kFitA4 = 383, kLockBit = 10425, kLockId = 10434,
+    kQuality = 14,
+    kYRes = 17,
+    kDstResW = 38,
+    kDstResH = 39,
+    kSrc = 40,
+    kDst = 47,
+    kScaleOn = 55,
+    kNupOn = 56,
+    kScaleType = 87,
+    kScaleH = 89,
+    kScaleV = 90,
+    kPosterKind = 91,
+    kNupType = 92,
+    kLoadShare = 227,
+    kFitA4 = 383,
+    kLockBit = 10425,
+    kLockId = 10434,
     kOverCheck = 835,
-    kIn384 = 384, kOut385 = 385,
+    kIn384 = 384,
+    kOut385 = 385,
 };
 const DWORD kUserSize = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 // A paper of the user's free-size list: width and length in 1/1200 inch, which at 1200 dpi are
 // its dot counts.
-struct Size { LONG width, length; };
+struct Size {
+    LONG width, length;
+};
 
 class ResolutionCapTest : public DevmodeTest {
 protected:
@@ -88,8 +105,8 @@ protected:
         for (UINT16 slot = 0; slot < 2; slot++) {
             WCHAR section[FREE_SIZE_SECTION_CHARS];
             UsetFormatFreeSizeSection(section, slot, ctx_);
-            ini += "[" + U8(section) + "]\r\nwdmFreeSizeName=Size\r\nwdmFreeSizeWidth=" +
-                   std::to_string(sizes[slot].width) + "\r\nwdmFreeSizeLength=" + std::to_string(sizes[slot].length) +
+            ini += "[" + U8(section) + "]\r\nwdmFreeSizeName=Size\r\nwdmFreeSizeWidth=" + std::to_string(sizes[slot].width) +
+                   "\r\nwdmFreeSizeLength=" + std::to_string(sizes[slot].length) +
                    "\r\nwdmFreeSizeTray=1\r\nwdmFreeSizeOrient=0\r\n";
         }
         WriteHostFile(Host(LocGetUserIniPath(ctx_)), ini);
@@ -172,12 +189,8 @@ TEST_F(ResolutionCapTest, DotLimitsByLoadShareAndPlatform)
         Resolution(1, r.dpi);
         EXPECT_EQ(Cap(1), r.want);
         // The items measured are the paper's own at the resolution.
-        if (r.in == kIn384) {
-            EXPECT_EQ(Get(kSrc), r.dpi == 1200 ? r.inSize.length : r.inSize.length / 2);
-        }
-        if (r.out == kOut385) {
-            EXPECT_EQ(Get(kDst + 1), r.dpi == 1200 ? r.outSize.width : r.outSize.width / 2);
-        }
+        if (r.in == kIn384) { EXPECT_EQ(Get(kSrc), r.dpi == 1200 ? r.inSize.length : r.inSize.length / 2); }
+        if (r.out == kOut385) { EXPECT_EQ(Get(kDst + 1), r.dpi == 1200 ? r.outSize.width : r.outSize.width / 2); }
     }
 }
 
@@ -234,18 +247,18 @@ TEST_F(ResolutionCapTest, ScaledAndPosterSourceWithSharedMemory)
     };
     const Row rows[] = {
         {"unscaled", 0, 0, 300, 300, 0, 0, 0, 8, 0},
-        {"uniform 154%", 1, 1, 154, 50, 0, 0, 0, 8, 0},           // 30,558 long; V is not read
-        {"uniform 155%", 1, 1, 155, 50, 0, 0, 0, 8, 600},         // 30,756
+        {"uniform 154%", 1, 1, 154, 50, 0, 0, 0, 8, 0},    // 30,558 long; V is not read
+        {"uniform 155%", 1, 1, 155, 50, 0, 0, 0, 8, 600},  // 30,756
         {"separate: length 155%", 1, 3, 100, 155, 0, 0, 0, 8, 600},
-        {"separate: width 155%", 1, 3, 155, 100, 0, 0, 0, 8, 0},  // 21,748 wide
-        {"separate: width 218%", 1, 3, 218, 100, 0, 0, 0, 8, 0},  // 30,587
+        {"separate: width 155%", 1, 3, 155, 100, 0, 0, 0, 8, 0},    // 21,748 wide
+        {"separate: width 218%", 1, 3, 218, 100, 0, 0, 0, 8, 0},    // 30,587
         {"separate: width 219%", 1, 3, 219, 100, 0, 0, 0, 8, 600},  // 30,727
         {"type 0 scales like 3", 1, 0, 100, 155, 0, 0, 0, 8, 600},
         {"fit to paper is not enlarged", 1, 2, 300, 300, 0, 0, 0, 8, 0},
         {"scaling off", 0, 1, 300, 300, 0, 0, 0, 8, 0},
         {"two-sheet poster doubles the shorter side", 0, 0, 100, 100, 1, 9, 0x8001, 8, 0},  // 28,062 wide
         {"four-sheet poster of A3", 0, 0, 100, 100, 1, 9, 0x8002, 8, 600},
-        {"four-sheet poster of A4", 0, 0, 100, 100, 1, 9, 0x8002, 9, 0},     // 19,842 x 28,062
+        {"four-sheet poster of A4", 0, 0, 100, 100, 1, 9, 0x8002, 9, 0},  // 19,842 x 28,062
         {"nine-sheet poster of A4", 0, 0, 100, 100, 1, 9, 0x8003, 9, 600},
         {"no poster kind", 0, 0, 100, 100, 1, 1, 0x8002, 8, 0},
         {"no poster type", 0, 0, 100, 100, 1, 9, 0x8000, 8, 0},
@@ -281,7 +294,10 @@ TEST_F(ResolutionCapTest, TwoSheetPosterOfAWideSource)
     Set(kNupType, 0x8001);
     Resolution(0, 1200);
     dm_->dmFields |= kUserSize;
-    struct Row { short width, length; UINT16 want; } rows[] = {
+    struct Row {
+        short width, length;
+        UINT16 want;
+    } rows[] = {
         {5000, 3200, 0},    // 23,622 x 15,118: 30,236 long doubled
         {5000, 3300, 600},  // 15,590 long: 31,180
     };
@@ -304,8 +320,8 @@ TEST_F(ResolutionCapTest, ResolutionLockInBothModes)
         const char* name;
         LONG_PTR lockBit, lockId, old;
         Size out;
-        UINT16 limit, over;     // mode 0, mode 1
-        LONG_PTR after;         // the resolution item afterwards
+        UINT16 limit, over;  // mode 0, mode 1
+        LONG_PTR after;      // the resolution item afterwards
     };
     const Row rows[] = {
         {"locked 1200, held 600", 1, 4, 600, {1000, 31000}, 0, 0, 1200},    // old = d: nothing differs
@@ -347,7 +363,7 @@ TEST_F(ResolutionCapTest, LockOfTheJobResolutionStoresIntoPrintQuality)
     Set(kLockId, 4);
     Resolution(0, 600);
     Set(kDstResW, 300);
-    EXPECT_EQ(RuleLimitResolutionForPaper(ctx_, 0), 0);   // A4 fits at 1200
+    EXPECT_EQ(RuleLimitResolutionForPaper(ctx_, 0), 0);  // A4 fits at 1200
     EXPECT_EQ(Get(kQuality), 1200);
     for (UINT16 id : {kYRes, kDstResW, kDstResH}) EXPECT_EQ(Get(id), 1200) << id;
     EXPECT_EQ(Six(kSrc), kA4At1200);
@@ -357,9 +373,13 @@ TEST_F(ResolutionCapTest, LockOfTheJobResolutionStoresIntoPrintQuality)
 
 TEST_F(ResolutionCapTest, CallReDerivesTheResolutionAndPaperItems)
 {
-    struct Row { INT32 which; LONG_PTR quality, device; LONG_PTR want; } rows[] = {
-        {1, 600, 1200, 1200},   // from vdmDstResolutionW
-        {0, 600, 1200, 600},    // from dmPrintQuality
+    struct Row {
+        INT32 which;
+        LONG_PTR quality, device;
+        LONG_PTR want;
+    } rows[] = {
+        {1, 600, 1200, 1200},  // from vdmDstResolutionW
+        {0, 600, 1200, 600},   // from dmPrintQuality
     };
     Set(ITEM_vdmOutPaperSize, 8);
     for (const Row& r : rows) {
@@ -375,7 +395,7 @@ TEST_F(ResolutionCapTest, CallReDerivesTheResolutionAndPaperItems)
         RuleLimitResolutionForPaper(ctx_, r.which);
         for (UINT16 id : {kQuality, kYRes, kDstResW, kDstResH}) EXPECT_EQ(Get(id), r.want) << id;
         EXPECT_EQ(Six(kSrc), r.want == 1200 ? kA4At1200 : kA4At600);
-        EXPECT_EQ(Get(kDst + 0), r.want == 1200 ? 19843 : 9921);     // A3
+        EXPECT_EQ(Get(kDst + 0), r.want == 1200 ? 19843 : 9921);  // A3
         EXPECT_EQ(Get(kDst + 1), r.want == 1200 ? 14031 : 7016);
     }
     // The answer is measured on the items as derived: A3 is within the limit at 1200 dpi, while
@@ -413,8 +433,13 @@ TEST_F(ResolutionCapTest, NoContextNoCap)
 
 TEST_F(ResolutionCapTest, ResolutionOverCheckItemAt600And1200Dpi)
 {
-    struct Paper { LONG_PTR in, out; Size inSize, outSize; } papers[] = {
-        {9, 9, {}, {}}, {9, 8, {}, {}}, {8, PAPER_SAME_AS_INPUT, {}, {}},
+    struct Paper {
+        LONG_PTR in, out;
+        Size inSize, outSize;
+    } papers[] = {
+        {9, 9, {}, {}},
+        {9, 8, {}, {}},
+        {8, PAPER_SAME_AS_INPUT, {}, {}},
         {kIn384, kOut385, {10000, 42000}, {40000, 40000}},
         {kIn384, PAPER_SAME_AS_INPUT, {10000, 42000}, {}},
     };
@@ -433,8 +458,14 @@ TEST_F(ResolutionCapTest, ResolutionOverCheckItemAt600And1200Dpi)
     Set(kLoadShare, 3);
     Set(ITEM_dmPaperSize, 9);
     Set(ITEM_vdmOutPaperSize, kOut385);
-    struct Row { Size out; UINT32 want; } rows[] = {
-        {{30708, 30708}, 1}, {{30709, 1000}, 0}, {{1000, 30709}, 0}, {{1000, 1000}, 1},
+    struct Row {
+        Size out;
+        UINT32 want;
+    } rows[] = {
+        {{30708, 30708}, 1},
+        {{30709, 1000}, 0},
+        {{1000, 30709}, 0},
+        {{1000, 1000}, 1},
     };
     for (const Row& r : rows) {
         FreeSizes({1000, 1000}, r.out);
@@ -456,8 +487,14 @@ TEST_F(ResolutionCapTest, TheEvaluatorComputesTheResolutionOverCheck)
     FreeSizes({1000, 1000}, {1000, 31000});
     Set(kLoadShare, 3);
     Set(ITEM_vdmOutPaperSize, kOut385);
-    struct Row { LONG_PTR dpi, out; UINT32 tooHigh; } rows[] = {
-        {1200, kOut385, 1}, {600, kOut385, 0}, {1200, 9, 0}, {1200, 8, 0},
+    struct Row {
+        LONG_PTR dpi, out;
+        UINT32 tooHigh;
+    } rows[] = {
+        {1200, kOut385, 1},
+        {600, kOut385, 0},
+        {1200, 9, 0},
+        {1200, 8, 0},
     };
     for (const Row& r : rows) {
         Set(ITEM_vdmOutPaperSize, r.out);

@@ -26,21 +26,23 @@ protected:
 TEST_F(RuleSheetTest, PrintPaperLandscape)
 {
     // orientation, N-up on, N-up type, duplex on, duplex type -> landscape sheet
-    struct Case { int o, nup, nupType, dup, dupType, want; } cases[] = {
-        {1, 0, 0, 0, 0, 0},      {2, 0, 0, 0, 0, 1},
-        {1, 1, 1, 0, 0, 1},      {2, 1, 1, 0, 0, 0},     // 2-up turns the sheet
-        {1, 1, 18, 0, 0, 1},     {1, 1, 161, 0, 0, 1},   {1, 1, 164, 0, 0, 1},
-        {1, 1, 129, 0, 0, 1},    {1, 1, 130, 0, 0, 1},
-        {1, 1, 33, 0, 0, 0},     {2, 1, 33, 0, 0, 1},    // 4-up does not
-        {1, 1, 19, 0, 0, 0},     {1, 1, 165, 0, 0, 0},   {1, 1, 160, 0, 0, 0},
-        {1, 0, 1, 0, 0, 0},                               // N-up off: its type is not read
-        {1, 0, 0, 1, 17, 1},     {2, 0, 0, 1, 17, 0},    // booklet duplex types turn it
-        {1, 0, 0, 1, 16, 0},     {1, 0, 0, 0, 17, 0},
-        {1, 1, 33, 1, 20, 1},                             // N-up that keeps it: duplex decides
+    struct Case {
+        int o, nup, nupType, dup, dupType, want;
+    } cases[] = {
+        {1, 0, 0, 0, 0, 0},  {2, 0, 0, 0, 0, 1},   {1, 1, 1, 0, 0, 1},   {2, 1, 1, 0, 0, 0},  // 2-up turns the sheet
+        {1, 1, 18, 0, 0, 1}, {1, 1, 161, 0, 0, 1}, {1, 1, 164, 0, 0, 1}, {1, 1, 129, 0, 0, 1}, {1, 1, 130, 0, 0, 1},
+        {1, 1, 33, 0, 0, 0}, {2, 1, 33, 0, 0, 1},                                             // 4-up does not
+        {1, 1, 19, 0, 0, 0}, {1, 1, 165, 0, 0, 0}, {1, 1, 160, 0, 0, 0}, {1, 0, 1, 0, 0, 0},  // N-up off: its type is not read
+        {1, 0, 0, 1, 17, 1}, {2, 0, 0, 1, 17, 0},                                             // booklet duplex types turn it
+        {1, 0, 0, 1, 16, 0}, {1, 0, 0, 0, 17, 0},  {1, 1, 33, 1, 20, 1},  // N-up that keeps it: duplex decides
         {1, 1, 1, 1, 3, 1},
     };
     for (const Case& k : cases) {
-        Set(7, k.o); Set(56, k.nup); Set(92, k.nupType); Set(58, k.dup); Set(94, k.dupType);
+        Set(7, k.o);
+        Set(56, k.nup);
+        Set(92, k.nupType);
+        Set(58, k.dup);
+        Set(94, k.dupType);
         EXPECT_EQ(RuleIsPrintPaperLandscape(ctx_), k.want)
             << "o " << k.o << " nup " << k.nup << "/" << k.nupType << " duplex " << k.dup << "/" << k.dupType;
     }
@@ -64,10 +66,13 @@ TEST_F(RuleSheetTest, PunchMapFollowsTheSheet)
         if (!same) pick = s;
     }
     ASSERT_NE(pick, nullptr);
-    Set(7, 1); Set(56, 0);
+    Set(7, 1);
+    Set(56, 0);
     EXPECT_NE(ItemStoredToOptionValue(ctx_, d, pick->storedValue), pick->optionCode);
     Set(7, 2);
     EXPECT_EQ(ItemStoredToOptionValue(ctx_, d, pick->storedValue), pick->optionCode);
-    Set(7, 1); Set(56, 1); Set(92, 1);
+    Set(7, 1);
+    Set(56, 1);
+    Set(92, 1);
     EXPECT_EQ(ItemStoredToOptionValue(ctx_, d, pick->storedValue), pick->optionCode);
 }

@@ -57,26 +57,29 @@ const PjlValueRow* ValueRow(const char* variable, const char* text)
     return nullptr;
 }
 
-const char* kTrayPapers = "NONE=0 A4=9 A5=11 A6=70 JPOST=43 JPOSTD=82 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 CUSTOM=256";
-const char* kTrayPapersNoPost = "NONE=0 A4=9 A5=11 A6=70 JPOSTD=82 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 CUSTOM=256";
+const char* kTrayPapers =
+    "NONE=0 A4=9 A5=11 A6=70 JPOST=43 JPOSTD=82 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 CUSTOM=256";
+const char* kTrayPapersNoPost =
+    "NONE=0 A4=9 A5=11 A6=70 JPOSTD=82 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 CUSTOM=256";
 const char* kMedia = "PLAINORRECYCLED=300 AUTO=301 PLAIN=1 RECYCLED=260 SPECIAL=258 SPECIAL2=291 SPECIAL3=298 COLOR=264 "
-                  "LETTERHEAD=265 LABELS=262 TRANSPARENCY=2 PLAINDUPLEXBACKSIDE=513 THIN=271 THICK=257 THICK2=293 "
-                  "THICKDUPLEXBACKSIDE=515 GLOSSY=3 ENVELOPE=276 COATED=302 THICKDUPLEXBACKSIDE2=519";
+                     "LETTERHEAD=265 LABELS=262 TRANSPARENCY=2 PLAINDUPLEXBACKSIDE=513 THIN=271 THICK=257 THICK2=293 "
+                     "THICKDUPLEXBACKSIDE=515 GLOSSY=3 ENVELOPE=276 COATED=302 THICKDUPLEXBACKSIDE2=519";
 const char* kPageSizes = "A0=267 A1=268 A2=66 A3=8 A4=9 A5=11 A6=70 JPOST=43 JPOSTD=82 JISB1=270 JISB2=271 JISB3=269 "
-                  "JISB4=12 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 LEDGER=3 CUSTOM=256";
+                         "JISB4=12 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 LEDGER=3 CUSTOM=256";
 const char* kOutPapers = "SAME=1024 A4=9 A5=11 A6=70 JPOST=43 JPOSTD=82 JISB5=13 JISB6=88 LETTER=1 LEGAL=5 HALFLETTER=6 "
-                  "CUSTOM=448 ~CUSTOM=384 ~CUSTOM=385 ~CUSTOM=386 ~CUSTOM=387 ~CUSTOM=388 ~CUSTOM=389 ~CUSTOM=390 "
-                  "~CUSTOM=391 ~CUSTOM=392 ~CUSTOM=393";
+                         "CUSTOM=448 ~CUSTOM=384 ~CUSTOM=385 ~CUSTOM=386 ~CUSTOM=387 ~CUSTOM=388 ~CUSTOM=389 ~CUSTOM=390 "
+                         "~CUSTOM=391 ~CUSTOM=392 ~CUSTOM=393";
 const char* kBindings = "LEFT=3 RIGHT=2 TOP=1 ~LEFT=19 ~RIGHT=18 ~TOP=17 ~LEFT=22 ~RIGHT=21 ~TOP=20";
-const char* kNupLayouts = "2IN1P1=1 2IN1P2=2 ~2IN1P1=3 4IN1P1=33 4IN1P2=37 4IN1P3=34 4IN1P4=38 9IN1P1=65 9IN1P2=69 9IN1P3=66 "
-                  "9IN1P4=70 16IN1P1=97 16IN1P2=101 16IN1P3=98 16IN1P4=102 !OFF=0";
+const char* kNupLayouts =
+    "2IN1P1=1 2IN1P2=2 ~2IN1P1=3 4IN1P1=33 4IN1P2=37 4IN1P3=34 4IN1P4=38 9IN1P1=65 9IN1P2=69 9IN1P3=66 "
+    "9IN1P4=70 16IN1P1=97 16IN1P2=101 16IN1P3=98 16IN1P4=102 !OFF=0";
 const char* kResolutions = "600=600 1200=1200";
 
 struct RowCase {
     const char* name;
     UINT64 item, kind, flags, access;
-    const char* itemName;   // key name of the item; nullptr for the rows without one
-    const char* values;     // nullptr: no value list
+    const char* itemName;  // key name of the item; nullptr for the rows without one
+    const char* values;    // nullptr: no value list
 };
 
 const RowCase kRows[PJL_COMMAND_ROWS] = {
@@ -139,9 +142,7 @@ TEST(PjlTable, RowsInOrder)
         EXPECT_EQ(r.flags, k.flags);
         EXPECT_EQ(r.accessMask, k.access);
         // The item exists in the catalogue under the name the variable is documented with.
-        if (k.itemName) {
-            EXPECT_EQ(U8(ItemGetKeyName(NULL, (UINT16)k.item)), k.itemName);
-        }
+        if (k.itemName) { EXPECT_EQ(U8(ItemGetKeyName(NULL, (UINT16)k.item)), k.itemName); }
         if (!k.values) {
             EXPECT_EQ(r.values, nullptr);
         } else {
@@ -154,14 +155,28 @@ TEST(PjlTable, RowsInOrder)
 TEST(PjlTable, ValueListsAndTheirCounts)
 {
     // Lists in the order of the list registry, with the variables that share them.
-    struct ListCase { INT32 count; std::vector<const char*> users; } lists[PJL_VALUE_LISTS] = {
-        {2, {"COLLATE"}}, {1, {"OUTBIN"}}, {5, {"TRAY"}}, {2, {"DUPLEX"}}, {3, {"BOOKLET"}},
-        {12, {"TRAYPAPER1", "MANUALPAPER"}}, {11, {"TRAYPAPER2", "TRAYPAPER3"}},
+    struct ListCase {
+        INT32 count;
+        std::vector<const char*> users;
+    } lists[PJL_VALUE_LISTS] = {
+        {2, {"COLLATE"}},
+        {1, {"OUTBIN"}},
+        {5, {"TRAY"}},
+        {2, {"DUPLEX"}},
+        {3, {"BOOKLET"}},
+        {12, {"TRAYPAPER1", "MANUALPAPER"}},
+        {11, {"TRAYPAPER2", "TRAYPAPER3"}},
         {1, {"TRAYPAPERORIENT1", "TRAYPAPERORIENT2", "TRAYPAPERORIENT3", "MANUALPAPERORIENT"}},
-        {20, {"APLPAGESIZE"}}, {2, {"APLPAGELAYOUT"}}, {22, {"PAPER"}}, {3, {"SCALETYPE"}}, {9, {"BINDING"}},
-        {16, {"NUP"}}, {2, {"NUPENCLOSURE"}},
+        {20, {"APLPAGESIZE"}},
+        {2, {"APLPAGELAYOUT"}},
+        {22, {"PAPER"}},
+        {3, {"SCALETYPE"}},
+        {9, {"BINDING"}},
+        {16, {"NUP"}},
+        {2, {"NUPENCLOSURE"}},
         {20, {"TRAYPAPERMEDIA1", "TRAYPAPERMEDIA2", "TRAYPAPERMEDIA3", "MANUALPAPERMEDIA", "MEDIATYPE"}},
-        {2, {"DSTRESOLUTIONH", "DSTRESOLUTIONW", "SRCRESOLUTIONH", "SRCRESOLUTIONW"}}, {2, {"COLORSELECT"}},
+        {2, {"DSTRESOLUTIONH", "DSTRESOLUTIONW", "SRCRESOLUTIONH", "SRCRESOLUTIONW"}},
+        {2, {"COLORSELECT"}},
         {4, {"SIMPLEXBINDING"}},
     };
     std::set<const PjlValueList*> seen;
@@ -213,7 +228,10 @@ TEST(PjlTable, ActionsAndConditionsOfEveryValue)
         expected[std::string("BINDING/") + v] = {"", "58=1"};
     for (const char* v : {"LEFT=3", "RIGHT=2", "TOP=1", "BOTTOM=4"})
         expected[std::string("SIMPLEXBINDING/") + v] = {"", "58=0"};
-    struct Nup { const char* values[4]; int kind; } nups[] = {
+    struct Nup {
+        const char* values[4];
+        int kind;
+    } nups[] = {
         {{"2IN1P1=1", "2IN1P2=2", "2IN1P1=3", nullptr}, 1},
         {{"4IN1P1=33", "4IN1P2=37", "4IN1P3=34", "4IN1P4=38"}, 2},
         {{"9IN1P1=65", "9IN1P2=69", "9IN1P3=66", "9IN1P4=70"}, 3},
@@ -235,7 +253,8 @@ TEST(PjlTable, ActionsAndConditionsOfEveryValue)
             const PjlValueRow& v = l->rows[k];
             std::string key = std::string(t->rows[i].name) + "/" + v.text + "=" + std::to_string(v.value);
             auto it = expected.find(key);
-            std::pair<std::string, std::string> want = it == expected.end() ? std::make_pair(std::string(), std::string()) : it->second;
+            std::pair<std::string, std::string> want = it == expected.end() ? std::make_pair(std::string(), std::string())
+                                                                            : it->second;
             if (it != expected.end()) matched++;
             EXPECT_EQ(ChainText(v.actions), want.first) << key;
             EXPECT_EQ(ChainText(v.condition), want.second) << key;
@@ -286,7 +305,7 @@ TEST(PjlTable, LockOverrideTable)
     ASSERT_EQ(RuleGetLockOverrideCount(), 8);
     const LockOverrideRow* o = RuleGetLockOverrideTable();
     const UINT16 rows[8][3] = {
-        {13, 10419, 1202}, {54, 10420, 1203}, {91, 10421, 1204}, {0, 10422, 1205},
+        {13, 10419, 1202}, {54, 10420, 1203},  {91, 10421, 1204},    {0, 10422, 1205},
         {58, 10423, 1206}, {689, 10424, 1207}, {10434, 10425, 1208}, {15, 10426, 1209},
     };
     for (int i = 0; i < 8; i++) {
@@ -346,7 +365,10 @@ struct Chain {
 TEST_F(SelectableValuesTest, ConditionChainsOfTheTable)
 {
     const ConditionChainEntry* sort = ValueRow("COLLATE", "SORT")->condition;
-    struct SortCase { LONG_PTR hdd, memory; INT32 holds; } sorts[] = {
+    struct SortCase {
+        LONG_PTR hdd, memory;
+        INT32 holds;
+    } sorts[] = {
         {1, 0, 1}, {0, 256, 1}, {0, 384, 1}, {0, 512, 1}, {0, 128, 0}, {0, 0, 0}, {1, 512, 1},
     };
     for (const SortCase& k : sorts) {
@@ -355,7 +377,10 @@ TEST_F(SelectableValuesTest, ConditionChainsOfTheTable)
         EXPECT_EQ(RuleTestConditionList(ctx_, sort), k.holds) << k.hdd << " " << k.memory;
     }
     const ConditionChainEntry* tray3 = ValueRow("TRAY", "TRAY3")->condition;
-    struct TrayCase { LONG_PTR oneStep, steps; INT32 holds; } trays[] = {{1, 2, 1}, {1, 1, 0}, {0, 2, 0}, {0, 0, 0}};
+    struct TrayCase {
+        LONG_PTR oneStep, steps;
+        INT32 holds;
+    } trays[] = {{1, 2, 1}, {1, 1, 0}, {0, 2, 0}, {0, 0, 0}};
     for (const TrayCase& k : trays) {
         Set(10023, k.oneStep);
         Set(10110, k.steps);
@@ -371,7 +396,7 @@ TEST_F(SelectableValuesTest, ConditionChainWalk)
     enum { A = 1202, B = 1203, C = 1205 };
     struct Case {
         const char* what;
-        std::vector<UINT32> flags;   // of the entries on A, B, C (in that order; fewer = shorter chain)
+        std::vector<UINT32> flags;  // of the entries on A, B, C (in that order; fewer = shorter chain)
         LONG_PTR a, b, c;
         INT32 holds;
     } cases[] = {
@@ -443,24 +468,32 @@ TEST_F(SelectableValuesTest, MappedConditionChains)
 
     // Entries without a mapping are passed over, whatever their flags and values.
     Set(13, 7);
-    struct Case { const char* what; Chain chain; INT32 holds; } cases[] = {
+    struct Case {
+        const char* what;
+        Chain chain;
+        INT32 holds;
+    } cases[] = {
         {"unmapped must-hold that fails", Chain{{NULL, 1, 13, 99}, {NULL, 0, 10014, 1}}, 1},
         {"unmapped alternative that holds", Chain{{NULL, 0, 13, 7}, {NULL, 0, 10046, 1}}, 0},
         {"only unmapped", Chain{{NULL, 0, 13, 99}, {NULL, 1, 8, 12345}}, 1},
         {"unmapped between", Chain{{NULL, 0, 10046, 1}, {NULL, 0, 13, 99}, {NULL, 0, 10014, 1}}, 1},
     };
-    Set(244, 1);   // 10014 holds in the mapped form
-    Set(276, 0);   // 10046 fails
+    Set(244, 1);  // 10014 holds in the mapped form
+    Set(276, 0);  // 10046 fails
     for (Case& k : cases) EXPECT_EQ(RuleTestMappedConditionList(ctx_, k.chain.First()), k.holds) << k.what;
     EXPECT_EQ(RuleTestMappedConditionList(ctx_, NULL), 1);
 }
 
 TEST_F(SelectableValuesTest, FindRowByItemAndAccess)
 {
-    struct Case { UINT16 item; UINT64 bits; const char* name; } cases[] = {
-        {119, 1, "COLLATE"}, {119, 2, "COLLATE"}, {119, 4, nullptr}, {10012, 1, nullptr}, {10012, 4, "MEMORYSIZE"},
-        {724, 1, "BOOKLET"}, {0, 1, nullptr}, {120, 1, nullptr}, {121, 7, nullptr}, {46, 1, "PAPER"},
-        {90, 1, "PAPERSCALEH"}, {89, 1, "PAPERSCALEW"},
+    struct Case {
+        UINT16 item;
+        UINT64 bits;
+        const char* name;
+    } cases[] = {
+        {119, 1, "COLLATE"},      {119, 2, "COLLATE"}, {119, 4, nullptr},      {10012, 1, nullptr},
+        {10012, 4, "MEMORYSIZE"}, {724, 1, "BOOKLET"}, {0, 1, nullptr},        {120, 1, nullptr},
+        {121, 7, nullptr},        {46, 1, "PAPER"},    {90, 1, "PAPERSCALEH"}, {89, 1, "PAPERSCALEW"},
     };
     // Rows without the printer-option bit are found whatever their range condition says.
     Set(87, 2);
@@ -506,7 +539,7 @@ TEST_F(SelectableValuesTest, TrayConditionsAndTrayLock)
     // Locked to tray 2: the single locked value, even though its condition fails.
     Set(10023, 0);
     Set(1202, 3);
-    EXPECT_EQ(List(13), (std::vector<INT32>{7, 1, 4}));   // the lock bit is still clear
+    EXPECT_EQ(List(13), (std::vector<INT32>{7, 1, 4}));  // the lock bit is still clear
     Set(10419, 1);
     EXPECT_EQ(List(13), (std::vector<INT32>{3}));
     EXPECT_EQ(List(13, TRUE), (std::vector<INT32>{3}));
@@ -521,7 +554,7 @@ TEST_F(SelectableValuesTest, TrayConditionsAndTrayLock)
     Set(10423, 1);
     Set(1206, 0);
     EXPECT_EQ(List(58), (std::vector<INT32>{0}));
-    EXPECT_EQ(RuleValueIsSelectableByTable(ctx_, 58), 1);   // 0 is an ordinary value of DUPLEX
+    EXPECT_EQ(RuleValueIsSelectableByTable(ctx_, 58), 1);  // 0 is an ordinary value of DUPLEX
 }
 
 TEST_F(SelectableValuesTest, NupLocks)
@@ -582,9 +615,14 @@ TEST_F(SelectableValuesTest, EmptyResultsAndCapacity)
     // The two-call pattern on the five trays.
     Set(10023, 1);
     Set(10110, 2);
-    struct Case { INT32 capacity; bool array; INT32 result; bool copied; } cases[] = {
-        {0, false, 1, false}, {0, true, 1, false}, {4, true, 1, false}, {100, false, 1, false},
-        {5, true, 0, true}, {6, true, 0, true}, {-1, true, 1, false},
+    struct Case {
+        INT32 capacity;
+        bool array;
+        INT32 result;
+        bool copied;
+    } cases[] = {
+        {0, false, 1, false}, {0, true, 1, false}, {4, true, 1, false},  {100, false, 1, false},
+        {5, true, 0, true},   {6, true, 0, true},  {-1, true, 1, false},
     };
     for (const Case& k : cases) {
         INT32 out[8] = {-7, -7, -7, -7, -7, -7, -7, -7};

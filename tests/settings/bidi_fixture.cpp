@@ -54,9 +54,7 @@ void BidiTest::Printer(const std::string& fixture) { WriteHostFile(Host(DriverFi
 void BidiTest::ModelIni(const char16_t* section, const char16_t* value)
 {
     BOOL ok = WritePrivateProfileStringW(section, u"ZANDO NOVRA TQ K736 VPLX", value, DriverFile(u"VX95D172.ini").c_str());
-    if (value) {
-        ASSERT_TRUE(ok);
-    }
+    if (value) { ASSERT_TRUE(ok); }
 }
 
 std::vector<std::string> BidiTest::Journal()
@@ -84,9 +82,7 @@ void BidiTest::Switch(const char16_t* key, const char16_t* value)
     CreateDirectoryW(dir.substr(0, dir.rfind(u'\\')).c_str(), NULL);
     BOOL ok = WritePrivateProfileStringW(CtxGetLanguageCode(ctx_), key, value, ini);
     // Deleting a key of a file that does not exist yet has nothing to do.
-    if (value) {
-        ASSERT_TRUE(ok);
-    }
+    if (value) { ASSERT_TRUE(ok); }
 }
 
 std::string BidiTest::Text(UINT16 id)

@@ -12,7 +12,7 @@ TEST(BuildVariant, DecisionsWithoutUserInterface)
 {
     EXPECT_FALSE(BuildMarksCommonBlock());
     EXPECT_FALSE(BuildAsksCompanionPrograms());
-    EXPECT_EQ(BuildSilentBidiMode(), 8u);   // the application library's silent query
+    EXPECT_EQ(BuildSilentBidiMode(), 8u);  // the application library's silent query
     EXPECT_TRUE(BuildKeepsLockedItemsAtDefaults());
     EXPECT_TRUE(BuildLoadsWithoutAdjustMode());
     EXPECT_TRUE(BuildStampTakesLineItems());
@@ -21,7 +21,11 @@ TEST(BuildVariant, DecisionsWithoutUserInterface)
     EXPECT_FALSE(BuildSwapsDevmodePaperSize());
     EXPECT_TRUE(BuildCutsSettingTextAsAnsi());
     EXPECT_FALSE(BuildDeletesOldFontTableRows());
-    struct { UINT16 id; LONG_PTR value; BOOL allowed; } cases[] = {
+    struct {
+        UINT16 id;
+        LONG_PTR value;
+        BOOL allowed;
+    } cases[] = {
         {ITEM_vdmUserPrintMacro, 160, TRUE}, {ITEM_vdmUserPrintMacro, 32, FALSE}, {ITEM_vdmUserPrintMacro, 255, FALSE},
         {ITEM_vdmColorMode, 255, TRUE},      {ITEM_vdmColorMode, 160, FALSE},     {ITEM_vdmColorMode, 1, FALSE},
         {ITEM_vdmUseUserMacro, 160, FALSE},  {ITEM_dmColor, 255, FALSE},
@@ -37,8 +41,13 @@ TEST_F(DevmodeTest, LockedItemsKeepTheirValuesAtDefaults)
     ASSERT_NE(ctx, nullptr);
     DmSetDefaultsFromDescription(ctx);
     const LONG_PTR trayDefault = Stored(ctx, ITEM_dmDefaultSource), mediaDefault = Stored(ctx, ITEM_vdmMediaType);
-    struct { UINT16 lock; BOOL trayKept, mediaKept; } cases[] = {
-        {0, FALSE, FALSE}, {ITEM_vdmLock000InfoBitTray, TRUE, FALSE}, {ITEM_vdmLock000InfoBitMedia, FALSE, TRUE},
+    struct {
+        UINT16 lock;
+        BOOL trayKept, mediaKept;
+    } cases[] = {
+        {0, FALSE, FALSE},
+        {ITEM_vdmLock000InfoBitTray, TRUE, FALSE},
+        {ITEM_vdmLock000InfoBitMedia, FALSE, TRUE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lock);

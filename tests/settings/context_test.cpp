@@ -66,14 +66,13 @@ TEST_F(ContextTest, BuildsItsOwnTablesAndWorkRecord)
 
 TEST_F(ContextTest, CreationFlagsAndModes)
 {
-    struct Case { UINT16 flags; int mutex, admin, mode; bool values; } cases[] = {
-        {0x0000, 1, 1, 0, true},
-        {0x0100, 0, 1, 0, true},
-        {0x0200, 1, 0, 0, true},
-        {0x0301, 0, 0, 1, true},
-        {0x0003, 1, 1, 3, true},
-        {0x0004, 1, 1, 4, false},
-        {0x0007, 1, 1, 7, false},
+    struct Case {
+        UINT16 flags;
+        int mutex, admin, mode;
+        bool values;
+    } cases[] = {
+        {0x0000, 1, 1, 0, true}, {0x0100, 0, 1, 0, true},  {0x0200, 1, 0, 0, true},  {0x0301, 0, 0, 1, true},
+        {0x0003, 1, 1, 3, true}, {0x0004, 1, 1, 4, false}, {0x0007, 1, 1, 7, false},
     };
     for (const Case& k : cases) {
         DriverContext* c = OpenUi(k.flags);
@@ -122,7 +121,10 @@ TEST_F(ContextTest, KindsOfTheGraphicsLibraryAndInstallWork)
 
 TEST_F(ContextTest, DevCapsCacheHitsWithin500msAndMissesAfter)
 {
-    struct Case { DWORD after; bool hit; } cases[] = {{0, true}, {499, true}, {500, true}, {501, false}, {5000, false}};
+    struct Case {
+        DWORD after;
+        bool hit;
+    } cases[] = {{0, true}, {499, true}, {500, true}, {501, false}, {5000, false}};
     for (const Case& k : cases) {
         DriverContext* a = CtxOpen(printer_, printer_, NULL, CTX_KIND_DEVCAPS);
         ASSERT_NE(a, nullptr);
@@ -149,11 +151,11 @@ TEST_F(ContextTest, DevCapsCacheHitsWithin500msAndMissesAfter)
 TEST_F(ContextTest, TheTwoTablesAreKeptApart)
 {
     DriverContext* a = CtxOpen(printer_, printer_, NULL, CTX_KIND_DEVCAPS);
-    CtxClose(a);   // how 0: table 2
+    CtxClose(a);  // how 0: table 2
     EXPECT_EQ(CtxCacheCount(2), 1);
     EXPECT_EQ(CtxCacheCount(1), 0);
     DriverContext* b = CtxOpen(printer_, printer_, NULL, CTX_KIND_DEVCAPS);
-    EXPECT_NE(b, a);   // a kind-0x1000000 request looks in table 1 only
+    EXPECT_NE(b, a);  // a kind-0x1000000 request looks in table 1 only
     CtxCloseMode(b, CTX_RELEASE_CACHE_DEVCAPS);
     EXPECT_EQ(CtxCacheCount(1), 1);
 
@@ -184,10 +186,11 @@ TEST_F(ContextTest, ReuseDependsOnFlagsHandleAndName)
     EXPECT_NE(c, a);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
     // 0x1B00 reuses it whatever the handle and hands over the caller's handles.
-    DriverContext* d = CtxCreate({.printer = other,
-                                  .secondPrinter = other,
-                                  .flags = CTX_FLAG_HOLDS_MUTEX | CTX_FLAG_NO_ADMIN_CHECK | CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE,
-                                  .kind = CTX_KIND_UI});
+    DriverContext* d = CtxCreate(
+        {.printer = other,
+         .secondPrinter = other,
+         .flags = CTX_FLAG_HOLDS_MUTEX | CTX_FLAG_NO_ADMIN_CHECK | CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE,
+         .kind = CTX_KIND_UI});
     EXPECT_EQ(d, a);
     EXPECT_EQ(d->printer, other);
     EXPECT_EQ(d->secondPrinter, other);
@@ -196,10 +199,8 @@ TEST_F(ContextTest, ReuseDependsOnFlagsHandleAndName)
     HANDLE second = AddTestPrinter(u"VPLX Second");
     DriverContext* e = OpenUi();
     CtxClose(e);
-    DriverContext* f = CtxCreate({.printer = second,
-                                  .secondPrinter = second,
-                                  .flags = CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE,
-                                  .kind = CTX_KIND_UI});
+    DriverContext* f = CtxCreate(
+        {.printer = second, .secondPrinter = second, .flags = CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE, .kind = CTX_KIND_UI});
     EXPECT_NE(f, e);
     EXPECT_EQ(U8(f->work->identity.printerName), "VPLX Second");
     CtxDestroy(f, CTX_RELEASE_DESTROY);
@@ -216,7 +217,7 @@ TEST_F(ContextTest, AThirdReleaseEvictsTheOldest)
     CtxCloseMode(c[1], CTX_RELEASE_CACHE_DEVCAPS);
     PlatAdvanceTestClock(10);
     EXPECT_FALSE(Destroyed(c[0]));
-    CtxCloseMode(c[2], CTX_RELEASE_CACHE_DEVCAPS);   // evicts c[0], destroyed by this call
+    CtxCloseMode(c[2], CTX_RELEASE_CACHE_DEVCAPS);  // evicts c[0], destroyed by this call
     EXPECT_TRUE(Destroyed(c[0]));
     EXPECT_FALSE(Destroyed(c[1]));
     EXPECT_EQ(CtxCacheCount(1), 2);
@@ -230,7 +231,7 @@ TEST_F(ContextTest, TickWrapAroundKeepsAgesRight)
     PlatSetTestClock(TRUE, 0xFFFFFFFFu - 199);
     DriverContext* a = CtxOpen(printer_, printer_, NULL, CTX_KIND_DEVCAPS);
     CtxCloseMode(a, CTX_RELEASE_CACHE_DEVCAPS);
-    PlatAdvanceTestClock(400);   // now past the wrap, 400 ms later
+    PlatAdvanceTestClock(400);  // now past the wrap, 400 ms later
     DriverContext* b = CtxOpen(printer_, printer_, NULL, CTX_KIND_DEVCAPS);
     EXPECT_EQ(b, a);
     CtxCloseMode(b, CTX_RELEASE_CACHE_DEVCAPS);
@@ -263,7 +264,10 @@ TEST_F(ContextTest, AContextWithQuirewellBitIsNeverCached)
 
 TEST_F(ContextTest, SilentDocumentPropertiesModeTwoOnlyMatchesModeTwo)
 {
-    struct Case { INT32 cached, requested; bool hit; } cases[] = {
+    struct Case {
+        INT32 cached, requested;
+        bool hit;
+    } cases[] = {
         {0, 2, false}, {2, 2, true}, {1, 0, true}, {2, 1, true}, {0, 0, true},
     };
     for (const Case& k : cases) {
@@ -408,9 +412,12 @@ TEST_F(ContextTest, StoredSettingsAreLoadedInModeZeroOrOnRequest)
     ASSERT_EQ(d->storeKind, 1u);
     ASSERT_NE(d->keyName, nullptr);
     UINT size = ITEM_SIZE(d->sizeType);
-    BYTE raw[4] = {0x00, 0x01, 0, 0};   // 256
+    BYTE raw[4] = {0x00, 0x01, 0, 0};  // 256
     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)d->keyName, REG_BINARY, raw, size), (DWORD)ERROR_SUCCESS);
-    struct Case { UINT16 flags; LONG_PTR expect; } cases[] = {{0, 256}, {1, 0}, {0x401, 256}, {3, 0}};
+    struct Case {
+        UINT16 flags;
+        LONG_PTR expect;
+    } cases[] = {{0, 256}, {1, 0}, {0x401, 256}, {3, 0}};
     for (const Case& k : cases) {
         DriverContext* c = OpenUi(k.flags);
         EXPECT_EQ(ItemGetStoredValueById(c, 10012, NULL), k.expect) << std::hex << k.flags;
@@ -423,9 +430,21 @@ TEST_F(ContextTest, StoredSettingsAreLoadedInModeZeroOrOnRequest)
 // ---- feature modules --------------------------------------------------------------------------------
 
 static std::string g_Trace;
-static INT32 QueryA(DriverContext*, UINT16 code, void*, LONG_PTR pos) { g_Trace += "a" + std::to_string(pos) + ";"; return 0; }
-static INT32 QueryB(DriverContext*, UINT16 code, void*, LONG_PTR pos) { g_Trace += "b" + std::to_string(pos) + ";"; return code == 7; }
-static INT32 QueryC(DriverContext*, UINT16 code, void*, LONG_PTR pos) { g_Trace += "c;"; return 0; }
+static INT32 QueryA(DriverContext*, UINT16 code, void*, LONG_PTR pos)
+{
+    g_Trace += "a" + std::to_string(pos) + ";";
+    return 0;
+}
+static INT32 QueryB(DriverContext*, UINT16 code, void*, LONG_PTR pos)
+{
+    g_Trace += "b" + std::to_string(pos) + ";";
+    return code == 7;
+}
+static INT32 QueryC(DriverContext*, UINT16 code, void*, LONG_PTR pos)
+{
+    g_Trace += "c;";
+    return 0;
+}
 static INT32 EventCovers(DriverContext*, UINT event, void*, void* priv)
 {
     if (event == 99) {
@@ -434,8 +453,16 @@ static INT32 EventCovers(DriverContext*, UINT event, void*, void* priv)
     }
     return 0;
 }
-static INT32 EventLast(DriverContext*, UINT event, void*, void*) { if (event == 99) g_Trace += "last;"; return 0; }
-static INT32 Dialog(DriverContext*, PageRow*, ControlRow*, UINT msg, WPARAM, LPARAM, void*) { g_Trace += "dlg;"; return 5; }
+static INT32 EventLast(DriverContext*, UINT event, void*, void*)
+{
+    if (event == 99) g_Trace += "last;";
+    return 0;
+}
+static INT32 Dialog(DriverContext*, PageRow*, ControlRow*, UINT msg, WPARAM, LPARAM, void*)
+{
+    g_Trace += "dlg;";
+    return 5;
+}
 static INT32 PageHandler(DriverContext*, PageRow*, ControlRow*, UINT msg, WPARAM, LPARAM) { return msg == 1 ? 9 : 0; }
 
 TEST_F(ContextTest, FeatureModulesGetTheirCopyAndBroadcastsStopAtTheFirstAnswer)
@@ -462,7 +489,7 @@ TEST_F(ContextTest, FeatureModulesGetTheirCopyAndBroadcastsStopAtTheFirstAnswer)
     EXPECT_EQ(CtxBroadcastEvent(c, 99, NULL), 10);
     EXPECT_EQ(g_Trace, "covers-zeroed;");
     g_Trace.clear();
-    EXPECT_EQ(CtxDispatchDialogMessage(c, NULL, NULL, 1, 0, 0), 9);   // the page handler first
+    EXPECT_EQ(CtxDispatchDialogMessage(c, NULL, NULL, 1, 0, 0), 9);  // the page handler first
     EXPECT_EQ(g_Trace, "");
     EXPECT_EQ(CtxDispatchDialogMessage(c, NULL, NULL, 2, 0, 0), 5);
     EXPECT_EQ(g_Trace, "dlg;");
@@ -487,9 +514,9 @@ TEST_F(ContextTest, HistoryRestoresTheSecondPushAndClearsMarks)
     DriverContext* c = OpenUi();
     ItemSetStoredValueById(c, 8, 9, NULL);
     CtxAddChangeFlags(c, 0x20000);
-    CtxPushDevmodeHistory(c);                    // push 1: paper 9
+    CtxPushDevmodeHistory(c);  // push 1: paper 9
     ItemSetStoredValueById(c, 8, 8, NULL);
-    CtxPushDevmodeHistory(c);                    // push 2: paper 8
+    CtxPushDevmodeHistory(c);  // push 2: paper 8
     UINT32 flagsAtPush2 = CtxGetChangeFlags(c);
     ItemSetStoredValueById(c, 8, 11, NULL);
     CtxAddChangeFlags(c, 0x40000);
@@ -561,14 +588,25 @@ TEST_F(ContextTest, SavedItemRowsComeBack)
 TEST_F(ContextTest, PageAndControlLookups)
 {
     static ControlRow basic[3] = {}, finish[2] = {};
-    basic[0].symbolId = 600; basic[0].controlId = 2017;
-    basic[1].symbolId = 2053; basic[1].controlId = 2007;     // a symbol id equal to another control's id
-    basic[2].symbolId = 601; basic[2].controlId = 2053;
-    finish[0].symbolId = 600; finish[0].controlId = 3000;
-    finish[1].symbolId = 700; finish[1].controlId = 2017;
+    basic[0].symbolId = 600;
+    basic[0].controlId = 2017;
+    basic[1].symbolId = 2053;
+    basic[1].controlId = 2007;  // a symbol id equal to another control's id
+    basic[2].symbolId = 601;
+    basic[2].controlId = 2053;
+    finish[0].symbolId = 600;
+    finish[0].controlId = 3000;
+    finish[1].symbolId = 700;
+    finish[1].controlId = 2017;
     static PageRow rows[2] = {};
-    rows[0].pageId = 1002; rows[0].name = "VPD_IDD_BASIC"; rows[0].controls = basic; rows[0].controlCount = 3;
-    rows[1].pageId = 1004; rows[1].name = "VPD_IDD_FINISH"; rows[1].controls = finish; rows[1].controlCount = 2;
+    rows[0].pageId = 1002;
+    rows[0].name = "VPD_IDD_BASIC";
+    rows[0].controls = basic;
+    rows[0].controlCount = 3;
+    rows[1].pageId = 1004;
+    rows[1].name = "VPD_IDD_FINISH";
+    rows[1].controls = finish;
+    rows[1].controlCount = 2;
     static PageTable table = {2, rows};
     UiSetStaticPageTable(&table);
     DriverContext* c = OpenUi();
@@ -610,7 +648,7 @@ TEST_F(ContextTest, ModelTableAndVariantBits)
     EXPECT_EQ(row->field1, 3);
     EXPECT_EQ(row->field2, 5);
     EXPECT_EQ(row->field3, 1u);
-    EXPECT_EQ(CtxFindDriverName(c, u"zando novra tq k736 vplx"), nullptr);   // exact, case-sensitive
+    EXPECT_EQ(CtxFindDriverName(c, u"zando novra tq k736 vplx"), nullptr);  // exact, case-sensitive
     EXPECT_EQ(c->work->modelVariantBits, 0u);
     EXPECT_FALSE(CtxTestModeFlags(c, 0xFFFFFFFF));
     EXPECT_EQ(U8(CtxCopyLanguageCode(c)), "us");
@@ -624,11 +662,18 @@ TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
     ASSERT_NE(conn, nullptr);
     std::u16string host = u"HOST", name = u"Office Printer";
     ASSERT_EQ(SetPrinterDataExW(conn, u"DsSpooler", u"shortServerName", REG_SZ, (LPBYTE)host.c_str(),
-                                (DWORD)(host.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
+                                (DWORD)(host.size() + 1) * 2),
+              (DWORD)ERROR_SUCCESS);
     ASSERT_EQ(SetPrinterDataExW(conn, u"DsSpooler", u"printerName", REG_SZ, (LPBYTE)name.c_str(),
-                                (DWORD)(name.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
-    struct Case { DWORD major, minor; const char* expect; } cases[] = {
-        {5, 1, "\\\\SRV.example.com\\Office"}, {6, 0, "\\\\HOST\\Office Printer"}, {10, 0, "\\\\HOST\\Office Printer"},
+                                (DWORD)(name.size() + 1) * 2),
+              (DWORD)ERROR_SUCCESS);
+    struct Case {
+        DWORD major, minor;
+        const char* expect;
+    } cases[] = {
+        {5, 1, "\\\\SRV.example.com\\Office"},
+        {6, 0, "\\\\HOST\\Office Printer"},
+        {10, 0, "\\\\HOST\\Office Printer"},
     };
     for (const Case& k : cases) {
         PLAT_MACHINE_CONFIG cfg;
@@ -636,10 +681,8 @@ TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
         cfg.osMajor = k.major;
         cfg.osMinor = k.minor;
         PlatSetMachineConfig(&cfg);
-        DriverContext* c = CtxCreate({.printer = conn,
-                                      .secondPrinter = conn,
-                                      .flags = CTX_FLAG_HOLDS_MUTEX,
-                                      .kind = CTX_KIND_UI});
+        DriverContext* c = CtxCreate(
+            {.printer = conn, .secondPrinter = conn, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(U8(c->work->identity.printerName), k.expect) << k.major;
         EXPECT_EQ(U8(c->work->identity.plainPrinterName), "\\\\SRV.example.com\\Office");
@@ -652,7 +695,8 @@ TEST_F(ContextTest, ConnectionNamesAreServerQualifiedOnVistaAndLater)
     }
     // A local printer keeps its name whatever its directory-service values say.
     ASSERT_EQ(SetPrinterDataExW(printer_, u"DsSpooler", u"shortServerName", REG_SZ, (LPBYTE)host.c_str(),
-                                (DWORD)(host.size() + 1) * 2), (DWORD)ERROR_SUCCESS);
+                                (DWORD)(host.size() + 1) * 2),
+              (DWORD)ERROR_SUCCESS);
     DriverContext* local = OpenUi(0x100);
     EXPECT_EQ(U8(local->work->identity.printerName), "VPLX Test");
     CtxDestroy(local, CTX_RELEASE_DESTROY);

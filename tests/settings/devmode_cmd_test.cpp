@@ -69,7 +69,8 @@ TEST_F(DevmodeCmdTest, DemoShowsTheDefaultDevmodeAndEveryCommandDecodesIt)
 
     ShellRun missing = Ctl("devmode default --printer 'No Such Printer'");
     EXPECT_EQ(missing.status, 1) << missing.out;
-    EXPECT_TRUE(Has(missing, "cannot open the printer \"No Such Printer\": error 1801 (the printer name is invalid)")) << missing.out;
+    EXPECT_TRUE(Has(missing, "cannot open the printer \"No Such Printer\": error 1801 (the printer name is invalid)"))
+        << missing.out;
     EXPECT_EQ(Ctl("devmode").status, 2);
 }
 
@@ -106,8 +107,9 @@ TEST_F(DevmodeCmdTest, ValuesAreShownInTheLanguageLibrarysWords)
     ASSERT_EQ(Ctl("printer delete 'VPLX Sample'").status, 0);
     ShellRun codes = Ctl("devmode show '" + file + "'");
     ASSERT_EQ(codes.status, 0) << codes.out;
-    EXPECT_TRUE(Has(codes, "(the values by their codes: no printer of this driver in the machine root gives their words)\n")) << codes.out;
+    EXPECT_TRUE(Has(codes, "(the values by their codes: no printer of this driver in the machine root gives their words)\n"))
+        << codes.out;
     EXPECT_TRUE(Has(codes, "    8 dmPaperSize                      9 IDS_PAPERSIZE_A4\n")) << codes.out;
 }
 
-} // namespace
+}  // namespace

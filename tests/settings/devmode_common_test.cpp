@@ -27,7 +27,7 @@ UINT32 Bit(UINT16 id)
 
 struct Effect {
     UINT16 item;
-    LONG_PTR value;   // -1: all bits set in the item's width
+    LONG_PTR value;  // -1: all bits set in the item's width
 };
 
 // The printer of the refresh tests through the bidi module stand-in: it reports the duplex
@@ -104,7 +104,7 @@ protected:
 
 struct MemberCase {
     int byte;
-    UINT code;              // bytes 10-11: the 16-bit scale code
+    UINT code;  // bytes 10-11: the 16-bit scale code
     std::vector<Effect> effects;
 };
 
@@ -249,9 +249,7 @@ TEST_F(CommonBlockTest, EveryMemberCodeSetsItsItems)
         for (size_t i = 1; i < sizeof kList / sizeof kList[0]; i++) {
             bool named = false;
             for (const Effect& e : k.effects) named = named || e.item == kList[i];
-            if (!named) {
-                EXPECT_EQ(Get(kList[i]), before[i]) << "item " << kList[i];
-            }
+            if (!named) { EXPECT_EQ(Get(kList[i]), before[i]) << "item " << kList[i]; }
         }
     }
 }
@@ -268,8 +266,14 @@ TEST_F(CommonBlockTest, TwoInOneFollowsTheOrientationAndFinisherTraysTheInstalle
     EXPECT_EQ(Get(92), 1);
 
     // Codes 14 and 15 take the third and the second column of the first installed finisher.
-    const struct { UINT16 finisher; LONG_PTR code14, code15; } rows[] = {
-        {10060, 36, 0xFFFF}, {10061, 38, 37}, {10049, 5, 0xFFFF}, {10082, 40, 39},
+    const struct {
+        UINT16 finisher;
+        LONG_PTR code14, code15;
+    } rows[] = {
+        {10060, 36, 0xFFFF},
+        {10061, 38, 37},
+        {10049, 5, 0xFFFF},
+        {10082, 40, 39},
     };
     for (const auto& r : rows) {
         Set(r.finisher, 1);
@@ -338,9 +342,13 @@ TEST_F(CommonBlockTest, DuplexCodeThreeThroughTheContext)
 
 TEST_F(CommonBlockTest, DuplexFieldAndResolutionsAreDerived)
 {
-    const struct { short orientation; BYTE code; short duplex; } rows[] = {
-        {DMORIENT_PORTRAIT, 1, DMDUP_SIMPLEX},    {DMORIENT_PORTRAIT, 2, DMDUP_HORIZONTAL},
-        {DMORIENT_LANDSCAPE, 2, DMDUP_VERTICAL},  {DMORIENT_PORTRAIT, 3, DMDUP_VERTICAL},
+    const struct {
+        short orientation;
+        BYTE code;
+        short duplex;
+    } rows[] = {
+        {DMORIENT_PORTRAIT, 1, DMDUP_SIMPLEX},     {DMORIENT_PORTRAIT, 2, DMDUP_HORIZONTAL},
+        {DMORIENT_LANDSCAPE, 2, DMDUP_VERTICAL},   {DMORIENT_PORTRAIT, 3, DMDUP_VERTICAL},
         {DMORIENT_LANDSCAPE, 3, DMDUP_HORIZONTAL}, {DMORIENT_PORTRAIT, 9, DMDUP_VERTICAL},
         {DMORIENT_LANDSCAPE, 9, DMDUP_HORIZONTAL},
     };
@@ -387,7 +395,8 @@ TEST_F(CommonBlockTest, ResetReplacesTheWholeDevmodeByTheDefaults)
     Set(58, 1);
     Set(12, 9);
     for (int withSettings : {0, 1}) {
-        std::vector<BYTE> dm = WorkingCopy(withSettings ? std::vector<BYTE>{2, 1, 3, 2, 2, 2, 2, 3} : std::vector<BYTE>{2, 1});
+        std::vector<BYTE> dm = WorkingCopy(withSettings ? std::vector<BYTE>{2, 1, 3, 2, 2, 2, 2, 3}
+                                                        : std::vector<BYTE>{2, 1});
         ((DEVMODEW*)dm.data())->dmCopies = 5;
         EXPECT_TRUE(Apply(dm));
         EXPECT_EQ(dm, defaults) << withSettings;
@@ -406,7 +415,11 @@ TEST_F(CommonBlockTest, RefreshRequests)
     EXPECT_EQ(dm, copy);
     EXPECT_NE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK, 0u);
 
-    const struct { BYTE request; INT32 answer; BOOL result; } rows[] = {{3, 1, 1}, {3, 0, 0}, {4, 1, 1}, {4, 0, 0}};
+    const struct {
+        BYTE request;
+        INT32 answer;
+        BOOL result;
+    } rows[] = {{3, 1, 1}, {3, 0, 0}, {4, 1, 1}, {4, 0, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << (int)r.request << " " << r.answer);
         OpenModel("");
@@ -441,9 +454,7 @@ TEST_F(CommonBlockTest, RefreshRequests)
             EXPECT_EQ(In(dm, 58), 0);
             EXPECT_EQ(((DEVMODEW*)dm.data())->dmCopies, 1);
             // A good refresh leaves its result.
-            if (r.result) {
-                EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 384);
-            }
+            if (r.result) { EXPECT_EQ(Get(ITEM_vdmPrinterMemory), 384); }
         }
     }
 }
@@ -464,7 +475,10 @@ TEST_F(CommonBlockTest, ActionListsRunInListOrder)
 {
     // Sorting's actions turn an unsorted staple off; stapling's turn sorting on. Sort comes
     // before staple in the list.
-    const struct { UINT32 mask; LONG_PTR sort, staple; } rows[] = {
+    const struct {
+        UINT32 mask;
+        LONG_PTR sort, staple;
+    } rows[] = {
         {Bit(61), 0, 0}, {Bit(63), 1, 1}, {Bit(61) | Bit(63), 0, 0}, {0, 0, 1}, {Bit(704) | Bit(58), 0, 1},
     };
     for (const auto& r : rows) {
@@ -497,8 +511,8 @@ TEST_F(CommonBlockTest, CapabilitiesOfTheDefaultModel)
     ASSERT_TRUE(DmBuildCommonCaps(ctx_));
     // Duplex unit; standard sort; no punch or staple values in the table; the default and the
     // upper tray; 600 and 1200 dpi; A4, A5, A6, B5, B6, Letter, Legal, postcard, half letter.
-    const std::vector<BYTE> expected =
-        Caps({{1, 7}, {2, 0x01}, {3, 3}, {7, 0x03}, {10, 0x06}, {11, 1}, {12, 0x3F}, {13, 0xEE}, {14, 0x07}, {17, 1}});
+    const std::vector<BYTE> expected = Caps(
+        {{1, 7}, {2, 0x01}, {3, 3}, {7, 0x03}, {10, 0x06}, {11, 1}, {12, 0x3F}, {13, 0xEE}, {14, 0x07}, {17, 1}});
     EXPECT_EQ(std::vector<BYTE>(Current() + VDM_OFS_VCOM_CAPS, Current() + VDM_OFS_VCOM_CAPS + 32), expected);
     EXPECT_EQ(std::vector<BYTE>(Current() + VDM_OFS_VCOM_MEMBER, Current() + VDM_OFS_VCOM_MEMBER + 32),
               std::vector<BYTE>(32));
@@ -559,14 +573,13 @@ std::string ModelWithoutDstResolution()
 
 TEST_F(CommonBlockTest, CapabilityResolutionsFromADestinationResolutionFeature)
 {
-    OpenModel(ModelWithoutDstResolution() +
-              "*OpenUI *VPD_DstResolutionW: PickOne\r\n"
-              "*DefaultVPD_DstResolutionW: VDMRESO_600DPI\r\n"
-              "*VPD_DstResolutionW VDMRESO_300DPI: \"300\"\r\n"
-              "*VPD_DstResolutionW VDMRESO_400DPI: \"400\"\r\n"
-              "*VPD_DstResolutionW VDMRESO_600DPI: \"600\"\r\n"
-              "*VPD_DstResolutionW VDMRESO_1200DPI: \"1200\"\r\n"
-              "*CloseUI: *VPD_DstResolutionW\r\n");
+    OpenModel(ModelWithoutDstResolution() + "*OpenUI *VPD_DstResolutionW: PickOne\r\n"
+                                            "*DefaultVPD_DstResolutionW: VDMRESO_600DPI\r\n"
+                                            "*VPD_DstResolutionW VDMRESO_300DPI: \"300\"\r\n"
+                                            "*VPD_DstResolutionW VDMRESO_400DPI: \"400\"\r\n"
+                                            "*VPD_DstResolutionW VDMRESO_600DPI: \"600\"\r\n"
+                                            "*VPD_DstResolutionW VDMRESO_1200DPI: \"1200\"\r\n"
+                                            "*CloseUI: *VPD_DstResolutionW\r\n");
     INT32 pairs[16] = {0};
     ASSERT_EQ(CapsResolutions(ctx_, NULL), 4);
     ASSERT_EQ(CapsResolutions(ctx_, pairs), 4);

@@ -57,7 +57,9 @@ DEVMODEW* Dev(std::vector<BYTE>& b) { return (DEVMODEW*)b.data(); }
 
 TEST(DevmodeConvert, SpecVersionBySize)
 {
-    const struct { WORD size, own, expected; } rows[] = {
+    const struct {
+        WORD size, own, expected;
+    } rows[] = {
         {188, 0x401, 0x320}, {212, 0x320, 0x400}, {220, 0x320, 0x401}, {200, 0x321, 0x321}, {220, 0, 0x401}, {100, 0, 0},
     };
     for (const auto& r : rows) {
@@ -99,8 +101,8 @@ TEST(DevmodeConvert, EveryPairOfPublicSizes)
                     EXPECT_EQ(Dev(out)->dmDriverVersion, 0x222);
                     EXPECT_EQ(Dev(out)->dmSpecVersion, DmGetSpecVersion(Dev(out)));
                     WORD pub = inSize < outSize ? inSize : outSize;
-                    EXPECT_EQ(0, memcmp(out.data(), in.data(), 64));                 // device name
-                    EXPECT_EQ(0, memcmp(out.data() + 72, in.data() + 72, pub - 72)); // dmFields on
+                    EXPECT_EQ(0, memcmp(out.data(), in.data(), 64));                  // device name
+                    EXPECT_EQ(0, memcmp(out.data() + 72, in.data() + 72, pub - 72));  // dmFields on
                     EXPECT_EQ(0, memcmp(out.data() + pub, before.data() + pub, outSize - pub));
                     WORD priv = inExtra < outExtra ? inExtra : outExtra;
                     EXPECT_TRUE(SamePrivatePart(out.data() + outSize, in.data() + inSize, priv));
@@ -114,10 +116,10 @@ TEST(DevmodeConvert, BufferSizesOfEachMode)
     struct Row {
         const char* name;
         DWORD mode;
-        LONG size;          // given
-        BOOL output;        // an output buffer is given
+        LONG size;    // given
+        BOOL output;  // an output buffer is given
         INT32 result;
-        DWORD error;        // 0: none set
+        DWORD error;  // 0: none set
         LONG sizeAfter;
     };
     const Row rows[] = {
@@ -192,13 +194,16 @@ TEST(DevmodeConvert, InputsWhoseSizesLie)
     std::vector<BYTE> good = Devmode(220, 1016, 0x400, 9);
     struct Row {
         const char* name;
-        size_t bytes;           // of the input buffer
-        WORD extra;             // the private size the input claims
+        size_t bytes;  // of the input buffer
+        WORD extra;    // the private size the input claims
         INT32 result;
     };
     const Row rows[] = {
-        {"whole", 1236, 1016, 1}, {"header cut", 60, 1016, 0}, {"private part cut", 1000, 1016, 0},
-        {"claims less than it has", 1236, 100, 1}, {"public part only", 220, 0, 1},
+        {"whole", 1236, 1016, 1},
+        {"header cut", 60, 1016, 0},
+        {"private part cut", 1000, 1016, 0},
+        {"claims less than it has", 1236, 100, 1},
+        {"public part only", 220, 0, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -243,8 +248,8 @@ TEST_F(ConvertTest, CopyToCallerFollowsTheCallersSizes)
 {
     struct Row {
         const char* name;
-        WORD inSize, inExtra;   // 0 size: no input
-        BOOL hidden3Func0;      // item 615
+        WORD inSize, inExtra;  // 0 size: no input
+        BOOL hidden3Func0;     // item 615
         DWORD outBytes;
         INT32 result;
         WORD outSize, outExtra, outVersion;
@@ -289,7 +294,7 @@ TEST_F(ConvertTest, StoredDevmodeOfTheQueue)
 {
     struct Row {
         const char* name;
-        std::function<void(std::vector<BYTE>&)> change;   // NULL: no stored devmode
+        std::function<void(std::vector<BYTE>&)> change;  // NULL: no stored devmode
         BOOL copied, taken;
     };
     const Row rows[] = {
@@ -334,7 +339,7 @@ TEST_F(ConvertTest, ResultCopyByMode)
     struct Row {
         const char* name;
         UINT32 mode;
-        UINT32 kind;            // added to the context's kind
+        UINT32 kind;  // added to the context's kind
         BOOL outputWritten, capsRebuilt;
     };
     const Row rows[] = {
@@ -403,8 +408,8 @@ TEST_F(ConvertTest, ResultCopyFixesCollation)
         SCOPED_TRACE(r.name);
         Reopen();
         Set(706, r.callSrc);
-        Set(61, 0);                         // sort off: a fixed collation is off
-        Dm()->dmCollate = DMCOLLATE_TRUE;   // what the copy carries
+        Set(61, 0);                        // sort off: a fixed collation is off
+        Dm()->dmCollate = DMCOLLATE_TRUE;  // what the copy carries
         Dm()->dmFields |= DM_COLLATE;
         std::vector<BYTE> in = Incoming();
         if (r.inputNamesCollate) Dev(in)->dmFields |= DM_COLLATE;
@@ -425,7 +430,7 @@ TEST_F(ConvertTest, ResultCopyFixesCollation)
         if (!kept && can) {
             Reopen();
             Set(706, r.callSrc);
-            Set(61, 1);                     // sort on: a fixed collation is on
+            Set(61, 1);  // sort on: a fixed collation is on
             Dm()->dmCollate = DMCOLLATE_FALSE;
             std::vector<BYTE> in2 = Incoming();
             if (!r.inputNamesCollate) Dev(in2)->dmFields &= ~(DWORD)DM_COLLATE;
@@ -435,7 +440,7 @@ TEST_F(ConvertTest, ResultCopyFixesCollation)
             EXPECT_EQ(Dev(out)->dmCollate, DMCOLLATE_TRUE);
         }
     }
-    EXPECT_TRUE(can);   // the default model offers collation
+    EXPECT_TRUE(can);  // the default model offers collation
 }
 
 // A result copy into a buffer too small for the caller's sizes writes nothing.
@@ -640,8 +645,8 @@ TEST_F(CommitTest, DeviceSheetNetworkKeyAndAuthentication)
 
 TEST_F(CommitTest, DeviceSheetApply)
 {
-    Set(712, 1);                // vdmPresentUIMode: the refresh recomputes it, the commit puts it back
-    Set(10275, 5);              // "Logging": changed since the sheet opened
+    Set(712, 1);    // vdmPresentUIMode: the refresh recomputes it, the commit puts it back
+    Set(10275, 5);  // "Logging": changed since the sheet opened
     ItemSetString(ctx_, ItemFindById(ctx_, 203), u"4711");
     Applying(SHEET_KIND_DEVICE, 0, TRUE);
     PlatResetSpoolerCallCounts();
@@ -704,7 +709,7 @@ TEST_F(CommitTest, DocumentSheetSavesTheUserFileItems)
     LPCWSTR file = LocGetUserIniPath(ctx_);
     ASSERT_TRUE(file && file[0] && file[1] == ':');
     WriteHostFile(Host(file), "");
-    Set(348, 0x1234);           // vdmFrontFunc, key "FrontFunc"
+    Set(348, 0x1234);  // vdmFrontFunc, key "FrontFunc"
     Applying(SHEET_KIND_DOCUMENT, DM_MERGE_UPDATE, FALSE);
     EXPECT_EQ(DmCommitSheet(ctx_), 1);
     WCHAR text[32] = {};
@@ -726,7 +731,7 @@ TEST_F(CommitTest, SavePassFlags)
         {"printer properties, forced", PRNDATA_SAVE_PRINTER_PROPERTIES | PRNDATA_SAVE_FORCE, TRUE, TRUE, FALSE},
         {"custom functions, forced", PRNDATA_SAVE_CUSTOM_FUNCS | PRNDATA_SAVE_FORCE, FALSE, FALSE, FALSE},
     };
-    Set(10275, 5);      // "Logging", changed since the context was made
+    Set(10275, 5);  // "Logging", changed since the context was made
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         for (const char16_t* name : {u"Logging", u"Duplex", u"UserCodeUse"}) DeletePrinterDataW(printer_, (LPWSTR)name);

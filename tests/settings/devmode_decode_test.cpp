@@ -32,21 +32,27 @@ TEST_F(DevmodeDecodeTest, VerdictPerInput)
     const Row rows[] = {
         {"built default", [](std::vector<BYTE>&) {}, DMDEC_CURRENT, "current format"},
         {"five bytes", [](std::vector<BYTE>& b) { b.resize(5); }, DMDEC_TOO_SHORT, "fewer than the 76"},
-        {"odd public size with spec version 0", [](std::vector<BYTE>& b) {
+        {"odd public size with spec version 0",
+         [](std::vector<BYTE>& b) {
              DmWriteU16(b.data(), VDM_OFS_DM_SIZE, 200);
              DmWriteU16(b.data(), VDM_OFS_SPEC_VERSION, 0);
-         }, DMDEC_NOT_PUBLICLY_VALID, "spec version 0x0"},
+         },
+         DMDEC_NOT_PUBLICLY_VALID, "spec version 0x0"},
         {"cut private part", [](std::vector<BYTE>& b) { b.resize(900); }, DMDEC_TRUNCATED, "exceed the 900 bytes"},
-        {"public part only", [](std::vector<BYTE>& b) {
+        {"public part only",
+         [](std::vector<BYTE>& b) {
              b.resize(VDM_PUBLIC_SIZE);
              DmWriteU16(b.data(), VDM_OFS_DRIVER_EXTRA, 0);
-         }, DMDEC_NO_PRIVATE_PART, "without private part"},
+         },
+         DMDEC_NO_PRIVATE_PART, "without private part"},
         {"NT 4 public size", [](std::vector<BYTE>& b) { DmWriteU16(b.data(), VDM_OFS_DM_SIZE, 212); },
          DMDEC_OTHER_PUBLIC_SIZE, "public part of 212 bytes"},
-        {"other driver's private size", [](std::vector<BYTE>& b) {
+        {"other driver's private size",
+         [](std::vector<BYTE>& b) {
              DmWriteU16(b.data(), VDM_OFS_DRIVER_EXTRA, 1000);
              b.resize(VDM_PUBLIC_SIZE + 1000);
-         }, DMDEC_OTHER_PRIVATE_SIZE, "private part of 1000 bytes"},
+         },
+         DMDEC_OTHER_PRIVATE_SIZE, "private part of 1000 bytes"},
         {"other model tag", [](std::vector<BYTE>& b) { memcpy(b.data() + VDM_OFS_MODEL_TAG, "abcd", 4); }, DMDEC_FORMAT,
          "model tag 0x64636261"},
         {"older version", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 300); }, DMDEC_FORMAT,
@@ -119,4 +125,4 @@ TEST(DevmodeValueNames, StoredValuesHaveTheirNames)
     EXPECT_EQ(DmValueNameOf(0, 0), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -24,10 +24,7 @@ void DevmodeTest::SetUp()
     dataFile_ = ((DRIVER_INFO_2W*)info.data())->pDataFile;
 }
 
-void DevmodeTest::WriteDescription(const std::string& text)
-{
-    WriteHostFile(Host(dataFile_.c_str()), text);
-}
+void DevmodeTest::WriteDescription(const std::string& text) { WriteHostFile(Host(dataFile_.c_str()), text); }
 
 void DevmodeTest::TearDown()
 {
@@ -71,7 +68,4 @@ std::vector<BYTE> DevmodeTest::DefaultDevmode()
     return out;
 }
 
-LONG_PTR Stored(DriverContext* ctx, UINT16 id)
-{
-    return ItemGetStoredValueById(ctx, id, NULL);
-}
+LONG_PTR Stored(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }

@@ -34,18 +34,32 @@ TEST(DevmodeLayout, CatalogueItemsOfSectionOneFitTheirRegions)
 
 TEST(DevmodeLayout, HeaderItemsSitOnTheirFields)
 {
-    struct Row { UINT id; UINT offset; UINT size; };
+    struct Row {
+        UINT id;
+        UINT offset;
+        UINT size;
+    };
     const Row table[] = {
-        {35, VDM_OFS_MACHINE_ID, 1},       {242, VDM_OFS_DRIVER_TYPE, 1},
-        {697, VDM_OFS_INI_FILE_NAME, 16},  {698, VDM_OFS_CDC_VERSION, 16},
-        {699, VDM_OFS_VPJL_VERSION, 16},   {700, VDM_OFS_VCOM_MARK, 8},
-        {701, VDM_OFS_VCOM_VERSION, 1},    {702, VDM_OFS_VCOM_MEMBER, 32},
-        {703, VDM_OFS_VCOM_CAPS, 32},      {704, VDM_OFS_QUIREWELL, 4},
-        {4, VDM_OFS_DM_SIZE, 2},           {5, VDM_OFS_DRIVER_EXTRA, 2},
-        {3, VDM_OFS_DRIVER_VERSION, 2},    {6, VDM_OFS_FIELDS, 4},
-        {91, VDM_OFS_NUP_POST_KIND, 1},    {153, VDM_OFS_QUALITY_FUNC_BITS, 2},
-        {234, VDM_OFS_MACHINE_TYPE_BITS, 1}, {348, VDM_OFS_FRONT_FUNC, 4},
-        {447, VDM_OFS_HIDDEN2_FUNC_BITS, 4}, {562, VDM_OFS_SUPPORT_FUNC2_BITS, 4},
+        {35, VDM_OFS_MACHINE_ID, 1},
+        {242, VDM_OFS_DRIVER_TYPE, 1},
+        {697, VDM_OFS_INI_FILE_NAME, 16},
+        {698, VDM_OFS_CDC_VERSION, 16},
+        {699, VDM_OFS_VPJL_VERSION, 16},
+        {700, VDM_OFS_VCOM_MARK, 8},
+        {701, VDM_OFS_VCOM_VERSION, 1},
+        {702, VDM_OFS_VCOM_MEMBER, 32},
+        {703, VDM_OFS_VCOM_CAPS, 32},
+        {704, VDM_OFS_QUIREWELL, 4},
+        {4, VDM_OFS_DM_SIZE, 2},
+        {5, VDM_OFS_DRIVER_EXTRA, 2},
+        {3, VDM_OFS_DRIVER_VERSION, 2},
+        {6, VDM_OFS_FIELDS, 4},
+        {91, VDM_OFS_NUP_POST_KIND, 1},
+        {153, VDM_OFS_QUALITY_FUNC_BITS, 2},
+        {234, VDM_OFS_MACHINE_TYPE_BITS, 1},
+        {348, VDM_OFS_FRONT_FUNC, 4},
+        {447, VDM_OFS_HIDDEN2_FUNC_BITS, 4},
+        {562, VDM_OFS_SUPPORT_FUNC2_BITS, 4},
         {689, VDM_OFS_LOCK_PRN_METHOD, 1},
     };
     for (const Row& t : table) {
@@ -61,11 +75,16 @@ TEST(DevmodeLayout, HeaderItemsSitOnTheirFields)
 // all ones changes those bytes and no other, and reads back as the field's width allows.
 TEST(DevmodeLayout, FieldTableRowsCoverTheirItems)
 {
-    struct Row { DmField field; UINT id; };
+    struct Row {
+        DmField field;
+        UINT id;
+    };
     std::vector<Row> table = {
-        {DMF_FRONT_FUNC, 348}, {DMF_QUALITY_FUNC_BITS, 153}, {DMF_HIDDEN2_FUNC_BITS, 447},
-        {DMF_SUPPORT_FUNC2_BITS, 562}, {DMF_LOCK_PRN_METHOD, 689}, {DMF_MACHINE_ID, 35},
-        {DMF_DRIVER_TYPE, 242}, {DMF_MACHINE_TYPE_BITS, 234}, {DMF_NUP_POST_KIND, 91}, {DMF_COLOR, 15},
+        {DMF_FRONT_FUNC, 348},        {DMF_QUALITY_FUNC_BITS, 153},
+        {DMF_HIDDEN2_FUNC_BITS, 447}, {DMF_SUPPORT_FUNC2_BITS, 562},
+        {DMF_LOCK_PRN_METHOD, 689},   {DMF_MACHINE_ID, 35},
+        {DMF_DRIVER_TYPE, 242},       {DMF_MACHINE_TYPE_BITS, 234},
+        {DMF_NUP_POST_KIND, 91},      {DMF_COLOR, 15},
     };
     for (int i = 0; i < VDM_ENVIRONMENT_COUNT; i++) table.push_back({(DmField)i, (UINT)(VDM_ENV_FIRST_ITEM + i)});
     for (const Row& t : table) {
@@ -129,4 +148,4 @@ TEST(DevmodeLayout, FormatCheckReadsNothingBeyondTheClaimedSizes)
     EXPECT_EQ(DmCheckFormat(nullptr, &ref, DM_CHECK_SAME_MODEL), DMFMT_NULL);
 }
 
-} // namespace
+}  // namespace

@@ -45,20 +45,21 @@ TEST_F(DevmodeTest, PrivateHeaderBytesAfterADefaultBuild)
     std::vector<BYTE> dm = DefaultDevmode();
     ASSERT_EQ(dm.size(), (size_t)VDM_SIZE);
     const std::string zeros32(64, '0');
-    const std::string golden =
-        "56504c58"                              // 220 "VPLX"
-        "00000000"                              // 224 flags word
-        "5658393544313730 2e696e6900000000"     // 228 "VX95D170.ini"
-        "30312e3030000000 0000000000000000"     // 244 "01.00"
-        "30312e3030000000 0000000000000000"     // 260 "01.00"
-        "0000000000000000"                      // 276 no "VCOMMON" without user interface
-        "00"                                    // 284 common block version 0 (likewise)
-        + zeros32 + zeros32 +                   // 285, 317 the two 32-byte blocks
-        "70726976"                              // 349 model tag "priv"
-        "f8030000"                              // 353 private size 1,016
-        "42010000"                              // 357 version 322
-        "0000" "d404" "6419"                    // 361 section bases 0, 1,236, 6,500
-        "00";                                   // 367 reserved
+    const std::string golden = "56504c58"                           // 220 "VPLX"
+                               "00000000"                           // 224 flags word
+                               "5658393544313730 2e696e6900000000"  // 228 "VX95D170.ini"
+                               "30312e3030000000 0000000000000000"  // 244 "01.00"
+                               "30312e3030000000 0000000000000000"  // 260 "01.00"
+                               "0000000000000000"                   // 276 no "VCOMMON" without user interface
+                               "00"                                 // 284 common block version 0 (likewise)
+                               + zeros32 + zeros32 +                // 285, 317 the two 32-byte blocks
+                               "70726976"                           // 349 model tag "priv"
+                               "f8030000"                           // 353 private size 1,016
+                               "42010000"                           // 357 version 322
+                               "0000"
+                               "d404"
+                               "6419"  // 361 section bases 0, 1,236, 6,500
+                               "00";   // 367 reserved
     std::string expected;
     for (char c : golden)
         if (c != ' ') expected += c;
@@ -94,10 +95,12 @@ TEST_F(DevmodeTest, FormatCheckMatrix)
         {"sub-model driver type 1", [](BYTE* b) { b[VDM_OFS_DRIVER_TYPE] = 1; }, 0, 0, 0},
         {"sub-model driver type 2", [](BYTE* b) { b[VDM_OFS_DRIVER_TYPE] = 2; }, 0, 0, 0},
         {"private part too short", [](BYTE* b) { DmWriteU16(b, VDM_OFS_DRIVER_EXTRA, 500); }, 0, 0, 0},
-        {"old version and other size", [](BYTE* b) {
+        {"old version and other size",
+         [](BYTE* b) {
              DmWriteU32(b, VDM_OFS_VERSION, 300);
              DmWriteU32(b, VDM_OFS_PRIVATE_SIZE, 1000);
-         }, 0, 0, 1},
+         },
+         0, 0, 1},
     };
     for (const Row& r : rows) {
         std::vector<BYTE> b = base;
@@ -134,7 +137,11 @@ TEST_F(DevmodeTest, CreateDefaultPerModeAndStoredDevmode)
     const std::vector<BYTE> built = DefaultDevmode();
     ASSERT_EQ(built.size(), (size_t)VDM_SIZE);
     enum Stored { NONE, WRONG_SIZE, OTHER_MODEL, OLDER_VERSION, CURRENT };
-    struct Expect { Stored stored; const char* name; BOOL takenModes0to2, takenMode3; };
+    struct Expect {
+        Stored stored;
+        const char* name;
+        BOOL takenModes0to2, takenMode3;
+    };
     const Expect table[] = {
         {NONE, "none", 0, 0},
         {WRONG_SIZE, "wrong size", 0, 0},
@@ -207,7 +214,7 @@ TEST_F(DevmodeTest, StoredDevmodeShorterThanItsSizesIsIgnored)
     std::vector<BYTE> dm = DefaultDevmode();
     DEVMODEW* s = (DEVMODEW*)dm.data();
     s->dmCopies = kMarkCopies;
-    s->dmDriverExtra = 100;             // stored as 320 bytes
+    s->dmDriverExtra = 100;  // stored as 320 bytes
     StoreDevmode(dm.data());
     s->dmDriverExtra = VDM_PRIVATE_SIZE;
     DriverContext* ctx = Open(0);
@@ -229,36 +236,43 @@ TEST_F(DevmodeTest, EnvironmentBytesFollowMachineQueueAndLogon)
     //                       705 706 707 708 709 710 711 712 713 714 715 716 717 718 719 720 721 722
     const Row rows[] = {
         {"plain local queue", [](DevmodeTest*, HANDLE*) {}, {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"bidirectional queue", [](DevmodeTest* t, HANDLE* h) {
-             *h = t->AddPrinter(u"VPLX Bidi", PRINTER_ATTRIBUTE_ENABLE_BIDI);
-         }, {0, 1, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"companion programs registered (never reported without user interface)", [](DevmodeTest*, HANDLE*) {
+        {"bidirectional queue",
+         [](DevmodeTest* t, HANDLE* h) { *h = t->AddPrinter(u"VPLX Bidi", PRINTER_ATTRIBUTE_ENABLE_BIDI); },
+         {0, 1, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"companion programs registered (never reported without user interface)",
+         [](DevmodeTest*, HANDLE*) {
              HKEY k;
              DWORD one = 1;
-             RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS,
-                             NULL, &k, NULL);
+             RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                             &k, NULL);
              RegSetValueExW(k, u"INSTALL_COUNT", 0, REG_DWORD, (const BYTE*)&one, 4);
              RegCloseKey(k);
              RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Preview", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
                              &k, NULL);
              RegSetValueExW(k, u"VERSION", 0, REG_DWORD, (const BYTE*)&one, 4);
              RegCloseKey(k);
-         }, {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"companion value too long", [](DevmodeTest*, HANDLE*) {
+         },
+         {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"companion value too long",
+         [](DevmodeTest*, HANDLE*) {
              HKEY k;
-             RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS,
-                             NULL, &k, NULL);
+             RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                             &k, NULL);
              RegSetValueExW(k, u"INSTALL_COUNT", 0, REG_SZ, (const BYTE*)u"12345", 12);
              RegCloseKey(k);
-         }, {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"Windows NT 4", [](DevmodeTest*, HANDLE*) {
+         },
+         {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"Windows NT 4",
+         [](DevmodeTest*, HANDLE*) {
              PLAT_MACHINE_CONFIG c;
              PlatGetMachineConfig(&c);
              c.osMajor = 4;
              c.osMinor = 0;
              PlatSetMachineConfig(&c);
-         }, {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"Terminal Server of Windows 2000", [](DevmodeTest*, HANDLE*) {
+         },
+         {0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"Terminal Server of Windows 2000",
+         [](DevmodeTest*, HANDLE*) {
              PLAT_MACHINE_CONFIG c;
              PlatGetMachineConfig(&c);
              c.osMajor = 5;
@@ -266,13 +280,16 @@ TEST_F(DevmodeTest, EnvironmentBytesFollowMachineQueueAndLogon)
              c.productType = VER_NT_SERVER;
              c.suiteMask |= VER_SUITE_TERMINAL;
              PlatSetMachineConfig(&c);
-         }, {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
-        {"user without administrator rights", [](DevmodeTest*, HANDLE*) {
+         },
+         {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+        {"user without administrator rights",
+         [](DevmodeTest*, HANDLE*) {
              PLAT_MACHINE_CONFIG c;
              PlatGetMachineConfig(&c);
              c.administrator = FALSE;
              PlatSetMachineConfig(&c);
-         }, {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+         },
+         {0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -299,7 +316,12 @@ TEST_F(DevmodeTest, EnvironmentSettersWriteOneByteEach)
 {
     DriverContext* ctx = Open(0);
     ASSERT_NE(ctx, nullptr);
-    struct Pair { void (*off)(DriverContext*); void (*on)(DriverContext*); int index; BYTE offValue, onValue; };
+    struct Pair {
+        void (*off)(DriverContext*);
+        void (*on)(DriverContext*);
+        int index;
+        BYTE offValue, onValue;
+    };
     const Pair pairs[] = {
         {DmSetCurMVInstalledOff, DmSetCurMVInstalledOn, VDM_ENV_MV_INSTALLED, 0, 1},
         {DmSetCurCallSrcOff, DmSetCurCallSrcOn, VDM_ENV_CALL_SRC, 0, 1},
@@ -348,7 +370,7 @@ TEST_F(DevmodeTest, EveryItemCarriesItsDescriptionDefault)
         const StaticItemRow& r = TblGetStaticItemRows()[i];
         UINT16 id = (UINT16)r.id;
         if (std::find(std::begin(fromElsewhere), std::end(fromElsewhere), id) != std::end(fromElsewhere)) continue;
-        if (id >= 10004 && id <= 10009) continue;     // the font lists keep their own values
+        if (id >= 10004 && id <= 10009) continue;  // the font lists keep their own values
         ItemDescriptor* d = ItemFindById(ctx, id);
         ASSERT_NE(d, nullptr) << id;
         DmFeatureFacts f;
@@ -369,7 +391,8 @@ TEST_F(DevmodeTest, EveryItemCarriesItsDescriptionDefault)
             alignas(8) BYTE scratch[VDM_BLOCK_SIZE] = {};
             VbWriteSectionBases((SettingsValueBlock*)scratch);
             ItemWriteBlockValue((SettingsValueBlock*)scratch, &probe, want);
-            EXPECT_EQ(ItemReadStoredValue(ctx, d), ItemReadBlockValue((SettingsValueBlock*)scratch, &probe)) << "item " << id;
+            EXPECT_EQ(ItemReadStoredValue(ctx, d), ItemReadBlockValue((SettingsValueBlock*)scratch, &probe))
+                << "item " << id;
         }
         compared++;
     }
@@ -482,7 +505,7 @@ TEST_F(DevmodeTest, ItemsSetFromElsewhere)
     EXPECT_EQ(std::u16string(face), u"Arial");
     ItemGetString(ctx, ItemFindById(ctx, 525), face);
     EXPECT_EQ(std::u16string(face), u"Arial");
-    EXPECT_EQ(Stored(ctx, 169), 1);     // the driver has no help file: "us"
+    EXPECT_EQ(Stored(ctx, 169), 1);  // the driver has no help file: "us"
     EXPECT_EQ(Stored(ctx, 170), 1);
     EXPECT_EQ(Stored(ctx, 613), (LONG_PTR)ItemAcpCharsetCode());
     EXPECT_EQ(Stored(ctx, 686), (LONG_PTR)ItemAcpCharsetCode());
@@ -507,31 +530,30 @@ TEST_F(DevmodeTest, PrinterHelpFileChoosesTheLanguage)
 // ---- public fields ---------------------------------------------------------------------------------------------
 
 // A description of a few public-field features, to check the fields against nodes of each kind.
-const char kPublicFieldsDescription[] =
-    "*FileVersion: 9.00\r\n"
-    "*UIResDLLName: \"VX95R1us.DLL\"\r\n"
-    "*OpenUI *VPD_SrcPaperLengthMM: Numeric\r\n"
-    "*NumericValue: 0 \"3 0 0 9000 1 1 1 1\"\r\n"
-    "*CloseUI: *VPD_SrcPaperLengthMM\r\n"
-    "*OpenUI *VPD_SrcPaperWidthMM: Numeric\r\n"
-    "*NumericValue: 0 \"3 0 0 9000 1 1 1 1\"\r\n"
-    "*CloseUI: *VPD_SrcPaperWidthMM\r\n"
-    "*OpenUI *VPD_PrintQuality: Numeric\r\n"
-    "*NumericValue: 0 \"4 600 300 1200 1 1 1 1\"\r\n"
-    "*CloseUI: *VPD_PrintQuality\r\n"
-    "*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\r\n"
-    "*DefaultVPD_IDC_PRINTTYPE_EDIT_USERID: IDS_FREESIZE_STATUS_PAPER\r\n"
-    "*StringValue: 8 ASCII\r\n"
-    "*CloseUI: *VPD_IDC_PRINTTYPE_EDIT_USERID\r\n"
-    "*OpenUI *VPD_IDC_PRESET_ICONLIST: PickOne\r\n"
-    "*DefaultVPD_IDC_PRESET_ICONLIST: IDS_PRESET_KEY3\r\n"
-    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY1: \"\"\r\n"
-    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY2: \"\"\r\n"
-    "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY3: \"\"\r\n"
-    "*CloseUI: *VPD_IDC_PRESET_ICONLIST\r\n"
-    "*OpenUI *VPD_MachineColor: Boolean\r\n"
-    "*DefaultVPD_MachineColor: True\r\n"
-    "*CloseUI: *VPD_MachineColor\r\n";
+const char kPublicFieldsDescription[] = "*FileVersion: 9.00\r\n"
+                                        "*UIResDLLName: \"VX95R1us.DLL\"\r\n"
+                                        "*OpenUI *VPD_SrcPaperLengthMM: Numeric\r\n"
+                                        "*NumericValue: 0 \"3 0 0 9000 1 1 1 1\"\r\n"
+                                        "*CloseUI: *VPD_SrcPaperLengthMM\r\n"
+                                        "*OpenUI *VPD_SrcPaperWidthMM: Numeric\r\n"
+                                        "*NumericValue: 0 \"3 0 0 9000 1 1 1 1\"\r\n"
+                                        "*CloseUI: *VPD_SrcPaperWidthMM\r\n"
+                                        "*OpenUI *VPD_PrintQuality: Numeric\r\n"
+                                        "*NumericValue: 0 \"4 600 300 1200 1 1 1 1\"\r\n"
+                                        "*CloseUI: *VPD_PrintQuality\r\n"
+                                        "*OpenUI *VPD_IDC_PRINTTYPE_EDIT_USERID: String\r\n"
+                                        "*DefaultVPD_IDC_PRINTTYPE_EDIT_USERID: IDS_FREESIZE_STATUS_PAPER\r\n"
+                                        "*StringValue: 8 ASCII\r\n"
+                                        "*CloseUI: *VPD_IDC_PRINTTYPE_EDIT_USERID\r\n"
+                                        "*OpenUI *VPD_IDC_PRESET_ICONLIST: PickOne\r\n"
+                                        "*DefaultVPD_IDC_PRESET_ICONLIST: IDS_PRESET_KEY3\r\n"
+                                        "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY1: \"\"\r\n"
+                                        "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY2: \"\"\r\n"
+                                        "*VPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY3: \"\"\r\n"
+                                        "*CloseUI: *VPD_IDC_PRESET_ICONLIST\r\n"
+                                        "*OpenUI *VPD_MachineColor: Boolean\r\n"
+                                        "*DefaultVPD_MachineColor: True\r\n"
+                                        "*CloseUI: *VPD_MachineColor\r\n";
 
 class PublicFieldTest : public DevmodeTest {
 protected:
@@ -578,15 +600,19 @@ TEST_F(PublicFieldTest, DescriptionDefaultsEqualTheItemByItemSteps)
 TEST_F(PublicFieldTest, PaperDimensions)
 {
     ASSERT_TRUE(DmGetFeatureFacts(ctx_, 9, nullptr));
-    struct Row { short length, width; short wantLength, wantWidth; DWORD wantFields; };
+    struct Row {
+        short length, width;
+        short wantLength, wantWidth;
+        DWORD wantFields;
+    };
     const DWORD L = DM_PAPERLENGTH, W = DM_PAPERWIDTH;
     // dmFields has no node (no symbol names item 6), so every check starts from the model's
     // 0x7F03, which holds neither bit; the dimension steps then set or clear them.
     const Row rows[] = {
-        {0, 0, 0, 0, 0},                // zero stays untouched
-        {-5, 100, 0, 100, 0},           // negative: 0; the width then has no partner
+        {0, 0, 0, 0, 0},       // zero stays untouched
+        {-5, 100, 0, 100, 0},  // negative: 0; the width then has no partner
         {2970, 2100, 2970, 2100, L | W},
-        {2970, 0, 2970, 0, 0},          // positive without a width: no length bit
+        {2970, 0, 2970, 0, 0},  // positive without a width: no length bit
         {0, 2100, 0, 2100, 0},
         {-1, -1, 0, 0, 0},
     };
@@ -603,7 +629,10 @@ TEST_F(PublicFieldTest, PaperDimensions)
 
 TEST_F(PublicFieldTest, PrintQualityAndYResolution)
 {
-    struct Row { short quality; short wantQuality; };
+    struct Row {
+        short quality;
+        short wantQuality;
+    };
     const Row rows[] = {{-3, -3}, {-4, -4}, {-5, 600}, {1200, 1200}, {1201, 600}, {299, 600}, {0, 600}};
     for (const Row& r : rows) {
         dm_->dmPrintQuality = r.quality;
@@ -679,15 +708,23 @@ TEST_F(DevmodeTest, DefaultModelKeepsItsListFields)
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 struct HookLog {
     int walks = 0, refreshes = 0, lastWalkMode = -1, lastRefreshKind = -1;
 } g_Hooks;
-void RecordWalk(DriverContext*, int mode) { g_Hooks.walks++; g_Hooks.lastWalkMode = mode; }
-void RecordRefresh(DEVMODEW*, DriverContext*, int kind) { g_Hooks.refreshes++; g_Hooks.lastRefreshKind = kind; }
+void RecordWalk(DriverContext*, int mode)
+{
+    g_Hooks.walks++;
+    g_Hooks.lastWalkMode = mode;
+}
+void RecordRefresh(DEVMODEW*, DriverContext*, int kind)
+{
+    g_Hooks.refreshes++;
+    g_Hooks.lastRefreshKind = kind;
+}
 
 // The fallback walk and the derived-field refresh run where the default build has them: both
 // for a build from the description, only the refresh (kind 1) for a stored devmode taken in
@@ -697,8 +734,13 @@ TEST_F(DevmodeTest, DefaultBuildRunsTheFinishingSteps)
     std::vector<BYTE> stored = DefaultDevmode();
     DmDefaultHooks hooks = {.fallbackWalk = RecordWalk, .refreshDerivedFields = RecordRefresh};
     DmSetDefaultHooks(&hooks);
-    struct Row { bool store; int mode; int walks, refreshes; };
-    const Row rows[] = {{false, 0, 1, 1}, {false, 3, 1, 1}, {true, 0, 0, 0}, {true, 1, 0, 1}, {true, 2, 0, 0}, {true, 3, 1, 1}};
+    struct Row {
+        bool store;
+        int mode;
+        int walks, refreshes;
+    };
+    const Row rows[] = {{false, 0, 1, 1}, {false, 3, 1, 1}, {true, 0, 0, 0},
+                        {true, 1, 0, 1},  {true, 2, 0, 0},  {true, 3, 1, 1}};
     for (const Row& r : rows) {
         StoreDevmode(r.store ? stored.data() : nullptr);
         g_Hooks = HookLog();
@@ -735,7 +777,7 @@ TEST_F(DevmodeTest, RefreshKindsThatPutBackTheDefaultDeviceCode)
         int kind;
         bool putsBack;
     } rows[] = {
-        {REFRESH_KIND_SETTINGS_FILE_SAVE, false}, {REFRESH_KIND_DEFAULTS, true},        {REFRESH_KIND_MERGE, false},
+        {REFRESH_KIND_SETTINGS_FILE_SAVE, false}, {REFRESH_KIND_DEFAULTS, true},       {REFRESH_KIND_MERGE, false},
         {REFRESH_KIND_SHEET_CLOSE, true},         {REFRESH_KIND_DOCUMENT_APPLY, true},
     };
     for (const auto& r : rows) {
@@ -747,4 +789,4 @@ TEST_F(DevmodeTest, RefreshKindsThatPutBackTheDefaultDeviceCode)
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,7 @@ struct ChildMode {
         std::string held = std::string(root) + "/child-held";
         FILE* f = fopen(held.c_str(), "w");
         if (f) fclose(f);
-        if (!strcmp(mode, "abandon")) _exit(0);   // dies holding the mutex
+        if (!strcmp(mode, "abandon")) _exit(0);  // dies holding the mutex
         WaitForHostFile(std::string(root) + "/child-release", 30000ms);
         EnvUnlockGlobalMutex(nullptr);
         EnvTermLocks();
@@ -102,15 +102,17 @@ protected:
 // Tries the named mutex from another thread without waiting.
 bool FreeForOthers()
 {
-    return std::async(std::launch::async, [] {
-        HANDLE h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ENV_GLOBAL_MUTEX_NAME);
-        if (!h) return false;
-        DWORD w = WaitForSingleObject(h, 0);
-        bool got = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
-        if (got) ReleaseMutex(h);
-        CloseHandle(h);
-        return got;
-    }).get();
+    return std::async(std::launch::async,
+                      [] {
+                          HANDLE h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ENV_GLOBAL_MUTEX_NAME);
+                          if (!h) return false;
+                          DWORD w = WaitForSingleObject(h, 0);
+                          bool got = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
+                          if (got) ReleaseMutex(h);
+                          CloseHandle(h);
+                          return got;
+                      })
+        .get();
 }
 
 TEST_F(EnvLocks, MutexIsSharedWithAnotherProcess)
@@ -134,7 +136,7 @@ TEST_F(EnvLocks, MutexIsSharedWithAnotherProcess)
         EnvUnlockGlobalMutex(nullptr);
     });
     std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(got.load());   // the other process holds it
+    EXPECT_FALSE(got.load());  // the other process holds it
 
     WriteHostFile(root_ + "/child-release", "");
     waiter.join();
@@ -163,12 +165,12 @@ TEST_F(EnvLocks, BypassingContextNeitherTakesNorReleases)
     DriverContext* bypass = BypassContext();
     EnvLockGlobalMutex(nullptr);
     EXPECT_FALSE(FreeForOthers());
-    EnvUnlockGlobalMutex(bypass);   // releases nothing
+    EnvUnlockGlobalMutex(bypass);  // releases nothing
     EXPECT_FALSE(FreeForOthers());
     EnvUnlockGlobalMutex(nullptr);
     EXPECT_TRUE(FreeForOthers());
 
-    EnvLockGlobalMutex(bypass);     // takes nothing
+    EnvLockGlobalMutex(bypass);  // takes nothing
     EXPECT_TRUE(FreeForOthers());
     EnvUnlockGlobalMutex(bypass);
 
@@ -188,7 +190,7 @@ TEST_F(EnvLocks, MutexIsReentrantAndPaired)
     EXPECT_FALSE(FreeForOthers());
     EnvUnlockGlobalMutex(nullptr);
     EXPECT_TRUE(FreeForOthers());
-    EnvUnlockGlobalMutex(nullptr);   // not owned: ignored
+    EnvUnlockGlobalMutex(nullptr);  // not owned: ignored
     EXPECT_TRUE(FreeForOthers());
 }
 
@@ -197,7 +199,7 @@ TEST_F(EnvLocks, FirstUseFromManyThreadsSerialises)
     // Fresh library state: no handle yet, every thread's first lock call races to open it.
     EnvTermLocks();
     EnvInitLocks();
-    int counter = 0;   // guarded by the mutex only
+    int counter = 0;  // guarded by the mutex only
     std::atomic<int> inside{0}, overlap{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; t++)
@@ -205,7 +207,7 @@ TEST_F(EnvLocks, FirstUseFromManyThreadsSerialises)
             for (int i = 0; i < 100; i++) {
                 EnvLockGlobalMutex(nullptr);
                 if (inside.fetch_add(1) != 0) overlap++;
-                std::this_thread::yield();   // widen the window another thread could use
+                std::this_thread::yield();  // widen the window another thread could use
                 counter++;
                 inside.fetch_sub(1);
                 EnvUnlockGlobalMutex(nullptr);

@@ -93,7 +93,7 @@ TEST_F(EnvOs, Nt5AnswerIsKeptForTheProcess)
     Configure({"NT 4.0", 4, 0, NT, WS, 6, 0});
     EXPECT_EQ(EnvIsNt5OrLater(), 0);
     Configure({"XP", 5, 1, NT, WS, 2, 0});
-    EXPECT_EQ(EnvIsNt5OrLater(), 0);   // asked once
+    EXPECT_EQ(EnvIsNt5OrLater(), 0);  // asked once
     EXPECT_EQ(EnvIsVistaOrLater(), 0);
     Configure({"Vista", 6, 0, NT, WS, 0, 0});
     EXPECT_EQ(EnvIsVistaOrLater(), 1);  // asked every time
@@ -138,8 +138,7 @@ protected:
     {
         std::string target = Host((driverDir_ + u"VX00C150.dll").c_str());
         std::filesystem::remove(target);
-        if (install)
-            std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/VX00C150.dll", target);
+        if (install) std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/VX00C150.dll", target);
     }
 };
 
@@ -198,7 +197,7 @@ TEST_F(EnvTerminalServer, FirstCachedAnswerDecidesForBothVariants)
     Configure({"2003 plain", 5, 2, NT, SRV, 1, 0});
     EXPECT_EQ(EnvIsTerminalServerCachedForDriver(printer, &info_), 1);
     EXPECT_EQ(EnvIsTerminalServerCached(nullptr), 1);
-    EXPECT_EQ(EnvIsTerminalServer(nullptr), 0);   // the uncached test sees the change
+    EXPECT_EQ(EnvIsTerminalServer(nullptr), 0);  // the uncached test sees the change
     EnvResetCachedAnswers();
     EXPECT_EQ(EnvIsTerminalServerCached(nullptr), 0);
     Configure({"2003 TS", 5, 2, NT, SRV, 1, TS});

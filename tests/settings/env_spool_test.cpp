@@ -16,7 +16,7 @@ TEST_F(EnvSpool, QueriesProbeTheSizeAndReturnOneBlock)
     EXPECT_EQ(S16(pi->pPrinterName), u"VPLX Local");
     EXPECT_EQ(S16(pi->pDriverName), kDriverName);
     EXPECT_EQ(pi->pServerName, nullptr);
-    EXPECT_EQ(Calls("GetPrinterW"), 2u);   // the probe and the read
+    EXPECT_EQ(Calls("GetPrinterW"), 2u);  // the probe and the read
     UtilFreeGlobal(pi);
 
     DRIVER_INFO_3W* di = (DRIVER_INFO_3W*)EnvGetDriverInfo(local_, 3);
@@ -82,7 +82,7 @@ TEST_F(EnvSpool, ConnectionIsFoundOutOnceByContextAndEveryTimeByHandle)
     EXPECT_EQ(Calls("GetPrinterW"), 4u);
     EXPECT_EQ(EnvPrinterIsLocal(connection_), 0);
     EXPECT_EQ(EnvPrinterIsLocal(local_), 1);
-    EXPECT_EQ(EnvPrinterIsLocal(NULL), 1);   // a failed query counts as local
+    EXPECT_EQ(EnvPrinterIsLocal(NULL), 1);  // a failed query counts as local
 
     PRINTER_INFO_2W info;
     memset(&info, 0, sizeof info);
@@ -99,7 +99,7 @@ TEST_F(EnvSpool, FailedQueriesCountAsLocalAndMissing)
 {
     DriverContext* ctx = BareContext(NULL);
     EXPECT_EQ(EnvIsPrinterConnection(ctx), 0);
-    EXPECT_EQ(ctx->work->identity.serverKind, 2);   // remembered as local
+    EXPECT_EQ(ctx->work->identity.serverKind, 2);  // remembered as local
     EXPECT_EQ(EnvQueryConnection(ctx), 0);
     EXPECT_EQ(EnvIsBidiEnabled(ctx), 0);
     EXPECT_EQ(ctx->work->identity.attributesKnown, 0);
@@ -154,12 +154,16 @@ TEST_F(EnvSpool, RenamedQueues)
 
     PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(local_, 2);
     ASSERT_NE(pi, nullptr);
-    struct Case { const char16_t* stored; const char16_t* client; int renamed; } cases[] = {
-        {nullptr, nullptr, 1},             // no recorded name: counts as new
+    struct Case {
+        const char16_t* stored;
+        const char16_t* client;
+        int renamed;
+    } cases[] = {
+        {nullptr, nullptr, 1},  // no recorded name: counts as new
         {u"VPLX Local", nullptr, 0},
-        {u"vplx LOCAL", nullptr, 0},       // letter case only
+        {u"vplx LOCAL", nullptr, 0},  // letter case only
         {u"VPLX Old Name", nullptr, 1},
-        {u"VPLX Old Name", u"", 1},        // an empty client name does not count
+        {u"VPLX Old Name", u"", 1},  // an empty client name does not count
         {u"VPLX Old Name", u"CLIENT7", 0},
         {nullptr, u"CLIENT7", 0},
     };
@@ -182,7 +186,7 @@ TEST_F(EnvSpool, StoredNameWithoutTerminatorStaysInItsBuffer)
               (DWORD)ERROR_SUCCESS);
     WCHAR buf[262];
     buf[261] = u'#';
-    EXPECT_FALSE(RegGetPrinterNameValueAlt(local_, buf));   // larger than the buffer
+    EXPECT_FALSE(RegGetPrinterNameValueAlt(local_, buf));  // larger than the buffer
     EXPECT_EQ(buf[0], 0);
     ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"VPLXPrinterName", REG_SZ, (LPBYTE)name.data(), 260 * sizeof(WCHAR)),
               (DWORD)ERROR_SUCCESS);
@@ -195,7 +199,7 @@ TEST_F(EnvSpool, StoredNameWithoutTerminatorStaysInItsBuffer)
 TEST_F(EnvSpool, AdministratorChange)
 {
     DWORD v = 77;
-    EXPECT_EQ(EnvGetAdminChange(local_, &v), 0);   // missing
+    EXPECT_EQ(EnvGetAdminChange(local_, &v), 0);  // missing
     EXPECT_EQ(v, 0u);
     SetDword(local_, u"AdminChange", 0);
     EXPECT_EQ(EnvGetAdminChange(local_, &v), 0);
@@ -209,7 +213,7 @@ TEST_F(EnvSpool, AdministratorChange)
 TEST_F(EnvSpool, TerminalServerModuleIsFoundThroughThePrintersDriver)
 {
     SetMachine(5, 2, VER_NT_SERVER, VER_SUITE_TERMINAL);
-    EXPECT_EQ(EnvIsTerminalServer(local_), 0);   // no module in the driver directory
+    EXPECT_EQ(EnvIsTerminalServer(local_), 0);  // no module in the driver directory
     std::string target = Host((std::u16string(kDriverDir) + u"VX00C150.dll").c_str());
     std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/VX00C150.dll", target);
     PlatResetSpoolerCallCounts();
@@ -217,7 +221,7 @@ TEST_F(EnvSpool, TerminalServerModuleIsFoundThroughThePrintersDriver)
     EXPECT_EQ(Calls("GetPrinterDriverW"), 2u);
     EXPECT_EQ(EnvIsTerminalServerCached(local_), 1);
     EXPECT_EQ(EnvIsTerminalServerCached(local_), 1);
-    EXPECT_EQ(Calls("GetPrinterDriverW"), 4u);   // only the first cached test asked
+    EXPECT_EQ(Calls("GetPrinterDriverW"), 4u);  // only the first cached test asked
 }
 
 }  // namespace

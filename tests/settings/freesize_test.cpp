@@ -21,7 +21,7 @@ INT32 StubStrings(DriverContext*, UINT id, LPWSTR buf, INT32 cap)
     std::u16string s;
     if (id == 752) s = u"Custom Page";
     else if (id == 753) s = u"Custom Print";
-    else if (id == 754) s = std::u16string(40, u'L');   // longer than a slot name
+    else if (id == 754) s = std::u16string(40, u'L');  // longer than a slot name
     else if (id >= 109 && id <= 118) s = u"Free Size " + std::u16string(1, (char16_t)(u'0' + (id - 109)));
     else return 0;
     INT32 n = (INT32)s.size() < cap - 1 ? (INT32)s.size() : cap - 1;
@@ -68,19 +68,20 @@ protected:
     std::u16string ini_;
 };
 
-const char kTwoSlots[] =
-    "[FreeSize0gm]\r\nVsuVersion=322\r\nwdmFreeSizeName=Receipt\r\nwdmFreeSizeWidth=3402\r\n"
-    "wdmFreeSizeLength=14031\r\nwdmFreeSizeTray=2\r\nwdmFreeSizeOrient=1\r\n"
-    "[FreeSize9gm]\r\nwdmFreeSizeName=Banner\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=150000\r\n"
-    "wdmFreeSizeTray=4\r\nwdmFreeSizeOrient=2\r\n"
-    // Another language's entry is not this user's.
-    "[FreeSize1us]\r\nwdmFreeSizeName=Other\r\nwdmFreeSizeWidth=1\r\n";
+const char kTwoSlots[] = "[FreeSize0gm]\r\nVsuVersion=322\r\nwdmFreeSizeName=Receipt\r\nwdmFreeSizeWidth=3402\r\n"
+                         "wdmFreeSizeLength=14031\r\nwdmFreeSizeTray=2\r\nwdmFreeSizeOrient=1\r\n"
+                         "[FreeSize9gm]\r\nwdmFreeSizeName=Banner\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=150000\r\n"
+                         "wdmFreeSizeTray=4\r\nwdmFreeSizeOrient=2\r\n"
+                         // Another language's entry is not this user's.
+                         "[FreeSize1us]\r\nwdmFreeSizeName=Other\r\nwdmFreeSizeWidth=1\r\n";
 
 }  // namespace
 
 TEST_F(FreeSizeTest, PaperIdsAndSlotsMapBothWays)
 {
-    const struct { UINT16 paper, slot; } rows[] = {
+    const struct {
+        UINT16 paper, slot;
+    } rows[] = {
         {384, 0}, {385, 1}, {390, 6}, {393, 9}, {256, 10}, {448, 11},
     };
     EXPECT_EQ(UsetGetPaperSlotRows(ctx_), 12);
@@ -123,7 +124,10 @@ TEST_F(FreeSizeTest, BuiltinSizesComeFromTheirItemsAndNames)
 {
     // The names are decorated with the size (German: a decimal comma; the stub strings have no
     // unit names).
-    const struct { UINT16 paper, first; const char* name; } rows[] = {
+    const struct {
+        UINT16 paper, first;
+        const char* name;
+    } rows[] = {
         {256, 340, "Custom Page(111,3 x 153,6)"},
         {448, 344, "Custom Print(115,4 x 157,7)"},
     };
@@ -145,7 +149,7 @@ TEST_F(FreeSizeTest, BuiltinSizesComeFromTheirItemsAndNames)
     FreeSizeSlot before = Slot(3);
     EXPECT_EQ(UsetLoadBuiltinCustomSize(ctx_, 387, 3), 0);
     EXPECT_EQ(memcmp(&before, &Slot(3), sizeof before), 0);
-    EXPECT_EQ(UsetLoadBuiltinCustomSize(ctx_, 256, 12), 0);   // no such slot
+    EXPECT_EQ(UsetLoadBuiltinCustomSize(ctx_, 256, 12), 0);  // no such slot
 }
 
 TEST_F(FreeSizeTest, UserSettingsFileIsInTheDataDirectoryOffTerminalServers)
@@ -204,7 +208,7 @@ TEST_F(FreeSizeTest, BadEntriesStayInsideTheirItems)
     } rows[] = {
         {"wdmFreeSizeWidth", "abc", 916, 0},
         {"wdmFreeSizeWidth", "  +1234xyz", 916, 1234},
-        {"wdmFreeSizeWidth", "99999999999999999999", 916, 0x7FFFFFFF},   // 15 digits read, held at the top
+        {"wdmFreeSizeWidth", "99999999999999999999", 916, 0x7FFFFFFF},  // 15 digits read, held at the top
         {"wdmFreeSizeLength", "-1", 917, 0xFFFFFFFF},
         {"wdmFreeSizeLength", "-99999999999999", 917, 0x80000000},
         {"wdmFreeSizeTray", "70000", 918, 70000 & 0xFFFF},
@@ -265,7 +269,11 @@ TEST_F(FreeSizeTest, ListLoadsOncePerChange)
 TEST_F(FreeSizeTest, SlotsCopyIntoBothItemGroupsAndBack)
 {
     const std::u16string exact(32, u'x'), tooLong(40, u'y');
-    const struct { UINT16 first; INT32 (*toItems)(DriverContext*, UINT16); INT32 (*toSlot)(DriverContext*, UINT16); } groups[] = {
+    const struct {
+        UINT16 first;
+        INT32 (*toItems)(DriverContext*, UINT16);
+        INT32 (*toSlot)(DriverContext*, UINT16);
+    } groups[] = {
         {915, UsetCopySlotToFreeSizeItems, UsetCopyFreeSizeItemsToSlot},
         {920, UsetCopySlotToSrcFreeSizeItems, UsetCopySrcFreeSizeItemsToSlot},
     };
@@ -295,18 +303,19 @@ TEST_F(FreeSizeTest, SlotsCopyIntoBothItemGroupsAndBack)
         EXPECT_EQ(g.toItems(ctx_, 12), 0);
         EXPECT_EQ(g.toSlot(ctx_, 12), 0);
     }
-    EXPECT_EQ(UsetCopySlotToFreeSizeNItems(ctx_, 10), 0);   // the built-in sizes have no per-slot items
+    EXPECT_EQ(UsetCopySlotToFreeSizeNItems(ctx_, 10), 0);  // the built-in sizes have no per-slot items
     // A resource name longer than the slot is cut to 32 characters.
-    ResSetStringProvider([](DriverContext* c, UINT id, LPWSTR buf, INT32 cap) {
-        return StubStrings(c, id == 752 ? 754 : id, buf, cap);
-    });
+    ResSetStringProvider(
+        [](DriverContext* c, UINT id, LPWSTR buf, INT32 cap) { return StubStrings(c, id == 752 ? 754 : id, buf, cap); });
     ASSERT_EQ(UsetLoadBuiltinCustomSize(ctx_, 256, 10), 1);
     EXPECT_EQ(U8(Slot(10).name), std::string(32, 'L'));
 }
 
 TEST(FreeSizeUnits, InchAndMetricConverters)
 {
-    struct Case { UINT32 value, metric, inch; } cases[] = {
+    struct Case {
+        UINT32 value, metric, inch;
+    } cases[] = {
         {100, 254, 39}, {1, 3, 0}, {0, 0, 0}, {254, 646, 100}, {3, 8, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu, 1690932005u},
     };
     for (const Case& c : cases) {
@@ -314,9 +323,7 @@ TEST(FreeSizeUnits, InchAndMetricConverters)
         EXPECT_EQ(UsetInchToMetricUnits(c.value), c.metric);
         EXPECT_EQ(UsetMetricToInchUnits(c.value), c.inch);
         // The way back from metric never gives less than the value.
-        if (c.metric < 0xFFFFFFFFu) {
-            EXPECT_GE(UsetMetricToInchUnits(UsetInchToMetricUnits(c.value)), c.value);
-        }
+        if (c.metric < 0xFFFFFFFFu) { EXPECT_GE(UsetMetricToInchUnits(UsetInchToMetricUnits(c.value)), c.value); }
     }
 }
 
@@ -341,8 +348,9 @@ TEST_F(FreeSizeTest, ModelDefaultsAndCounts)
     ResLoadString(ctx_, 112, expected, 33, FALSE);
     EXPECT_EQ(slot3, U8(expected));
     // A section gives its values; the model's count counts only when it is 10.
-    WriteRootFile(model.c_str(), "[" + language + "]\r\nFreeSizeCount=10\r\n[FreeSize2gm]\r\nwdmFreeSizeWidth=5000\r\n"
-                                 "wdmFreeSizeTray=2\r\nwdmFreeSizeName=Model\r\n");
+    WriteRootFile(model.c_str(), "[" + language +
+                                     "]\r\nFreeSizeCount=10\r\n[FreeSize2gm]\r\nwdmFreeSizeWidth=5000\r\n"
+                                     "wdmFreeSizeTray=2\r\nwdmFreeSizeName=Model\r\n");
     EXPECT_EQ(UsetGetModelFreeSizeCount(ctx_), 10);
     EXPECT_EQ(UsetLoadFreeSizeDefaults(ctx_), 1);
     EXPECT_EQ(Slot(2).width, 5000);

@@ -24,10 +24,7 @@ const StaticItemRow* Row(UINT id)
     return row;
 }
 
-bool IsBit(const StaticItemRow* row)
-{
-    return ITEM_TYPE(row->sizeType) >= ITYPE_BIT0;
-}
+bool IsBit(const StaticItemRow* row) { return ITEM_TYPE(row->sizeType) >= ITYPE_BIT0; }
 
 std::string Narrow(LPCWSTR s)
 {
@@ -51,17 +48,18 @@ TEST(ItemTable, HoldsTwoDenseSortedIdRuns)
 
 TEST(ItemTable, FindsEveryIdAtItsRowAndRejectsOthers)
 {
-    struct Case { UINT id; INT row; } cases[] = {
-        {1, 0}, {1557, 1556}, {10001, 1557}, {10434, 1990}, {722, 721}, {10005, 1561},
-        {0, -1}, {1558, -1}, {9999, -1}, {10000, -1}, {10435, -1}, {65535, -1}, {0xFFFFFFFFu, -1},
+    struct Case {
+        UINT id;
+        INT row;
+    } cases[] = {
+        {1, 0},     {1557, 1556}, {10001, 1557}, {10434, 1990}, {722, 721},  {10005, 1561},     {0, -1},
+        {1558, -1}, {9999, -1},   {10000, -1},   {10435, -1},   {65535, -1}, {0xFFFFFFFFu, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TblFindStaticItemIndex(c.id), c.row) << c.id;
         const StaticItemRow* row = TblFindStaticItemById(c.id);
-        if (c.row < 0)
-            EXPECT_EQ(row, nullptr) << c.id;
-        else
-            EXPECT_EQ(row, &TblGetStaticItemRows()[c.row]) << c.id;
+        if (c.row < 0) EXPECT_EQ(row, nullptr) << c.id;
+        else EXPECT_EQ(row, &TblGetStaticItemRows()[c.row]) << c.id;
     }
     const StaticItemRow* rows = TblGetStaticItemRows();
     for (INT i = 0; i < TblGetStaticItemCount(); i++)
@@ -85,11 +83,17 @@ TEST(ItemTable, RowFieldsAreConsistent)
         SCOPED_TRACE("item " + std::to_string(r.id));
         UINT type = ITEM_TYPE(r.sizeType), size = ITEM_SIZE(r.sizeType);
         switch (type) {
-        case ITYPE_S8: case ITYPE_U8: EXPECT_EQ(size, 1u); break;
-        case ITYPE_S16: case ITYPE_U16: EXPECT_EQ(size, 2u); break;
-        case ITYPE_S32: case ITYPE_U32: EXPECT_EQ(size, 4u); break;
+        case ITYPE_S8:
+        case ITYPE_U8: EXPECT_EQ(size, 1u); break;
+        case ITYPE_S16:
+        case ITYPE_U16: EXPECT_EQ(size, 2u); break;
+        case ITYPE_S32:
+        case ITYPE_U32: EXPECT_EQ(size, 4u); break;
         case ITYPE_TEXT: EXPECT_GE(size, 2u); break;
-        case ITYPE_WTEXT: EXPECT_GE(size, 4u); EXPECT_EQ(size % 2, 0u); break;
+        case ITYPE_WTEXT:
+            EXPECT_GE(size, 4u);
+            EXPECT_EQ(size % 2, 0u);
+            break;
         default:
             ASSERT_GE(type, (UINT)ITYPE_BIT0);
             ASSERT_LT(type, (UINT)ITYPE_BIT0 + 32);
@@ -101,8 +105,8 @@ TEST(ItemTable, RowFieldsAreConsistent)
         EXPECT_EQ((r.sizeType >> 16) & 0xFF, 0u);
         EXPECT_EQ(ITEM_SECTION(r.sizeType), ExpectedSection(r.id));
         EXPECT_EQ(r.reserved, 0u);
-        EXPECT_TRUE(r.staticFlags == 0 || r.staticFlags == 0x4 || r.staticFlags == 0x10 ||
-                    r.staticFlags == 0x40 || r.staticFlags == 0x44);
+        EXPECT_TRUE(r.staticFlags == 0 || r.staticFlags == 0x4 || r.staticFlags == 0x10 || r.staticFlags == 0x40 ||
+                    r.staticFlags == 0x44);
         EXPECT_LE(r.storeKind, 2u);
         if (r.storeKind == 0) {
             EXPECT_EQ(r.sectionName, nullptr);
@@ -112,13 +116,9 @@ TEST(ItemTable, RowFieldsAreConsistent)
             EXPECT_NE(r.keyName, nullptr);
             EXPECT_EQ(r.sectionName, nullptr);  // INI entries go under the printer's name
         }
-        if (r.sectionName) {
-            EXPECT_NE(r.keyName, nullptr);
-        }
+        if (r.sectionName) { EXPECT_NE(r.keyName, nullptr); }
         // Nameless items are the environment items and computed items of section 3.
-        if (r.itemName == nullptr) {
-            EXPECT_TRUE((r.id >= 704 && r.id <= 722) || ITEM_SECTION(r.sizeType) == 3);
-        }
+        if (r.itemName == nullptr) { EXPECT_TRUE((r.id >= 704 && r.id <= 722) || ITEM_SECTION(r.sizeType) == 3); }
     }
 }
 
@@ -254,17 +254,28 @@ TEST(ItemLayout, SectionThreeFollowsTheRule)
 
 TEST(ItemLayout, PublicFieldsSitAtTheirDevmodeOffsets)
 {
-    struct Field { UINT id; size_t offset, size; } fields[] = {
+    struct Field {
+        UINT id;
+        size_t offset, size;
+    } fields[] = {
 #define F(id, name) {id, offsetof(DEVMODEW, name), sizeof(((DEVMODEW*)0)->name)}
-        F(1, dmDeviceName), F(2, dmSpecVersion), F(3, dmDriverVersion), F(4, dmSize),
-        F(5, dmDriverExtra), F(6, dmFields), F(7, dmOrientation), F(8, dmPaperSize),
-        F(9, dmPaperLength), F(10, dmPaperWidth), F(11, dmScale), F(12, dmCopies),
-        F(13, dmDefaultSource), F(14, dmPrintQuality), F(15, dmColor), F(16, dmDuplex),
-        F(17, dmYResolution), F(18, dmTTOption), F(19, dmCollate), F(20, dmFormName),
-        F(21, dmLogPixels), F(22, dmBitsPerPel), F(23, dmPelsWidth), F(24, dmPelsHeight),
-        F(25, dmDisplayFlags), F(26, dmDisplayFrequency), F(27, dmICMMethod), F(28, dmICMIntent),
-        F(29, dmMediaType), F(30, dmDitherType), F(31, dmReserved1), F(32, dmReserved2),
-        F(33, dmPanningWidth), F(34, dmPanningHeight),
+        F(1, dmDeviceName),     F(2, dmSpecVersion),
+        F(3, dmDriverVersion),  F(4, dmSize),
+        F(5, dmDriverExtra),    F(6, dmFields),
+        F(7, dmOrientation),    F(8, dmPaperSize),
+        F(9, dmPaperLength),    F(10, dmPaperWidth),
+        F(11, dmScale),         F(12, dmCopies),
+        F(13, dmDefaultSource), F(14, dmPrintQuality),
+        F(15, dmColor),         F(16, dmDuplex),
+        F(17, dmYResolution),   F(18, dmTTOption),
+        F(19, dmCollate),       F(20, dmFormName),
+        F(21, dmLogPixels),     F(22, dmBitsPerPel),
+        F(23, dmPelsWidth),     F(24, dmPelsHeight),
+        F(25, dmDisplayFlags),  F(26, dmDisplayFrequency),
+        F(27, dmICMMethod),     F(28, dmICMIntent),
+        F(29, dmMediaType),     F(30, dmDitherType),
+        F(31, dmReserved1),     F(32, dmReserved2),
+        F(33, dmPanningWidth),  F(34, dmPanningHeight),
 #undef F
     };
     for (const Field& f : fields) {
@@ -298,8 +309,8 @@ TEST(ItemLayout, ItemsDoNotOverlap)
                 owner[s][b] = r;
                 continue;
             }
-            bool sameWord = IsBit(r) && IsBit(o) && o->offset == r->offset &&
-                            ITEM_SIZE(o->sizeType) == size && ITEM_TYPE(o->sizeType) != ITEM_TYPE(r->sizeType);
+            bool sameWord = IsBit(r) && IsBit(o) && o->offset == r->offset && ITEM_SIZE(o->sizeType) == size &&
+                            ITEM_TYPE(o->sizeType) != ITEM_TYPE(r->sizeType);
             bool known = r->id == 940 && o->id == 939;
             EXPECT_TRUE(sameWord || known) << "item " << r->id << " overlaps item " << o->id;
         }
@@ -329,8 +340,9 @@ TEST(ItemNames, IndexedLookupGivesTheFirstMatch)
     }
     EXPECT_EQ(seen.size(), 1991u - 225u);
 
-    const char16_t* misses[] = {u"", u"dmpapersize", u"dmPaperSiz", u"dmPaperSizeX", u"DMPAPERSIZE",
-                                u"VPD_vdmQuirewell", u"PrnMethod", u" dmPaperSize"};
+    const char16_t* misses[] = {
+        u"",          u"dmpapersize", u"dmPaperSiz", u"dmPaperSizeX", u"DMPAPERSIZE", u"VPD_vdmQuirewell",
+        u"PrnMethod", u" dmPaperSize"};
     for (const char16_t* m : misses) {
         EXPECT_EQ(TblFindStaticItemByItemName(m), nullptr) << Narrow(m);
         EXPECT_EQ(TblFindStaticItemByItemNameLinear(m), nullptr) << Narrow(m);
@@ -411,14 +423,16 @@ TEST(AllowedValues, TableIsOrderedAndEveryRowNamesAnItem)
 
 TEST(AllowedValues, Membership)
 {
-    struct Case { UINT item; DWORD value; BOOL allowed; } cases[] = {
-        {8, 513, TRUE}, {8, 9, FALSE}, {8, 256, TRUE}, {8, 516, FALSE}, {8, 562, TRUE}, {8, 563, FALSE},
-        {14, 600, TRUE}, {14, 601, FALSE}, {36, 0, TRUE}, {36, 1, TRUE}, {36, 2, FALSE},
-        {954, 32769, TRUE}, {954, 32772, TRUE}, {954, 32773, FALSE}, {954, 0, TRUE},
-        {1, 0, FALSE},       // no row
-        {37, 0, FALSE},      // no row
-        {0, 0, FALSE},
-        {10434, 37, TRUE}, {10434, 38, FALSE},
+    struct Case {
+        UINT item;
+        DWORD value;
+        BOOL allowed;
+    } cases[] = {
+        {8, 513, TRUE},     {8, 9, FALSE},       {8, 256, TRUE},     {8, 516, FALSE}, {8, 562, TRUE}, {8, 563, FALSE},
+        {14, 600, TRUE},    {14, 601, FALSE},    {36, 0, TRUE},      {36, 1, TRUE},   {36, 2, FALSE}, {954, 32769, TRUE},
+        {954, 32772, TRUE}, {954, 32773, FALSE}, {954, 0, TRUE},     {1, 0, FALSE},  // no row
+        {37, 0, FALSE},                                                              // no row
+        {0, 0, FALSE},      {10434, 37, TRUE},   {10434, 38, FALSE},
     };
     for (const Case& c : cases) EXPECT_EQ(TblIsValueAllowed(c.item, c.value), c.allowed) << c.item << "/" << c.value;
     EXPECT_EQ(TblFindAllowedValues(1), nullptr);
@@ -542,7 +556,11 @@ LPCSTR SymbolNames(UINT id)
 
 TEST(ItemDump, RowsReadAsTheirCatalogueLines)
 {
-    struct Case { UINT id; TblItemSymbolNameFn names; const char* line; } cases[] = {
+    struct Case {
+        UINT id;
+        TblItemSymbolNameFn names;
+        const char* line;
+    } cases[] = {
         {1, nullptr, "1 dmDeviceName wtext 64 at 0; sym 81"},
         {8, nullptr, "8 dmPaperSize s16 2 at 78; sym 505; allowed 256,267-271,512-515,517-562; map"},
         {13, nullptr, "13 dmDefaultSource s16 2 at 88; sym 498; flags 0x4; allowed 256-272,281-299; map"},

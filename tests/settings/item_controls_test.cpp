@@ -18,19 +18,18 @@ namespace {
 // Blocks the model lacks: a length edit with a unit text, per-option grey, disable and lock
 // programs on a list feature with a whole-feature lock, and per-option rules on a Boolean
 // feature (which the disable test of a control must not ask).
-const char kExtraBlocks[] =
-    "*OpenUI *VPD_IDC_FREESIZE_EDIT_WIDTH_MM: Numeric\r\n"
-    "*NumericValue: 13500 \"4 9920 3306 10204 1 1 1 1\"\r\n"
-    "*CloseUI: *VPD_IDC_FREESIZE_EDIT_WIDTH_MM\r\n"
-    "*Item 90=ColorRules: {\r\n"
-    "    {IDS_MONO NoFeedUnit DuplexOn NupOn}\r\n"
-    "    {IDS_COLOR NULL NULL NULL}\r\n"
-    "}\r\n"
-    "*Item 91=HddRules: {\r\n"
-    "    {IDS_COLOR NoFeedUnit NULL NULL}\r\n"
-    "}\r\n"
-    "*Exclusive: { {VPD_IDC_PRESET_CHOICE_COLOR NULL NULL ColorRules NULL NULL NULL SortOn} }\r\n"
-    "*Exclusive: { {VPD_OptionHDD NULL NULL HddRules NULL NULL NULL NULL} }\r\n";
+const char kExtraBlocks[] = "*OpenUI *VPD_IDC_FREESIZE_EDIT_WIDTH_MM: Numeric\r\n"
+                            "*NumericValue: 13500 \"4 9920 3306 10204 1 1 1 1\"\r\n"
+                            "*CloseUI: *VPD_IDC_FREESIZE_EDIT_WIDTH_MM\r\n"
+                            "*Item 90=ColorRules: {\r\n"
+                            "    {IDS_MONO NoFeedUnit DuplexOn NupOn}\r\n"
+                            "    {IDS_COLOR NULL NULL NULL}\r\n"
+                            "}\r\n"
+                            "*Item 91=HddRules: {\r\n"
+                            "    {IDS_COLOR NoFeedUnit NULL NULL}\r\n"
+                            "}\r\n"
+                            "*Exclusive: { {VPD_IDC_PRESET_CHOICE_COLOR NULL NULL ColorRules NULL NULL NULL SortOn} }\r\n"
+                            "*Exclusive: { {VPD_OptionHDD NULL NULL HddRules NULL NULL NULL NULL} }\r\n";
 
 // The model's own rule set of the colour (the administrator's colour lock) gives way to the
 // fixture's: a feature takes the first rule set of its name.
@@ -91,7 +90,7 @@ PageTable g_StampPages;
 
 void BuildStampPage()
 {
-    const UINT16 symbols[3] = {1071, 1104, 1073};   // wdmWmCharName, wdmWmImageName, wdmWmChar
+    const UINT16 symbols[3] = {1071, 1104, 1073};  // wdmWmCharName, wdmWmImageName, wdmWmChar
     const UINT16 ids[3] = {2310, 2339, 2584};
     for (int i = 0; i < 3; i++) {
         g_StampControls[i] = ControlRow{};
@@ -127,8 +126,13 @@ protected:
         g_ModuleEvents = 0;
         PgRegisterFeatureModule(FM_CUSTOM_SIZE, NULL, NULL, StateModule);
         g_Strings = {
-            {370, u"On"}, {371, u"Off"}, {96, u"unknown"}, {13479, u"Portrait"}, {13480, u"Landscape"},
-            {13500, u" mm"}, {OptionOf("DMRESO_600DPI"), u"600 dpi"},
+            {370, u"On"},
+            {371, u"Off"},
+            {96, u"unknown"},
+            {13479, u"Portrait"},
+            {13480, u"Landscape"},
+            {13500, u" mm"},
+            {OptionOf("DMRESO_600DPI"), u"600 dpi"},
             {OptionOf("IDS_PAPERSIZE_A4"), u"A4 210 x 297 mm"},
         };
         ResSetStringProvider(StubStrings);
@@ -197,7 +201,8 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
     FeatureNode* orientation = Node("VPD_RADIOLIST_1");
     const void* first = DescNodeValue(orientation);
     EXPECT_EQ(ItemGetNodeValue(orientation, first), OptionOf("IDC_PRESET_RADIO_PORTRAIT"));
-    EXPECT_EQ(RuleGetNodeOptionConditions(ctx_->image, orientation), nullptr) << "a node without rules has no option conditions";
+    EXPECT_EQ(RuleGetNodeOptionConditions(ctx_->image, orientation), nullptr)
+        << "a node without rules has no option conditions";
     const void* second = ItemGetNodeValueRecord(orientation, first);
     EXPECT_EQ(ItemGetNodeValue(orientation, second), OptionOf("IDC_PRESET_RADIO_LANDSCAPE"));
     EXPECT_EQ(ItemGetNodeValueRecord(orientation, second), nullptr);
@@ -232,10 +237,10 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
 
 TEST_F(ItemControlsTest, NodeDisableAsksTheFeatureThenTheOption)
 {
-    FeatureNode* duplex = Node("VPD_IDC_EDIT_CHOICE_DUPLEX");        // disabled without a duplex unit
-    FeatureNode* tray = Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");    // the bypass tray needs its option
-    FeatureNode* hdd = Node("VPD_OptionHDD");                        // Boolean with rules per option
-    FeatureNode* orientation = Node("VPD_RADIOLIST_1");              // no rules
+    FeatureNode* duplex = Node("VPD_IDC_EDIT_CHOICE_DUPLEX");      // disabled without a duplex unit
+    FeatureNode* tray = Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");  // the bypass tray needs its option
+    FeatureNode* hdd = Node("VPD_OptionHDD");                      // Boolean with rules per option
+    FeatureNode* orientation = Node("VPD_RADIOLIST_1");            // no rules
     const UINT16 multi = OptionOf("IDS_SOURCE_MULTI"), color = OptionOf("IDS_COLOR");
     struct Case {
         const char* what;
@@ -279,9 +284,9 @@ TEST_F(ItemControlsTest, ControlStateComesFromTheModuleOrTheRules)
     PageRow page = {};
     struct Case {
         const char* what;
-        const char* feature;   // NULL: a control without a node
+        const char* feature;  // NULL: a control without a node
         UINT16 controlId;
-        UINT32 duplex;         // VPD_IDC_EDIT_CHOICE_DUPLEX
+        UINT32 duplex;  // VPD_IDC_EDIT_CHOICE_DUPLEX
         UINT32 storedState;
         UINT32 expected;
     } cases[] = {
@@ -358,7 +363,7 @@ TEST_F(ItemControlsTest, ControlLockComesFromTheOptionTheFeatureOrTheLockItem)
     const UINT16 kLockDuplex = 10423;
     struct Case {
         const char* what;
-        const char* feature;   // NULL: no node
+        const char* feature;  // NULL: no node
         UINT16 controlId;
         UINT16 lockMessage;
         UINT16 lockItem;
@@ -367,21 +372,44 @@ TEST_F(ItemControlsTest, ControlLockComesFromTheOptionTheFeatureOrTheLockItem)
         BOOL expected;
     } cases[] = {
         {"option lock holds", "VPD_IDC_PRESET_CHOICE_COLOR", mono, 9, 0, {{"VPD_IDC_EDIT_CHOICE_NUP", 1}}, 0, TRUE},
-        {"option lock does not hold", "VPD_IDC_PRESET_CHOICE_COLOR", mono, 9, kLockDuplex,
-         {{"VPD_IDC_FINISH_CHOICE_SORT", 1}}, 1, FALSE},
-        {"an option entry without lock beats the feature lock", "VPD_IDC_PRESET_CHOICE_COLOR", color, 9, 0,
-         {{"VPD_IDC_FINISH_CHOICE_SORT", 1}}, 0, FALSE},
-        {"feature lock of an option without entry", "VPD_IDC_PRESET_CHOICE_COLOR", 5, 9, 0,
-         {{"VPD_IDC_FINISH_CHOICE_SORT", 1}}, 0, TRUE},
-        {"model's feature lock holds", "VPD_IDC_FINISH_CHOICE_SORT", 1, 9, 0, {{"VPD_IDC_FINISH_CHOICE_STAPLE", 1}}, 0,
+        {"option lock does not hold",
+         "VPD_IDC_PRESET_CHOICE_COLOR",
+         mono,
+         9,
+         kLockDuplex,
+         {{"VPD_IDC_FINISH_CHOICE_SORT", 1}},
+         1,
+         FALSE},
+        {"an option entry without lock beats the feature lock",
+         "VPD_IDC_PRESET_CHOICE_COLOR",
+         color,
+         9,
+         0,
+         {{"VPD_IDC_FINISH_CHOICE_SORT", 1}},
+         0,
+         FALSE},
+        {"feature lock of an option without entry",
+         "VPD_IDC_PRESET_CHOICE_COLOR",
+         5,
+         9,
+         0,
+         {{"VPD_IDC_FINISH_CHOICE_SORT", 1}},
+         0,
+         TRUE},
+        {"model's feature lock holds",
+         "VPD_IDC_FINISH_CHOICE_SORT",
+         1,
+         9,
+         0,
+         {{"VPD_IDC_FINISH_CHOICE_STAPLE", 1}},
+         0,
          TRUE},
         {"model's feature lock does not hold", "VPD_IDC_FINISH_CHOICE_SORT", 1, 9, kLockDuplex, {}, 1, FALSE},
         {"no lock rules: the lock item", "VPD_RADIOLIST_1", 1, 9, kLockDuplex, {}, 1, TRUE},
         {"no lock rules: the lock item is 0", "VPD_RADIOLIST_1", 1, 9, kLockDuplex, {}, 0, FALSE},
         {"no node: the lock item", nullptr, 1, 9, kLockDuplex, {}, 1, TRUE},
         {"no lock item", nullptr, 1, 9, 0, {}, 1, FALSE},
-        {"no lock message", "VPD_IDC_PRESET_CHOICE_COLOR", mono, 0, kLockDuplex, {{"VPD_IDC_EDIT_CHOICE_NUP", 1}}, 1,
-         FALSE},
+        {"no lock message", "VPD_IDC_PRESET_CHOICE_COLOR", mono, 0, kLockDuplex, {{"VPD_IDC_EDIT_CHOICE_NUP", 1}}, 1, FALSE},
     };
     for (const Case& k : cases) {
         Set("VPD_IDC_EDIT_CHOICE_NUP", 0);
@@ -410,10 +438,10 @@ TEST_F(ItemControlsTest, DisplayTextByNodeKind)
     struct Case {
         const char* what;
         const char* feature;
-        LONG_PTR option;         // set as option value
-        LONG_PTR unit;           // vdmDspUnit: 0 mm, 1 inch
-        LONG_PTR language;       // vdmLanguageID: 2-15 write a decimal comma
-        BOOL displayUnits;       // run-time flag bit 31 of item 916
+        LONG_PTR option;    // set as option value
+        LONG_PTR unit;      // vdmDspUnit: 0 mm, 1 inch
+        LONG_PTR language;  // vdmLanguageID: 2-15 write a decimal comma
+        BOOL displayUnits;  // run-time flag bit 31 of item 916
         std::u16string expected;
     } cases[] = {
         {"substituted option text", "VPD_RADIOLIST_1", 2026, 0, 1, FALSE, u"Portrait"},
@@ -451,19 +479,16 @@ TEST_F(ItemControlsTest, DisplayTextByNodeKind)
 TEST_F(ItemControlsTest, DisplayTextOfTheStampItems)
 {
     ASSERT_EQ(ItemGetFeatureNode(ctx_, SymbolOf("VPD_StampKind")), nullptr);
-    ASSERT_NE(ItemSetString(ctx_, Item(ctx_, 931), u"Confidential"), nullptr);   // behind control 2310
-    ASSERT_NE(ItemSetString(ctx_, Item(ctx_, 932), u"Logo"), nullptr);           // 2339
-    ASSERT_NE(ItemSetString(ctx_, Item(ctx_, 929), u"Overlay"), nullptr);        // 2584
+    ASSERT_NE(ItemSetString(ctx_, Item(ctx_, 931), u"Confidential"), nullptr);  // behind control 2310
+    ASSERT_NE(ItemSetString(ctx_, Item(ctx_, 932), u"Logo"), nullptr);          // 2339
+    ASSERT_NE(ItemSetString(ctx_, Item(ctx_, 929), u"Overlay"), nullptr);       // 2584
     const UINT16 kind = SymbolOf("VPD_StampKind"), id = SymbolOf("VPD_IDC_EDIT_CHOICE_STAMP_TYPE");
     struct Case {
         LONG_PTR kindValue;
         std::u16string kindText, idText;
     } cases[] = {
-        {1, u"文字ｽﾀﾝﾌﾟ", u"Confidential"},
-        {2, u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ", u"Logo"},
-        {3, u"合成", u"Overlay"},
-        {0, u"unknown", u"unknown"},
-        {4, u"unknown", u"unknown"},
+        {1, u"文字ｽﾀﾝﾌﾟ", u"Confidential"}, {2, u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ", u"Logo"}, {3, u"合成", u"Overlay"},
+        {0, u"unknown", u"unknown"},        {4, u"unknown", u"unknown"},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, 117, k.kindValue, NULL));
@@ -500,7 +525,7 @@ TEST_F(ItemControlsTest, ControlLimitsFromTheModuleOrTheNodeRange)
     PgSetSizeControlLimitsSource(SizeLimits);
     struct Case {
         const char* what;
-        const char* feature;   // NULL: no node
+        const char* feature;  // NULL: no node
         UINT16 controlId;
         LONG unit;
         BOOL found;

@@ -19,8 +19,8 @@ const char* const kHeaderPath = VPLX_SOURCE_DIR "/common/settings/tables/item_id
 
 struct TableRow {
     unsigned id;
-    std::string name;       // the row's item name, or the name its comment gives a nameless row
-    bool named;             // the name is the row's own item name
+    std::string name;  // the row's item name, or the name its comment gives a nameless row
+    bool named;        // the name is the row's own item name
 };
 
 std::string ReadText(const char* path)
@@ -92,15 +92,17 @@ TEST(ItemIds, HeaderMatchesTheItemTable)
     if (ReadText(kHeaderPath) != expected) {
         std::string out = TestOutputFile("item_ids.h.expected");
         std::ofstream(out, std::ios::binary) << expected;
-        ADD_FAILURE() << "common/settings/tables/item_ids.h does not match the item table; the matching file is "
-                      << out;
+        ADD_FAILURE() << "common/settings/tables/item_ids.h does not match the item table; the matching file is " << out;
     }
 }
 
 // A few names against the lookup by id, including a name taken from a nameless row's comment.
 TEST(ItemIds, NamesFindTheirRows)
 {
-    struct Case { unsigned id; const char* name; } cases[] = {
+    struct Case {
+        unsigned id;
+        const char* name;
+    } cases[] = {
         {ITEM_dmPaperSize, "dmPaperSize"},
         {ITEM_vdmDstResolutionW, "vdmDstResolutionW"},
         {ITEM_wdmAuthenticationUserName, "wdmAuthenticationUserName"},

@@ -59,16 +59,22 @@ protected:
 
 TEST(ItemNupKind, TypeCodesToKinds)
 {
-    const struct { LONG_PTR type; INT32 kind; } rows[] = {
-        {1, 1}, {3, 1}, {33, 2}, {38, 2}, {35, 0}, {65, 3}, {70, 3}, {97, 4}, {102, 4},
-        {32769, 9}, {32771, 9}, {32772, 0}, {161, 10}, {164, 10}, {129, 11}, {130, 11}, {0, 0}, {4, 0},
+    const struct {
+        LONG_PTR type;
+        INT32 kind;
+    } rows[] = {
+        {1, 1},     {3, 1},     {33, 2},    {38, 2},   {35, 0},   {65, 3},   {70, 3},   {97, 4}, {102, 4},
+        {32769, 9}, {32771, 9}, {32772, 0}, {161, 10}, {164, 10}, {129, 11}, {130, 11}, {0, 0},  {4, 0},
     };
     for (const auto& r : rows) EXPECT_EQ(ItemNupKindFromType(r.type), r.kind) << r.type;
 }
 
 TEST(ItemPaperId, StandardPapersAndTheAllowedList)
 {
-    const struct { LONG_PTR id; BOOL ok; } rows[] = {
+    const struct {
+        LONG_PTR id;
+        BOOL ok;
+    } rows[] = {
         {0, FALSE}, {1, TRUE}, {118, TRUE}, {119, FALSE}, {256, TRUE}, {512, TRUE}, {384, FALSE}, {1024, FALSE}, {-9, FALSE},
     };
     for (const auto& r : rows) EXPECT_EQ(ItemIsPaperIdValue(r.id), r.ok) << r.id;
@@ -94,10 +100,13 @@ TEST(ItemFallbackTable, OneRowPerIdInOrder)
 TEST_F(ItemValidateTest, MissingControlOrNode)
 {
     OpenModel(false);
-    const struct { UINT16 id; INT32 answer; } rows[] = {
-        {35, ICHECK_NO_CONTROL},    // vdmMachineID has no control
-        {9999, ICHECK_NO_CONTROL},  // no such item
-        {ITEM_vdmExtOutputAplSort, ICHECK_NO_NODE},   // a control (page 1005), no node in this model
+    const struct {
+        UINT16 id;
+        INT32 answer;
+    } rows[] = {
+        {35, ICHECK_NO_CONTROL},                     // vdmMachineID has no control
+        {9999, ICHECK_NO_CONTROL},                   // no such item
+        {ITEM_vdmExtOutputAplSort, ICHECK_NO_NODE},  // a control (page 1005), no node in this model
     };
     for (const auto& r : rows) {
         EXPECT_EQ(ItemValidateAndFix(r.id, 12345, ctx_), r.answer) << r.id;
@@ -113,12 +122,15 @@ TEST_F(ItemValidateTest, MissingControlOrNode)
 TEST_F(ItemValidateTest, PaperSizeAgainstTheDescription)
 {
     OpenModel(false);
-    Set(ITEM_dmPaperSize, 8);     // A3
-    const struct { LONG_PTR paper; INT32 state; } rows[] = {
-        {9, ISEL_YES},   // A4: listed
-        {66, ISEL_NO},   // A2: in the value map, not offered by the model
-        {2, ISEL_NO},    // in the value map as a paper the driver does not offer
-        {1000, ISEL_NO}, // in neither
+    Set(ITEM_dmPaperSize, 8);  // A3
+    const struct {
+        LONG_PTR paper;
+        INT32 state;
+    } rows[] = {
+        {9, ISEL_YES},    // A4: listed
+        {66, ISEL_NO},    // A2: in the value map, not offered by the model
+        {2, ISEL_NO},     // in the value map as a paper the driver does not offer
+        {1000, ISEL_NO},  // in neither
     };
     for (const auto& r : rows) {
         EXPECT_EQ(State(ITEM_dmPaperSize, r.paper), r.state) << r.paper;
@@ -170,13 +182,18 @@ TEST_F(ItemValidateTest, NupLayoutSynchronisesTheKind)
 {
     OpenModel(false);
     const UINT16 kNup = 56, kKind = 91;
-    struct Row { short orientation; bool nupOn; LONG_PTR kind, type; LONG_PTR wantKind, wantType; };
+    struct Row {
+        short orientation;
+        bool nupOn;
+        LONG_PTR kind, type;
+        LONG_PTR wantKind, wantType;
+    };
     const Row rows[] = {
-        {DMORIENT_PORTRAIT, true, 1, 33, 2, 33},     // a 4-up layout makes the kind 4-up
-        {DMORIENT_LANDSCAPE, true, 3, 1, 1, 3},      // a 2-up layout: kind 1, its landscape layout
-        {DMORIENT_PORTRAIT, true, 3, 1, 1, 1},       // ... and its portrait layout
-        {DMORIENT_PORTRAIT, false, 1, 33, 1, 33},    // N-up off: nothing changes
-        {DMORIENT_PORTRAIT, true, 5, 33, 5, 33},     // a kind outside the synchronised ones
+        {DMORIENT_PORTRAIT, true, 1, 33, 2, 33},   // a 4-up layout makes the kind 4-up
+        {DMORIENT_LANDSCAPE, true, 3, 1, 1, 3},    // a 2-up layout: kind 1, its landscape layout
+        {DMORIENT_PORTRAIT, true, 3, 1, 1, 1},     // ... and its portrait layout
+        {DMORIENT_PORTRAIT, false, 1, 33, 1, 33},  // N-up off: nothing changes
+        {DMORIENT_PORTRAIT, true, 5, 33, 5, 33},   // a kind outside the synchronised ones
     };
     for (const Row& r : rows) {
         Set(ITEM_dmOrientation, r.orientation);
@@ -196,16 +213,16 @@ TEST_F(ItemValidateTest, NupLayoutSynchronisesTheKind)
 TEST_F(ItemValidateTest, KindWrittenTakesItsFirstLayout)
 {
     OpenModel(false);
-    struct Row { short orientation; LONG_PTR type, kind, wantType; };
+    struct Row {
+        short orientation;
+        LONG_PTR type, kind, wantType;
+    };
     const Row rows[] = {
-        {DMORIENT_PORTRAIT, 1, 2, 33},        {DMORIENT_LANDSCAPE, 1, 2, 33},
-        {DMORIENT_PORTRAIT, 33, 1, 1},        {DMORIENT_LANDSCAPE, 33, 1, 3},
-        {DMORIENT_PORTRAIT, 1, 3, 65},        {DMORIENT_PORTRAIT, 1, 4, 97},
-        {DMORIENT_PORTRAIT, 1, 9, 32769},     {DMORIENT_PORTRAIT, 1, 10, 161},
-        {DMORIENT_LANDSCAPE, 1, 10, 163},     {DMORIENT_PORTRAIT, 1, 11, 129},
-        {DMORIENT_LANDSCAPE, 1, 11, 130},     {DMORIENT_PORTRAIT, 38, 2, 38},
-        {DMORIENT_LANDSCAPE, 3, 1, 3},        {DMORIENT_PORTRAIT, 2, 1, 2},
-        {DMORIENT_PORTRAIT, 37, 5, 37},
+        {DMORIENT_PORTRAIT, 1, 2, 33},    {DMORIENT_LANDSCAPE, 1, 2, 33},   {DMORIENT_PORTRAIT, 33, 1, 1},
+        {DMORIENT_LANDSCAPE, 33, 1, 3},   {DMORIENT_PORTRAIT, 1, 3, 65},    {DMORIENT_PORTRAIT, 1, 4, 97},
+        {DMORIENT_PORTRAIT, 1, 9, 32769}, {DMORIENT_PORTRAIT, 1, 10, 161},  {DMORIENT_LANDSCAPE, 1, 10, 163},
+        {DMORIENT_PORTRAIT, 1, 11, 129},  {DMORIENT_LANDSCAPE, 1, 11, 130}, {DMORIENT_PORTRAIT, 38, 2, 38},
+        {DMORIENT_LANDSCAPE, 3, 1, 3},    {DMORIENT_PORTRAIT, 2, 1, 2},     {DMORIENT_PORTRAIT, 37, 5, 37},
     };
     for (const Row& r : rows) {
         Set(ITEM_dmOrientation, r.orientation);
@@ -220,14 +237,18 @@ TEST_F(ItemValidateTest, PresetNumbers)
 {
     OpenModel(true);
     const UINT16 kPreset = 37;
-    struct Row { LONG_PTR value; INT32 state; LONG_PTR stored; };
+    struct Row {
+        LONG_PTR value;
+        INT32 state;
+        LONG_PTR stored;
+    };
     const Row rows[] = {
-        {1, ISEL_YES, 1},    // preset 2: offered
-        {125, ISEL_NO, 125}, // the option code of preset 7 still names it: kept
-        {118, ISEL_NO, 118}, // "no preset"
-        {-1, ISEL_NO, -1},   // 255 as stored in the signed byte
-        {16, ISEL_NO, 16},   // a preset number past the sixteen the model offers: kept
-        {-56, ISEL_NO, 0},   // 200: no preset number, repaired to preset 0
+        {1, ISEL_YES, 1},     // preset 2: offered
+        {125, ISEL_NO, 125},  // the option code of preset 7 still names it: kept
+        {118, ISEL_NO, 118},  // "no preset"
+        {-1, ISEL_NO, -1},    // 255 as stored in the signed byte
+        {16, ISEL_NO, 16},    // a preset number past the sixteen the model offers: kept
+        {-56, ISEL_NO, 0},    // 200: no preset number, repaired to preset 0
     };
     for (const Row& r : rows) {
         Set(kPreset, r.value);
@@ -246,11 +267,13 @@ TEST_F(ItemValidateTest, ColourMatchingModes)
 {
     OpenModel(true);
     const UINT16 kMode = 133;
-    const struct { LONG_PTR value; INT32 state; } rows[] = {
-        {207, ISEL_YES}, {200, ISEL_YES}, {215, ISEL_YES},
-        {0, ISEL_YES},   // listed
-        {6, ISEL_NO},    // mapped, not listed
-        {216, ISEL_NO},  // not in the value map
+    const struct {
+        LONG_PTR value;
+        INT32 state;
+    } rows[] = {
+        {207, ISEL_YES}, {200, ISEL_YES}, {215, ISEL_YES}, {0, ISEL_YES},  // listed
+        {6, ISEL_NO},                                                      // mapped, not listed
+        {216, ISEL_NO},                                                    // not in the value map
     };
     for (const auto& r : rows) EXPECT_EQ(State(kMode, r.value), r.state) << r.value;
 }
@@ -260,10 +283,13 @@ TEST_F(ItemValidateTest, ScaleClampUnderTheMergeFlag)
 {
     OpenModel(true);
     Set(ITEM_vdmScaleType, 2);
-    struct Row { UINT32 flags; LONG_PTR value, want; };
+    struct Row {
+        UINT32 flags;
+        LONG_PTR value, want;
+    };
     const Row rows[] = {
-        {ITEM_MERGE_CLAMP_SCALE, 450, 400}, {ITEM_MERGE_CLAMP_SCALE, 10, 20}, {0, 450, 100},
-        {0, 10, 100}, {ITEM_MERGE_CLAMP_SCALE, 250, 250},
+        {ITEM_MERGE_CLAMP_SCALE, 450, 400}, {ITEM_MERGE_CLAMP_SCALE, 10, 20}, {0, 450, 100}, {0, 10, 100},
+        {ITEM_MERGE_CLAMP_SCALE, 250, 250},
     };
     for (const Row& r : rows) {
         CtxSetMergeFlags(ctx_, r.flags);
@@ -280,7 +306,12 @@ TEST_F(ItemValidateTest, PublicFieldChecks)
 {
     OpenModel(false);
     typedef BOOL (*Check)(LONG_PTR, DriverContext*);
-    struct Row { const char* field; Check check; LONG_PTR value; BOOL ok; };
+    struct Row {
+        const char* field;
+        Check check;
+        LONG_PTR value;
+        BOOL ok;
+    };
     const Row rows[] = {
         {"paper A4", ItemIsPaperSizeValid, 9, TRUE},
         {"paper custom", ItemIsPaperSizeValid, 256, TRUE},
@@ -318,7 +349,10 @@ TEST_F(ItemValidateTest, PublicFieldChecks)
 TEST_F(ItemValidateTest, DefaultBuildWritesTheFallbackDefaults)
 {
     OpenModel(false);
-    const struct { UINT16 id; LONG_PTR value; } rows[] = {
+    const struct {
+        UINT16 id;
+        LONG_PTR value;
+    } rows[] = {
         {35, 189},  // the model code
         {611, 1027}, {612, 1}, {233, 16}, {446, 3}, {445, 2}, {399, 5}, {411, 1}, {214, 1}, {600, 0},
     };
@@ -328,18 +362,19 @@ TEST_F(ItemValidateTest, DefaultBuildWritesTheFallbackDefaults)
 TEST_F(ItemValidateTest, WalkInCheckMode)
 {
     OpenModel(true);
-    struct Row { UINT16 id; LONG_PTR before, after; };
+    struct Row {
+        UINT16 id;
+        LONG_PTR before, after;
+    };
     const Row rows[] = {
-        {611, 5, 1027},     // vdmPaperFitType: rewritten by every walk
-        {399, 7, 7},        // vdmGammaC inside 1-9
-        {400, 12, 5},       // vdmGammaM outside
-        {401, 0, 5},
-        {35, 7, 189},       // not the model code
-        {411, 99, 99},
-        {98, 30000, 0},     // vdmMarginOdd: beyond 500 (0.1 mm) the margin check writes 0
-        {616, 1, 0},        // beyond the table, checked against the description
-        {634, 1, 0},        // the last item the walk reaches
-        {635, 1, 1},        // out of its reach
+        {611, 5, 1027},                  // vdmPaperFitType: rewritten by every walk
+        {399, 7, 7},                     // vdmGammaC inside 1-9
+        {400, 12, 5},                    // vdmGammaM outside
+        {401, 0, 5},    {35, 7, 189},    // not the model code
+        {411, 99, 99},  {98, 30000, 0},  // vdmMarginOdd: beyond 500 (0.1 mm) the margin check writes 0
+        {616, 1, 0},                     // beyond the table, checked against the description
+        {634, 1, 0},                     // the last item the walk reaches
+        {635, 1, 1},                     // out of its reach
     };
     for (const Row& r : rows) Set(r.id, r.before);
     ItemFallbackWalk((DEVMODEW*)ctx_->values, ctx_, IFALLBACK_CHECK);
@@ -353,36 +388,33 @@ TEST_F(ItemValidateTest, HandlerKindsPerMode)
     Set(ITEM_dmOrientation, 1);
     Set(38, 1200);
     Set(14, 1200);
-    struct Row { UINT16 id; LONG_PTR value; INT32 mode; INT32 answer; LONG_PTR after; };
+    struct Row {
+        UINT16 id;
+        LONG_PTR value;
+        INT32 mode;
+        INT32 answer;
+        LONG_PTR after;
+    };
     const Row rows[] = {
-        {611, 1027, IFALLBACK_CHECK, 0, 1027},      // write default
-        {172, 17, IFALLBACK_CHECK, 1, 17},          // accept
-        {172, 17, IFALLBACK_DEFAULT, 1, 17},
-        {118, 3, IFALLBACK_CHECK, 0, 3},            // leave
-        {54, 1, IFALLBACK_CHECK, 1, 1},             // allowed list
-        {54, 12345, IFALLBACK_CHECK, 0, 1},
-        {54, 2, IFALLBACK_DEFAULT, 0, 1},
-        {171, 5, IFALLBACK_CHECK, 0, 0},            // allowed list, model default
-        {89, 400, IFALLBACK_CHECK, 1, 400},         // range
-        {89, 401, IFALLBACK_CHECK, 0, 100},
-        {89, 200, IFALLBACK_DEFAULT, 0, 100},
-        {138, -50, IFALLBACK_CHECK, 1, -50},
-        {138, -51, IFALLBACK_CHECK, 0, 0},
-        {37, -1, IFALLBACK_CHECK, 1, -1},           // preset: a low byte of 255
-        {37, -56, IFALLBACK_CHECK, 0, 0},
-        {37, 4, IFALLBACK_DEFAULT, 0, 0},
-        {46, 1024, IFALLBACK_CHECK, 1, 1024},       // output paper
-        {46, 9, IFALLBACK_CHECK, 1, 9},
-        {46, 2000, IFALLBACK_CHECK, 0, 1024},
-        {98, 2362, IFALLBACK_CHECK, 1, 2362},       // margin: 50 mm at 1200 dpi
-        {98, 2363, IFALLBACK_CHECK, 0, 0},
-        {123, 15, IFALLBACK_CHECK, 1, 15},          // tray
-        {123, 16, IFALLBACK_CHECK, 0, 7},
-        {123, 260, IFALLBACK_CHECK, 1, 260},
-        {169, 18, IFALLBACK_CHECK, 1, 18},          // language
-        {169, 19, IFALLBACK_CHECK, 0, 0},
-        {38, 600, IFALLBACK_CHECK, 1, 600},         // device resolution
-        {38, 700, IFALLBACK_CHECK, 0, 1200},        // dmPrintQuality 1200 passes its check
+        {611, 1027, IFALLBACK_CHECK, 0, 1027},                                   // write default
+        {172, 17, IFALLBACK_CHECK, 1, 17},                                       // accept
+        {172, 17, IFALLBACK_DEFAULT, 1, 17},   {118, 3, IFALLBACK_CHECK, 0, 3},  // leave
+        {54, 1, IFALLBACK_CHECK, 1, 1},                                          // allowed list
+        {54, 12345, IFALLBACK_CHECK, 0, 1},    {54, 2, IFALLBACK_DEFAULT, 0, 1},
+        {171, 5, IFALLBACK_CHECK, 0, 0},     // allowed list, model default
+        {89, 400, IFALLBACK_CHECK, 1, 400},  // range
+        {89, 401, IFALLBACK_CHECK, 0, 100},    {89, 200, IFALLBACK_DEFAULT, 0, 100},
+        {138, -50, IFALLBACK_CHECK, 1, -50},   {138, -51, IFALLBACK_CHECK, 0, 0},
+        {37, -1, IFALLBACK_CHECK, 1, -1},  // preset: a low byte of 255
+        {37, -56, IFALLBACK_CHECK, 0, 0},      {37, 4, IFALLBACK_DEFAULT, 0, 0},
+        {46, 1024, IFALLBACK_CHECK, 1, 1024},  // output paper
+        {46, 9, IFALLBACK_CHECK, 1, 9},        {46, 2000, IFALLBACK_CHECK, 0, 1024},
+        {98, 2362, IFALLBACK_CHECK, 1, 2362},                                      // margin: 50 mm at 1200 dpi
+        {98, 2363, IFALLBACK_CHECK, 0, 0},     {123, 15, IFALLBACK_CHECK, 1, 15},  // tray
+        {123, 16, IFALLBACK_CHECK, 0, 7},      {123, 260, IFALLBACK_CHECK, 1, 260},
+        {169, 18, IFALLBACK_CHECK, 1, 18},                                          // language
+        {169, 19, IFALLBACK_CHECK, 0, 0},      {38, 600, IFALLBACK_CHECK, 1, 600},  // device resolution
+        {38, 700, IFALLBACK_CHECK, 0, 1200},                                        // dmPrintQuality 1200 passes its check
         {39, 600, IFALLBACK_DEFAULT, 0, 1200},
     };
     for (const Row& r : rows) {
@@ -400,4 +432,4 @@ TEST_F(ItemValidateTest, HandlerKindsPerMode)
     EXPECT_EQ(Get(39), 600);
 }
 
-} // namespace
+}  // namespace

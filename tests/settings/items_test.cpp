@@ -35,9 +35,12 @@ protected:
 
 TEST_F(ItemsTest, FindByIdIndexesBothRuns)
 {
-    struct Case { UINT16 id; int row; } cases[] = {
-        {1, 0}, {1557, 1556}, {10001, 1557}, {10434, 1990}, {0, -1}, {1558, -1}, {9999, -1}, {10000, -1}, {10435, -1},
-        {65535, -1},
+    struct Case {
+        UINT16 id;
+        int row;
+    } cases[] = {
+        {1, 0},     {1557, 1556}, {10001, 1557}, {10434, 1990}, {0, -1},
+        {1558, -1}, {9999, -1},   {10000, -1},   {10435, -1},   {65535, -1},
     };
     for (const Case& k : cases) {
         for (DriverContext* c : {ctx_, (DriverContext*)NULL}) {
@@ -56,7 +59,7 @@ TEST_F(ItemsTest, FindByIdIndexesBothRuns)
     EXPECT_EQ(ItemFindById(ctx_, 100), nullptr);
     ctx_->items->rows[99] = saved;
     ItemTable shifted = *ctx_->items;
-    shifted.rows = ctx_->items->rows + 1;   // every id one row early
+    shifted.rows = ctx_->items->rows + 1;  // every id one row early
     shifted.count = ctx_->items->count - 1;
     ItemTable* real = ctx_->items;
     ctx_->items = &shifted;
@@ -85,7 +88,11 @@ TEST_F(ItemsTest, SymbolIndexAnswersAsTheTableWalk)
         ItemDescriptor* row;
         ItemDescriptor saved;
         UINT32* index;
-        ~Restore() { *row = saved; ItemFreeSymbolIndex(index); }
+        ~Restore()
+        {
+            *row = saved;
+            ItemFreeSymbolIndex(index);
+        }
     } restore{&ctx_->items->rows[899], ctx_->items->rows[899], NULL};
     ctx_->items->rows[899].symbolId = 492;
     UINT32* index = restore.index = ItemBuildSymbolIndex(ctx_);
@@ -125,12 +132,33 @@ TEST_F(ItemsTest, TypedAccessOverEveryItem)
         ASSERT_EQ(ItemValuePtr(ctx_, d), raw) << id;
         seen[{type >= 16 && type <= 47 ? 16 : type, section}]++;
         switch (type) {
-        case ITYPE_S8: Set(id, 0x1FE); EXPECT_EQ(Get(id), -2) << id; EXPECT_EQ(raw[0], 0xFE); break;
-        case ITYPE_U8: Set(id, 0x1FE); EXPECT_EQ(Get(id), 254) << id; break;
-        case ITYPE_S16: Set(id, 0x18001); EXPECT_EQ(Get(id), -32767) << id; EXPECT_EQ(VbGetU16(raw), 0x8001); break;
-        case ITYPE_U16: Set(id, 0x18001); EXPECT_EQ(Get(id), 0x8001) << id; break;
-        case ITYPE_S32: Set(id, 0x180000001ll); EXPECT_EQ(Get(id), (LONG_PTR)(INT32)0x80000001) << id; break;
-        case ITYPE_U32: Set(id, 0x180000001ll); EXPECT_EQ(Get(id), 0x80000001ll) << id; EXPECT_EQ(VbGetU32(raw), 0x80000001u); break;
+        case ITYPE_S8:
+            Set(id, 0x1FE);
+            EXPECT_EQ(Get(id), -2) << id;
+            EXPECT_EQ(raw[0], 0xFE);
+            break;
+        case ITYPE_U8:
+            Set(id, 0x1FE);
+            EXPECT_EQ(Get(id), 254) << id;
+            break;
+        case ITYPE_S16:
+            Set(id, 0x18001);
+            EXPECT_EQ(Get(id), -32767) << id;
+            EXPECT_EQ(VbGetU16(raw), 0x8001);
+            break;
+        case ITYPE_U16:
+            Set(id, 0x18001);
+            EXPECT_EQ(Get(id), 0x8001) << id;
+            break;
+        case ITYPE_S32:
+            Set(id, 0x180000001ll);
+            EXPECT_EQ(Get(id), (LONG_PTR)(INT32)0x80000001) << id;
+            break;
+        case ITYPE_U32:
+            Set(id, 0x180000001ll);
+            EXPECT_EQ(Get(id), 0x80000001ll) << id;
+            EXPECT_EQ(VbGetU32(raw), 0x80000001u);
+            break;
         default:
             if (type >= 16 && type <= 47) {
                 UINT bit = type - 16;
@@ -140,7 +168,7 @@ TEST_F(ItemsTest, TypedAccessOverEveryItem)
                 EXPECT_EQ(Get(id), 1) << id;
                 Set(id, 0);
                 EXPECT_EQ(Get(id), 0) << id;
-                before[bit / 8] &= (BYTE)~(1u << (bit % 8));
+                before[bit / 8] &= (BYTE) ~(1u << (bit % 8));
                 EXPECT_EQ(std::vector<BYTE>(raw, raw + size), before) << "only bit " << bit << " of item " << id;
             } else {
                 ASSERT_LE(size, sizeof pattern);
@@ -168,11 +196,14 @@ TEST_F(ItemsTest, TypedAccessOverEveryItem)
 
 TEST_F(ItemsTest, SignAndWidthEdgeCases)
 {
-    struct Case { UINT16 id; LONG_PTR write, read; } cases[] = {
-        {37, 255, -1},        // s8
-        {35, 255, 255},       // u8 vdmMachineID
-        {8, 0xFFFF, -1},      // s16
-        {92, 0xFFFF, 0xFFFF}, // u16
+    struct Case {
+        UINT16 id;
+        LONG_PTR write, read;
+    } cases[] = {
+        {37, 255, -1},         // s8
+        {35, 255, 255},        // u8 vdmMachineID
+        {8, 0xFFFF, -1},       // s16
+        {92, 0xFFFF, 0xFFFF},  // u16
     };
     for (const Case& k : cases) {
         ItemDescriptor* d = Item(ctx_, k.id);
@@ -205,7 +236,10 @@ TEST_F(ItemsTest, WritesMarkAndRaiseChangeKinds)
 
 TEST_F(ItemsTest, ScaleHorizontalDrivesVerticalOnlyForScaleTypeOne)
 {
-    struct Case { LONG_PTR type; LONG_PTR v; } cases[] = {{1, 90}, {2, 100}, {0, 100}};
+    struct Case {
+        LONG_PTR type;
+        LONG_PTR v;
+    } cases[] = {{1, 90}, {2, 100}, {0, 100}};
     for (const Case& k : cases) {
         Set(ITEM_vdmScaleType, k.type);
         Set(ITEM_vdmScaleV, 100);
@@ -216,14 +250,17 @@ TEST_F(ItemsTest, ScaleHorizontalDrivesVerticalOnlyForScaleTypeOne)
 
 TEST_F(ItemsTest, ListItemsLiveInTheirSlots)
 {
-    struct Case { UINT16 id; int slot; } cases[] = {{10005, 0}, {10007, 1}, {10009, 2}, {10011, 3}, {8, 0}, {10004, 0}};
+    struct Case {
+        UINT16 id;
+        int slot;
+    } cases[] = {{10005, 0}, {10007, 1}, {10009, 2}, {10011, 3}, {8, 0}, {10004, 0}};
     for (const Case& k : cases)
         EXPECT_EQ(ItemListSlot(ctx_->values, k.id), VbBytes(ctx_->values) + 1584 + 8 * k.slot) << k.id;
     EXPECT_EQ(ItemListSlot(NULL, 10005), nullptr);
 
     ctx_->work->changed = 0;
     ItemDescriptor* d = Item(ctx_, 10005);
-    BYTE* valueSlot = ItemValuePtr(ctx_, d);   // the 4-byte slot of the row stays untouched
+    BYTE* valueSlot = ItemValuePtr(ctx_, d);  // the 4-byte slot of the row stays untouched
     UINT32 before = VbGetU32(valueSlot);
     void* table = UtilAllocZero(128);
     Set(10005, (LONG_PTR)table);
@@ -251,12 +288,16 @@ TEST_F(ItemsTest, AListWriteWithoutValuesIsRefusedBeforeAnyStore)
 
 TEST_F(ItemsTest, TamperedSectionBaseWordsAreRejected)
 {
-    struct Case { UINT16 word; UINT16 bad; UINT16 itemInSection; UINT16 itemElsewhere; } cases[] = {
-        {363, 0xFFFF, 10012, 8},     // section 2 word far past the block
-        {363, 0, 10012, 8},          // section 2 word pointing at the devmode
-        {365, 0xFFF0, 916, 10012},   // section 3 word
-        {365, 1236, 916, 8},
-        {361, 0x8000, 8, 10012},     // section 1 word
+    struct Case {
+        UINT16 word;
+        UINT16 bad;
+        UINT16 itemInSection;
+        UINT16 itemElsewhere;
+    } cases[] = {
+        {363, 0xFFFF, 10012, 8},                             // section 2 word far past the block
+        {363, 0, 10012, 8},                                  // section 2 word pointing at the devmode
+        {365, 0xFFF0, 916, 10012},                           // section 3 word
+        {365, 1236, 916, 8},       {361, 0x8000, 8, 10012},  // section 1 word
     };
     for (const Case& k : cases) {
         Set(k.itemInSection, 0);
@@ -292,7 +333,7 @@ TEST_F(ItemsTest, ValueMapsAndTheirSecondLists)
     ItemDescriptor* paper = Item(ctx_, 8);
     EXPECT_EQ(ItemStoredToOptionValue(ctx_, paper, 9), 41);
     EXPECT_EQ(ItemOptionToStoredValue(ctx_, paper, 41), 9);
-    EXPECT_EQ(ItemOptionToStoredValue(ctx_, paper, 41 + 0x10000), 9);   // compared as 16 bits
+    EXPECT_EQ(ItemOptionToStoredValue(ctx_, paper, 41 + 0x10000), 9);  // compared as 16 bits
     Set(8, 9);
     EXPECT_EQ(ItemGetOptionValueById(ctx_, 8, NULL), 41);
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, 8, 41, NULL));
@@ -311,9 +352,14 @@ TEST_F(ItemsTest, ValueMapsAndTheirSecondLists)
     EXPECT_FALSE(ItemIsStoredValueListed(ctx_, copies, 7));
 
     // The second lists: 92 and 94 by the orientation, 120 and 121 by the printed paper.
-    CtxBuildHooks hooks = {.loadImage = FakeLoadImage, .createDefault = CtxCreateBareBlock, .isPrintPaperLandscape = PrintPaperLandscape};
+    CtxBuildHooks hooks = {.loadImage = FakeLoadImage,
+                           .createDefault = CtxCreateBareBlock,
+                           .isPrintPaperLandscape = PrintPaperLandscape};
     CtxSetBuildHooks(&hooks);
-    struct Case { UINT16 id; bool byOrientation; } cases[] = {{92, true}, {94, true}, {120, false}, {121, false}};
+    struct Case {
+        UINT16 id;
+        bool byOrientation;
+    } cases[] = {{92, true}, {94, true}, {120, false}, {121, false}};
     for (const Case& k : cases) {
         ItemDescriptor* d = Item(ctx_, k.id);
         const ItemValueMap* first = d->aux->valueMap;
@@ -327,13 +373,18 @@ TEST_F(ItemsTest, ValueMapsAndTheirSecondLists)
             if (s->optionCode == ITEM_OPTION_NOT_OFFERED) continue;
             LONG_PTR inFirst = -1;
             for (const ItemValueMap* f = first; f->optionCode; f++)
-                if (f->storedValue == s->storedValue && f->optionCode != ITEM_OPTION_NOT_OFFERED) { inFirst = f->optionCode; break; }
+                if (f->storedValue == s->storedValue && f->optionCode != ITEM_OPTION_NOT_OFFERED) {
+                    inFirst = f->optionCode;
+                    break;
+                }
             if (inFirst != s->optionCode) pick = s;
         }
         ASSERT_NE(pick, nullptr) << k.id;
-        if (k.byOrientation) Set(7, 1); else g_Landscape = 0;
+        if (k.byOrientation) Set(7, 1);
+        else g_Landscape = 0;
         EXPECT_NE(ItemStoredToOptionValue(ctx_, d, pick->storedValue), pick->optionCode) << k.id;
-        if (k.byOrientation) Set(7, 2); else g_Landscape = 1;
+        if (k.byOrientation) Set(7, 2);
+        else g_Landscape = 1;
         EXPECT_EQ(ItemStoredToOptionValue(ctx_, d, pick->storedValue), pick->optionCode) << k.id;
         EXPECT_EQ(ItemOptionToStoredValue(ctx_, d, pick->optionCode), (LONG_PTR)pick->storedValue) << k.id;
         EXPECT_TRUE(ItemIsStoredValueListed(ctx_, d, pick->storedValue));
@@ -380,7 +431,7 @@ TEST_F(ItemsTest, StringsKeepWithinTheItemAndConvertAnsi)
     ASSERT_NE(ItemSetString(ctx_, narrow, longText.c_str()), nullptr);
     BYTE* p = ItemValuePtr(ctx_, narrow);
     EXPECT_EQ(p[ns - 1], 0);
-    EXPECT_EQ(p[ns - 2], 0xE9);   // é in code page 1252
+    EXPECT_EQ(p[ns - 2], 0xE9);  // é in code page 1252
     ItemGetString(ctx_, narrow, buf.data());
     EXPECT_EQ(std::u16string(buf.data()), std::u16string(ns - 1, u'é'));
     EXPECT_EQ(narrow->stateBits & 3, 1u);
@@ -409,7 +460,8 @@ TEST_F(ItemsTest, NarrowStringsNeverSplitADoubleByteCharacter)
     ItemDescriptor* narrow = NULL;
     for (INT i = 0; i < ctx_->items->count && !narrow; i++) {
         ItemDescriptor* d = &ctx_->items->rows[i];
-        if (ITEM_TYPE(d->sizeType) == ITYPE_TEXT && ITEM_SIZE(d->sizeType) % 2 == 1 && ITEM_SIZE(d->sizeType) >= 9) narrow = d;
+        if (ITEM_TYPE(d->sizeType) == ITYPE_TEXT && ITEM_SIZE(d->sizeType) % 2 == 1 && ITEM_SIZE(d->sizeType) >= 9)
+            narrow = d;
     }
     ASSERT_NE(narrow, nullptr);
     UINT size = ITEM_SIZE(narrow->sizeType);
@@ -418,7 +470,7 @@ TEST_F(ItemsTest, NarrowStringsNeverSplitADoubleByteCharacter)
     ItemSetString(ctx_, narrow, text.c_str());
     BYTE* p = ItemValuePtr(ctx_, narrow);
     UINT len = (UINT)strlen((const char*)p);
-    EXPECT_EQ(len, size - 2);   // "a" and (size - 3) / 2 pairs: the next pair would need the last byte
+    EXPECT_EQ(len, size - 2);  // "a" and (size - 3) / 2 pairs: the next pair would need the last byte
     std::vector<WCHAR> buf(size + 1);
     ItemGetString(ctx_, narrow, buf.data());
     EXPECT_EQ(std::u16string(buf.data()), u"a" + std::u16string((size - 3) / 2, u'漢'));
@@ -438,11 +490,11 @@ TEST_F(ItemsTest, ResourceStringsGoIntoTextItems)
     ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, (UINT16)wide->id, 752));
     WCHAR buf[600];
     ItemGetString(ctx_, wide, buf);
-    EXPECT_EQ(U8(buf), "Custom(0.0 x 0.0)");   // the custom size's name carries its size
-    ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, (UINT16)wide->id, 999));   // missing string: empty
+    EXPECT_EQ(U8(buf), "Custom(0.0 x 0.0)");                             // the custom size's name carries its size
+    ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, (UINT16)wide->id, 999));  // missing string: empty
     ItemGetString(ctx_, wide, buf);
     EXPECT_EQ(U8(buf), "");
-    ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, 8, 41));   // a number item takes the option value
+    ASSERT_TRUE(ItemSetOptionValueOrText(ctx_, 8, 41));  // a number item takes the option value
     EXPECT_EQ(Get(8), 9);
     EXPECT_FALSE(ItemSetOptionValueOrText(ctx_, 9999, 1));
     ResSetStringProvider(NULL);
@@ -452,9 +504,12 @@ TEST_F(ItemsTest, ResourceStringsGoIntoTextItems)
 
 TEST_F(ItemsTest, DisplayUnitConversions)
 {
-    struct Case { UINT kind; UINT32 v, res, dots; } toDots[] = {
-        {1, 2100, 1200, 9920}, {1, 2100, 600, 4960}, {2, 850, 1200, 10200}, {1, 1, 1200, 4}, {1, 0, 1200, 0},
-        {3, 100, 1200, 0},
+    struct Case {
+        UINT kind;
+        UINT32 v, res, dots;
+    } toDots[] = {
+        {1, 2100, 1200, 9920}, {1, 2100, 600, 4960}, {2, 850, 1200, 10200},
+        {1, 1, 1200, 4},       {1, 0, 1200, 0},      {3, 100, 1200, 0},
     };
     for (const Case& k : toDots) EXPECT_EQ(ItemDisplayUnitsToDots(k.kind, k.v, k.res), k.dots) << k.v;
     EXPECT_EQ(ItemDotsToDisplayUnits(1, 9920, 1200), 2100u);
@@ -485,8 +540,15 @@ TEST_F(ItemsTest, DisplayUnitConversions)
 
 TEST_F(ItemsTest, CustomSizeLimits)
 {
-    struct Case { LONG unit; UINT16 id; LONG lo, hi; } cases[] = {
-        {0, 916, 700, 2160}, {0, 917, 1480, 9000}, {1, 916, 276, 850}, {1, 917, 583, 3543},
+    struct Case {
+        LONG unit;
+        UINT16 id;
+        LONG lo, hi;
+    } cases[] = {
+        {0, 916, 700, 2160},
+        {0, 917, 1480, 9000},
+        {1, 916, 276, 850},
+        {1, 917, 583, 3543},
     };
     for (const Case& k : cases) {
         Set(ITEM_vdmDspUnit, k.unit);
@@ -505,14 +567,14 @@ TEST_F(ItemsTest, ChangeFlagWord)
 {
     CtxAddChangeFlags(ctx_, 0);
     EXPECT_EQ(CtxAddChangeFlags(ctx_, 0x10000005), 0x10000005u);
-    EXPECT_EQ(CtxAddChangeFlags(ctx_, 0x20000000), 0x30000005u);   // no low bits: the low word stays
-    EXPECT_EQ(CtxAddChangeFlags(ctx_, 0x0003), 0x30000003u);       // low bits replace the low word
+    EXPECT_EQ(CtxAddChangeFlags(ctx_, 0x20000000), 0x30000005u);  // no low bits: the low word stays
+    EXPECT_EQ(CtxAddChangeFlags(ctx_, 0x0003), 0x30000003u);      // low bits replace the low word
     EXPECT_EQ(CtxAddChangeFlags(ctx_, 0), 0u);
     CtxAddChangeFlags(ctx_, 0x30010000);
     CtxPushDevmodeHistory(ctx_);
     CtxClearChangeFlags(ctx_, 0x10010000);
     EXPECT_EQ(CtxGetChangeFlags(ctx_), 0x20000000u);
-    EXPECT_EQ(ctx_->work->historyChangeMasks[0], 0x20010000u);   // only bits 28-31 there
+    EXPECT_EQ(ctx_->work->historyChangeMasks[0], 0x20010000u);  // only bits 28-31 there
     CtxSetFileLoadError(ctx_, 3);
     EXPECT_EQ(CtxGetFileLoadError(ctx_), 3);
 }
@@ -544,19 +606,19 @@ TEST_F(ItemsTest, PrinterFontsAndSubstitution)
     BYTE* table = (BYTE*)UtilAllocZero(2 * 128);
     PutName(table, 0, u"Arial");
     PutName(table, 32, u"Gothic");
-    std::u16string full(32, u'W');   // a face name of the full 32 characters
+    std::u16string full(32, u'W');  // a face name of the full 32 characters
     PutName(table + 128, 0, full.c_str());
     PutName(table + 128, 32, u"Courier");
     ASSERT_TRUE(DmReplaceFontTable(ctx_, 2, table));
     EXPECT_EQ(U8(DmLookupFontSubstitute(ctx_, u"Arial")), "Gothic");
     EXPECT_EQ(U8(DmLookupFontSubstitute(ctx_, full.c_str())), "Courier");
-    EXPECT_EQ(U8(DmLookupFontSubstitute(ctx_, (full + u"X").c_str())), "Courier");   // printer font 0
+    EXPECT_EQ(U8(DmLookupFontSubstitute(ctx_, (full + u"X").c_str())), "Courier");  // printer font 0
     EXPECT_EQ(U8(DmLookupFontSubstitute(ctx_, u"arial")), "Courier");
     EXPECT_FALSE(DmReplaceFontTable(ctx_, 0, NULL));
     WCHAR name[32];
-    Set(ITEM_vdmLanguageID, 1);   // English
+    Set(ITEM_vdmLanguageID, 1);  // English
     EXPECT_EQ(U8(UtilGetDefaultFontName(ctx_, name)), "Arial");
-    Set(ITEM_vdmLanguageID, 0);   // Japanese
+    Set(ITEM_vdmLanguageID, 0);  // Japanese
     EXPECT_EQ(U8(UtilGetDefaultFontName(ctx_, name)), "ＭＳ Ｐゴシック");
     // The saved copy and the values free their own lists when the context goes.
     CtxSaveDevmodeCopy(ctx_);
@@ -567,8 +629,12 @@ TEST_F(ItemsTest, PrinterFontsAndSubstitution)
 
 TEST_F(ItemsTest, AutomaticOutputPaper)
 {
-    struct Case { LONG_PTR driverType, locale, hidden16; INT64 sizeClass; INT32 paper; } cases[] = {
-        {0, 0, 0, 0, DMPAPER_A3}, {0, 0, 0, 1, DMPAPER_A4}, {1, 1, 0, 0, DMPAPER_TABLOID}, {1, 1, 0, 1, DMPAPER_LETTER},
+    struct Case {
+        LONG_PTR driverType, locale, hidden16;
+        INT64 sizeClass;
+        INT32 paper;
+    } cases[] = {
+        {0, 0, 0, 0, DMPAPER_A3}, {0, 0, 0, 1, DMPAPER_A4},      {1, 1, 0, 0, DMPAPER_TABLOID}, {1, 1, 0, 1, DMPAPER_LETTER},
         {1, 1, 1, 1, DMPAPER_A4}, {0, 0, 1, 0, DMPAPER_TABLOID}, {1, 0, 0, 1, DMPAPER_A4},
     };
     for (const Case& k : cases) {
@@ -580,7 +646,7 @@ TEST_F(ItemsTest, AutomaticOutputPaper)
     }
     Set(ITEM_vdmDriverType, 0);
     Set(ITEM_vdmHiddenFunc16, 0);
-    g_ModuleLog.sizeClassAnswer = 0;   // automatic paper A3
+    g_ModuleLog.sizeClassAnswer = 0;  // automatic paper A3
     // Output paper: a fixed size is itself, 1024 follows dmPaperSize, 1025-1028 are automatic.
     Set(8, DMPAPER_A4);
     Set(ITEM_vdmOutPaperSize, 12);
@@ -603,7 +669,7 @@ TEST_F(ItemsTest, AutomaticOutputPaper)
     EXPECT_FALSE(ItemNeedsFitToAutoPaper(ctx_));
     Set(ITEM_vdmScaleType, 2);
     EXPECT_TRUE(ItemNeedsFitToAutoPaper(ctx_));
-    Set(8, 12);   // in the other group
+    Set(8, 12);  // in the other group
     EXPECT_FALSE(ItemNeedsFitToAutoPaper(ctx_));
 }
 
@@ -621,7 +687,10 @@ TEST_F(ItemsTest, AuthenticationFieldsAndCharsets)
     EXPECT_EQ(ItemGetAuthFieldsFilled(ctx_, 7), 5);
     EXPECT_EQ(ItemGetAuthFieldsFilled(ctx_, 6), 4);
 
-    struct Case { UINT acp; UINT32 code; } cases[] = {{932, 1}, {1252, 2}, {1250, 3}, {1251, 5}, {936, 8}, {950, 9}, {949, 13}};
+    struct Case {
+        UINT acp;
+        UINT32 code;
+    } cases[] = {{932, 1}, {1252, 2}, {1250, 3}, {1251, 5}, {936, 8}, {950, 9}, {949, 13}};
     for (const Case& k : cases) {
         PLAT_MACHINE_CONFIG cfg;
         PlatGetMachineConfig(&cfg);
@@ -636,15 +705,20 @@ TEST_F(ItemsTest, AuthenticationFieldsAndCharsets)
 
 TEST_F(ItemsTest, TextFilterLocksAndSmallPredicates)
 {
-    struct Case { WCHAR c; int kind; BOOL ok; } cases[] = {
-        {':', 1, TRUE}, {233, 1, TRUE}, {'"', 1, FALSE}, {9, 1, FALSE}, {8, 1, TRUE}, {'"', 2, TRUE},
-        {256, 2, FALSE}, {31, 2, FALSE}, {'a', 3, FALSE}, {255, 1, TRUE},
+    struct Case {
+        WCHAR c;
+        int kind;
+        BOOL ok;
+    } cases[] = {
+        {':', 1, TRUE}, {233, 1, TRUE},  {'"', 1, FALSE}, {9, 1, FALSE},   {8, 1, TRUE},
+        {'"', 2, TRUE}, {256, 2, FALSE}, {31, 2, FALSE},  {'a', 3, FALSE}, {255, 1, TRUE},
     };
     for (const Case& k : cases) EXPECT_EQ(ItemIsTextCharAllowed(k.c, k.kind), k.ok) << (int)k.c << " " << k.kind;
 
-    BOOL (*locks[])(DriverContext*) = {ItemIsDefaultLocked, ItemIsTrayLocked, ItemIsMediaLocked,
-                                       ItemIsNupKindLocked, ItemIsNupKindAllLocked, ItemIsDuplexLocked,
-                                       ItemIsPrintTypeLocked, ItemIsResolutionLocked, ItemIsColorLocked};
+    BOOL(*locks[])
+    (DriverContext*) = {ItemIsDefaultLocked,   ItemIsTrayLocked,       ItemIsMediaLocked,
+                        ItemIsNupKindLocked,   ItemIsNupKindAllLocked, ItemIsDuplexLocked,
+                        ItemIsPrintTypeLocked, ItemIsResolutionLocked, ItemIsColorLocked};
     for (UINT16 i = 0; i < 9; i++) {
         EXPECT_FALSE(locks[i](ctx_));
         Set(10418 + i, 1);
@@ -656,7 +730,10 @@ TEST_F(ItemsTest, TextFilterLocksAndSmallPredicates)
     Set(10433, 1);
     EXPECT_TRUE(ItemAnyLockBitSet(ctx_));
 
-    struct Lang { LONG_PTR id; BOOL comma; } langs[] = {{0, FALSE}, {1, FALSE}, {2, TRUE}, {15, TRUE}, {16, FALSE}};
+    struct Lang {
+        LONG_PTR id;
+        BOOL comma;
+    } langs[] = {{0, FALSE}, {1, FALSE}, {2, TRUE}, {15, TRUE}, {16, FALSE}};
     for (const Lang& l : langs) {
         Set(ITEM_vdmLanguageID, l.id);
         EXPECT_EQ(ItemLanguageUsesDecimalComma(ctx_), l.comma) << l.id;
@@ -686,12 +763,16 @@ TEST_F(ItemsTest, DriverIdComesFromTheModelIniInTheDriverDirectory)
 TEST_F(ItemsTest, PrintNotificationCapabilities)
 {
     // 530 and 531 start as 1 and 0; -1 in the table means "left alone".
-    struct Case { const char* ini; UINT32 flags; LONG_PTR s562, s563, v530, v531; } cases[] = {
-        {NULL, 0, 0, 0, -1, -1},                                          // no module
+    struct Case {
+        const char* ini;
+        UINT32 flags;
+        LONG_PTR s562, s563, v530, v531;
+    } cases[] = {
+        {NULL, 0, 0, 0, -1, -1},  // no module
         {"Capability=3\r\nValue=2\r\n", 0, 1, 1, 0, 1},
-        {"Capability=1\r\nValue=2\r\n", 1, 1, 0, -1, -1},                 // flags bit 0: capability only
+        {"Capability=1\r\nValue=2\r\n", 1, 1, 0, -1, -1},  // flags bit 0: capability only
         {"Capability=3\r\nFail=1\r\n", 0, 0, 0, -1, -1},
-        {"Capability=2\r\nValue=2\r\nFail=2\r\n", 0, 0, 1, -1, -1},       // the value call fails
+        {"Capability=2\r\nValue=2\r\nFail=2\r\n", 0, 0, 1, -1, -1},  // the value call fails
         {"Capability=3\r\nPrinter=Other\r\n", 0, 0, 0, 0, 0},
     };
     std::string sys = Host(u"C:\\Windows\\System32");

@@ -14,7 +14,10 @@ TEST_F(LanguageTest, CodeOfTheContextFollowsItsLanguageItem)
 {
     DriverContext* ctx = OpenUi();
     ASSERT_NE(ctx, nullptr);
-    struct { LONG_PTR id; const char* code; } cases[] = {{1, "us"}, {4, "gm"}, {15, "ru"}, {0, "jp"}, {19, "us"}};
+    struct {
+        LONG_PTR id;
+        const char* code;
+    } cases[] = {{1, "us"}, {4, "gm"}, {15, "ru"}, {0, "jp"}, {19, "us"}};
     for (auto& c : cases) {
         ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, c.id, NULL);
         EXPECT_EQ(U8(TblGetLanguageCode(ctx)), c.code) << c.id;
@@ -31,7 +34,11 @@ TEST_F(LanguageTest, PrinterDataHelpFileName)
     EXPECT_EQ(TblPrinterHelpLanguageId(ctx), 1);
     EXPECT_EQ(U8(TblGetHelpLanguageCode(ctx)), "us");
     EXPECT_EQ(U8(TblHelpLanguageCodeOfFile(printer_)), "us");
-    struct { const char16_t* value; UINT16 id; const char* code; } cases[] = {
+    struct {
+        const char16_t* value;
+        UINT16 id;
+        const char* code;
+    } cases[] = {
         {u"C:\\Help\\vplxgm.chm", 4, "gm"},
         {u"vplxCS.hlp", 16, "cs"},
         {u"vplxzz.chm", 1, "us"},
@@ -67,7 +74,10 @@ TEST_F(LanguageTest, DriverHelpFile)
 
 TEST_F(LanguageTest, UserLocale)
 {
-    struct { LCID lcid; UINT16 id; } cases[] = {{0x0804, 16}, {0x0404, 17}, {0x0409, 0xFFFF}, {0x0011, 0}, {0x0007, 4}};
+    struct {
+        LCID lcid;
+        UINT16 id;
+    } cases[] = {{0x0804, 16}, {0x0404, 17}, {0x0409, 0xFFFF}, {0x0011, 0}, {0x0007, 4}};
     for (auto& c : cases) {
         PLAT_MACHINE_CONFIG cfg;
         PlatGetMachineConfig(&cfg);

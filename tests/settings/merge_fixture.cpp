@@ -63,10 +63,7 @@ void MergeTest::Reopen()
     events_.clear();
 }
 
-std::vector<BYTE> MergeTest::Incoming()
-{
-    return std::vector<BYTE>((BYTE*)ctx_->values, (BYTE*)ctx_->values + VDM_SIZE);
-}
+std::vector<BYTE> MergeTest::Incoming() { return std::vector<BYTE>((BYTE*)ctx_->values, (BYTE*)ctx_->values + VDM_SIZE); }
 
 // A devmode item (section 1) read and written in a devmode held as bytes.
 void MergeTest::SetIn(DriverContext* ctx, std::vector<BYTE>& dm, UINT16 id, LONG_PTR v)

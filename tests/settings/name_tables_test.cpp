@@ -14,10 +14,7 @@
 
 namespace {
 
-void CollectLine(void* user, const char* line)
-{
-    static_cast<std::vector<std::string>*>(user)->push_back(line);
-}
+void CollectLine(void* user, const char* line) { static_cast<std::vector<std::string>*>(user)->push_back(line); }
 
 std::vector<std::string> DumpSymbols()
 {
@@ -38,8 +35,7 @@ std::string DumpMap(UINT16 itemId, const char* keyName)
     UINT n = 0;
     const ValueMapIndexRow* index = TblGetValueMapIndex(&n);
     for (UINT i = 0; i < n; i++) {
-        if (index[i].itemId != itemId)
-            continue;
+        if (index[i].itemId != itemId) continue;
         std::vector<std::string> lines;
         EXPECT_TRUE(TblDumpValueMap(itemId, keyName, index[i].map, index[i].listCount, CollectLine, &lines));
         return lines.size() == 1 ? lines[0] : std::string("(no line)");
@@ -53,8 +49,7 @@ std::vector<const ValueNameRow*> AllValueNames()
     std::vector<const ValueNameRow*> rows;
     for (UINT k = 0; k < 2; k++) {
         const ValueNameTable* t = TblGetValueNameTable(k);
-        for (INT16 i = 0; i < t->count; i++)
-            rows.push_back(&t->rows[i]);
+        for (INT16 i = 0; i < t->count; i++) rows.push_back(&t->rows[i]);
     }
     return rows;
 }
@@ -62,10 +57,7 @@ std::vector<const ValueNameRow*> AllValueNames()
 // "SymbolTable: {i16 count 1,828; ...}", its symbol ids 1 to the count.
 constexpr UINT16 kSymbolCount = 1828;
 
-bool IsCatalogueItemId(UINT id)
-{
-    return (id >= 1 && id <= 1557) || (id >= 10001 && id <= 10434);
-}
+bool IsCatalogueItemId(UINT id) { return (id >= 1 && id <= 1557) || (id >= 10001 && id <= 10434); }
 
 // ---------------------------------------------------------------- symbol table
 
@@ -114,9 +106,7 @@ TEST(SymbolTable, Integrity)
     }
     EXPECT_STREQ(t->rows[0].name, "VPD_vdmQuirewell");
     EXPECT_STREQ(t->rows[18].name, "VPD_vdmBidiFunc");
-    for (INT16 i = 20; i < t->count; i++) {
-        EXPECT_LT(t->rows[i - 1].symbolId, t->rows[i].symbolId) << "row " << i;
-    }
+    for (INT16 i = 20; i < t->count; i++) { EXPECT_LT(t->rows[i - 1].symbolId, t->rows[i].symbolId) << "row " << i; }
 
     // The alert messages 351-412 carry their message id as symbol id.
     for (UINT16 id = 351; id <= 412; id++) {
@@ -130,7 +120,11 @@ TEST(SymbolTable, Integrity)
 
 TEST(SymbolTable, SpotRows)
 {
-    struct Case { UINT16 id; const char* name; UINT16 item; };
+    struct Case {
+        UINT16 id;
+        const char* name;
+        UINT16 item;
+    };
     const Case cases[] = {
         {1, "IDOKBUTTON", 0},
         {6, "IDYESBUTTON", 0},
@@ -170,13 +164,15 @@ TEST(SymbolTable, LookupsMatchScanAndMissWhereNothingMatches)
         EXPECT_EQ(TblScanSymbolByName(n), nullptr) << n;
     }
     EXPECT_EQ(CtxFindSymbolByName(nullptr), nullptr);
-    for (UINT16 id : {0, kSymbolCount + 1, 10001, 0xFFFF})
-        EXPECT_EQ(CtxFindSymbolByCode(id), nullptr) << id;
+    for (UINT16 id : {0, kSymbolCount + 1, 10001, 0xFFFF}) EXPECT_EQ(CtxFindSymbolByCode(id), nullptr) << id;
 }
 
 TEST(SymbolTable, FirstSymbolOfItem)
 {
-    struct Case { UINT16 item; const char* name; };
+    struct Case {
+        UINT16 item;
+        const char* name;
+    };
     const Case cases[] = {
         {704, "VPD_vdmQuirewell"},
         {722, "VPD_vdmBidiFunc"},
@@ -263,13 +259,20 @@ TEST(ValueNameTables, Integrity)
 
 TEST(ValueNameTables, SpotRows)
 {
-    struct Case { UINT table; INT16 row; UINT16 item, sym, option; UINT32 kind; const char* name; INT64 stored; };
+    struct Case {
+        UINT table;
+        INT16 row;
+        UINT16 item, sym, option;
+        UINT32 kind;
+        const char* name;
+        INT64 stored;
+    };
     const Case cases[] = {
         {0, 0, 704, 10, 0, 1, "VDMQUIREWELL_OFF", 0},
-        {0, 8, 704, 10, 16, 1, "VDMQUIREWELL_MARVENTA3", 8},   // option 16 stored as 8
-        {0, 71, 10175, 48, 41, 1, "IDS_PAPERSIZE_A4", 9},      // the first of the A4 names
+        {0, 8, 704, 10, 16, 1, "VDMQUIREWELL_MARVENTA3", 8},  // option 16 stored as 8
+        {0, 71, 10175, 48, 41, 1, "IDS_PAPERSIZE_A4", 9},     // the first of the A4 names
         {0, 72, 10175, 48, 42, 1, "IDS_PAPERSIZE_A5", 11},
-        {0, 98, 10176, 49, 41, 1, "IDS_PAPERSIZE_A4", 9},      // group 10176/49 repeats 10175/48
+        {0, 98, 10176, 49, 41, 1, "IDS_PAPERSIZE_A4", 9},  // group 10176/49 repeats 10175/48
     };
     for (const Case& c : cases) {
         const ValueNameTable* t = TblGetValueNameTable(c.table);
@@ -299,7 +302,7 @@ TEST(ValueNameTables, SpotRows)
 
     const ValueNameRow* wrap = CtxFindValueSymbolByName("IDC_FOLDING_RADIO_WRAP");
     ASSERT_NE(wrap, nullptr);
-    EXPECT_EQ(wrap->kind, 1u);   // the fold type's letter fold here
+    EXPECT_EQ(wrap->kind, 1u);  // the fold type's letter fold here
     EXPECT_EQ(wrap->itemId, ITEM_vdmFoldingType);
     EXPECT_EQ(wrap->storedValue, 4);
     EXPECT_EQ(wrap->optionCode, 3221);
@@ -328,8 +331,7 @@ TEST(ValueNameTables, LookupByItemAndOption)
 
     // Every (item, option) pair answers its first row in search order, as a scan does.
     std::map<std::pair<UINT, UINT>, const ValueNameRow*> firstRow;
-    for (const ValueNameRow* r : AllValueNames())
-        firstRow.emplace(std::make_pair(r->itemId, r->optionCode), r);
+    for (const ValueNameRow* r : AllValueNames()) firstRow.emplace(std::make_pair(r->itemId, r->optionCode), r);
     for (const auto& [key, row] : firstRow) {
         EXPECT_EQ(CtxFindValueSymbol(key.first, key.second), row) << key.first << "/" << key.second;
         EXPECT_EQ(TblScanValueSymbol(key.first, key.second), row);
@@ -342,8 +344,7 @@ TEST(ValueNameTables, LookupByNameTakesFirstRowInTableOrder)
 {
     // "IDS_PAPERSIZE_A4" stands in 13 groups; the first is that of item 10175 in the first table.
     int count = 0;
-    for (const ValueNameRow* r : AllValueNames())
-        count += std::strcmp(r->name, "IDS_PAPERSIZE_A4") == 0;
+    for (const ValueNameRow* r : AllValueNames()) count += std::strcmp(r->name, "IDS_PAPERSIZE_A4") == 0;
     EXPECT_EQ(count, 13);
     const ValueNameRow* a4 = CtxFindValueSymbolByName("IDS_PAPERSIZE_A4");
     EXPECT_EQ(a4, &TblGetValueNameTable(0)->rows[71]);
@@ -351,8 +352,7 @@ TEST(ValueNameTables, LookupByNameTakesFirstRowInTableOrder)
     std::map<std::string, const ValueNameRow*> firstRow;
     int repeated = 0;
     for (const ValueNameRow* r : AllValueNames())
-        if (!firstRow.emplace(r->name, r).second)
-            repeated++;
+        if (!firstRow.emplace(r->name, r).second) repeated++;
     EXPECT_GT(repeated, 0);
     for (const auto& [name, row] : firstRow) {
         EXPECT_EQ(CtxFindValueSymbolByName(name.c_str()), row) << name;
@@ -379,10 +379,8 @@ TEST(ValueNameTables, FirstLookupsFromSeveralThreads)
             for (INT16 i = (INT16)t; i < st->count; i += 3)
                 wrong[t] += CtxFindSymbolByName(st->rows[i].name) != &st->rows[i];
         });
-    for (std::thread& th : threads)
-        th.join();
-    for (int t = 0; t < 8; t++)
-        EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < 8; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(ValueNameTables, Dump)
@@ -414,14 +412,11 @@ TEST(ValueMaps, Integrity)
     std::set<UINT> twoLists;
     for (UINT i = 0; i < n; i++) {
         const ValueMapIndexRow& x = index[i];
-        if (i) {
-            EXPECT_LT(index[i - 1].itemId, x.itemId);
-        }
+        if (i) { EXPECT_LT(index[i - 1].itemId, x.itemId); }
         EXPECT_TRUE(IsCatalogueItemId(x.itemId)) << x.itemId;
         EXPECT_EQ(TblFindStaticValueMap(x.itemId), x.map);
         ASSERT_TRUE(x.listCount == 1 || x.listCount == 2) << x.itemId;
-        if (x.listCount == 2)
-            twoLists.insert(x.itemId);
+        if (x.listCount == 2) twoLists.insert(x.itemId);
         lists += x.listCount;
         // Walk the lists: rows sorted by stored value without repeats, then the end row.
         const ItemValueMap* r = x.map;
@@ -432,9 +427,7 @@ TEST(ValueMaps, Integrity)
                 ASSERT_LT((UINT)(r - x.map), x.rowCount) << x.itemId;
                 EXPECT_EQ(r->reserved, 0) << x.itemId;
                 offered |= r->optionCode != ITEM_OPTION_NOT_OFFERED;
-                if (r != start && x.itemId != 928) {
-                    EXPECT_LT(r[-1].storedValue, r->storedValue) << x.itemId;
-                }
+                if (r != start && x.itemId != 928) { EXPECT_LT(r[-1].storedValue, r->storedValue) << x.itemId; }
             }
             EXPECT_TRUE(offered) << x.itemId;
             EXPECT_EQ(r->storedValue, 0u) << x.itemId;
@@ -460,21 +453,24 @@ TEST(ValueMaps, Integrity)
 UINT OptionOf(const ItemValueMap* list, UINT32 stored)
 {
     for (; list->optionCode != 0; list++)
-        if (list->storedValue == stored)
-            return list->optionCode;
+        if (list->storedValue == stored) return list->optionCode;
     return 0;
 }
 
 const ItemValueMap* SecondList(const ItemValueMap* map)
 {
-    while (map->optionCode != 0)
-        map++;
+    while (map->optionCode != 0) map++;
     return map + 1;
 }
 
 TEST(ValueMaps, SpotRows)
 {
-    struct Case { UINT16 item; bool second; UINT32 stored; UINT option; };
+    struct Case {
+        UINT16 item;
+        bool second;
+        UINT32 stored;
+        UINT option;
+    };
     const Case cases[] = {
         {7, false, 1, 2026},
         {8, false, 9, 41},
@@ -533,10 +529,10 @@ TEST(ValueMaps, Item928RepeatsItsOnlyRow)
 TEST(ValueMaps, OfferedRowsMatchValueNames)
 {
     const std::map<UINT, size_t> extraNamePairs = {
-        {8, 1}, {46, 1}, {54, 4}, {92, 33}, {94, 12}, {95, 3}, {120, 6}, {121, 16}, {177, 2},
-        {181, 3}, {404, 4}, {405, 4}, {406, 4}, {407, 4}, {409, 4}, {522, 10}, {928, 7},
-        {10175, 1}, {10176, 1}, {10177, 1}, {10178, 1}, {10200, 1}, {10202, 1},
-        {10207, 3}, {10208, 3}, {10209, 3}, {10210, 3}, {10232, 3}, {10234, 3},
+        {8, 1},     {46, 1},    {54, 4},    {92, 33},   {94, 12},   {95, 3},    {120, 6},   {121, 16},
+        {177, 2},   {181, 3},   {404, 4},   {405, 4},   {406, 4},   {407, 4},   {409, 4},   {522, 10},
+        {928, 7},   {10175, 1}, {10176, 1}, {10177, 1}, {10178, 1}, {10200, 1}, {10202, 1}, {10207, 3},
+        {10208, 3}, {10209, 3}, {10210, 3}, {10232, 3}, {10234, 3},
     };
     std::vector<const ValueNameRow*> names = AllValueNames();
     UINT n = 0;
@@ -554,17 +550,15 @@ TEST(ValueMaps, OfferedRowsMatchValueNames)
                 }
         std::set<std::pair<UINT, INT64>> named;
         for (const ValueNameRow* v : names)
-            if (v->itemId == item && v->kind == 1)
-                named.insert({v->optionCode, v->storedValue});
+            if (v->itemId == item && v->kind == 1) named.insert({v->optionCode, v->storedValue});
 
         for (const auto& p : offered)
             EXPECT_TRUE(named.count(p)) << "item " << item << ": offered " << p.second << "->" << p.first
                                         << " has no value name";
         size_t extra = 0;
         for (const auto& p : named) {
-            EXPECT_TRUE(offeredValues.count(p.second))
-                << "item " << item << ": value name of option " << p.first << " stores " << p.second
-                << ", which the map does not offer";
+            EXPECT_TRUE(offeredValues.count(p.second)) << "item " << item << ": value name of option " << p.first
+                                                       << " stores " << p.second << ", which the map does not offer";
             extra += offered.count(p) == 0;
         }
         auto known = extraNamePairs.find(item);
@@ -642,7 +636,11 @@ TEST(LanguageTable, Integrity)
 TEST(LanguageTable, Lookups)
 {
     // Each case calls one lookup and compares its answer, written as text.
-    struct Case { const char* what; std::string (*run)(); const char* expect; };
+    struct Case {
+        const char* what;
+        std::string (*run)();
+        const char* expect;
+    };
     const Case cases[] = {
         {"CodeOfId(15)", [] { return U8(TblLanguageCodeOfId(15)); }, "ru"},
         {"CodeOfId(0)", [] { return U8(TblLanguageCodeOfId(0)); }, "jp"},
@@ -675,24 +673,29 @@ TEST(LanguageTable, Lookups)
         {"IdOfLcid(0x0411)", [] { return std::to_string(TblLanguageIdOfLcid(0x0411)); }, "65535"},
         {"IdOfLcid(0x0007)", [] { return std::to_string(TblLanguageIdOfLcid(0x0007)); }, "4"},
         {"IdOfLcid(0x00020804)", [] { return std::to_string(TblLanguageIdOfLcid(0x00020804)); }, "16"},
-        {"PrimaryId(17)", [] {
+        {"PrimaryId(17)",
+         [] {
              UINT16 sub = 77;
              BYTE p = TblGetLanguagePrimaryId(17, &sub);
              return std::to_string(p) + " sub " + std::to_string(sub);
-         }, "4 sub 1"},
-        {"PrimaryId(1)", [] {
+         },
+         "4 sub 1"},
+        {"PrimaryId(1)",
+         [] {
              UINT16 sub = 77;
              BYTE p = TblGetLanguagePrimaryId(1, &sub);
              return std::to_string(p) + " sub " + std::to_string(sub);
-         }, "9 sub 0"},
-        {"PrimaryId(0x111) compares the low 8 bits", [] {
-             return std::to_string(TblGetLanguagePrimaryId(0x111, nullptr));
-         }, "4"},
-        {"PrimaryId(19)", [] {
+         },
+         "9 sub 0"},
+        {"PrimaryId(0x111) compares the low 8 bits", [] { return std::to_string(TblGetLanguagePrimaryId(0x111, nullptr)); },
+         "4"},
+        {"PrimaryId(19)",
+         [] {
              UINT16 sub = 77;
              BYTE p = TblGetLanguagePrimaryId(19, &sub);
              return std::to_string(p) + " sub " + std::to_string(sub);
-         }, "0 sub 0"},
+         },
+         "0 sub 0"},
         {"Sublang(16)", [] { return std::to_string(TblLanguageSublang(16)); }, "4"},
         {"Sublang(15)", [] { return std::to_string(TblLanguageSublang(15)); }, "25"},
         {"HelpId(VX95us.hlp)", [] { return std::to_string(TblHelpFileLanguageId(u"VX95us.hlp")); }, "1"},
@@ -710,8 +713,7 @@ TEST(LanguageTable, Lookups)
         {"HelpCode(null)", [] { return U8(TblHelpFileLanguageCode(nullptr)); }, "us"},
         {"HelpId(just ext)", [] { return std::to_string(TblHelpFileLanguageId(u"gm.")); }, "4"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.run(), c.expect) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(c.run(), c.expect) << c.what;
 
     // The code answers are the table's own strings, not copies.
     EXPECT_EQ(TblNormalizeLanguageCode(u"US"), TblLanguageCodeOfId(1));

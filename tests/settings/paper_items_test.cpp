@@ -86,11 +86,16 @@ protected:
 
 TEST_F(PaperItemsTest, SourceItemsFromThePrintableArea)
 {
-    struct Row { short orientation; LONG_PTR paper; std::vector<LONG_PTR> items; short length, width; };
+    struct Row {
+        short orientation;
+        LONG_PTR paper;
+        std::vector<LONG_PTR> items;
+        short length, width;
+    };
     const Row rows[] = {
-        {DMORIENT_PORTRAIT, 9, {7016, 4961, 6818, 4763, 99, 99}, 2970, 2100},    // A4
+        {DMORIENT_PORTRAIT, 9, {7016, 4961, 6818, 4763, 99, 99}, 2970, 2100},  // A4
         {DMORIENT_LANDSCAPE, 9, {4961, 7016, 4763, 6818, 99, 99}, 2100, 2970},
-        {DMORIENT_PORTRAIT, 1, {6600, 5100, 6402, 4902, 99, 99}, 2794, 2159},    // Letter
+        {DMORIENT_PORTRAIT, 1, {6600, 5100, 6402, 4902, 99, 99}, 2794, 2159},  // Letter
     };
     for (const Row& r : rows) {
         Set(ITEM_dmOrientation, r.orientation);
@@ -114,7 +119,11 @@ TEST_F(PaperItemsTest, SourceItemsFromThePrintableArea)
 // leaves the items as they were, apart from the over-size flag.
 TEST_F(PaperItemsTest, SourceItemsStayForUnknownPapers)
 {
-    struct Row { LONG_PTR paper; LONG_PTR resolution; INT32 answer; };
+    struct Row {
+        LONG_PTR paper;
+        LONG_PTR resolution;
+        INT32 answer;
+    };
     const Row rows[] = {{1000, 600, 0}, {66, 600, 0}, {9, 300, 1}};
     for (const Row& r : rows) {
         SetResolution(r.resolution, r.resolution);
@@ -134,7 +143,11 @@ TEST_F(PaperItemsTest, FreeSizeSourceItems)
 {
     // 11,693 x 5,000 (1/1200 inch) at 600 dpi: 600 x 9 + 600 x 893 div 1200 = 5,846 dots long.
     WriteFreeSizes({{0, 5000, 11693}});
-    struct Row { short orientation; BOOL swap; LONG_PTR length, width; };
+    struct Row {
+        short orientation;
+        BOOL swap;
+        LONG_PTR length, width;
+    };
     const Row rows[] = {
         {DMORIENT_PORTRAIT, TRUE, 5846, 2500},
         {DMORIENT_LANDSCAPE, TRUE, 2500, 5846},   // exchanged for landscape
@@ -158,13 +171,16 @@ TEST_F(PaperItemsTest, FreeSizeSourceItems)
     ItemComputeSourcePaperItemsNoSwap(384, ITEM_dmPaperSize, ctx_, dm_);
     EXPECT_EQ(dm_->dmPaperLength, 2476);
     EXPECT_EQ(dm_->dmPaperWidth, 1059);
-    EXPECT_EQ(Get(922), 11693);     // the slot in the source free-size items
+    EXPECT_EQ(Get(922), 11693);  // the slot in the source free-size items
     EXPECT_EQ(Get(921), 5000);
 }
 
 TEST_F(PaperItemsTest, OverSizeFreeSize)
 {
-    struct Row { LONG width, length; LONG_PTR over; };
+    struct Row {
+        LONG width, length;
+        LONG_PTR over;
+    };
     const Row rows[] = {{150000, 160000, 1}, {10000, 154771, 0}, {154772, 10000, 1}};
     for (const Row& r : rows) {
         WriteFreeSizes({{2, r.width, r.length}});
@@ -194,18 +210,21 @@ TEST_F(PaperItemsTest, OverSizeFreeSize)
 TEST_F(PaperItemsTest, SourceItemsFromTheDevmodeSize)
 {
     Set(14, 600);
-    struct Row { short length, width; std::vector<LONG_PTR> items; };
+    struct Row {
+        short length, width;
+        std::vector<LONG_PTR> items;
+    };
     const Row rows[] = {
         // 297.0 mm: the largest even dot count at 1200 dpi that stays within it (14,030) at 600.
         {2970, 2100, {7015, 4960, 7015 - 198, 4960 - 198, 99, 99}},
-        {-5, 2100, {0, 4960, -198, 4960 - 198, 99, 99}},   // a negative length counts as none
+        {-5, 2100, {0, 4960, -198, 4960 - 198, 99, 99}},  // a negative length counts as none
     };
     for (const Row& r : rows) {
         dm_->dmPaperLength = r.length;
         dm_->dmPaperWidth = r.width;
         ItemSetSourcePaperFromDevmodeSize(dm_, ctx_);
         std::vector<LONG_PTR> want = r.items;
-        for (auto& v : want) v = (LONG_PTR)(UINT32)v;     // the items are unsigned
+        for (auto& v : want) v = (LONG_PTR)(UINT32)v;  // the items are unsigned
         EXPECT_EQ(Six(kSrc), want) << r.length;
     }
 }
@@ -214,7 +233,7 @@ TEST_F(PaperItemsTest, SourceItemsFromTheDevmodeSize)
 
 TEST_F(PaperItemsTest, DestinationItems)
 {
-    Set(ITEM_vdmOutPaperSize, 8);    // A3
+    Set(ITEM_vdmOutPaperSize, 8);  // A3
     EXPECT_EQ(ItemComputeDestPaperItemsSwap(8, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{9921, 7016, 9723, 6818, 99, 99}));
     EXPECT_EQ(Get(596), 4200);
@@ -230,7 +249,7 @@ TEST_F(PaperItemsTest, DestinationItems)
     SetResolution(600, 1200);
     EXPECT_EQ(ItemComputeDestPaperItemsNoSwap(388, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), (std::vector<LONG_PTR>{11693, 2500, 11693, 2500, 0, 0}));
-    EXPECT_EQ(Get(917), 11693);     // the slot in the free-size items
+    EXPECT_EQ(Get(917), 11693);  // the slot in the free-size items
 }
 
 // Output paper 1024 with a custom input paper takes the source items unchanged.
@@ -239,7 +258,7 @@ TEST_F(PaperItemsTest, SameAsInputWithCustomInput)
     WriteFreeSizes({{0, 5000, 11693}});
     Set(ITEM_dmPaperSize, 384);
     ItemComputeSourcePaperItemsSwap(384, ITEM_dmPaperSize, ctx_, dm_);
-    FillSix(kSrc, 31);      // whatever the source items hold
+    FillSix(kSrc, 31);  // whatever the source items hold
     FillSix(kDst, 0);
     EXPECT_EQ(ItemComputeDestPaperItemsSwap(PAPER_SAME_AS_INPUT, ITEM_vdmOutPaperSize, ctx_, dm_), 1);
     EXPECT_EQ(Six(kDst), Six(kSrc));
@@ -253,7 +272,10 @@ TEST_F(PaperItemsTest, SameAsInputWithCustomInput)
 
 TEST_F(PaperItemsTest, CustomPaperIndexesAndTray)
 {
-    const struct { LONG_PTR paper; INT32 index; } rows[] = {{384, 0}, {387, 3}, {393, 9}, {256, -1}, {448, -1}, {9, -1}};
+    const struct {
+        LONG_PTR paper;
+        INT32 index;
+    } rows[] = {{384, 0}, {387, 3}, {393, 9}, {256, -1}, {448, -1}, {9, -1}};
     for (const auto& r : rows) {
         Set(ITEM_dmPaperSize, r.paper);
         Set(ITEM_vdmOutPaperSize, r.paper);
@@ -261,7 +283,7 @@ TEST_F(PaperItemsTest, CustomPaperIndexesAndTray)
         EXPECT_EQ(ItemGetOutputCustomPaperIndex(ctx_), r.index) << r.paper;
     }
 
-    Set(342, 3);    // vdmPaperFreeSizeTray of the page custom size
+    Set(342, 3);  // vdmPaperFreeSizeTray of the page custom size
     Set(13, 7);
     EXPECT_EQ(DmPaperDefaultTray(ctx_, 256, 0), 3);
     EXPECT_EQ(Get(13), 7);
@@ -292,15 +314,20 @@ TEST_F(PaperItemsTest, ResolutionItems)
 TEST_F(PaperItemsTest, InputPaperChangeComputesTheFittingScale)
 {
     const UINT16 kScaleOn = 55, kScaleType = 87;
-    struct Row { LONG_PTR in, out; int scaleOn; LONG_PTR scaleType; LONG_PTR want; };
+    struct Row {
+        LONG_PTR in, out;
+        int scaleOn;
+        LONG_PTR scaleType;
+        LONG_PTR want;
+    };
     const Row rows[] = {
-        {1, 9, 1, 2, 97},           // Letter onto A4: width 4961 x 100 / 5100, length 106
-        {9, 1, 1, 2, 94},           // A4 onto Letter: the length decides (94 against 102)
-        {9, 8, 1, 2, 141},          // A4 onto A3
-        {9, 1025, 0, 0, 100},       // an automatic output paper (A4: the size class is small) always fits
+        {1, 9, 1, 2, 97},      // Letter onto A4: width 4961 x 100 / 5100, length 106
+        {9, 1, 1, 2, 94},      // A4 onto Letter: the length decides (94 against 102)
+        {9, 8, 1, 2, 141},     // A4 onto A3
+        {9, 1025, 0, 0, 100},  // an automatic output paper (A4: the size class is small) always fits
         {9, PAPER_SAME_AS_INPUT, 0, 0, 100},
-        {9, PAPER_SAME_AS_INPUT, 1, 1, 55},     // a fixed scale stays
-        {9, 8, 0, 2, 55},           // scaling off and another paper: unchanged
+        {9, PAPER_SAME_AS_INPUT, 1, 1, 55},  // a fixed scale stays
+        {9, 8, 0, 2, 55},                    // scaling off and another paper: unchanged
     };
     for (const Row& r : rows) {
         Set(kScaleOn, r.scaleOn);
@@ -319,7 +346,7 @@ TEST_F(PaperItemsTest, InputPaperChangeComputesTheFittingScale)
 // Without source sizes the ratio is -1 (no division), which is what the scale items receive.
 TEST_F(PaperItemsTest, FittingScaleWithoutASourceSize)
 {
-    SetResolution(300, 300);    // no printable areas: the items stay
+    SetResolution(300, 300);  // no printable areas: the items stay
     FillSix(kSrc, 0);
     Set(kSrc, 0);
     Set(kSrc + 1, 0);
@@ -344,10 +371,15 @@ TEST_F(PaperItemsTest, FittingScaleWithoutASourceSize)
 TEST_F(PaperItemsTest, FreeSizePaperChangesLoadTheUsersSize)
 {
     WriteFreeSizes({{1, 4000, 9000}, {5, 6000, 12000}});
-    const struct { UINT16 kind; UINT16 item; LONG_PTR paper; LONG_PTR width; } rows[] = {
+    const struct {
+        UINT16 kind;
+        UINT16 item;
+        LONG_PTR paper;
+        LONG_PTR width;
+    } rows[] = {
         {3, ITEM_dmPaperSize, 385, 4000},
         {4, ITEM_vdmOutPaperSize, 389, 6000},
-        {3, ITEM_dmPaperSize, 9, 0},      // no free size: items 915-919 untouched
+        {3, ITEM_dmPaperSize, 9, 0},  // no free size: items 915-919 untouched
     };
     for (const auto& r : rows) {
         Set(916, 0);
@@ -361,13 +393,15 @@ TEST_F(PaperItemsTest, FreeSizePaperChangesLoadTheUsersSize)
 
 TEST_F(PaperItemsTest, PaperBySize)
 {
-    struct Row { INT16 width, length; BOOL tolerant; INT32 paper; };
+    struct Row {
+        INT16 width, length;
+        BOOL tolerant;
+        INT32 paper;
+    };
     const Row rows[] = {
-        {2100, 2970, FALSE, 9}, {2970, 2100, FALSE, 9}, {2110, 2980, FALSE, 0},
-        {2110, 2980, TRUE, 9}, {2980, 2110, TRUE, 9}, {2117, 2987, TRUE, 9}, {2118, 2970, TRUE, 0},
-        {2090, 2970, TRUE, 0},
-        {2970, 4200, FALSE, 8}, {1480, 2100, FALSE, 11},
-        {2160, 9000, FALSE, 0},     // the custom size is never the answer
+        {2100, 2970, FALSE, 9}, {2970, 2100, FALSE, 9},  {2110, 2980, FALSE, 0}, {2110, 2980, TRUE, 9},
+        {2980, 2110, TRUE, 9},  {2117, 2987, TRUE, 9},   {2118, 2970, TRUE, 0},  {2090, 2970, TRUE, 0},
+        {2970, 4200, FALSE, 8}, {1480, 2100, FALSE, 11}, {2160, 9000, FALSE, 0},  // the custom size is never the answer
         {1234, 5678, TRUE, 0},
     };
     for (const Row& r : rows)
@@ -390,4 +424,4 @@ TEST_F(PaperItemsTest, PaperBySizeNeedsAnOfferedOutputPaper)
     EXPECT_EQ(DescFindPaperBySize(ctx_, 2100, 2970, FALSE), 9);
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,7 @@ TEST_F(ResStringsTest, LibraryPathFollowsTheDisplayLanguage)
     std::u16string p = path;
     std::u16string folder = dataFile_.substr(0, dataFile_.rfind(u'\\') + 1);
     EXPECT_EQ(p, folder + u"VX95R1us.DLL");
-    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 4, NULL);   // German: "gm"
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, 4, NULL);  // German: "gm"
     ASSERT_TRUE(LocGetLanguageFilePath(ctx, path, MAX_PATH));
     EXPECT_EQ(std::u16string(path), folder + u"VX95R1gm.DLL");
     // A path that does not fit is no path at all.
@@ -50,13 +50,14 @@ TEST_F(ResStringsTest, StringTablesAreReadFromTheResource)
         INT32 capacity;
         const char16_t* text;
     } rows[] = {
-        {370, 32, u"On"}, {371, 32, u"Off"},  {752, 32, u"Custom Size"}, {752, 7, u"Custom"}, {752, 4, u"Cus"},
-        {752, 1, u""},    {378, 32, u""},     {0x10000 + 370, 32, u""},
+        {370, 32, u"On"}, {371, 32, u"Off"}, {752, 32, u"Custom Size"}, {752, 7, u"Custom"}, {752, 4, u"Cus"},
+        {752, 1, u""},    {378, 32, u""},    {0x10000 + 370, 32, u""},
     };
     for (const Row& r : rows) {
         WCHAR buf[32];
         for (WCHAR& c : buf) c = 'x';
-        EXPECT_EQ(ResReadStringTable(m, r.id, buf, r.capacity), (INT32)std::u16string(r.text).size()) << r.id << " " << r.capacity;
+        EXPECT_EQ(ResReadStringTable(m, r.id, buf, r.capacity), (INT32)std::u16string(r.text).size())
+            << r.id << " " << r.capacity;
         EXPECT_EQ(std::u16string(buf), r.text) << r.id << " " << r.capacity;
     }
     // Every string of the library's first 256 blocks, slot by slot, as the system's loader reads it.
@@ -64,15 +65,13 @@ TEST_F(ResStringsTest, StringTablesAreReadFromTheResource)
         WCHAR mine[256], system[256];
         INT32 n = ResReadStringTable(m, id, mine, 256);
         EXPECT_EQ(n, LoadStringW(m, id, system, 256)) << id;
-        if (n > 0) {
-            EXPECT_EQ(std::u16string(mine), std::u16string(system)) << id;
-        }
+        if (n > 0) { EXPECT_EQ(std::u16string(mine), std::u16string(system)) << id; }
     }
     WCHAR buf[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(ResReadStringTable(NULL, 370, buf, 4), 0);
     EXPECT_EQ(buf[0], 0);
     buf[0] = 'x';
-    EXPECT_EQ(ResReadStringTable(m, 370, buf, 0), 0);   // no room: nothing written
+    EXPECT_EQ(ResReadStringTable(m, 370, buf, 0), 0);  // no room: nothing written
     EXPECT_EQ(buf[0], 'x');
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
@@ -129,7 +128,6 @@ TEST_F(ResStringsTest, NoLibraryNoStrings)
     EXPECT_EQ(TblGetTemplateContext()->stringModule, nullptr);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }
-
 
 class DecorationTest : public ResStringsTest {
 protected:
@@ -241,7 +239,7 @@ TEST_F(DecorationTest, MemoAnswersAsResLoadString)
     EXPECT_EQ(load(371, TRUE, 256), u"Off");
     EXPECT_EQ(load(752, FALSE, 7), u"Custom");
     EXPECT_EQ(load(752, FALSE, 256), u"Custom Size");
-    EXPECT_EQ(load(378, TRUE, 256), u"");          // a string the library lacks
+    EXPECT_EQ(load(378, TRUE, 256), u"");  // a string the library lacks
     EXPECT_EQ(load(370, TRUE, 256), u"On");
     // The tray name decorates string 29: each load shows the name as it is then.
     ItemSetString(ctx_, ItemFindById(ctx_, ITEM_wdmPrintPostTray1Name), u"Letterhead");
@@ -268,8 +266,8 @@ TEST_F(DecorationTest, CustomSizesShowTheirDimensionsInBothLanguages)
     FreeSizeSlot* slot = UsetGetFreeSizeSlot(ctx_, 1);
     ASSERT_NE(slot, nullptr);
     lstrcpynW(slot->name, u"Card", 33);
-    slot->width = 6000;         // 5 inches, 127.0 mm
-    slot->length = 12000;       // 10 inches, 254.0 mm
+    slot->width = 6000;    // 5 inches, 127.0 mm
+    slot->length = 12000;  // 10 inches, 254.0 mm
     ItemSetOptionValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, 2400, NULL);
     ItemSetOptionValueById(ctx_, ITEM_vdmPaperFreeSizeLength, 3600, NULL);
     struct Row {
@@ -279,12 +277,9 @@ TEST_F(DecorationTest, CustomSizesShowTheirDimensionsInBothLanguages)
         const char16_t* text;
     };
     const Row rows[] = {
-        {TRUE, 1, 110, u"Card(127.0 x 254.0mm)"},
-        {FALSE, 1, 110, u"Card(5.00 x 10.00inch)"},
-        {TRUE, 4, 110, u"Card(127,0 x 254,0mm)"},
-        {FALSE, 4, 110, u"Card(5,00 x 10,00Zoll)"},
-        {TRUE, 1, 752, u"Custom Size(50.8 x 76.2mm)"},
-        {FALSE, 4, 752, u"Benutzerdefiniert(2,00 x 3,00Zoll)"},
+        {TRUE, 1, 110, u"Card(127.0 x 254.0mm)"},      {FALSE, 1, 110, u"Card(5.00 x 10.00inch)"},
+        {TRUE, 4, 110, u"Card(127,0 x 254,0mm)"},      {FALSE, 4, 110, u"Card(5,00 x 10,00Zoll)"},
+        {TRUE, 1, 752, u"Custom Size(50.8 x 76.2mm)"}, {FALSE, 4, 752, u"Benutzerdefiniert(2,00 x 3,00Zoll)"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -304,8 +299,8 @@ TEST_F(DecorationTest, CustomSizesShowTheirDimensionsInBothLanguages)
 TEST_F(DecorationTest, SizeRangesFollowThePage)
 {
     ResSetSizeLimits([](DriverContext*, LONG_PTR, LONG_PTR, LONG* maximum, LONG* minimum, INT32 lengthFlag) -> BOOL {
-        *minimum = lengthFlag ? 6992 : 1200;    // 148.0 mm
-        *maximum = lengthFlag ? 42518 : 7200;   // 900.0 mm
+        *minimum = lengthFlag ? 6992 : 1200;   // 148.0 mm
+        *maximum = lengthFlag ? 42518 : 7200;  // 900.0 mm
         return TRUE;
     });
     struct Row {
@@ -316,12 +311,9 @@ TEST_F(DecorationTest, SizeRangesFollowThePage)
         const char16_t* text;
     };
     const Row rows[] = {
-        {1017, TRUE, 1, 13273, u"Length (148 - 900)"},
-        {1017, TRUE, 1, 13275, u"Width (25.4 - 152.4)"},
-        {1017, FALSE, 1, 13273, u"Length (5.83 - 35.44)"},
-        {1017, TRUE, 4, 13275, u"Breite (25,4 - 152,4)"},
-        {1003, TRUE, 1, 13273, u"Length (0 - 0)"},
-        {1003, FALSE, 1, 13275, u"Width (0.00 - 0.00)"},
+        {1017, TRUE, 1, 13273, u"Length (148 - 900)"},     {1017, TRUE, 1, 13275, u"Width (25.4 - 152.4)"},
+        {1017, FALSE, 1, 13273, u"Length (5.83 - 35.44)"}, {1017, TRUE, 4, 13275, u"Breite (25,4 - 152,4)"},
+        {1003, TRUE, 1, 13273, u"Length (0 - 0)"},         {1003, FALSE, 1, 13275, u"Width (0.00 - 0.00)"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(U8(r.text));
@@ -339,8 +331,10 @@ TEST_F(DecorationTest, FixedPointAndDecimalComma)
         const char16_t* text;
     };
     const Row rows[] = {
-        {10000, 123, 1, u"0.0123"}, {1000, 123456, 1, u"123.456"}, {100, 827, 1, u"8.27"}, {10, 2105, 1, u"210.5"},
-        {1, 55, 1, u"55"},          {7, 55, 1, u"55"},             {100, 827, 4, u"8,27"}, {10, -5, 1, u"0.0"},
+        {10000, 123, 1, u"0.0123"}, {1000, 123456, 1, u"123.456"},
+        {100, 827, 1, u"8.27"},     {10, 2105, 1, u"210.5"},
+        {1, 55, 1, u"55"},          {7, 55, 1, u"55"},
+        {100, 827, 4, u"8,27"},     {10, -5, 1, u"0.0"},
     };
     for (const Row& r : rows) {
         Display(TRUE, r.language);
@@ -367,16 +361,21 @@ TEST_F(DecorationTest, BitmapsComeFromTheLibraryOfTheirRange)
         UINT id;
         INT32 library;
     };
-    const Row rows[] = {{6230, RES_PICTURE_LIBRARY}, {6228, RES_STRING_LIBRARY}, {6001, RES_STRING_LIBRARY},
-                        {8213, RES_PICTURE_LIBRARY}, {10000, RES_PICTURE_LIBRARY}, {8212, RES_STRING_LIBRARY},
-                        {5000, -1},                  {10001, -1}};
+    const Row rows[] = {{6230, RES_PICTURE_LIBRARY},
+                        {6228, RES_STRING_LIBRARY},
+                        {6001, RES_STRING_LIBRARY},
+                        {8213, RES_PICTURE_LIBRARY},
+                        {10000, RES_PICTURE_LIBRARY},
+                        {8212, RES_STRING_LIBRARY},
+                        {5000, -1},
+                        {10001, -1}};
     for (const Row& r : rows) EXPECT_EQ(ResBitmapLibraryOf(r.id), r.library) << r.id;
     HBITMAP picture = ResLoadBitmap(ctx_, 6230), strings = ResLoadBitmap(ctx_, 6228);
     EXPECT_NE(picture, nullptr);
     EXPECT_NE(strings, nullptr);
     EXPECT_NE(ctx_->bitmapModule, nullptr);
     EXPECT_EQ(ResLoadBitmap(ctx_, 5000), nullptr);
-    EXPECT_EQ(ResLoadBitmap(ctx_, 6229), nullptr);     // in the picture range, not in the library
+    EXPECT_EQ(ResLoadBitmap(ctx_, 6229), nullptr);  // in the picture range, not in the library
     EXPECT_NE(ResLoadNamedBitmap(ctx_, u"PREVIEW"), nullptr);
     HGLOBAL raw = ResLoadBitmapResource(ctx_, 6401);
     EXPECT_NE(raw, nullptr);
@@ -390,27 +389,40 @@ TEST_F(DecorationTest, BitmapsComeFromTheLibraryOfTheirRange)
 // and 0xE0-0xFC), at most capacity - 1 bytes once the text reaches the capacity.
 TEST(AnsiCut, LengthTable)
 {
-    struct Case { const char* text; INT32 capacity; INT32 length; } cases[] = {
-        {"abc", 4, 3},              // below the capacity: whole
-        {"abcd", 4, 3},             // reaches it: capacity - 1
-        {"ab\x82\xA0", 4, 2},       // a lead byte at capacity - 2 ends the text
-        {"a\x82\xA0" "b", 4, 3},    // a whole character up to capacity - 1
+    struct Case {
+        const char* text;
+        INT32 capacity;
+        INT32 length;
+    } cases[] = {
+        {"abc", 4, 3},         // below the capacity: whole
+        {"abcd", 4, 3},        // reaches it: capacity - 1
+        {"ab\x82\xA0", 4, 2},  // a lead byte at capacity - 2 ends the text
+        {"a\x82\xA0"
+         "b",
+         4, 3},  // a whole character up to capacity - 1
         {"\xE0\x40\xFC\x40xyz", 5, 4},
-        {"\x80\xA0\xFD\xFE" "ab", 5, 4}, // 0x80, 0xA0, 0xFD, 0xFE are single bytes
+        {"\x80\xA0\xFD\xFE"
+         "ab",
+         5, 4},  // 0x80, 0xA0, 0xFD, 0xFE are single bytes
         {"ab", 2, 1},
         {"\x82\xA0", 2, 0},
         {"ab", 1, 0},
         {"", 4, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ResAnsiCutLength((const BYTE*)c.text, (INT32)strlen(c.text), c.capacity), c.length) << c.text << " " << c.capacity;
+        EXPECT_EQ(ResAnsiCutLength((const BYTE*)c.text, (INT32)strlen(c.text), c.capacity), c.length)
+            << c.text << " " << c.capacity;
     EXPECT_EQ(ResAnsiCutLength(NULL, 3, 4), 0);
 }
 
 TEST_F(DecorationTest, SettingTextCutAsAnsiThroughTheCodePage)
 {
     WCHAR out[400];
-    struct Case { std::u16string text; INT32 capacity; std::u16string result; } cases[] = {
+    struct Case {
+        std::u16string text;
+        INT32 capacity;
+        std::u16string result;
+    } cases[] = {
         {u"Letterhead", 5, u"Lett"},
         {u"Letterhead", 64, u"Letterhead"},
         // 0xE9 of code page 1252 is a lead byte by the cut's ranges: it is not split off.

@@ -28,8 +28,7 @@ static void* LinkList(DescRuleList* head, UINT64 ref)
     return nullptr;
 }
 
-template <typename T>
-static void EachEntry(DescRuleList* head, void (*fn)(DescParseState*, T*), DescParseState* s)
+template <typename T> static void EachEntry(DescRuleList* head, void (*fn)(DescParseState*, T*), DescParseState* s)
 {
     for (DescRuleList* l = head; l; l = l->next)
         for (T* e = (T*)l->first; e; e = e->next) fn(s, e);
@@ -39,22 +38,34 @@ DescParseState* ParseAndLinkRules(const std::string& text)
 {
     DescParseState* s = DescParseBuffer((const BYTE*)text.data(), (DWORD)text.size(), 0);
     if (!s) return nullptr;
-    EachEntry<OptionConditionEntry>(s->items, [](DescParseState* s, OptionConditionEntry* e) {
-        e->disable = LinkJudge(s, e->disableRef);
-        e->grey = LinkJudge(s, e->greyRef);
-        e->lock = LinkJudge(s, e->lockRef);
-    }, s);
-    EachEntry<ActionGroupEntry>(s->transacts, [](DescParseState* s, ActionGroupEntry* e) {
-        e->condition = LinkJudge(s, e->judgeRef);
-        e->actions = (ActionEntry*)LinkList(s->actions, e->actionRef);
-    }, s);
-    EachEntry<AlertAnswerEntry>(s->alertActions, [](DescParseState* s, AlertAnswerEntry* e) {
-        e->actions = (ActionGroupEntry*)LinkList(s->transacts, e->transactRef);
-    }, s);
-    EachEntry<AlertEntry>(s->alerts, [](DescParseState* s, AlertEntry* e) {
-        e->condition = LinkJudge(s, e->judgeRef);
-        e->answers = (AlertAnswerEntry*)LinkList(s->alertActions, e->alertActionRef);
-    }, s);
+    EachEntry<OptionConditionEntry>(
+        s->items,
+        [](DescParseState* s, OptionConditionEntry* e) {
+            e->disable = LinkJudge(s, e->disableRef);
+            e->grey = LinkJudge(s, e->greyRef);
+            e->lock = LinkJudge(s, e->lockRef);
+        },
+        s);
+    EachEntry<ActionGroupEntry>(
+        s->transacts,
+        [](DescParseState* s, ActionGroupEntry* e) {
+            e->condition = LinkJudge(s, e->judgeRef);
+            e->actions = (ActionEntry*)LinkList(s->actions, e->actionRef);
+        },
+        s);
+    EachEntry<AlertAnswerEntry>(
+        s->alertActions,
+        [](DescParseState* s, AlertAnswerEntry* e) {
+            e->actions = (ActionGroupEntry*)LinkList(s->transacts, e->transactRef);
+        },
+        s);
+    EachEntry<AlertEntry>(
+        s->alerts,
+        [](DescParseState* s, AlertEntry* e) {
+            e->condition = LinkJudge(s, e->judgeRef);
+            e->answers = (AlertAnswerEntry*)LinkList(s->alertActions, e->alertActionRef);
+        },
+        s);
     for (RuleSet* r = s->exclusives; r; r = r->next) {
         r->disable = LinkJudge(s, r->disableRef);
         r->grey = LinkJudge(s, r->greyRef);
@@ -142,7 +153,6 @@ void RuleModelTest::TearDown()
     DescFreeParseState(model_);
     model_ = nullptr;
 }
-
 
 void RuleModelTest::Set(const char* feature, UINT32 option)
 {

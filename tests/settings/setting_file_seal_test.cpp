@@ -47,9 +47,7 @@ protected:
         INT32 status = CtxGetFileLoadError(a_);
         // "A refused header: the load returns 1 with status 1"; a file that cannot be taken
         // gives 0.
-        if (status == VSU_STATUS_UNREADABLE) {
-            EXPECT_EQ(r, 0);
-        }
+        if (status == VSU_STATUS_UNREADABLE) { EXPECT_EQ(r, 0); }
         return status;
     }
     static std::string Without(std::string text, const std::string& linePrefix)
@@ -169,8 +167,8 @@ TEST_F(SettingFileSealTest, WhatAReaderDoesNotTakeKeepsTheFileReadable)
     } cases[] = {
         {"a file of an older version (no seal)", Without(Without(whole, "VsuSeal="), "VsuSealEnd=")},
         {"the optional header line taken out", Without(whole, "VsuOSKind=")},
-        {"the optional header line with another value",
-         whole.substr(0, whole.find("VsuOSKind=")) + "VsuOSKind=9" + whole.substr(whole.find("\r\n", whole.find("VsuOSKind=")))},
+        {"the optional header line with another value", whole.substr(0, whole.find("VsuOSKind=")) + "VsuOSKind=9" +
+                                                            whole.substr(whole.find("\r\n", whole.find("VsuOSKind=")))},
         {"a blank line and a comment added", Replaced(whole, "\r\ndmCopies=7\r\n", "\r\n\r\n; mine\r\ndmCopies=7\r\n")},
         {"line ends of LF alone", lf},
         {"a key written after the save", whole + "Readonly=1\r\n"},

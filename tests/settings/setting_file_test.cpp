@@ -52,7 +52,10 @@ protected:
         return b_;
     }
     static void Set(DriverContext* c, UINT16 id, LONG_PTR v) { ASSERT_TRUE(ItemSetStoredValueById(c, id, v, NULL)) << id; }
-    static void SetText(DriverContext* c, UINT16 id, LPCWSTR text) { ASSERT_NE(ItemSetString(c, ItemFindById(c, id), text), nullptr) << id; }
+    static void SetText(DriverContext* c, UINT16 id, LPCWSTR text)
+    {
+        ASSERT_NE(ItemSetString(c, ItemFindById(c, id), text), nullptr) << id;
+    }
     // The keys of one section of the written file.
     std::set<std::string> Keys(const std::string& section)
     {
@@ -60,7 +63,8 @@ protected:
         std::set<std::string> keys;
         size_t at = text.find("[" + section + "]");
         if (at == std::string::npos) return keys;
-        for (size_t line = text.find('\n', at) + 1; line < text.size() && text[line] != '['; line = text.find('\n', line) + 1) {
+        for (size_t line = text.find('\n', at) + 1; line < text.size() && text[line] != '[';
+             line = text.find('\n', line) + 1) {
             size_t eq = text.find('=', line);
             if (eq == std::string::npos) break;
             keys.insert(text.substr(line, eq - line));
@@ -89,7 +93,7 @@ TEST_F(SettingFileIoTest, AnExportImportsIntoAnotherPrinterItemByItem)
     SetText(a_, ITEM_vdmHFString, u"Quarterly \"report\" ");
     SetText(a_, ITEM_vdmJOBPassword, u"1234");
     SetText(a_, ITEM_dmFormName, u"Letter");
-    Set(a_, 1022, 9);               // a watermark pattern item
+    Set(a_, 1022, 9);  // a watermark pattern item
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), 0, a_));
 
     // The driver section with the full header; no password, pattern or header field.
@@ -151,17 +155,29 @@ TEST_F(SettingFileIoTest, EachKindOfWriteTakesItsItems)
 {
     struct Row {
         UINT32 flags;
-        const char* section;        // "driver", "printer", "language" or a fixed name
+        const char* section;  // "driver", "printer", "language" or a fixed name
         std::vector<const char*> present, absent;
     };
     const Row rows[] = {
-        {0, "driver", {"VsuOSKind", "dmCopies", "vdmBrightness", "wdmWmChar"}, {"vdmJOBPassword", "vdmDiskSpace", "wdmWmLinePitch"}},
-        {VSU_PRESET, "printer", {"VsuVersion", "dmCopies", "vdmDiskSpace", "vdmPausePrintFileName"}, {"vdmJOBPassword", "vdmStoredPassword"}},
+        {0,
+         "driver",
+         {"VsuOSKind", "dmCopies", "vdmBrightness", "wdmWmChar"},
+         {"vdmJOBPassword", "vdmDiskSpace", "wdmWmLinePitch"}},
+        {VSU_PRESET,
+         "printer",
+         {"VsuVersion", "dmCopies", "vdmDiskSpace", "vdmPausePrintFileName"},
+         {"vdmJOBPassword", "vdmStoredPassword"}},
         {VSU_PRESET | VSU_PROBE_DRIVER, "printer", {"dmDefaultSource", "vdmStapleType"}, {"dmCopies", "vdmBrightness"}},
         {VSU_QUALITY, "printer", {"VsuLanguage", "vdmBrightness", "vdmDitherType"}, {"dmCopies", "vdmStapleType"}},
         {VSU_STAMP, "printer", {"VsuVersion", "vdmWmKind", "wdmWmChar"}, {"VsuMachine", "dmCopies"}},
-        {VSU_CUSTOM_SIZE, "printer", {"VsuVersion", "wdmFreeSizeName", "wdmFreeSizeOrient"}, {"VsuMachine", "dmCopies", "wdmSrcFreeSizeName"}},
-        {VSU_SOURCE_CUSTOM_SIZE, "printer", {"wdmSrcFreeSizeName", "wdmSrcFreeSizeOrient"}, {"VsuVersion", "wdmFreeSizeName"}},
+        {VSU_CUSTOM_SIZE,
+         "printer",
+         {"VsuVersion", "wdmFreeSizeName", "wdmFreeSizeOrient"},
+         {"VsuMachine", "dmCopies", "wdmSrcFreeSizeName"}},
+        {VSU_SOURCE_CUSTOM_SIZE,
+         "printer",
+         {"wdmSrcFreeSizeName", "wdmSrcFreeSizeOrient"},
+         {"VsuVersion", "wdmFreeSizeName"}},
         {VSU_SAVE_LANGUAGE | VSU_PRESET, "language", {"VsuVersion", "dmCopies"}, {"vdmJOBPassword"}},
     };
     std::string printer = U8(LocGetPrinterName(a_));
@@ -177,9 +193,7 @@ TEST_F(SettingFileIoTest, EachKindOfWriteTakesItsItems)
         for (const char* k : r.present) EXPECT_TRUE(keys.count(k)) << k;
         for (const char* k : r.absent) EXPECT_FALSE(keys.count(k)) << k;
         // A stamp write takes the watermark line items only in the builds without user interface.
-        if (r.flags == VSU_STAMP) {
-            EXPECT_EQ(keys.count("wdmWmLinePitch") == 1, BuildStampTakesLineItems() != FALSE);
-        }
+        if (r.flags == VSU_STAMP) { EXPECT_EQ(keys.count("wdmWmLinePitch") == 1, BuildStampTakesLineItems() != FALSE); }
     }
     // The printer-name field is the printer's again after every save.
     EXPECT_EQ(U8(LocGetPrinterName(a_)), printer);
@@ -205,7 +219,8 @@ TEST_F(SettingFileIoTest, ALandscapeTwoSidedChoiceThroughAPresetAndAPlainFile)
     ASSERT_EQ(Stored(a_, ITEM_dmDuplex), DMDUP_HORIZONTAL);
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), VSU_PRESET, a_));
     std::set<std::string> keys = Keys(U8(LocGetPrinterName(a_)));
-    for (const char* k : {"dmOrientation", "dmDuplex", "vdmFuncSelectDuplex", "vdmDuplexType"}) EXPECT_TRUE(keys.count(k)) << k;
+    for (const char* k : {"dmOrientation", "dmDuplex", "vdmFuncSelectDuplex", "vdmDuplexType"})
+        EXPECT_TRUE(keys.count(k)) << k;
     const std::u16string preset = file_, plain = driverDir_ + u"\\Plain.vsu";
     ASSERT_TRUE(VsuSaveFile(printer_, (LPCWSTR)plain.c_str(), 0, a_));
 
@@ -213,7 +228,8 @@ TEST_F(SettingFileIoTest, ALandscapeTwoSidedChoiceThroughAPresetAndAPlainFile)
         short orientation, duplex;
     } printers[] = {{DMORIENT_PORTRAIT, DMDUP_VERTICAL}, {DMORIENT_LANDSCAPE, DMDUP_HORIZONTAL}};
     for (const auto& p : printers) {
-        SCOPED_TRACE(p.orientation == DMORIENT_PORTRAIT ? "the preset applied in portrait" : "the preset applied in landscape");
+        SCOPED_TRACE(p.orientation == DMORIENT_PORTRAIT ? "the preset applied in portrait"
+                                                        : "the preset applied in landscape");
         DriverContext* c = Open(0);
         ASSERT_NE(c, nullptr);
         ASSERT_EQ(Stored(c, ITEM_vdmFuncSelectDuplex), 0);
@@ -267,7 +283,8 @@ TEST_F(SettingFileIoTest, FullTextsAreWrittenWhole)
         if ((type != ITYPE_WTEXT && type != ITYPE_TEXT) || NeverTransferred(r->id) || !VsuIsDocumentItem(r)) continue;
         std::vector<WCHAR> text(ITEM_SIZE(r->sizeType) + 2);
         ItemGetString(b_, r, text.data());
-        EXPECT_EQ(std::u16string(text.data()), std::u16string(ITEM_SIZE(r->sizeType) / (type == ITYPE_WTEXT ? 2 : 1) - 1, u'x'))
+        EXPECT_EQ(std::u16string(text.data()),
+                  std::u16string(ITEM_SIZE(r->sizeType) / (type == ITYPE_WTEXT ? 2 : 1) - 1, u'x'))
             << r->id;
     }
 }
@@ -286,9 +303,9 @@ TEST_F(SettingFileIoTest, ARefusedFileReadsNoSectionItemButTheLoadGoesOn)
                           U8(ItemGetKeyName(a_, ITEM_vdmPrnFuncAuthenticationSecureMode)) + "=0\r\n";
     struct Row {
         const char* name;
-        std::string body;       // empty: no file
+        std::string body;  // empty: no file
         INT32 status, result;
-        bool loadWentOn;        // the range and the plain-load steps ran
+        bool loadWentOn;  // the range and the plain-load steps ran
     };
     const Row rows[] = {
         {"no file", "", VSU_STATUS_UNREADABLE, 0, false},
@@ -374,10 +391,10 @@ TEST(SettingsVersionTest, CompareTable)
         INT32 answer;
     };
     const Row rows[] = {
-        {322, 322, INST_DEVMODE_AS_IS}, {318, 322, INST_DEVMODE_UPGRADE}, {250, 322, INST_DEVMODE_FOREIGN},
-        {412, 322, INST_DEVMODE_AS_IS}, {150, 250, INST_DEVMODE_FOREIGN}, {399, 322, INST_DEVMODE_AS_IS},
-        {300, 322, INST_DEVMODE_UPGRADE}, {250, 299, INST_DEVMODE_FOREIGN}, {299, 300, INST_DEVMODE_FOREIGN},
-        {0, 322, INST_DEVMODE_FOREIGN},  {0xFFFFFFFF, 322, INST_DEVMODE_AS_IS},
+        {322, 322, INST_DEVMODE_AS_IS},   {318, 322, INST_DEVMODE_UPGRADE},      {250, 322, INST_DEVMODE_FOREIGN},
+        {412, 322, INST_DEVMODE_AS_IS},   {150, 250, INST_DEVMODE_FOREIGN},      {399, 322, INST_DEVMODE_AS_IS},
+        {300, 322, INST_DEVMODE_UPGRADE}, {250, 299, INST_DEVMODE_FOREIGN},      {299, 300, INST_DEVMODE_FOREIGN},
+        {0, 322, INST_DEVMODE_FOREIGN},   {0xFFFFFFFF, 322, INST_DEVMODE_AS_IS},
     };
     for (const Row& r : rows) EXPECT_EQ(InstCompareVersions(r.stored, r.current), r.answer) << r.stored << " " << r.current;
     EXPECT_EQ(InstCompareDevmodeVersion(NULL), -1);
@@ -395,9 +412,12 @@ TEST_F(SettingFileIoTest, CustomMediaTypesAreSwappedAndPutBack)
         LONG_PTR option;
         bool swapped;
     } cases[] = {
-        {ITEM_dmMediaType, 1025, true},          {ITEM_vdmMediaType, 1040, true},
-        {ITEM_vdmCoverMediaType, 1024, false},   {ITEM_vdmBackCoverMediaType, 1041, false},
-        {ITEM_vdmMPInputMediaType, 1030, true},  {ITEM_vdmChapterMediaType, 802, false},
+        {ITEM_dmMediaType, 1025, true},
+        {ITEM_vdmMediaType, 1040, true},
+        {ITEM_vdmCoverMediaType, 1024, false},
+        {ITEM_vdmBackCoverMediaType, 1041, false},
+        {ITEM_vdmMPInputMediaType, 1030, true},
+        {ITEM_vdmChapterMediaType, 802, false},
         {ITEM_vdmReverseCoverMediaType, 1033, true},
     };
     for (const Case& c : cases) {
@@ -453,8 +473,9 @@ TEST_F(SettingFileIoTest, AFileNeverSetsTheDevmodesHeader)
     struct Key {
         UINT16 id;
         const char16_t* value;
-    } keys[] = {{ITEM_dmDeviceName, u"Somebody Else"}, {ITEM_dmSpecVersion, u"1"}, {ITEM_dmDriverVersion, u"7"},
-                {ITEM_dmSize, u"20"}, {ITEM_dmDriverExtra, u"60000"}, {ITEM_dmCopies, u"7"}};
+    } keys[] = {{ITEM_dmDeviceName, u"Somebody Else"}, {ITEM_dmSpecVersion, u"1"},
+                {ITEM_dmDriverVersion, u"7"},          {ITEM_dmSize, u"20"},
+                {ITEM_dmDriverExtra, u"60000"},        {ITEM_dmCopies, u"7"}};
     for (const Key& k : keys)
         ASSERT_TRUE(WritePrivateProfileStringW(section, ItemGetKeyName(a_, k.id), k.value, (LPCWSTR)file_.c_str()));
     // Written by hand, as a file of an older version: without a seal, so that it is read whole.
@@ -511,7 +532,9 @@ TEST_F(SettingFileIoTest, PrinterItemsTakeTheirPlacesInTheSection)
     std::string section = U8(language.c_str());
     WriteHostFile(Host((LPCWSTR)file_.c_str()), "[" + section + "]\r\nFirst=1\r\nvdmPrinterMemory=9\r\nLast=2\r\n");
     Set(a_, ITEM_vdmPrinterMemory, 384);
-    ASSERT_EQ(VsuTransferPrinterItems((LPCWSTR)file_.c_str(), VSU_WRITE | VSU_DEFAULT_FILE, a_, language.c_str(), 10001, 10434), 1);
+    ASSERT_EQ(VsuTransferPrinterItems((LPCWSTR)file_.c_str(), VSU_WRITE | VSU_DEFAULT_FILE, a_, language.c_str(), 10001,
+                                      10434),
+              1);
     std::vector<std::string> lines = SectionLines(ReadHostFile(Host((LPCWSTR)file_.c_str())), section);
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0], "First=1");

@@ -12,14 +12,20 @@ alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];
 DescriptionImage* FakeLoadImage(DriverContext* ctx) { return (DescriptionImage*)g_FakeImage; }
 DescriptionImage* FailingLoadImage(DriverContext* ctx) { return NULL; }
 
-static std::mutex g_LogLock;   // contexts may be built and destroyed on several threads
+static std::mutex g_LogLock;  // contexts may be built and destroyed on several threads
 
 INT32 RecordingEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     std::lock_guard<std::mutex> hold(g_LogLock);
     switch (event) {
-    case EVENT_ATTACH: g_ModuleLog.attached[ctx]++; g_ModuleLog.attachCount++; break;
-    case EVENT_DETACH: g_ModuleLog.detached[ctx]++; g_ModuleLog.detachCount++; break;
+    case EVENT_ATTACH:
+        g_ModuleLog.attached[ctx]++;
+        g_ModuleLog.attachCount++;
+        break;
+    case EVENT_DETACH:
+        g_ModuleLog.detached[ctx]++;
+        g_ModuleLog.detachCount++;
+        break;
     case EVENT_HISTORY_PUSH: g_ModuleLog.pushes++; break;
     case EVENT_HISTORY_RESTORE: g_ModuleLog.restores++; break;
     case EVENT_PAPER_SIZE_CLASS:
@@ -55,10 +61,7 @@ void SettingsTest::TearDown()
     RootTest::TearDown();
 }
 
-void SettingsTest::WriteRootFile(LPCWSTR winPath, const std::string& bytes)
-{
-    WriteHostFile(Host(winPath), bytes);
-}
+void SettingsTest::WriteRootFile(LPCWSTR winPath, const std::string& bytes) { WriteHostFile(Host(winPath), bytes); }
 
 HANDLE SettingsTest::AddTestPrinter(const char16_t* name, DWORD attributes)
 {

@@ -17,7 +17,7 @@ struct ModuleLog {
     std::map<DriverContext*, int> attached, detached;
     int attachCount = 0, detachCount = 0;
     int pushes = 0, restores = 0;
-    INT64 sizeClassAnswer = 0;   // written for event 54 when not 0
+    INT64 sizeClassAnswer = 0;  // written for event 54 when not 0
 };
 extern ModuleLog g_ModuleLog;
 

@@ -38,7 +38,12 @@ TEST_F(StaticTablesTest, ContextModelRecordDrivesItsReaders)
     DmFormatReference before;
     DmGetFormatReference(&before);
 
-    struct Header { int slot; UINT64 value; UINT offset; DmFormatResult result; } headers[] = {
+    struct Header {
+        int slot;
+        UINT64 value;
+        UINT offset;
+        DmFormatResult result;
+    } headers[] = {
         {MI_MODEL_TAG, 0x12345678, VDM_OFS_MODEL_TAG, DMFMT_MODEL_TAG},
         {MI_DEVMODE_VERSION, 321, VDM_OFS_VERSION, DMFMT_VERSION},
     };
@@ -61,7 +66,12 @@ TEST_F(StaticTablesTest, ContextModelRecordDrivesItsReaders)
     EXPECT_EQ(RuleGetModelCode(NULL), before.modelCode);
 
     // The common block's texts, cut to their 16-byte fields.
-    struct Text { int slot; const char16_t* value; UINT offset; const char* stored; } texts[] = {
+    struct Text {
+        int slot;
+        const char16_t* value;
+        UINT offset;
+        const char* stored;
+    } texts[] = {
         {MI_SETTINGS_INI, u"OTHER.ini", VDM_OFS_INI_FILE_NAME, "OTHER.ini"},
         {MI_CDC_VERSION, u"02.50", VDM_OFS_CDC_VERSION, "02.50"},
         {MI_VPJL_VERSION, u"0123456789abcdefXYZ", VDM_OFS_VPJL_VERSION, "0123456789abcde"},
@@ -71,7 +81,7 @@ TEST_F(StaticTablesTest, ContextModelRecordDrivesItsReaders)
     for (const Text& t : texts) {
         EXPECT_STREQ((const char*)VbBytes(c->values) + t.offset, t.stored) << t.slot;
         EXPECT_EQ(U8(MiGetText(c, t.slot)), U8(t.value)) << t.slot;
-        EXPECT_NE(U8(MiGetText(NULL, t.slot)), U8(t.value)) << t.slot;   // the template keeps its own
+        EXPECT_NE(U8(MiGetText(NULL, t.slot)), U8(t.value)) << t.slot;  // the template keeps its own
     }
     // Slots beyond the record read as nothing.
     for (int slot : {-1, MODEL_INFO_SLOTS, 1000}) {
@@ -133,10 +143,12 @@ TEST(StaticTables, CommandItemMap)
     EXPECT_EQ(itemUses[31], 2);
     EXPECT_EQ(itemUses[32], 2);
     EXPECT_EQ(itemUses[33], 1);
-    struct Pair { UINT16 cmd, item; } pairs[] = {
-        {10000, 35}, {10651, 686}, {10652, 697}, {10894, 939}, {10895, 941}, {11169, 1216}, {11170, 1250},
-        {11414, 10001}, {11847, 10434}, {11848, 1218}, {11880, 1}, {11912, 31}, {11916, 687}, {11921, 692},
-        {11923, 693}, {11927, 1494}, {11976, 1543},
+    struct Pair {
+        UINT16 cmd, item;
+    } pairs[] = {
+        {10000, 35},   {10651, 686},   {10652, 697},   {10894, 939},  {10895, 941},  {11169, 1216},
+        {11170, 1250}, {11414, 10001}, {11847, 10434}, {11848, 1218}, {11880, 1},    {11912, 31},
+        {11916, 687},  {11921, 692},   {11923, 693},   {11927, 1494}, {11976, 1543},
     };
     for (const Pair& p : pairs) {
         const CommandItemRow* found = NULL;
@@ -157,7 +169,9 @@ TEST(StaticTables, SmallTables)
     EXPECT_EQ(m[15].charSetItem, 1543);
     EXPECT_EQ(m[16].n, 0);
 
-    struct Res { UINT16 id, dpi; } res[] = {{6, 200}, {5, 2400}, {33, 150}, {37, 1200}, {20, 600}};
+    struct Res {
+        UINT16 id, dpi;
+    } res[] = {{6, 200}, {5, 2400}, {33, 150}, {37, 1200}, {20, 600}};
     for (const Res& r : res) {
         const ResolutionRow* row = CapsFindResolutionRow(r.id);
         ASSERT_NE(row, nullptr) << r.id;
@@ -205,7 +219,10 @@ TEST(StaticTables, SmallTables)
 
 TEST(StaticTables, BidiCodeLists)
 {
-    struct Len { int list; int pairs; } generic[] = {{1, 13}, {2, 13}, {3, 13}, {4, 13}, {5, 13}, {6, 13}, {7, 62}, {8, 35}, {9, 63}};
+    struct Len {
+        int list;
+        int pairs;
+    } generic[] = {{1, 13}, {2, 13}, {3, 13}, {4, 13}, {5, 13}, {6, 13}, {7, 62}, {8, 35}, {9, 63}};
     for (const Len& l : generic) {
         int n = 0;
         for (const ItemCodePair* p = TblGetBidiCodeList(l.list); p->itemId || p->code; p++) n++;
@@ -229,15 +246,37 @@ TEST(StaticTables, BidiCodeLists)
 
 TEST(StaticTables, IndexedValueLists)
 {
-    struct Case { UINT32 index, value; BOOL in; } cases[] = {
-        {0, 17, TRUE}, {0, 18, FALSE}, {1, 22, TRUE}, {2, 10004, TRUE}, {2, 10010, FALSE}, {5, 10355, TRUE},
-        {5, 10012, FALSE}, {7, 10109, TRUE}, {7, 10290, TRUE}, {7, 10200, FALSE}, {8, 10174, TRUE}, {12, 20, TRUE},
-        {13, 20, FALSE}, {100, 1, FALSE},
+    struct Case {
+        UINT32 index, value;
+        BOOL in;
+    } cases[] = {
+        {0, 17, TRUE},
+        {0, 18, FALSE},
+        {1, 22, TRUE},
+        {2, 10004, TRUE},
+        {2, 10010, FALSE},
+        {5, 10355, TRUE},
+        {5, 10012, FALSE},
+        {7, 10109, TRUE},
+        {7, 10290, TRUE},
+        {7, 10200, FALSE},
+        {8, 10174, TRUE},
+        {12, 20, TRUE},
+        {13, 20, FALSE},
+        {100, 1, FALSE},
         // Both ends of list 2 (10004-10009) and of list 5 (10001-10011, 10354, 10355), and one past each.
-        {2, 10003, FALSE}, {2, 10009, TRUE}, {5, 10000, FALSE}, {5, 10001, TRUE}, {5, 10354, TRUE}, {5, 10356, FALSE},
+        {2, 10003, FALSE},
+        {2, 10009, TRUE},
+        {5, 10000, FALSE},
+        {5, 10001, TRUE},
+        {5, 10354, TRUE},
+        {5, 10356, FALSE},
     };
     for (const Case& k : cases) EXPECT_EQ(TblIsValueInIndexedList(k.index, k.value), k.in) << k.index << " " << k.value;
-    struct Count { UINT32 index, n; } counts[] = {{0, 3}, {1, 6}, {2, 6}, {3, 5}, {4, 5}, {5, 13}, {6, 32}, {7, 128}, {8, 64}, {9, 2}, {10, 2}, {11, 1}, {12, 1}};
+    struct Count {
+        UINT32 index, n;
+    } counts[] = {{0, 3},   {1, 6},  {2, 6}, {3, 5},  {4, 5},  {5, 13}, {6, 32},
+                  {7, 128}, {8, 64}, {9, 2}, {10, 2}, {11, 1}, {12, 1}};
     for (const Count& c : counts) {
         const IndexedValueList* l = TblGetIndexedValueList(c.index);
         ASSERT_NE(l, nullptr);
@@ -257,9 +296,9 @@ TEST(StaticTables, BuildSwitchesGateTheirCode)
     ASSERT_NE(customPaper, nullptr);
     EXPECT_TRUE(TblIsFeatureEnabled(NULL, FEATURE_CUSTOM_PAPER, 0));
     EXPECT_FALSE(TblTestFeatureBit(FEATURE_BIT_CUSTOM_PAPER));
-    EXPECT_FALSE(VsuIsCustomPaperItem(NULL, customPaper));   // the bitmap leaves custom paper out
+    EXPECT_FALSE(VsuIsCustomPaperItem(NULL, customPaper));  // the bitmap leaves custom paper out
     EXPECT_EQ(InstRunServerSync(FEATURE_BIT_SERVER_SYNC - 1, 0, NULL), 0);
-    EXPECT_EQ(InstRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, NULL), 0);   // runs; without a server it finds nothing
+    EXPECT_EQ(InstRunServerSync(FEATURE_BIT_SERVER_SYNC, 0, NULL), 0);  // runs; without a server it finds nothing
     for (UINT n = 32; n < 64; n++) EXPECT_FALSE(TblTestFeatureBit(n)) << n;
     EXPECT_FALSE(TblTestFeatureBit(0xFFFFFFFF));
     EXPECT_FALSE(TblIsFeatureEnabled(NULL, 6, 0));
@@ -277,20 +316,24 @@ TEST(StaticTables, PrivateDevmodeFields)
     VbPutU32(dm + 1020, 0x1);
     DmStoreJobErrBit(d, 2);
     EXPECT_EQ(DmGetSupportFunc2Bits(d), 0x3u);
-    DmStoreJobErrBit(d, 1);   // bit 1 of the value is clear
+    DmStoreJobErrBit(d, 1);  // bit 1 of the value is clear
     EXPECT_EQ(DmGetSupportFunc2Bits(d), 0x1u);
     DmStoreJobCompleteBit(d, 2);
     EXPECT_EQ(DmGetSupportFunc2Bits(d), 0x0u);
     EXPECT_EQ(DmStoreCallSrc(d, 0x101), d);
-    EXPECT_EQ(dm[1219], 1);   // the low bits that fit
+    EXPECT_EQ(dm[1219], 1);  // the low bits that fit
     EXPECT_EQ(DmGetCallSrc(d), 1u);
     DmStoreQualityFuncBits(d, 0x12345);
     EXPECT_EQ(DmGetQualityFuncBits(d), 0x2345u);
     DmStoreFrontFunc(d, 0xDEADBEEF);
     EXPECT_EQ(VbGetU32(dm + 852), 0xDEADBEEFu);
-    struct Field { int offset; UINT32 (*get)(const DEVMODEW*); } fields[] = {
-        {368, DmGetMachineId}, {811, DmGetDriverType}, {810, DmGetMachineTypeBits}, {446, DmGetNUPPOSTKind},
-        {1178, DmGetLockPrnMethod}, {1220, DmGetOsKind}, {1233, DmGetTSE}, {1234, DmGetAdmin}, {1235, DmGetBidiFunc},
+    struct Field {
+        int offset;
+        UINT32 (*get)(const DEVMODEW*);
+    } fields[] = {
+        {368, DmGetMachineId},   {811, DmGetDriverType},     {810, DmGetMachineTypeBits},
+        {446, DmGetNUPPOSTKind}, {1178, DmGetLockPrnMethod}, {1220, DmGetOsKind},
+        {1233, DmGetTSE},        {1234, DmGetAdmin},         {1235, DmGetBidiFunc},
     };
     for (const Field& f : fields) {
         dm[f.offset] = 0xA5;
@@ -313,25 +356,32 @@ TEST(StaticTables, PrivateDevmodeFields)
 TEST_F(StaticTablesTest, ContextFieldAccessorsAndEnvironmentBytes)
 {
     DriverContext* c = OpenUi();
-    struct Env { void (*set)(DriverContext*, UINT32); int offset; UINT16 item; } env[] = {
-        {DmSetCurMVInstalled, 1218, 705}, {DmSetCurCallSrc, 1219, 706}, {DmSetCurOsKind, 1220, 707},
-        {DmSetCurBatchInst, 1221, 708}, {DmSetCurPrintLog, 1222, 709}, {DmSetCurBiDirect, 1223, 710},
-        {DmSetCurNoPermission, 1224, 711}, {DmSetCurPresentUIMode, 1225, 712}, {DmSetCurBidiSupport, 1226, 713},
-        {DmSetCurServerClientMode, 1227, 714}, {DmSetCurUserCodeFix, 1228, 715}, {DmSetCurUserCodeGet, 1229, 716},
-        {DmSetCurQWInstalled, 1230, 717}, {DmSetCurPropertyType, 1231, 718}, {DmSetCurUserCodeDll, 1232, 719},
-        {DmSetCurTSE, 1233, 720}, {DmSetCurAdmin, 1234, 721}, {DmSetCurBidiFunc, 1235, 722},
+    struct Env {
+        void (*set)(DriverContext*, UINT32);
+        int offset;
+        UINT16 item;
+    } env[] = {
+        {DmSetCurMVInstalled, 1218, 705},  {DmSetCurCallSrc, 1219, 706},
+        {DmSetCurOsKind, 1220, 707},       {DmSetCurBatchInst, 1221, 708},
+        {DmSetCurPrintLog, 1222, 709},     {DmSetCurBiDirect, 1223, 710},
+        {DmSetCurNoPermission, 1224, 711}, {DmSetCurPresentUIMode, 1225, 712},
+        {DmSetCurBidiSupport, 1226, 713},  {DmSetCurServerClientMode, 1227, 714},
+        {DmSetCurUserCodeFix, 1228, 715},  {DmSetCurUserCodeGet, 1229, 716},
+        {DmSetCurQWInstalled, 1230, 717},  {DmSetCurPropertyType, 1231, 718},
+        {DmSetCurUserCodeDll, 1232, 719},  {DmSetCurTSE, 1233, 720},
+        {DmSetCurAdmin, 1234, 721},        {DmSetCurBidiFunc, 1235, 722},
     };
     for (const Env& e : env) {
         e.set(c, 0x102);
         EXPECT_EQ(VbBytes(c->values)[e.offset], 2) << e.offset;
-        EXPECT_EQ(ItemGetStoredValueById(c, e.item, NULL), 2) << e.item;   // the same byte as the item
+        EXPECT_EQ(ItemGetStoredValueById(c, e.item, NULL), 2) << e.item;  // the same byte as the item
     }
     EXPECT_EQ(DmGetCurBidiFunc(c), 2u);
     EXPECT_EQ(DmGetCurTSE(NULL), 0u);
-    DmSetCurAdmin(NULL, 1);   // no context: nothing
+    DmSetCurAdmin(NULL, 1);  // no context: nothing
     EXPECT_EQ((BYTE*)CtxGetDevmode(c), VbBytes(c->values));
     EXPECT_EQ(CtxGetDevmodePrivate(c), VbBytes(c->values) + 220);
-    VbPutU16(VbBytes(c->values) + 363, 0xFFFF);   // a tampered base word does not move section 2
+    VbPutU16(VbBytes(c->values) + 363, 0xFFFF);  // a tampered base word does not move section 2
     EXPECT_EQ(CtxGetDevmodeSection2(c), VbBytes(c->values) + 1236);
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
@@ -360,7 +410,12 @@ TEST_F(StaticTablesTest, PaperGroupsFinishersAndContextHelpers)
     EXPECT_FALSE(TblIsFinisherCode(FINISHER_NO_CODE, 'x'));
 
     // The bidi decoder's one-step option count.
-    struct Step { UINT16 item; UINT32 code; INT32 state, newState; LONG_PTR value; } steps[] = {
+    struct Step {
+        UINT16 item;
+        UINT32 code;
+        INT32 state, newState;
+        LONG_PTR value;
+    } steps[] = {
         {10023, 105, 0, 1, 1}, {10023, 106, 1, 2, 2}, {10023, 30, 2, 2, 2}, {10023, 106, 2, 2, 2}, {10024, 106, 0, 0, 2},
     };
     for (const Step& s : steps) {
@@ -391,7 +446,7 @@ TEST_F(StaticTablesTest, PaperGroupsFinishersAndContextHelpers)
     ControlRow control = {};
     control.controlId = 2937;
     EXPECT_EQ(TblGetControlTextId(&control, 13138), 7446);
-    control.state = 0x4;   // greyed
+    control.state = 0x4;  // greyed
     EXPECT_EQ(TblGetControlTextId(&control, 13138), 7450);
     EXPECT_EQ(TblGetControlTextId(&control, 1), 0);
     EXPECT_EQ(TblGetControlTipId(&control, 13138), 0);
@@ -442,7 +497,10 @@ TEST(StaticTables, TemplateContext)
 TEST(StaticTables, PictureTables)
 {
     // Item sizes of owner-drawn controls, found by control id.
-    struct Size { UINT16 id; INT16 w, h; } sizes[] = {{2001, 108, 107}, {2009, 16, 14}, {2085, 77, 78}};
+    struct Size {
+        UINT16 id;
+        INT16 w, h;
+    } sizes[] = {{2001, 108, 107}, {2009, 16, 14}, {2085, 77, 78}};
     for (const Size& s : sizes) {
         const ControlItemSizeRow* r = TblFindControlItemSize(s.id);
         ASSERT_NE(r, nullptr) << s.id;
@@ -473,8 +531,11 @@ TEST(StaticTables, PictureTables)
 
     // Each region selects an option of its combo's item, its rectangle is well formed and
     // every item it depends on is a settings item.
-    struct Regions { const PictureRegion* rows; UINT16 item; int minRows; } tables[] = {
-        {TblGetPictureHitRegions2007(189), 13, 4}, {TblGetPictureHitRegions2066(0), 53, 2}};
+    struct Regions {
+        const PictureRegion* rows;
+        UINT16 item;
+        int minRows;
+    } tables[] = {{TblGetPictureHitRegions2007(189), 13, 4}, {TblGetPictureHitRegions2066(0), 53, 2}};
     EXPECT_EQ(TblGetPictureHitRegions2007(189), TblGetPictureHitRegions2007(7));
     for (const Regions& t : tables) {
         int rows = 0;

@@ -34,7 +34,8 @@ protected:
     // Writes one key of an INI file and flushes it.
     void Put(const std::u16string& file, const std::u16string& section, const std::string& key, const std::string& value)
     {
-        ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), U16(key.c_str()).c_str(), U16(value.c_str()).c_str(), file.c_str()));
+        ASSERT_TRUE(
+            WritePrivateProfileStringW(section.c_str(), U16(key.c_str()).c_str(), U16(value.c_str()).c_str(), file.c_str()));
         WritePrivateProfileStringW(NULL, NULL, NULL, file.c_str());
     }
     // An item's stored value, and its text, read and written in the context.

@@ -48,7 +48,7 @@ TEST_F(UtilDirs, DataDirectorySources)
     WriteHostFile(Host(u"E:\\client\\keep"), "");
     WriteHostFile(Host(u"D:\\vplxdata\\keep"), "");
     SetData(connection_, u"_VPLXDirectoryClient", u"E:\\client");
-    SetData(local_, u"_VPLXDirectoryClient", u"E:\\client");   // only a connection's counts
+    SetData(local_, u"_VPLXDirectoryClient", u"E:\\client");  // only a connection's counts
     EXPECT_EQ(DataDir(BareContext(local_)), u"C:\\_vplx");
     EXPECT_EQ(DataDir(BareContext(connection_)), u"E:\\client\\_vplx");
     EXPECT_EQ(DataDirByHandle(local_), u"C:\\_vplx");
@@ -60,7 +60,7 @@ TEST_F(UtilDirs, DataDirectorySources)
     EXPECT_EQ(DataDir(BareContext(connection_)), u"E:\\client\\_vplx");
     DeletePrinterDataW(connection_, (LPWSTR)u"_VPLXDirectoryClient");
     EXPECT_EQ(DataDir(BareContext(connection_)), u"D:\\vplxdata");
-    SetData(connection_, u"_VPLXDirectoryClient", u"");   // empty: passed over
+    SetData(connection_, u"_VPLXDirectoryClient", u"");  // empty: passed over
     EXPECT_EQ(DataDirByHandle(connection_), u"D:\\vplxdata");
     // A machine-wide value that names no directory (a file, a missing path) is passed over.
     SetMachineDataDir(u"D:\\vplxdata\\keep");
@@ -167,7 +167,7 @@ TEST_F(UtilDirs, RemovesTheDefaultDataDirectory)
     WriteHostFile(Host(u"C:\\_vplx\\sub\\b.ini"), "b");
     EXPECT_EQ(PathRemoveDefaultDataDir(nullptr), 1);
     EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_vplx")));
-    EXPECT_EQ(PathRemoveDefaultDataDir(nullptr), 0);   // nothing to walk
+    EXPECT_EQ(PathRemoveDefaultDataDir(nullptr), 0);  // nothing to walk
 }
 
 // --- security ------------------------------------------------------------------------------
@@ -271,12 +271,12 @@ TEST_F(UtilSecurity, DataDirectoryDescriptor)
 
 TEST_F(UtilSecurity, FlagsChooseWhatIsSecured)
 {
-    struct Case { DWORD flags; bool file, sub, subFile; } cases[] = {
-        {0, true, false, false},
-        {1, false, false, false},   // the path alone
-        {2, true, true, false},
-        {4, true, false, true},
-        {6, true, true, true},
+    struct Case {
+        DWORD flags;
+        bool file, sub, subFile;
+    } cases[] = {
+        {0, true, false, false}, {1, false, false, false},  // the path alone
+        {2, true, true, false},  {4, true, false, true},   {6, true, true, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.flags);

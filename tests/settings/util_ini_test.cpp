@@ -26,7 +26,8 @@ protected:
     }
     void SetTime(LONGLONG t)
     {
-        HANDLE h = CreateFileW(file_, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(file_, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         FILETIME ft = {(DWORD)t, (DWORD)(t >> 32)};
         SetFileTime(h, nullptr, nullptr, &ft);
@@ -37,10 +38,14 @@ protected:
 TEST_F(UtilIni, SectionNamesWithBracketsUseCommas)
 {
     WriteHostFile(Host(file_), "[,A,]\r\nkey=comma\r\nnum=42\r\n[A]\r\nkey=plain\r\n");
-    struct Case { const char16_t* section; const char16_t* value; UINT num; } cases[] = {
+    struct Case {
+        const char16_t* section;
+        const char16_t* value;
+        UINT num;
+    } cases[] = {
         {u"[A]", u"comma", 42},
         {u",A,", u"comma", 42},
-        {u"[A", u"default", 7},    // ",A" is not there
+        {u"[A", u"default", 7},  // ",A" is not there
         {u"A", u"plain", 7},
     };
     for (auto& c : cases) {
@@ -85,8 +90,13 @@ TEST_F(UtilIni, WritesAreOnDiskAtOnce)
 TEST_F(UtilIni, KeepTimeWrites)
 {
     const LONGLONG past = 130000000000000000ll;
-    struct Case { bool fileThere; int mode; BOOL result; bool written; } cases[] = {
-        {true, 0, TRUE, true}, {true, 1, TRUE, true}, {true, 2, FALSE, false},
+    struct Case {
+        bool fileThere;
+        int mode;
+        BOOL result;
+        bool written;
+    } cases[] = {
+        {true, 0, TRUE, true},  {true, 1, TRUE, true},  {true, 2, FALSE, false},
         {false, 0, TRUE, true}, {false, 1, TRUE, true}, {false, 2, FALSE, false},
     };
     for (auto& c : cases) {
@@ -100,9 +110,7 @@ TEST_F(UtilIni, KeepTimeWrites)
         // The file exists afterwards in every case (a missing one is created empty).
         ASSERT_TRUE(std::filesystem::exists(Host(file_)));
         EXPECT_EQ(Disk().find("k=v") != std::string::npos, c.written) << Disk();
-        if (c.fileThere) {
-            EXPECT_EQ(Time(), past);
-        }
+        if (c.fileThere) { EXPECT_EQ(Time(), past); }
     }
     // A file that cannot be opened: mode 1 writes nothing.
     EXPECT_FALSE(IniWriteStringKeepTime(u"S", u"k", u"v", u"C:\\missing\\x.ini", 1));
@@ -121,7 +129,7 @@ TEST_F(UtilTree, EmptiesTheTreeButKeepsReadOnlyFiles)
     ASSERT_TRUE(SetFileAttributesW(u"C:\\_vplx\\ro\\locked.ini", FILE_ATTRIBUTE_READONLY));
     std::string base = Host(u"C:\\_vplx");
     EXPECT_EQ(PathDeleteTree(u"C:\\_vplx"), 1);
-    EXPECT_TRUE(fs::exists(base));                 // the directory itself stays
+    EXPECT_TRUE(fs::exists(base));  // the directory itself stays
     EXPECT_FALSE(fs::exists(base + "/a.ini"));
     EXPECT_FALSE(fs::exists(base + "/sub"));
     // Read-only files stay, and so does their directory.

@@ -12,13 +12,16 @@ const std::u16string kSystemDir = u"C:\\Windows\\System32";
 const std::u16string kWindowsDir = u"C:\\Windows";
 const std::u16string kDriverDir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-
 class UtilPaths : public RootTest {};
 
 TEST_F(UtilPaths, JoinsFitExactlyOrComeBackEmpty)
 {
     typedef LPWSTR (*JoinFn)(LPWSTR, int, LPCWSTR);
-    struct Fn { const char* name; JoinFn fn; std::u16string dir; } fns[] = {
+    struct Fn {
+        const char* name;
+        JoinFn fn;
+        std::u16string dir;
+    } fns[] = {
         {"system", PathJoinSystemDir, kSystemDir},
         {"windows", PathJoinWindowsDir, kWindowsDir},
     };
@@ -71,14 +74,18 @@ TEST_F(UtilPaths, DriverDirectoryJoinUsesTheDriverFilesFolder)
 
 TEST_F(UtilPaths, ResolvesDotDotGroupsAgainstTheSystemDirectory)
 {
-    struct Case { const char16_t* path; int size; const char16_t* out; } cases[] = {
+    struct Case {
+        const char16_t* path;
+        int size;
+        const char16_t* out;
+    } cases[] = {
         {u"..\\setup.ini", MAX_PATH, u"C:\\Windows\\setup.ini"},
         {u"..\\..\\setup.ini", MAX_PATH, u"C:\\setup.ini"},
-        {u"..\\..\\..\\setup.ini", MAX_PATH, u""},   // three levels up from a two-level directory
+        {u"..\\..\\..\\setup.ini", MAX_PATH, u""},  // three levels up from a two-level directory
         {u"..\\sub\\x.ini", MAX_PATH, u"C:\\Windows\\sub\\x.ini"},
-        {u"setup.ini", MAX_PATH, u""},               // no leading "..\"
+        {u"setup.ini", MAX_PATH, u""},  // no leading "..\"
         {u".\\setup.ini", MAX_PATH, u""},
-        {u"..\\setup.ini", 21, u"C:\\Windows\\setup.ini"},   // 20 characters and the terminator
+        {u"..\\setup.ini", 21, u"C:\\Windows\\setup.ini"},  // 20 characters and the terminator
         {u"..\\setup.ini", 20, u""},
     };
     for (auto& c : cases) {
@@ -92,7 +99,12 @@ TEST_F(UtilPaths, ResolvesDotDotGroupsAgainstTheSystemDirectory)
 TEST_F(UtilPaths, ExpandsTheTwoSystemVariables)
 {
     std::u16string longRest(260, u'x');
-    struct Case { std::u16string path; int size; int result; std::u16string out; } cases[] = {
+    struct Case {
+        std::u16string path;
+        int size;
+        int result;
+        std::u16string out;
+    } cases[] = {
         {u"C:\\data\\x.ini", MAX_PATH, 1, u"C:\\data\\x.ini"},
         {u"d:rel", MAX_PATH, 1, u"d:rel"},
         {u"%SYSTEMDRIVE%\\dir", MAX_PATH, 1, u"C:\\\\dir"},
@@ -100,10 +112,10 @@ TEST_F(UtilPaths, ExpandsTheTwoSystemVariables)
         {u"%SystemRoot%\\dir", MAX_PATH, 1, u"C:\\Windows\\\\dir"},
         {u"rel\\x.ini", MAX_PATH, 0, u"rel\\x.ini"},
         {u"%TEMP%\\x", MAX_PATH, 0, u"%TEMP%\\x"},
-        {u"%SYSTEMDRIVE%" + longRest, 300, 0, u"%SYSTEMDRIVE%" + longRest},   // 260 or more: unchanged
-        {u"%SYSTEMDRIVE%\\dir", 8, 1, u"C:\\\\dir"},   // rest (4) + 4
+        {u"%SYSTEMDRIVE%" + longRest, 300, 0, u"%SYSTEMDRIVE%" + longRest},  // 260 or more: unchanged
+        {u"%SYSTEMDRIVE%\\dir", 8, 1, u"C:\\\\dir"},                         // rest (4) + 4
         {u"%SYSTEMDRIVE%\\dir", 7, 0, u""},
-        {u"%SYSTEMROOT%\\dir", 16, 1, u"C:\\Windows\\\\dir"},   // 10 + 1 + 4 + 1
+        {u"%SYSTEMROOT%\\dir", 16, 1, u"C:\\Windows\\\\dir"},  // 10 + 1 + 4 + 1
         {u"%SYSTEMROOT%\\dir", 15, 0, u""},
     };
     for (auto& c : cases) {
@@ -155,7 +167,7 @@ TEST_F(UtilFiles, ExistsDeleteCopyAndAttributes)
     EXPECT_EQ(PathFileExists(u"C:\\d\\a.txt"), 1);
     EXPECT_EQ(PathFileExists(u"c:\\D\\A.TXT"), 1);
     EXPECT_EQ(PathFileExists(u"C:\\d\\missing.txt"), 0);
-    EXPECT_EQ(PathFileExists(u"C:\\d\\sub"), 0);   // a directory is not a file
+    EXPECT_EQ(PathFileExists(u"C:\\d\\sub"), 0);  // a directory is not a file
     EXPECT_EQ(PathFileExists(nullptr), 0);
 
     // A read-only copy: the copy itself ends up with only the archive attribute.
@@ -163,7 +175,7 @@ TEST_F(UtilFiles, ExistsDeleteCopyAndAttributes)
     EXPECT_EQ(PathCopyFile(u"C:\\d\\a.txt", u"C:\\d\\b.txt", TRUE), 1);
     EXPECT_EQ(GetFileAttributesW(u"C:\\d\\b.txt"), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(Get(u"C:\\d\\b.txt"), "alpha");
-    EXPECT_EQ(PathCopyFile(u"C:\\d\\a.txt", u"C:\\d\\b.txt", TRUE), 0);   // exists
+    EXPECT_EQ(PathCopyFile(u"C:\\d\\a.txt", u"C:\\d\\b.txt", TRUE), 0);  // exists
     EXPECT_EQ(PathCopyFile(u"C:\\d\\missing", u"C:\\d\\c.txt", FALSE), 0);
     EXPECT_EQ(PathCopyFile(nullptr, u"C:\\d\\c.txt", FALSE), 0);
 
@@ -178,8 +190,8 @@ TEST_F(UtilFiles, ExistsDeleteCopyAndAttributes)
     EXPECT_EQ(PathDeleteFile(u"C:\\d\\b.txt"), 0);
 
     EXPECT_EQ(PathCreateDir(u"C:\\d\\new"), 1);
-    EXPECT_EQ(PathCreateDir(u"C:\\d\\new"), 1);      // already there
-    EXPECT_EQ(PathCreateDir(u"C:\\nope\\deeper"), 0); // parent missing
+    EXPECT_EQ(PathCreateDir(u"C:\\d\\new"), 1);        // already there
+    EXPECT_EQ(PathCreateDir(u"C:\\nope\\deeper"), 0);  // parent missing
     EXPECT_EQ(PathCreateDir(nullptr), 0);
 }
 
@@ -193,7 +205,7 @@ TEST_F(UtilFiles, DeletesEveryMatchingEntry)
     EXPECT_FALSE(Exists(u"C:\\d\\one.tmp"));
     EXPECT_FALSE(Exists(u"C:\\d\\two.TMP"));
     EXPECT_TRUE(Exists(u"C:\\d\\keep.ini"));
-    EXPECT_EQ(PathDeleteMatching(u"C:\\d\\*.tmp"), 0);   // nothing left to match
+    EXPECT_EQ(PathDeleteMatching(u"C:\\d\\*.tmp"), 0);  // nothing left to match
     EXPECT_EQ(PathDeleteMatching(nullptr), 0);
 }
 
@@ -201,19 +213,21 @@ TEST_F(UtilFiles, ReadsAndComparesFileTimes)
 {
     Put(u"C:\\d\\a", "0123456789");
     Put(u"C:\\d\\b", "x");
-    HANDLE h = CreateFileW(u"C:\\d\\a", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(u"C:\\d\\a", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     char buf[8];
     EXPECT_EQ(PathReadFile(h, buf, 8), 8);
     EXPECT_EQ(PathReadFile(h, buf, 8), 2);
-    EXPECT_EQ(PathReadFile(h, buf, 8), 0);   // at the end of the file
+    EXPECT_EQ(PathReadFile(h, buf, 8), 0);  // at the end of the file
     CloseHandle(h);
     EXPECT_EQ(PathReadFile(INVALID_HANDLE_VALUE, buf, 8), -1);
 
-    struct Case { int first, second, mode, result; } cases[] = {
-        {100, 100, 0, 1}, {100, 101, 0, 0}, {101, 100, 0, 0},
-        {100, 100, 1, 1}, {100, 101, 1, 1}, {101, 100, 1, 0},
-        {100, 100, 2, 0},
+    struct Case {
+        int first, second, mode, result;
+    } cases[] = {
+        {100, 100, 0, 1}, {100, 101, 0, 0}, {101, 100, 0, 0}, {100, 100, 1, 1},
+        {100, 101, 1, 1}, {101, 100, 1, 0}, {100, 100, 2, 0},
     };
     for (auto& c : cases) {
         SetTime(u"C:\\d\\a", c.first);
@@ -261,26 +275,34 @@ TEST_F(UtilCopyRules, Matrix)
         int mode;
         bool sourceThere;
         TargetState target;
-        int compareMode;     // 0: PathSyncFile, 1: PathSyncFromDriverDirCmp with mode 1
+        int compareMode;  // 0: PathSyncFile, 1: PathSyncFromDriverDirCmp with mode 1
         int result;
         bool copied;
     } cases[] = {
         // install when missing
-        {1, false, T_MISSING, 0, 0, false}, {1, false, T_OLDER, 0, 0, false},
-        {1, true, T_MISSING, 0, 1, true},   {1, true, T_OLDER, 0, 1, false},
-        {1, true, T_NEWER, 1, 1, false},    {1, true, T_MISSING, 1, 1, true},
+        {1, false, T_MISSING, 0, 0, false},
+        {1, false, T_OLDER, 0, 0, false},
+        {1, true, T_MISSING, 0, 1, true},
+        {1, true, T_OLDER, 0, 1, false},
+        {1, true, T_NEWER, 1, 1, false},
+        {1, true, T_MISSING, 1, 1, true},
         // refresh, times compared for equality
-        {0, false, T_MISSING, 0, 0, false}, {0, false, T_OLDER, 0, 0, false},
-        {0, true, T_MISSING, 0, 1, true},   {0, true, T_OLDER, 0, 1, true},
-        {0, true, T_SAME, 0, 0, false},     {0, true, T_NEWER, 0, 1, true},
+        {0, false, T_MISSING, 0, 0, false},
+        {0, false, T_OLDER, 0, 0, false},
+        {0, true, T_MISSING, 0, 1, true},
+        {0, true, T_OLDER, 0, 1, true},
+        {0, true, T_SAME, 0, 0, false},
+        {0, true, T_NEWER, 0, 1, true},
         // refresh, target as new as the source or newer counts as current
-        {2, true, T_MISSING, 1, 1, true},   {2, true, T_OLDER, 1, 1, true},
-        {2, true, T_SAME, 1, 0, false},     {2, true, T_NEWER, 1, 0, false},
+        {2, true, T_MISSING, 1, 1, true},
+        {2, true, T_OLDER, 1, 1, true},
+        {2, true, T_SAME, 1, 0, false},
+        {2, true, T_NEWER, 1, 0, false},
         {2, false, T_OLDER, 1, 0, false},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " source " << c.sourceThere << " target "
-                                        << c.target << " compare " << c.compareMode);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " source " << c.sourceThere << " target " << c.target
+                                        << " compare " << c.compareMode);
         std::filesystem::remove_all(Host(u"C:\\data"));
         std::filesystem::remove(Host(source.c_str()));
         ASSERT_TRUE(CreateDirectoryW(u"C:\\data", nullptr));
@@ -298,7 +320,7 @@ TEST_F(UtilCopyRules, Matrix)
         std::string now = Exists(target) ? Get(target) : "(missing)";
         EXPECT_EQ(now, c.copied ? "new" : c.target == T_MISSING ? "(missing)" : "old");
         if (c.copied) {
-            EXPECT_EQ(Time(target), Time(source.c_str()));   // the copy keeps the source's time
+            EXPECT_EQ(Time(target), Time(source.c_str()));  // the copy keeps the source's time
             EXPECT_EQ(GetFileAttributesW(target), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
         }
         // No temporary file is left beside the target.

@@ -10,19 +10,19 @@ TEST(UtilNames, SplitsBaseNameStemAndExtension)
     struct Case {
         const char16_t* path;
         const char16_t* base;
-        const char16_t* ext;   // text returned by PathGetExt
+        const char16_t* ext;  // text returned by PathGetExt
         int extLen;
         int stemLen;
         bool shortExt;
     } cases[] = {
         {u"C:\\dir\\a.b.ini", u"a.b.ini", u"ini", 3, 1, true},
-        {u"dir.d\\name", u"name", u"name", 0, 4, false},      // no '.' in the base name
-        {u"C:\\dir\\.ini", u".ini", u"ini", 3, 0, false},    // empty stem
+        {u"dir.d\\name", u"name", u"name", 0, 4, false},   // no '.' in the base name
+        {u"C:\\dir\\.ini", u".ini", u"ini", 3, 0, false},  // empty stem
         {u"C:\\dir\\file.html", u"file.html", u"html", 4, 4, false},
         {u"file.x", u"file.x", u"x", 1, 4, true},
         {u"file.", u"file.", u"", 0, 4, false},
         {u"plain", u"plain", u"plain", 0, 5, false},
-        {u"C:\\dir\\", u"", u"C:\\dir\\", 0, 0, false},     // empty base name: the path
+        {u"C:\\dir\\", u"", u"C:\\dir\\", 0, 0, false},  // empty base name: the path
         {u"", u"", u"", 0, 0, false},
     };
     for (auto& c : cases) {
@@ -54,7 +54,7 @@ TEST(UtilNames, ReplacesTheExtensionOfTheBaseName)
     } cases[] = {
         {u"C:\\dir\\set.vss", u"vsq", 1, u"C:\\dir\\set.vsq"},
         {u"a.b.c", u"vsr", 1, u"a.b.vsr"},
-        {u"dir.d\\name", u"vsq", 1, u"dir.d\\name.vsq"},   // the directory's '.' is not touched
+        {u"dir.d\\name", u"vsq", 1, u"dir.d\\name.vsq"},  // the directory's '.' is not touched
         {u"name.", u"ini", 1, u"name.ini"},
         {u"C:\\dir\\", u"vsq", 0, u""},
         {u"", u"vsq", 0, u"untouched"},
@@ -100,15 +100,19 @@ class UtilText : public RootTest {};
 
 TEST_F(UtilText, AnsiToWideAlwaysEndsInsideTheCapacity)
 {
-    struct Case { const char* in; int capacity; const char16_t* out; } cases[] = {
-        {"abcdefghijklmnopqrst", 16, u"abcdefghijklmno"},   // 15 characters and a terminator
+    struct Case {
+        const char* in;
+        int capacity;
+        const char16_t* out;
+    } cases[] = {
+        {"abcdefghijklmnopqrst", 16, u"abcdefghijklmno"},  // 15 characters and a terminator
         {"abcdefghijklmnopqrst", 0, u"abcdefghijklmnopqrst"},
         {"abcdefghijklmnopqrst", -3, u"abcdefghijklmnopqrst"},
         {"abc", 4, u"abc"},
         {"abcd", 4, u"abc"},
         {"", 1, u""},
         {"x", 1, u""},
-        {"caf\xe9", 8, u"caf\u00e9"},                       // code page 1252
+        {"caf\xe9", 8, u"caf\u00e9"},  // code page 1252
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -117,7 +121,7 @@ TEST_F(UtilText, AnsiToWideAlwaysEndsInsideTheCapacity)
         EXPECT_EQ(UtilAnsiToWide(buf, c.in, c.capacity), buf);
         EXPECT_EQ(std::u16string(buf), c.out);
         int cap = c.capacity > 0 ? c.capacity : (int)strlen(c.in) + 1;
-        EXPECT_EQ(buf[cap], u'#');   // nothing written beyond the capacity
+        EXPECT_EQ(buf[cap], u'#');  // nothing written beyond the capacity
     }
     WCHAR buf[4] = u"zz";
     EXPECT_EQ(UtilAnsiToWide(nullptr, "a", 4), nullptr);
@@ -127,8 +131,12 @@ TEST_F(UtilText, AnsiToWideAlwaysEndsInsideTheCapacity)
 
 TEST_F(UtilText, WideToAnsiAlwaysTerminates)
 {
-    struct Case { const char16_t* in; int capacity; const char* out; } cases[] = {
-        {u"abcdefghijklmnopqrst", 16, "abcdefghijklmno"},   // 20 characters into 16 bytes
+    struct Case {
+        const char16_t* in;
+        int capacity;
+        const char* out;
+    } cases[] = {
+        {u"abcdefghijklmnopqrst", 16, "abcdefghijklmno"},  // 20 characters into 16 bytes
         {u"abcdefghijklmnopqrst", 0, "abcdefghijklmnopqrst"},
         {u"abc", 4, "abc"},
         {u"abcd", 4, "abc"},
@@ -143,7 +151,7 @@ TEST_F(UtilText, WideToAnsiAlwaysTerminates)
         EXPECT_STREQ(buf, c.out);
         int cap = c.capacity > 0 ? c.capacity : (int)std::u16string(c.in).size() + 1;
         EXPECT_EQ(buf[cap], '#');
-        for (int i = (int)strlen(c.out); i < cap; i++) EXPECT_EQ(buf[i], 0) << i;   // zero-filled
+        for (int i = (int)strlen(c.out); i < cap; i++) EXPECT_EQ(buf[i], 0) << i;  // zero-filled
     }
 }
 
@@ -158,7 +166,7 @@ TEST_F(UtilText, WideToAnsiCutsDoubleByteTextAtACharacterBoundary)
     char buf[24];
     memset(buf, '#', sizeof buf);
     UtilWideToAnsi(buf, text, 16);
-    EXPECT_EQ(strlen(buf), 14u);   // seven characters; the eighth would need bytes 14 and 15
+    EXPECT_EQ(strlen(buf), 14u);  // seven characters; the eighth would need bytes 14 and 15
     EXPECT_EQ(buf[15], 0);
     EXPECT_EQ(buf[16], '#');
     WCHAR back[16];

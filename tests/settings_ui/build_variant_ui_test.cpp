@@ -54,7 +54,7 @@ TEST(BuildVariantUi, FeatureModuleRows)
     const FeatureModuleRow* rows = TblGetFeatureModuleTable(&count);
     ASSERT_EQ(count, 10);
     EXPECT_EQ(rows[0].event, &PgPresetEvent);
-    EXPECT_EQ(rows[0].query, &PgPresetQuery);   // "PgPresetQuery (answers no code)"
+    EXPECT_EQ(rows[0].query, &PgPresetQuery);  // "PgPresetQuery (answers no code)"
     EXPECT_EQ(rows[1].query, &PgStampQuery);
     EXPECT_EQ(rows[3].query, &PgSizeQuery);
     EXPECT_EQ(rows[3].event, &PgSizeEvent);

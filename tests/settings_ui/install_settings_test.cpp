@@ -92,10 +92,8 @@ TEST_F(JobCredUiTest, PendingSettingsArePushedOnceByTheFirstFullContext)
     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"vdmUserCode", REG_BINARY, code, sizeof code), (DWORD)ERROR_SUCCESS);
 
     // A context that is not full (mode 1) leaves the mark alone.
-    DriverContext* c = CtxCreate({.printer = printer_,
-                                  .secondPrinter = printer_,
-                                  .flags = CTX_MODE_DRIVER_LANGUAGE,
-                                  .kind = CTX_KIND_UI});
+    DriverContext* c = CtxCreate(
+        {.printer = printer_, .secondPrinter = printer_, .flags = CTX_MODE_DRIVER_LANGUAGE, .kind = CTX_KIND_UI});
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(Puts().empty());
     CtxDestroy(c, CTX_RELEASE_DESTROY);
@@ -113,10 +111,7 @@ TEST_F(JobCredUiTest, PendingSettingsArePushedOnceByTheFirstFullContext)
 
     // The next full context finds nothing pending.
     std::filesystem::remove(Host(journal_.c_str()));
-    c = CtxCreate({.printer = printer_,
-                   .secondPrinter = printer_,
-                   .flags = CTX_FLAG_HOLDS_MUTEX,
-                   .kind = CTX_KIND_UI});
+    c = CtxCreate({.printer = printer_, .secondPrinter = printer_, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_UI});
     EXPECT_TRUE(Puts().empty());
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }

@@ -66,15 +66,27 @@ TEST_F(MessagesUiTest, RequestsBuildTheirTexts)
     };
     std::u16string printer = LocGetPrinterName(ctx_);
     const Row rows[] = {
-        {"prefix and suffix", {7002, 0, MB_ICONWARNING, MB_OK, u"A", DLG_ARG_NONE, 0, NULL, u"B"}, TRUE,
+        {"prefix and suffix",
+         {7002, 0, MB_ICONWARNING, MB_OK, u"A", DLG_ARG_NONE, 0, NULL, u"B"},
+         TRUE,
          u"A\r\n\r\n" + Str(7002) + u"\r\n\r\nB\r\n\r\n"},
-        {"a text", {10023, 0, MB_ICONWARNING, MB_OK, NULL, DLG_ARG_TEXT, 0, u"C:\\a.vsu", NULL}, TRUE,
+        {"a text",
+         {10023, 0, MB_ICONWARNING, MB_OK, NULL, DLG_ARG_TEXT, 0, u"C:\\a.vsu", NULL},
+         TRUE,
          u"The settings file C:\\a.vsu cannot be loaded: it does not exist or cannot be read, it was saved for another printer "
          u"model, driver version or display language, or it holds settings that the administrator has locked."},
-        {"three numbers, the template takes two", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 3, numbers, NULL}, TRUE, u"1 / 2"},
+        {"three numbers, the template takes two",
+         {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 3, numbers, NULL},
+         TRUE,
+         u"1 / 2"},
         // "a count outside 1-8 passes only the first number"
-        {"nine numbers: only the first is passed", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 9, numbers, NULL}, TRUE, u"1 / 0"},
-        {"one number for two conversions: the rest are 0", {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 1, numbers + 6, NULL}, TRUE,
+        {"nine numbers: only the first is passed",
+         {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 9, numbers, NULL},
+         TRUE,
+         u"1 / 0"},
+        {"one number for two conversions: the rest are 0",
+         {15002, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 1, numbers + 6, NULL},
+         TRUE,
          u"7 / 0"},
         {"a text for a number template", {15000, 0, 0, MB_OK, NULL, DLG_ARG_TEXT, 0, u"x", NULL}, FALSE, u""},
         {"numbers for a text template", {10023, 0, 0, MB_OK, NULL, DLG_ARG_NUMBERS, 1, numbers, NULL}, FALSE, u""},
@@ -148,12 +160,10 @@ TEST_F(MessagesUiTest, RefusedSettingFilesWarn)
         EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file.c_str(), r.flags, ctx_), 1);
         EXPECT_EQ(CtxGetFileLoadError(ctx_), VSU_STATUS_REFUSED);
         ASSERT_EQ(PlatUiGetMessageBoxCount(), r.boxes) << r.flags;
-        if (r.boxes) {
-            EXPECT_NE(std::u16string(Box(0).text).find(file), std::u16string::npos);
-        }
+        if (r.boxes) { EXPECT_NE(std::u16string(Box(0).text).find(file), std::u16string::npos); }
     }
     // A locked tray that differs in a plain load: status 3, message 12041, nothing read.
-    ItemSetStoredValueById(ctx_, 10419, 1, NULL);       // the tray lock
+    ItemSetStoredValueById(ctx_, 10419, 1, NULL);  // the tray lock
     ItemSetStoredValueById(ctx_, ITEM_dmDefaultSource, 7, NULL);
     ItemSetStoredValueById(ctx_, ITEM_dmCopies, 1, NULL);
     WriteHostFile(Host((LPCWSTR)file.c_str()), section + header(189) + "dmDefaultSource=8\r\ndmCopies=3\r\n");
@@ -162,8 +172,9 @@ TEST_F(MessagesUiTest, RefusedSettingFilesWarn)
     EXPECT_EQ(CtxGetFileLoadError(ctx_), VSU_STATUS_LOCKED);
     EXPECT_EQ(Stored(ctx_, ITEM_dmCopies), 1);
     ASSERT_EQ(PlatUiGetMessageBoxCount(), 1u);
-    std::u16string expected = u"The settings file " + file +
-                              u" holds settings that differ from the settings the administrator has locked. The file was not loaded.";
+    std::u16string expected =
+        u"The settings file " + file +
+        u" holds settings that differ from the settings the administrator has locked. The file was not loaded.";
     EXPECT_EQ(std::u16string(Box(0).text), expected);
     // The same value in the file passes the lock.
     WriteHostFile(Host((LPCWSTR)file.c_str()), section + header(189) + "dmDefaultSource=7\r\ndmCopies=3\r\n");
@@ -192,7 +203,7 @@ TEST_F(MessagesUiTest, PrinterQueryShowsProgressAndWarning)
     ops->closeProgress(ctx_);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(*slot, nullptr);
-    ops->closeProgress(ctx_);                   // nothing open: nothing to do
+    ops->closeProgress(ctx_);  // nothing open: nothing to do
     ops->showWarning(ctx_, NULL, STR_MSG_CONFIGURATION_UNREAD);
     ASSERT_EQ(PlatUiGetMessageBoxCount(), 1u);
     EXPECT_EQ(std::u16string(Box(0).text), Str(STR_MSG_CONFIGURATION_UNREAD));

@@ -23,10 +23,8 @@ protected:
         ASSERT_NE(printer_, nullptr);
         CtxBuildHooks hooks = {.loadImage = LoadImage, .createDefault = CtxCreateBareBlock};
         CtxSetBuildHooks(&hooks);
-        ctx_ = CtxCreate({.printer = printer_,
-                          .secondPrinter = printer_,
-                          .flags = CTX_MODE_DRIVER_LANGUAGE,
-                          .kind = CTX_KIND_UI});
+        ctx_ = CtxCreate(
+            {.printer = printer_, .secondPrinter = printer_, .flags = CTX_MODE_DRIVER_LANGUAGE, .kind = CTX_KIND_UI});
         ASSERT_NE(ctx_, nullptr);
     }
     void TearDown() override

@@ -41,8 +41,7 @@ protected:
         return n;
     }
     // Runs `body` in a child process; its result is the child's exit status.
-    template <typename F>
-    pid_t Spawn(F body)
+    template <typename F> pid_t Spawn(F body)
     {
         fflush(nullptr);
         pid_t pid = fork();
@@ -195,7 +194,10 @@ TEST_F(ConcurrencyTest, KilledAtAnyMomentDuringLargeWrites)
 // (kept whole) and for one too large to keep (300 KB).
 TEST_F(ConcurrencyTest, AValueAnotherProcessWritesIsTheOneReadNext)
 {
-    struct Case { const char16_t* key; size_t size; };
+    struct Case {
+        const char16_t* key;
+        size_t size;
+    };
     for (Case c : {Case{u"PrinterDriverData", 4}, Case{u"Big", 100 * 1024}}) {
         SCOPED_TRACE(U8(c.key));
         for (const char16_t* name : {u"A", u"B", u"C"}) {

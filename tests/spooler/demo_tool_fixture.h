@@ -25,7 +25,8 @@ protected:
     }
     ShellRun Tool(const std::string& args)
     {
-        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" + args);
+        return ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + root_ + "' " + std::string(VPLX_BIN_DIR) + "/" +
+                               args);
     }
     // vplxprint with the arguments; the bytes of the job it printed (empty when it failed).
     std::string PrintJob(const std::string& args)

@@ -21,7 +21,8 @@ protected:
     // answer keeps it ("Fin500", "Duplex": 4 bytes, 1 or 0).
     void Unit(const char* name, bool installed)
     {
-        ShellRun r = Tool(std::string("vplxctl data set 'VPLX Sample' ") + name + " binary " + (installed ? "01000000" : "00000000"));
+        ShellRun r = Tool(std::string("vplxctl data set 'VPLX Sample' ") + name + " binary " +
+                          (installed ? "01000000" : "00000000"));
         ASSERT_EQ(r.status, 0) << r.out;
     }
     // The document sheet played by the script's steps and kept as the printer's preferences.
@@ -92,23 +93,26 @@ TEST_F(FinishingRoadsToolTest, LandscapeJobsKeepTheirFinishingLines)
     // Each job carries a binding edge, an N-up layout, a staple and a punch position.
     struct Case {
         const char* name;
-        std::string portrait, landscape;              // the settings in each orientation
-        std::vector<std::string> upright, lying;      // variable = value, in the header
+        std::string portrait, landscape;          // the settings in each orientation
+        std::vector<std::string> upright, lying;  // variable = value, in the header
     } cases[] = {
         {"long edge, 4 in 1 second order, one staple, punch at the top",
          " --set dmDuplex=2 --set vdmFuncSelectNup=1 --set vdmNUPPOSTKind=2 --set vdmNUPType=37" + sort +
              " --set vdmStapleType=50 --set vdmPunchType=1",
-         "", {"DUPLEX = ON", "BINDING = LEFT", "NUP = 4IN1P2", "STAPLE = LEFTTOP", "PUNCH = TOP"},
+         "",
+         {"DUPLEX = ON", "BINDING = LEFT", "NUP = 4IN1P2", "STAPLE = LEFTTOP", "PUNCH = TOP"},
          {"DUPLEX = ON", "BINDING = TOP", "NUP = 4IN1P2", "STAPLE = LEFTTOP", "PUNCH = TOP"}},
         {"short edge, 9 in 1 third order, two staples, punch at the right",
          " --set dmDuplex=3 --set vdmFuncSelectNup=1 --set vdmNUPPOSTKind=3 --set vdmNUPType=66" + sort +
              " --set vdmStapleType=67 --set vdmPunchType=2",
-         "", {"DUPLEX = ON", "BINDING = TOP", "NUP = 9IN1P3", "STAPLE = LEFT2", "PUNCH = RIGHT"},
+         "",
+         {"DUPLEX = ON", "BINDING = TOP", "NUP = 9IN1P3", "STAPLE = LEFT2", "PUNCH = RIGHT"},
          {"DUPLEX = ON", "BINDING = LEFT", "NUP = 9IN1P3", "STAPLE = LEFT2", "PUNCH = RIGHT"}},
         {"short edge, 2 in 1 and its staple",
          " --set dmDuplex=3 --set vdmFuncSelectNup=1 --set vdmNUPType=1" + sort + " --set vdmStapleType=50",
          " --set dmDuplex=3 --set vdmFuncSelectNup=1 --set vdmNUPType=3" + sort + " --set vdmStapleType=50",
-         {"BINDING = TOP", "NUP = 2IN1P1", "STAPLE = LEFTTOP"}, {"BINDING = LEFT", "NUP = 2IN1P1", "STAPLE = LEFTTOP"}},
+         {"BINDING = TOP", "NUP = 2IN1P1", "STAPLE = LEFTTOP"},
+         {"BINDING = LEFT", "NUP = 2IN1P1", "STAPLE = LEFTTOP"}},
     };
     for (bool lying : {false, true}) {
         for (const Case& c : cases) {
@@ -171,7 +175,6 @@ TEST_F(FinishingRoadsToolTest, AUnitThePrinterLacksIsNeverSent)
         EXPECT_EQ(Line(after, "BINDING"), "");
         EXPECT_EQ(Line(after, "STAPLE"), "STAPLE = OFF");
         EXPECT_EQ(Line(after, "PUNCH"), "PUNCH = OFF");
-        EXPECT_EQ(StatusSwitches("15 get-status 20 get-status 21"), (std::vector<int>{0, 0, 0}))
-            << "duplex, staple, punch";
+        EXPECT_EQ(StatusSwitches("15 get-status 20 get-status 21"), (std::vector<int>{0, 0, 0})) << "duplex, staple, punch";
     }
 }

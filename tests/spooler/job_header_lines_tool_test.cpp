@@ -47,8 +47,8 @@ TEST_F(JobHeaderLinesToolTest, AppliedWatermarkGivesItsLines)
               Pjl("WMKTEXT", "\"URGENT\"") + Pjl("WMKPAGE", "ALL") + Pjl("WMKORDER", "PAPER") +
                   Pjl("WMKPOSITION", "CENTER") + Pjl("WMKOPAQUE", "OFF") + Pjl("WMKDENSITY", "50") +
                   Pjl("WMKEFFECT", "OFF") + Pjl("WMKANGLE", "0") + Pjl("WMKFONTNAME", "\"Arial\"") +
-                  Pjl("WMKFONTSIZE", "72") + Pjl("WMKFONTSTYLE", "BOLD") + Pjl("WMKCOLORR", "255") +
-                  Pjl("WMKCOLORG", "0") + Pjl("WMKCOLORB", "0"))
+                  Pjl("WMKFONTSIZE", "72") + Pjl("WMKFONTSTYLE", "BOLD") + Pjl("WMKCOLORR", "255") + Pjl("WMKCOLORG", "0") +
+                  Pjl("WMKCOLORB", "0"))
         << header;
     EXPECT_EQ(Header("--set vdmFuncSelectWaterMark=0").find("WMK"), std::string::npos);
 }
@@ -78,11 +78,10 @@ TEST_F(JobHeaderLinesToolTest, CoversAndChaptersGiveTheirLines)
         << covers;
 
     // The chapter tray's stored value is its option code: 2 is "IDS_SOURCE_TRAY1".
-    ShellRun add = Tool(
-        "vplxapp api --printer 'VPLX Sample' init 16 enable"
-        " set-status 67 version=2,switch=1,operation=1,start=3,kind=0,tray=2,print=1"
-        " set-status 67 version=2,switch=1,operation=1,start=8,kind=3,tray=2,end=10"
-        " set-status 67 version=2,switch=1,operation=1,start=12,kind=1");
+    ShellRun add = Tool("vplxapp api --printer 'VPLX Sample' init 16 enable"
+                        " set-status 67 version=2,switch=1,operation=1,start=3,kind=0,tray=2,print=1"
+                        " set-status 67 version=2,switch=1,operation=1,start=8,kind=3,tray=2,end=10"
+                        " set-status 67 version=2,switch=1,operation=1,start=12,kind=1");
     ASSERT_EQ(add.status, 0) << add.out;
     std::string chapters = Header("--set vdmFuncSelectChapter=1");
     EXPECT_EQ(Block(chapters, "@PJL SET CHAPTER", "@PJL SET TTFONT"),

@@ -71,7 +71,7 @@ TEST_F(JobOptionsToolTest, ListShowsEachSettingInTheLanguageLibrarysWords)
         "\nvdmAdjustMode/Adjust the colours of: *IDC_USER_QUALITY_RADIO_ALL/\"All objects together\" IDC_USER_QUALITY_RADIO_OBJECT/\"Each object separately\"\n",
         "IDB_E_MS_SEK/\"Pattern 1\" IDB_E_MS_AMI/\"Pattern 2\" ",
     };
-    std::string lines = "\n" + r.out;   // every line, the first among them, after a line break
+    std::string lines = "\n" + r.out;  // every line, the first among them, after a line break
     for (const char* line : shown) EXPECT_TRUE(Has(lines, line)) << line << "\n" << r.out;
     for (const char* hidden : {"\nvdmSupportFunc2SelectJobComplete/", "\nvdmMachineTypeColor/", "\nvdmDstResolutionW/"})
         EXPECT_FALSE(Has(lines, hidden)) << hidden;
@@ -104,7 +104,8 @@ TEST_F(JobOptionsToolTest, SetTakesTheWordsTheListShows)
         {"--set 'dmDuplex=Bind on the left edge'", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = LEFT \r\n"}},
         {"--set dmDuplex=2", {"@PJL SET DUPLEX = ON \r\n", "@PJL SET BINDING = LEFT \r\n"}},
         {"--set dmCollate=on --set dmCopies=2", {"@PJL SET COLLATE = SORT \r\n", "@PJL SET COPIES = 2 \r\n"}},
-        {"--set dmPaperSize=letter --set vdmFuncSelectDuplex=On", {"@PJL SET APLPAGESIZE = LETTER \r\n", "@PJL SET DUPLEX = ON \r\n"}},
+        {"--set dmPaperSize=letter --set vdmFuncSelectDuplex=On",
+         {"@PJL SET APLPAGESIZE = LETTER \r\n", "@PJL SET DUPLEX = ON \r\n"}},
         // A favourite by its name gives the job its settings ("setname=Draft two-up" with
         // "vdmFuncSelectNup=1": N-up on, the default order IDB_E_LAY_2A_P "2IN1P1"); a setting
         // given after it rules ("Duplex booklet" holds "vdmFuncSelectDuplex=1", dmDuplex=1 is
@@ -145,7 +146,8 @@ TEST_F(JobOptionsToolTest, SetGivesOneJobItsSettings)
 // 5802 dots. A slot the user never saved is refused.
 TEST_F(JobOptionsToolTest, ASavedCustomSizeIsAPaperOfTheJob)
 {
-    ASSERT_EQ(Tool("vplxstore size save --printer 'VPLX Sample' --index 3 --name Strip --width 4800 --length 12000").status, 0);
+    ASSERT_EQ(Tool("vplxstore size save --printer 'VPLX Sample' --index 3 --name Strip --width 4800 --length 12000").status,
+              0);
     for (const char* value : {"Strip", "STRIP", "387"}) {
         SCOPED_TRACE(value);
         ShellRun r = Tool(std::string("vplxprint --set dmPaperSize=") + value);
@@ -218,15 +220,17 @@ TEST_F(JobOptionsToolTest, SettingsKeptInTheUserSettingsFileAreRefused)
         SCOPED_TRACE(c.set);
         ShellRun r = Tool(std::string("vplxprint --set dmCopies=2 --set ") + c.set);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, std::string("vplxprint: --set cannot give a job \"") + c.item +
-                             "\": the printer keeps it in the user settings file (\"" + c.stored +
-                             "\"), which the job reads again when its document starts; choose it in the printing preferences\n");
+        EXPECT_EQ(r.out,
+                  std::string("vplxprint: --set cannot give a job \"") + c.item +
+                      "\": the printer keeps it in the user settings file (\"" + c.stored +
+                      "\"), which the job reads again when its document starts; choose it in the printing preferences\n");
     }
     EXPECT_FALSE(fs::exists(root_ + "/C/Windows/System32/spool/PRINTERS/00001.PRN")) << "a refused job printed";
     ShellRun list = Tool("vplxprint --list");
     ASSERT_EQ(list.status, 0) << list.out;
     EXPECT_TRUE(Has(list.out, "\ndmCopies/")) << list.out;
-    for (const char* kept : {"\nvdmPrnMethod/", "\nvdmActionStored/", "\nvdmSharedPrnData/"}) EXPECT_FALSE(Has(list.out, kept)) << kept;
+    for (const char* kept : {"\nvdmPrnMethod/", "\nvdmActionStored/", "\nvdmSharedPrnData/"})
+        EXPECT_FALSE(Has(list.out, kept)) << kept;
 
     std::ofstream(scratch_ + "/hold.txt") << "set vdmPrnMethod 8\nanswer ok\nok\n";
     ShellRun prefs = Tool("vplxprops sheet --printer 'VPLX Sample' --doc --preferences --script hold.txt");

@@ -229,7 +229,7 @@ TEST_F(MachineRootTest, KilledConfigWritersLeaveAWholeFile)
     pid_t ended = fork();
     if (ended == 0) _exit(0);
     siginfo_t info;
-    ASSERT_EQ(waitid(P_PID, ended, &info, WEXITED | WNOWAIT), 0);   // ended, not reaped
+    ASSERT_EQ(waitid(P_PID, ended, &info, WEXITED | WNOWAIT), 0);  // ended, not reaped
     std::string zombie = std::to_string(ended);
     const std::string zombieCopy = deep + "/.module.ini." + zombie + ".4.tmp";
     WriteHostFile(zombieCopy, "secret copy");
@@ -250,29 +250,29 @@ TEST_F(MachineRootTest, TheRootIsPrivateWhateverTheUmask)
     ASSERT_TRUE(PlatSetRootDir(r.c_str()));
     PLAT_MACHINE_CONFIG c;
     ASSERT_TRUE(PlatGetMachineConfig(&c));
-    ASSERT_TRUE(PlatSetMachineConfig(&c));                                   // machine.ini
-    InstallDriver();                                                          // machine.db, driver files
+    ASSERT_TRUE(PlatSetMachineConfig(&c));  // machine.ini
+    InstallDriver();                        // machine.db, driver files
     HANDLE p = AddLocal(u"Private", PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS);
     ASSERT_NE(p, nullptr);
     DOC_INFO_1W doc = {const_cast<LPWSTR>(u"kept"), nullptr, nullptr};
-    ASSERT_NE(StartDocPrinterW(p, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);    // spool file
+    ASSERT_NE(StartDocPrinterW(p, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);  // spool file
     ASSERT_TRUE(EndDocPrinter(p));
     ClosePrinter(p);
     BYTE secret[] = "password";
     DATA_BLOB in = {sizeof secret, secret}, out = {0, nullptr};
-    ASSERT_TRUE(CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out));   // machine.key
+    ASSERT_TRUE(CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out));  // machine.key
     LocalFree(out.pbData);
     ASSERT_TRUE(CreateDirectoryW(u"C:\\ProgramData\\Vendor", nullptr));
     HANDLE f = CreateFileW(u"C:\\ProgramData\\Vendor\\module.dat", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);                  // module data
+                           FILE_ATTRIBUTE_NORMAL, nullptr);  // module data
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     CloseHandle(f);
     ASSERT_TRUE(WritePrivateProfileStringW(u"Output", u"Mode", u"1", u"C:\\ProgramData\\Vendor\\module.ini"));
-    HANDLE m = CreateMutexW(nullptr, FALSE, u"Global\\VplxModeTest");          // lock files
+    HANDLE m = CreateMutexW(nullptr, FALSE, u"Global\\VplxModeTest");  // lock files
     ASSERT_NE(m, nullptr);
     umask(old);
-    for (const char* must : {"machine.db", "machine.ini", "machine.key", "C/ProgramData/Vendor/module.dat",
-                             "C/ProgramData/Vendor/module.ini"})
+    for (const char* must :
+         {"machine.db", "machine.ini", "machine.key", "C/ProgramData/Vendor/module.dat", "C/ProgramData/Vendor/module.ini"})
         EXPECT_TRUE(std::filesystem::exists(r + "/" + must)) << must;
     EXPECT_EQ(Join(OpenToOthers(r)), "");
     CloseHandle(m);
@@ -311,7 +311,7 @@ TEST_F(MachineRootTest, ARootMadeInAFolderInUseLeavesItsOtherFilesAsTheyWere)
     chmod(notes.c_str(), 0644);
     chmod(work.c_str(), 0755);
     chmod(r.c_str(), 0755);
-    WriteHostFile(r + "/.locks/writer." + std::to_string(gone), "");   // as a killed writer leaves it
+    WriteHostFile(r + "/.locks/writer." + std::to_string(gone), "");  // as a killed writer leaves it
     ShellRun init = ShellRunCommand(Ctl() + " --root '" + r + "' init");
     EXPECT_EQ(init.status, 0) << init.out;
     struct stat st;
@@ -332,7 +332,7 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
     struct Case {
         const char* what;
         std::function<void(const std::string& db)> damage;
-        bool pages = true;   // the damage needs a database of several pages
+        bool pages = true;  // the damage needs a database of several pages
     };
     const Case cases[] = {
         {"emptied", [](const std::string& db) { ASSERT_EQ(truncate(db.c_str(), 0), 0); }, false},
@@ -340,14 +340,14 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
          [this](const std::string& db) {
              // One page of a database without tables: the header, then an empty table leaf.
              std::string page(4096, '\0');
-             const unsigned char header[] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0,
-                                             0x10, 0x00, 1, 1, 0, 64, 32, 32, 0, 0, 0, 1, 0, 0, 0, 1};
+             const unsigned char header[] = {'S',  'Q',  'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0,
+                                             0x10, 0x00, 1,   1,   0,   64,  32,  32,  0,   0,   0,   1,   0,   0,   0,   1};
              memcpy(&page[0], header, sizeof header);
-             page[47] = 4;    // schema format
-             page[59] = 1;    // UTF-8
-             page[95] = 1;    // valid for change counter 1
+             page[47] = 4;  // schema format
+             page[59] = 1;  // UTF-8
+             page[95] = 1;  // valid for change counter 1
              page[100] = 0x0D;
-             page[105] = 0x10;   // cell content starts at 4096
+             page[105] = 0x10;  // cell content starts at 4096
              WriteHostFile(db, page);
          },
          false},
@@ -380,7 +380,8 @@ TEST_F(MachineRootTest, ADamagedDatabaseIsNeverEmpty)
         std::string r = SubRoot(("db" + std::to_string(i++)).c_str());
         std::string at = " --root '" + r + "' ";
         ASSERT_EQ(ShellRunCommand(Ctl() + at + "demo").status, 0);
-        for (int k = 0; c.pages && k < 6; k++) ASSERT_EQ(ShellRunCommand(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
+        for (int k = 0; c.pages && k < 6; k++)
+            ASSERT_EQ(ShellRunCommand(Ctl() + at + "printer add Extra" + std::to_string(k)).status, 0);
         std::string db = r + "/machine.db";
         // The tools left the root cleanly: no log, or an empty one.
         ASSERT_TRUE(!std::filesystem::exists(db + "-wal") || std::filesystem::file_size(db + "-wal") == 0);
@@ -462,7 +463,7 @@ TEST_F(MachineRootTest, ANewRootOpenedByManyAtOnceIsNeverDamaged)
             if (pid == 0) {
                 close(go[1]);
                 char c;
-                if (read(go[0], &c, 1) != 0) _exit(4);   // all start when the parent closes the pipe
+                if (read(go[0], &c, 1) != 0) _exit(4);  // all start when the parent closes the pipe
                 if (!PlatSetRootDir(r.c_str())) _exit(2);
                 PLAT_ROOT_REPORT rep;
                 BOOL ok = PlatCheckRoot(&rep);
@@ -475,8 +476,8 @@ TEST_F(MachineRootTest, ANewRootOpenedByManyAtOnceIsNeverDamaged)
         for (pid_t pid : kids) {
             int st = 0;
             waitpid(pid, &st, 0);
-            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "root " << k << ": exit " << WEXITSTATUS(st)
-                                                               << " (3: found damaged)";
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0)
+                << "root " << k << ": exit " << WEXITSTATUS(st) << " (3: found damaged)";
         }
         EXPECT_EQ(TempFilesBelow(r), 0u) << Join(FilesBelow(r));
     }
@@ -602,7 +603,7 @@ TEST_F(MachineRootTest, OpeningARootWaitsForTheWriteLockOnlyToMakeTables)
         fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
-            alarm(10);   // held up by the writer, the open would wait out its 30 s busy timeout
+            alarm(10);  // held up by the writer, the open would wait out its 30 s busy timeout
             _exit(body() ? 0 : 1);
         }
         int st = 0;
@@ -636,8 +637,9 @@ TEST_F(MachineRootTest, OpeningARootWaitsForTheWriteLockOnlyToMakeTables)
 
     // A root of the version before jobs recorded their process: its jobs table gets the
     // columns, and a job prints.
-    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE jobs DROP COLUMN owner_pid; ALTER TABLE jobs DROP COLUMN owner_start;"
-                                  " PRAGMA user_version = 1",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "ALTER TABLE jobs DROP COLUMN owner_pid; ALTER TABLE jobs DROP COLUMN owner_start;"
+                           " PRAGMA user_version = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_TRUE(inChild([&]() {

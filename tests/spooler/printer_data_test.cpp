@@ -6,7 +6,7 @@
 
 namespace {
 struct Row {
-    const char16_t* key;     // null: SetPrinterDataW (the key "PrinterDriverData")
+    const char16_t* key;  // null: SetPrinterDataW (the key "PrinterDriverData")
     const char16_t* name;
     DWORD type;
     std::string bytes;
@@ -110,7 +110,7 @@ TEST_F(PrinterDataTest, Keys)
     DWORD need;
     WCHAR small[2];
     EXPECT_EQ(EnumPrinterKeyW(printer_, u"Custom", small, sizeof small, &need), (DWORD)ERROR_MORE_DATA);
-    EXPECT_EQ(need, 12u);   // "Deep", NUL, NUL
+    EXPECT_EQ(need, 12u);  // "Deep", NUL, NUL
     EXPECT_EQ(EnumPrinterKeyW(printer_, u"Nothing", small, sizeof small, &need), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DeletePrinterKeyW(printer_, u"Custom"), (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(ReadData(printer_, u"Custom\\Deep\\Key", u"Names").error, (DWORD)ERROR_FILE_NOT_FOUND);
@@ -122,8 +122,7 @@ TEST_F(PrinterDataTest, EnumPrinterData)
     WriteRows();
     // Both sizes 0: the sizes that hold every value.
     DWORD nameBytes = 0, dataBytes = 0;
-    ASSERT_EQ(EnumPrinterDataW(printer_, 0, nullptr, 0, &nameBytes, nullptr, nullptr, 0, &dataBytes),
-              (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(EnumPrinterDataW(printer_, 0, nullptr, 0, &nameBytes, nullptr, nullptr, 0, &dataBytes), (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(nameBytes, sizeof(u"VPLXPrinterName"));
     EXPECT_EQ(dataBytes, sizeof(u"%SystemRoot%"));
     std::vector<std::string> names;
@@ -138,13 +137,12 @@ TEST_F(PrinterDataTest, EnumPrinterData)
         names.push_back(U8(name));
     }
     // Creation order.
-    EXPECT_EQ(names, (std::vector<std::string>{"VPLXPrinterName", "AdminChange", "Empty", "Blob", "NoTerminator",
-                                               "ViaKey"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"VPLXPrinterName", "AdminChange", "Empty", "Blob", "NoTerminator", "ViaKey"}));
     WCHAR name[4];
     BYTE data[64];
     DWORD cbName, cbData;
-    EXPECT_EQ(EnumPrinterDataW(printer_, 0, name, sizeof name, &cbName, nullptr, data, 64, &cbData),
-              (DWORD)ERROR_MORE_DATA);
+    EXPECT_EQ(EnumPrinterDataW(printer_, 0, name, sizeof name, &cbName, nullptr, data, 64, &cbData), (DWORD)ERROR_MORE_DATA);
     EXPECT_EQ(cbName, sizeof(u"VPLXPrinterName"));
 
     // EnumPrinterDataEx: every value of a key in one buffer.
@@ -221,20 +219,19 @@ TEST_F(PrinterDataTest, AReadAgainAnswersAsTheFirst)
     HANDLE other = AddLocal(u"VPLX Other");
     ASSERT_NE(other, nullptr);
     std::string otherBlob = Bytes("\x09\x08\x07\x06\x05\x04", 6);
-    ASSERT_EQ(SetPrinterDataW(other, const_cast<LPWSTR>(u"Blob"), REG_BINARY,
-                              reinterpret_cast<BYTE*>(&otherBlob[0]), 6),
+    ASSERT_EQ(SetPrinterDataW(other, const_cast<LPWSTR>(u"Blob"), REG_BINARY, reinterpret_cast<BYTE*>(&otherBlob[0]), 6),
               (DWORD)ERROR_SUCCESS);
     struct Probe {
         HANDLE h;
-        const char16_t* key;     // null: GetPrinterDataW
+        const char16_t* key;  // null: GetPrinterDataW
         const char16_t* name;
-        DWORD size;              // of the buffer
-        bool buffer;             // FALSE: no buffer at all
+        DWORD size;   // of the buffer
+        bool buffer;  // FALSE: no buffer at all
         bool wantType;
-        DWORD error;             // expected
-        DWORD need;              // expected, when ERROR_SUCCESS or ERROR_MORE_DATA
-        DWORD type;              // expected, when asked for and found
-        std::string bytes;       // expected, when ERROR_SUCCESS
+        DWORD error;        // expected
+        DWORD need;         // expected, when ERROR_SUCCESS or ERROR_MORE_DATA
+        DWORD type;         // expected, when asked for and found
+        std::string bytes;  // expected, when ERROR_SUCCESS
     };
     const std::string blob = Rows()[3].bytes;
     const std::string names = Rows()[7].bytes;
@@ -261,20 +258,15 @@ TEST_F(PrinterDataTest, AReadAgainAnswersAsTheFirst)
         DWORD need = 0xDEAD, type = 0xDEAD;
         LPBYTE b = p.buffer ? reinterpret_cast<BYTE*>(&buf[0]) : nullptr;
         DWORD rc = p.key ? GetPrinterDataExW(p.h, p.key, p.name, p.wantType ? &type : nullptr, b, p.size, &need)
-                         : GetPrinterDataW(p.h, const_cast<LPWSTR>(p.name), p.wantType ? &type : nullptr, b, p.size,
-                                           &need);
+                         : GetPrinterDataW(p.h, const_cast<LPWSTR>(p.name), p.wantType ? &type : nullptr, b, p.size, &need);
         EXPECT_EQ(rc, p.error);
         if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
             EXPECT_EQ(need, p.need);
-            if (p.wantType) {
-                EXPECT_EQ(type, p.type);
-            }
+            if (p.wantType) { EXPECT_EQ(type, p.type); }
         }
-        if (rc == ERROR_SUCCESS) {
-            EXPECT_EQ(buf.substr(0, need), p.bytes);
-        }
+        if (rc == ERROR_SUCCESS) { EXPECT_EQ(buf.substr(0, need), p.bytes); }
         if (rc == ERROR_SUCCESS && p.buffer) {
-            EXPECT_EQ(buf[need], '\x5A');   // nothing past the value
+            EXPECT_EQ(buf[need], '\x5A');  // nothing past the value
         }
     };
     for (int round = 0; round < 2; round++)
@@ -293,8 +285,7 @@ TEST_F(PrinterDataTest, AReadAgainAnswersAsTheFirst)
     EXPECT_EQ(v.type, (DWORD)REG_DWORD);
     EXPECT_EQ(v.bytes, Bytes(&seven, 4));
     EXPECT_EQ(ReadData(other, nullptr, u"Blob").bytes, otherBlob);
-    ASSERT_EQ(SetPrinterDataExW(printer_, u"PrinterDriverData", u"Missing", REG_DWORD,
-                                reinterpret_cast<BYTE*>(&seven), 4),
+    ASSERT_EQ(SetPrinterDataExW(printer_, u"PrinterDriverData", u"Missing", REG_DWORD, reinterpret_cast<BYTE*>(&seven), 4),
               (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(ReadData(printer_, nullptr, u"Missing").bytes, Bytes(&seven, 4));
     ASSERT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Missing")), (DWORD)ERROR_SUCCESS);
@@ -313,7 +304,12 @@ TEST_F(PrinterDataTest, AReadAgainAnswersAsTheFirst)
 TEST_F(PrinterDataTest, ThreadsReadingOtherKeysGetTheirOwnValues)
 {
     WriteRows();
-    struct Reader { const char16_t* key; const char16_t* name; std::string bytes; int wrong = 0; };
+    struct Reader {
+        const char16_t* key;
+        const char16_t* name;
+        std::string bytes;
+        int wrong = 0;
+    };
     Reader readers[] = {{u"PrinterDriverData", u"Blob", Rows()[3].bytes},
                         {u"DsSpooler", u"driverVersion", Rows()[5].bytes},
                         {u"Custom\\Deep\\Key", u"Names", Rows()[7].bytes}};

@@ -43,7 +43,7 @@ TEST_F(SpoolerTest, SizeProbeAtEveryLevel)
     ASSERT_TRUE(SetPrinterW(printer_, 9, reinterpret_cast<LPBYTE>(&p9), 0));
     PRINTER_INFO_8W p8 = {&dm};
     ASSERT_TRUE(SetPrinterW(printer_, 8, reinterpret_cast<LPBYTE>(&p8), 0));
-    KeepPrintedJobs(printer_, true);   // the job stays in the queue for the job records
+    KeepPrintedJobs(printer_, true);  // the job stays in the queue for the job records
     DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Probe document"), nullptr, nullptr};
     DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
     ASSERT_NE(job, 0u);
@@ -57,10 +57,12 @@ TEST_F(SpoolerTest, SizeProbeAtEveryLevel)
     };
     std::vector<Case> cases;
     for (DWORD level : {1, 2, 3, 4, 5, 7, 8, 9})
-        cases.push_back({"GetPrinterW", [=](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(printer, level, b, cb, n); }});
+        cases.push_back(
+            {"GetPrinterW", [=](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterW(printer, level, b, cb, n); }});
     for (DWORD level : {1, 2, 3})
-        cases.push_back({"GetPrinterDriverW",
-                         [=](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(printer, nullptr, level, b, cb, n); }});
+        cases.push_back({"GetPrinterDriverW", [=](LPBYTE b, DWORD cb, LPDWORD n) {
+                             return GetPrinterDriverW(printer, nullptr, level, b, cb, n);
+                         }});
     for (DWORD level : {1, 2, 4, 5})
         cases.push_back({"EnumPrintersW", [=](LPBYTE b, DWORD cb, LPDWORD n) {
                              DWORD count;
@@ -177,7 +179,7 @@ TEST_F(SpoolerTest, PrinterInfo2RoundTrip)
 TEST_F(SpoolerTest, BadDevmodeIsRefused)
 {
     DEVMODEW dm = MakeDevmode(DMPAPER_A4);
-    dm.dmSize = 40;   // shorter than its own fixed fields
+    dm.dmSize = 40;  // shorter than its own fixed fields
     PRINTER_INFO_8W p8 = {&dm};
     EXPECT_FALSE(SetPrinterW(printer_, 8, reinterpret_cast<LPBYTE>(&p8), 0));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
@@ -272,7 +274,8 @@ TEST_F(SpoolerTest, DriverInformationPointsIntoTheDriverDirectory)
     EXPECT_FALSE(GetPrinterDriverW(printer_, nullptr, 4, small, 8, &need));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_LEVEL);
 
-    auto dirBuf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, cb, n); });
+    auto dirBuf = Fetch(
+        [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, cb, n); });
     EXPECT_EQ(U8(reinterpret_cast<LPCWSTR>(dirBuf.data())), "C:\\Windows\\System32\\spool\\drivers\\x64");
     auto x86 = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) {
         return GetPrinterDriverDirectoryW(nullptr, const_cast<LPWSTR>(u"Windows NT x86"), 1, b, cb, n);
@@ -305,15 +308,18 @@ TEST_F(SpoolerTest, DriverInformationPointsIntoTheDriverDirectory)
     di.pDriverPath = const_cast<LPWSTR>(u"C:\\Staging\\missing.dll");
     di.pDataFile = const_cast<LPWSTR>(u"C:\\Staging\\missing.vpd");
     di.pConfigFile = const_cast<LPWSTR>(u"C:\\Staging\\missing-ui.dll");
-    EXPECT_FALSE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&di), APD_COPY_FROM_DIRECTORY | APD_COPY_NEW_FILES));
+    EXPECT_FALSE(
+        AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&di), APD_COPY_FROM_DIRECTORY | APD_COPY_NEW_FILES));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     WriteHostFile(root_ + "/C/Staging/missing.dll", "a");
     WriteHostFile(root_ + "/C/Staging/missing.vpd", "b");
     WriteHostFile(root_ + "/C/Staging/missing-ui.dll", "c");
-    EXPECT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&di), APD_COPY_FROM_DIRECTORY | APD_COPY_NEW_FILES));
+    EXPECT_TRUE(
+        AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&di), APD_COPY_FROM_DIRECTORY | APD_COPY_NEW_FILES));
     EXPECT_EQ(ReadHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\missing.vpd")), "b");
     DWORD count = 0;
-    auto all = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumPrinterDriversW(nullptr, nullptr, 1, b, cb, n, &count); });
+    auto all = Fetch(
+        [&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumPrinterDriversW(nullptr, nullptr, 1, b, cb, n, &count); });
     EXPECT_EQ(count, 2u);
     // A plain user installs nothing; an unused driver goes with its own files.
     SetAdmin(false);
@@ -332,7 +338,7 @@ TEST_F(SpoolerTest, AccessRightsAtOpen)
         bool defaults;
         ACCESS_MASK desired;
         DWORD openError;
-        DWORD setError;       // SetPrinterDataW through the handle
+        DWORD setError;  // SetPrinterDataW through the handle
     } cases[] = {
         {true, true, PRINTER_ALL_ACCESS, 0, ERROR_SUCCESS},
         {true, true, PRINTER_ACCESS_ADMINISTER, 0, ERROR_SUCCESS},
@@ -573,7 +579,8 @@ TEST_F(SpoolerTest, BuiltInForms)
         EXPECT_EQ(f[c.index].ImageableArea.bottom, c.cy);
         EXPECT_TRUE(InBuf(f[c.index].pName, buf));
     }
-    auto one = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetFormW(printer_, const_cast<LPWSTR>(u"letter"), 1, b, cb, n); });
+    auto one = Fetch(
+        [&](LPBYTE b, DWORD cb, LPDWORD n) { return GetFormW(printer_, const_cast<LPWSTR>(u"letter"), 1, b, cb, n); });
     EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(one.data())->Size.cx, 215900);
     DWORD need;
     BYTE b[8];
@@ -629,7 +636,7 @@ TEST_F(SpoolerTest, JobsOfTheQueue)
     EXPECT_EQ(Str(r2->pDriverName), U8(kDriver));
     EXPECT_EQ(Str(r2->pPrintProcessor), "winprint");
     ASSERT_NE(r2->pDevMode, nullptr);
-    EXPECT_EQ(r2->pDevMode->dmPaperSize, DMPAPER_LEGAL);   // the handle's devmode
+    EXPECT_EQ(r2->pDevMode->dmPaperSize, DMPAPER_LEGAL);  // the handle's devmode
     char name[64];
     snprintf(name, sizeof name, "/C/Windows/System32/spool/PRINTERS/%05u.SPL", job);
     EXPECT_EQ(ReadHostFile(root_ + name), std::string(data, sizeof data - 1) + std::string(data, sizeof data - 1));
@@ -668,7 +675,7 @@ TEST_F(SpoolerTest, PrintedAndFailedJobsLeaveTheQueue)
     struct Case {
         const char* what;
         bool keep;
-        int end;   // 0 EndDocPrinter, 1 ClosePrinter, 2 the process exits
+        int end;  // 0 EndDocPrinter, 1 ClosePrinter, 2 the process exits
         DWORD jobsAfter;
     } const cases[] = {
         {"printed", false, 0, 0},
@@ -689,7 +696,7 @@ TEST_F(SpoolerTest, PrintedAndFailedJobsLeaveTheQueue)
                 DWORD j = h ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
                 FILE* f = fopen((root_ + "/child.job").c_str(), "w");
                 if (f) fprintf(f, "%u", j), fclose(f);
-                exit(j && WritePrinter(h, const_cast<char*>(data), 4, &written) ? 0 : 1);   // no EndDocPrinter
+                exit(j && WritePrinter(h, const_cast<char*>(data), 4, &written) ? 0 : 1);  // no EndDocPrinter
             }
             int status = 0;
             waitpid(pid, &status, 0);
@@ -702,9 +709,7 @@ TEST_F(SpoolerTest, PrintedAndFailedJobsLeaveTheQueue)
             ASSERT_NE(job, 0u);
             ASSERT_TRUE(WritePrinter(h, const_cast<char*>(data), 4, &written));
             EXPECT_EQ(JobCount(printer_), before + 1);
-            if (c.end == 0) {
-                ASSERT_TRUE(EndDocPrinter(h));
-            }
+            if (c.end == 0) { ASSERT_TRUE(EndDocPrinter(h)); }
             ClosePrinter(h);
         }
         ASSERT_NE(job, 0u);
@@ -743,8 +748,8 @@ TEST_F(SpoolerTest, KilledClientsJobIsDroppedAtTheNextUse)
     const std::string outFile = Host(u"C:\\Windows\\Temp\\killed.prn");
     struct Case {
         const char* what;
-        bool toFile;   // the document's output file instead of the spool file
-        bool keep;     // the printer keeps printed jobs, and the client ended its document
+        bool toFile;  // the document's output file instead of the spool file
+        bool keep;    // the printer keeps printed jobs, and the client ended its document
     } const cases[] = {
         {"killed while spooling", false, false},
         {"killed while writing its output file", true, false},
@@ -761,8 +766,8 @@ TEST_F(SpoolerTest, KilledClientsJobIsDroppedAtTheNextUse)
         if (pid == 0) {
             close(ends[0]);
             HANDLE h = Open(kPrinter, PRINTER_ACCESS_USE);
-            DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Killed"), c.toFile ? const_cast<LPWSTR>(u"C:\\Windows\\Temp\\killed.prn") : nullptr,
-                               nullptr};
+            DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Killed"),
+                               c.toFile ? const_cast<LPWSTR>(u"C:\\Windows\\Temp\\killed.prn") : nullptr, nullptr};
             DWORD j = h ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
             DWORD written = 0;
             if (j) WritePrinter(h, const_cast<char*>("half a pa"), 9, &written);
@@ -816,7 +821,11 @@ TEST_F(SpoolerTest, KilledClientsJobIsDroppedAtTheNextUse)
 
     // A spool file no job names goes at the first use of the next process.
     std::string orphan = spool(99999, "SPL");
-    { FILE* f = fopen(orphan.c_str(), "w"); ASSERT_NE(f, nullptr); fclose(f); }
+    {
+        FILE* f = fopen(orphan.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
     fflush(nullptr);
     pid = fork();
     if (pid == 0) {

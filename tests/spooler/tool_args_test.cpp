@@ -11,7 +11,7 @@ TEST(ToolArgsTest, NumbersAreTakenWholeAndInRange)
     struct Case {
         const char* text;
         uint64_t min, max;
-        bool number, decimal;   // taken by ToolParseNumber, by ToolParseDecimal
+        bool number, decimal;  // taken by ToolParseNumber, by ToolParseDecimal
         uint64_t value;
     } cases[] = {
         {"0", 0, 10, true, true, 0},
@@ -52,24 +52,23 @@ TEST(ToolArgsTest, YesNoWordsAndArgumentMistakes)
     struct Word {
         const char* text;
         bool ok, value;
-    } words[] = {{"1", true, true},  {"yes", true, true}, {"TRUE", true, true},  {"0", true, false}, {"No", true, false},
-                 {"false", true, false}, {"on", false, false}, {"", false, false}, {"yess", false, false}, {"2", false, false}};
+    } words[] = {{"1", true, true},      {"yes", true, true},    {"TRUE", true, true}, {"0", true, false},
+                 {"No", true, false},    {"false", true, false}, {"on", false, false}, {"", false, false},
+                 {"yess", false, false}, {"2", false, false}};
     for (const Word& w : words) {
         bool v = !w.value;
         EXPECT_EQ(ToolParseYesNo(w.text, &v), w.ok) << w.text;
-        if (w.ok) {
-            EXPECT_EQ(v, w.value) << w.text;
-        }
+        if (w.ok) { EXPECT_EQ(v, w.value) << w.text; }
     }
     // Which message an argument no parser took gets: a value option last on the line, an
     // unknown option, a stray word ("-" is standard input, a word like any other).
     struct Arg {
         std::vector<std::string> argv;
-        int at;   // the argument no parser took
+        int at;  // the argument no parser took
         const char* says;
     } args[] = {
         {{"tool", "--printer"}, 1, "tool: --printer needs a value"},
-        {{"tool", "--printer", "x"}, 1, "tool: unknown option --printer"},   // a value, yet not taken here
+        {{"tool", "--printer", "x"}, 1, "tool: unknown option --printer"},  // a value, yet not taken here
         {{"tool", "--frob"}, 1, "tool: unknown option --frob"},
         {{"tool", "-z", "x"}, 1, "tool: unknown option -z"},
         {{"tool", "a", "extra"}, 2, "tool: unexpected argument \"extra\""},

@@ -89,9 +89,9 @@ TEST_F(ToolsTest, HelpExitsZeroInEveryTool)
         }
     }
     // The other tools, and a subcommand's help, which is the tool's.
-    for (const char* t : {"vplxdesc --help", "vplxstore --help", "vplxapp --help", "vplxprops --help",
-                          "vplxctl devmode show -h", "vplxstore init -h", "vplxstatus parse -h", "vplxprops caps -h",
-                          "vplxapp api -h"}) {
+    for (const char* t :
+         {"vplxdesc --help", "vplxstore --help", "vplxapp --help", "vplxprops --help", "vplxctl devmode show -h",
+          "vplxstore init -h", "vplxstatus parse -h", "vplxprops caps -h", "vplxapp api -h"}) {
         ShellRun r = Tool(t);
         EXPECT_EQ(r.status, 0) << t << "\n" << r.out;
         EXPECT_TRUE(Has(r, "usage: ")) << t << "\n" << r.out;
@@ -135,7 +135,8 @@ TEST_F(ToolsTest, VplxctlRefusesWrongArguments)
         {"vplxctl data set 'VPLX Sample' N dword 0x", 2, "from 0 to 4294967295"},
         {"vplxctl data set 'VPLX Sample' N dword 1 2", 2, "a value of type dword is one number, not \"2\" after it"},
         {"vplxctl data set 'VPLX Sample' N qword 18446744073709551616", 2, "a qword must be"},
-        {"vplxctl data set 'VPLX Sample' N binary 0g", 2, "pairs of hexadecimal digits (blanks, ':' or ',' between them), not \"0g\""},
+        {"vplxctl data set 'VPLX Sample' N binary 0g", 2,
+         "pairs of hexadecimal digits (blanks, ':' or ',' between them), not \"0g\""},
         {"vplxctl data set 'VPLX Sample' N binary abc", 2, "pairs of hexadecimal digits"},
         {"vplxctl data set 'VPLX Sample' N bogus 1", 2, "unknown value type \"bogus\""},
         {"vplxctl printer add X --attributes 0x1G", 2, "--attributes must be a whole number"},
@@ -144,7 +145,8 @@ TEST_F(ToolsTest, VplxctlRefusesWrongArguments)
         {"vplxctl data get 'VPLX Sample' Missing", 1,
          "the printer \"VPLX Sample\" has no value Missing under PrinterDriverData (vplxctl data list 'VPLX Sample' "
          "PrinterDriverData lists its values)"},
-        {"vplxctl data delete 'VPLX Sample' Missing --key Other", 1, "the printer \"VPLX Sample\" has no value Missing under Other"},
+        {"vplxctl data delete 'VPLX Sample' Missing --key Other", 1,
+         "the printer \"VPLX Sample\" has no value Missing under Other"},
         {"vplxctl reg get 'HKLM\\SOFTWARE\\NoSuchVendor'", 1, "there is no registry key HKLM\\SOFTWARE\\NoSuchVendor"},
         {"vplxctl devmode show .", 1, ". is a folder, not a file"},
         {"vplxctl devmode show missing.devmode", 1, "missing.devmode cannot be read: No such file or directory"},
@@ -284,7 +286,8 @@ TEST_F(ToolsTest, PrintStreamAndStatusToolsRefuseWrongArgumentsAndFiles)
     EXPECT_EQ(fromFile.out, fromPipe.out);
     // The status tool's answer from standard input is the answer from the file.
     std::string answer = File("answer.txt", "@PJL INFO OUTBINSTATUS\r\nUPPER=FULL\r\n\f");
-    ShellRun a = Tool("vplxstatus parse " + answer), b = Tool("vplxstatus parse -", answer), none = Tool("vplxstatus parse -n");
+    ShellRun a = Tool("vplxstatus parse " + answer), b = Tool("vplxstatus parse -", answer),
+             none = Tool("vplxstatus parse -n");
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(a.status, b.status);
     EXPECT_NE(a.out, none.out);
@@ -307,32 +310,39 @@ TEST_F(ToolsTest, RootsAndOutputTargetsAreCheckedFirst)
     std::string file = File("plain.txt", "x");
     std::string job = File("job.prn", "not a stream");
     Table({
-        {"vplxctl --root " + missing + " printer list", 1, "there is no machine root " + missing + " (vplxctl init creates one"},
+        {"vplxctl --root " + missing + " printer list", 1,
+         "there is no machine root " + missing + " (vplxctl init creates one"},
         {"vplxctl --root " + missing + " config show", 1, "there is no machine root"},
         {"vplxctl --root " + missing + " data list 'VPLX Sample'", 1, "there is no machine root"},
         {"vplxctl --root " + missing + " devmode default --printer 'VPLX Sample'", 1, "there is no machine root"},
-        {"vplxctl --root " + deep + " init", 1, "cannot create the machine root " + deep + ": its folder " + scratch_ + "/a/b does not exist"},
+        {"vplxctl --root " + deep + " init", 1,
+         "cannot create the machine root " + deep + ": its folder " + scratch_ + "/a/b does not exist"},
         {"vplxctl --root " + file + " init", 1, "cannot use the machine root " + file + ": it is a file, not a folder"},
         {"vplxapp --root " + missing + " api --printer 'VPLX Sample' checkver", 1, "there is no machine root"},
         {"vplxprint --root " + missing + " --pages 1", 1, "there is no machine root"},
         {"vplxstream --png " + file + " " + job, 1, "the picture folder " + file + " is a file, not a folder"},
-        {"vplxstream --png " + scratch_ + "/x/y " + job, 1, "cannot create the picture folder " + scratch_ + "/x/y: its folder " + scratch_ + "/x does not exist"},
-        {"vplxctl devmode default --printer 'VPLX Sample' --out " + scratch_ + "/x/dm.bin", 1, "cannot write the devmode file " + scratch_ + "/x/dm.bin: its folder " + scratch_ + "/x does not exist"},
-        {"vplxprops sheet --printer 'VPLX Sample' --doc --script " + File("ok.txt", "ok\n") + " --png " + scratch_ + "/x/y", 1,
-         "cannot create the picture folder"},
+        {"vplxstream --png " + scratch_ + "/x/y " + job, 1,
+         "cannot create the picture folder " + scratch_ + "/x/y: its folder " + scratch_ + "/x does not exist"},
+        {"vplxctl devmode default --printer 'VPLX Sample' --out " + scratch_ + "/x/dm.bin", 1,
+         "cannot write the devmode file " + scratch_ + "/x/dm.bin: its folder " + scratch_ + "/x does not exist"},
+        {"vplxprops sheet --printer 'VPLX Sample' --doc --script " + File("ok.txt", "ok\n") + " --png " + scratch_ + "/x/y",
+         1, "cannot create the picture folder"},
     });
     // The tools that take the default root ($VPLX_ROOT) never make it for a command that names a
     // printer.
     for (const char* c : {"vplxprops caps --printer 'VPLX Sample'", "vplxctx --printer 'VPLX Sample' dmCopies",
                           "vplxstore paths --printer 'VPLX Sample'"}) {
-        ShellRun r = ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + missing + "' " + std::string(VPLX_BIN_DIR) + "/" + c);
+        ShellRun r = ShellRunCommand("cd '" + scratch_ + "' && VPLX_ROOT='" + missing + "' " + std::string(VPLX_BIN_DIR) +
+                                     "/" + c);
         EXPECT_EQ(r.status, 1) << c << "\n" << r.out;
         EXPECT_TRUE(Has(r, "there is no machine root " + missing + " (vplxctl init creates one")) << c << "\n" << r.out;
     }
     // The application tool checks the files its verbs write before the first verb runs.
     ShellRun app = Tool("vplxapp api --printer 'VPLX Sample' checkver devmode defaults " + scratch_ + "/x/dm.bin");
     EXPECT_EQ(app.status, 1) << app.out;
-    EXPECT_TRUE(Has(app, "cannot write the devmode file " + scratch_ + "/x/dm.bin: its folder " + scratch_ + "/x does not exist")) << app.out;
+    EXPECT_TRUE(
+        Has(app, "cannot write the devmode file " + scratch_ + "/x/dm.bin: its folder " + scratch_ + "/x does not exist"))
+        << app.out;
     EXPECT_FALSE(Has(app, "checkver:")) << app.out;
     for (const std::string& p : {missing, deep, scratch_ + "/a", scratch_ + "/x"}) EXPECT_FALSE(fs::exists(p)) << p;
     // A root that is to be made, inside a folder that exists, is made.
@@ -349,8 +359,8 @@ TEST_F(ToolsTest, DocumentNamesCannotBreakTheJobNameLine)
     ASSERT_EQ(Tool("vplxctl demo").status, 0);
     struct Name {
         const char* what;
-        std::string arg;        // a shell word: printf octal escapes inside $(...)
-        std::string expected;   // the name in the line
+        std::string arg;       // a shell word: printf octal escapes inside $(...)
+        std::string expected;  // the name in the line
     } names[] = {
         {"CR LF and a PJL command", "\"$(printf 'a\\r\\n@PJL SET EVIL=1')\"", "a  @PJL SET EVIL=1"},
         {"a quote", "\"$(printf 'a\\042b')\"", "a'b"},
@@ -396,16 +406,21 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
     const std::string desc = root_ + "/C/Windows/System32/spool/drivers/x64/3/VX95D171.vpd";
     const std::string shipped = ReadHostFile(desc);
     ASSERT_GT(shipped.size(), 100000u);
-    const std::string named = "the printer's description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D171.vpd (" + desc + ")";
+    const std::string named = "the printer's description C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VX95D171.vpd (" +
+                              desc + ")";
     const std::string again = "; install the driver again: vplxctl driver install --force";
     // The description emptied: every tool that binds it fails and names it.
     WriteHostFile(desc, "");
     Table({
         {"vplxprint", 1, "vplxprint: DrvEnablePDEV failed: no error code was reported; " + named + " is empty" + again},
-        {"vplxprops caps --printer 'VPLX Sample'", 1, "the driver of \"VPLX Sample\" does not answer DC_FIELDS: " + named + " is empty" + again},
-        {"vplxctl devmode default --printer 'VPLX Sample'", 1, "no driver context for the printer: " + named + " is empty" + again},
-        {"vplxctx --printer 'VPLX Sample' dmCopies", 1, "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
-        {"vplxstore items --printer 'VPLX Sample'", 1, "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
+        {"vplxprops caps --printer 'VPLX Sample'", 1,
+         "the driver of \"VPLX Sample\" does not answer DC_FIELDS: " + named + " is empty" + again},
+        {"vplxctl devmode default --printer 'VPLX Sample'", 1,
+         "no driver context for the printer: " + named + " is empty" + again},
+        {"vplxctx --printer 'VPLX Sample' dmCopies", 1,
+         "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
+        {"vplxstore items --printer 'VPLX Sample'", 1,
+         "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
     });
     // Cut short inside a value: "the end of the file inside a quoted or bracketed value ends the
     // parse successfully; the unfinished line is not dispatched", so the driver binds what it read
@@ -438,14 +453,20 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
     File("word.vps", "line 0 0 1e3 10\n");
     File("in.devmode", "mine");
     Table({
-        {"vplxstore import --printer 'VPLX Sample' " + empty, 1, empty + " is empty: it is not a setting file (vplxstore export writes one)"},
-        {"vplxstore import --printer 'VPLX Sample' " + text, 1, text + " is not a setting file: no section of it has the VsuVersion line"},
+        {"vplxstore import --printer 'VPLX Sample' " + empty, 1,
+         empty + " is empty: it is not a setting file (vplxstore export writes one)"},
+        {"vplxstore import --printer 'VPLX Sample' " + text, 1,
+         text + " is not a setting file: no section of it has the VsuVersion line"},
         {"vplxprint --script " + scratch_ + "/huge.vps", 1,
-         script + "huge.vps: line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"99999999999999999999\" "
-                  "(rect takes L T R B)"},
-        {"vplxprint --script " + scratch_ + "/pen.vps", 1, "line 1: the pen's width must be a whole number from 0 to 1000, not \"1001\""},
-        {"vplxprint --script " + scratch_ + "/font.vps", 1, "line 1: the font's angle must be a whole number from 0 to 359, not \"360\""},
-        {"vplxprint --script " + scratch_ + "/word.vps", 1, "line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"1e3\""},
+         script +
+             "huge.vps: line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"99999999999999999999\" "
+             "(rect takes L T R B)"},
+        {"vplxprint --script " + scratch_ + "/pen.vps", 1,
+         "line 1: the pen's width must be a whole number from 0 to 1000, not \"1001\""},
+        {"vplxprint --script " + scratch_ + "/font.vps", 1,
+         "line 1: the font's angle must be a whole number from 0 to 359, not \"360\""},
+        {"vplxprint --script " + scratch_ + "/word.vps", 1,
+         "line 1: a coordinate must be a whole number from -1000000 to 1000000, not \"1e3\""},
         // No tool writes over its input, by whatever name it is given.
         {"vplxprops convert --printer 'VPLX Sample' --in in.devmode --out ./in.devmode", 1,
          "convert writes its answer to ./in.devmode, which is its input: name another file to write"},
@@ -456,7 +477,8 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
         {"vplxstore paths --printer ''", 2, "vplxstore: --printer needs a printer's name, not an empty one"},
         {"vplxctl printer show ''", 1,
          "vplxctl: cannot open the printer \"\": error 1801 (the printer name is invalid); vplxctl printer list names the printers"},
-        {"vplxctl data get Nope X", 1, "vplxctl: cannot open the printer \"Nope\": error 1801 (the printer name is invalid)"},
+        {"vplxctl data get Nope X", 1,
+         "vplxctl: cannot open the printer \"Nope\": error 1801 (the printer name is invalid)"},
         {"vplxctl devmode default --printer Nope", 1, "vplxctl: cannot open the printer \"Nope\": error 1801"},
         // The library's version check answers without a printer: the tool asks for the printer first.
         {"vplxapp api --printer Nope checkver", 1,
@@ -466,15 +488,17 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
     // The reference pictures' folder is checked before the job: nothing is printed for it.
     File("page.vps", "rect 10 10 200 200\n");
     DWORD jobs = Jobs();
-    Table({{"vplxprint --script " + scratch_ + "/page.vps --reference " + scratch_ + "/no/pictures", 1,
-            "cannot create the reference folder " + scratch_ + "/no/pictures: its folder " + scratch_ + "/no does not exist"},
-           {"vplxprint --script " + scratch_ + "/page.vps --reference " + scratch_ + "/page.vps", 1,
-            "the reference folder " + scratch_ + "/page.vps is a file, not a folder"}});
+    Table(
+        {{"vplxprint --script " + scratch_ + "/page.vps --reference " + scratch_ + "/no/pictures", 1,
+          "cannot create the reference folder " + scratch_ + "/no/pictures: its folder " + scratch_ + "/no does not exist"},
+         {"vplxprint --script " + scratch_ + "/page.vps --reference " + scratch_ + "/page.vps", 1,
+          "the reference folder " + scratch_ + "/page.vps is a file, not a folder"}});
     EXPECT_EQ(Jobs(), jobs);
 
     // The machine database emptied: named, with what to do, and never "no printers".
     ASSERT_EQ(truncate((root_ + "/machine.db").c_str(), 0), 0);
-    const std::string db = "error 1009 (the machine database " + root_ + "/machine.db is damaged: move it aside, then set the "
+    const std::string db = "error 1009 (the machine database " + root_ +
+                           "/machine.db is damaged: move it aside, then set the "
                            "root up again with vplxctl init and printer add, or vplxctl demo)";
     for (const char* c : {"vplxprint", "vplxctx --printer 'VPLX Sample' dmCopies", "vplxctl printer list",
                           "vplxprops caps --printer 'VPLX Sample'"}) {
@@ -517,8 +541,11 @@ TEST_F(ToolsTest, OutputsAreWrittenOnlyWhereAskedWithTheirModes)
         const char* path;
         unsigned mode;
     };
-    for (const Mode& m : std::vector<Mode>{{"pictures", 0755}, {"pictures/page-1008.png", 0644}, {"margins.png", 0640},
-                                           {"dm.devmode", 0600}, {"settings.ini", 0600}}) {
+    for (const Mode& m : std::vector<Mode>{{"pictures", 0755},
+                                           {"pictures/page-1008.png", 0644},
+                                           {"margins.png", 0640},
+                                           {"dm.devmode", 0600},
+                                           {"settings.ini", 0600}}) {
         struct stat st;
         ASSERT_EQ(stat((scratch_ + "/" + m.path).c_str(), &st), 0) << m.path;
         EXPECT_EQ(st.st_mode & 0777, m.mode) << m.path;
@@ -557,11 +584,14 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
     std::ofstream(scratch_ + "/two/a.vpd") << "*FileVersion: 9.00\n";
     std::ofstream(scratch_ + "/two/b.vpd") << "*FileVersion: 9.00\n";
     Table({
-        {"vplxctl driver install --from /nonexistent/model", 1, "cannot install from /nonexistent/model: the folder does not exist"},
+        {"vplxctl driver install --from /nonexistent/model", 1,
+         "cannot install from /nonexistent/model: the folder does not exist"},
         {"vplxctl driver install --from " + File("plain.txt", "x"), 1, "it is a file, not a model folder"},
         {"vplxctl driver install --from " + scratch_ + "/empty", 1, "the folder holds no files"},
-        {"vplxctl driver install --from " + scratch_ + "/nodesc", 1, "holds no model description (.vpd file); it holds readme.txt"},
-        {"vplxctl driver install --from " + scratch_ + "/two", 1, "holds 2 descriptions (a.vpd, b.vpd); choose one with --data-file"},
+        {"vplxctl driver install --from " + scratch_ + "/nodesc", 1,
+         "holds no model description (.vpd file); it holds readme.txt"},
+        {"vplxctl driver install --from " + scratch_ + "/two", 1,
+         "holds 2 descriptions (a.vpd, b.vpd); choose one with --data-file"},
         {"vplxctl driver install --from " + scratch_ + "/two --data-file c.vpd", 1, "it holds no description c.vpd"},
     });
     // A description the driver cannot read is refused as vplxdesc check reports it, unless the
@@ -577,7 +607,8 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
          "nothing installed: the description noise.vpd has no line the description reader accepts; vplxdesc check"},
         {"vplxctl driver install --from " + scratch_ + "/badline", 1,
          "nothing installed: the description bad.vpd has 1 line the driver cannot read or use (line 2: \"Colour\" is not a "
-         "keyword of the description); vplxdesc check " + scratch_ + "/badline/bad.vpd lists them (--unchecked installs it anyway)"},
+         "keyword of the description); vplxdesc check " +
+             scratch_ + "/badline/bad.vpd lists them (--unchecked installs it anyway)"},
     });
     ShellRun list = Tool("vplxctl driver list");
     EXPECT_TRUE(Has(list, "no drivers")) << list.out;
@@ -588,7 +619,8 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
     // A mixed folder: only the model's files are taken.
     std::string model = scratch_ + "/mixed";
     fs::create_directories(model + "/sub");
-    std::ofstream(model + "/ZANDO.vpd") << "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*ColorFile: \"VX95C151.vxm\"\n";
+    std::ofstream(model + "/ZANDO.vpd")
+        << "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*ColorFile: \"VX95C151.vxm\"\n";
     std::ofstream(model + "/VX95D172.ini") << "[us]\nNotes=notes.dat\n";
     std::ofstream(model + "/VX95C151.vxm") << "colour";
     std::ofstream(model + "/notes.dat") << "notes";
@@ -615,7 +647,8 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r, "5 files (ZANDO.vpd, VX95D172.ini, vplxus.chm, VX95C151.vxm, notes.dat)")) << r.out;
     EXPECT_TRUE(Has(r, "left out, not files of the model: README.txt, random.bin")) << r.out;
-    for (const char* f : {"ZANDO.vpd", "VX95D172.ini", "vplxus.chm", "VX95C151.vxm", "notes.dat"}) EXPECT_TRUE(installed(f)) << f;
+    for (const char* f : {"ZANDO.vpd", "VX95D172.ini", "vplxus.chm", "VX95C151.vxm", "notes.dat"})
+        EXPECT_TRUE(installed(f)) << f;
     for (const char* f : {"README.txt", "random.bin", "inner.vpd"}) {
         EXPECT_FALSE(installed(f)) << f;
         EXPECT_FALSE(staged(f)) << f;
@@ -632,7 +665,8 @@ TEST_F(ToolsTest, DriverInstallTakesAModelOrNothing)
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(Has(r, "nothing installed: the installed ZANDO.vpd is as new as or newer than the model's copy")) << r.out;
     EXPECT_TRUE(Has(r, "--force replaces it")) << r.out;
-    EXPECT_EQ(ReadHostFile(driverDir + "/3/ZANDO.vpd"), "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*ColorFile: \"VX95C151.vxm\"\n");
+    EXPECT_EQ(ReadHostFile(driverDir + "/3/ZANDO.vpd"),
+              "*FileVersion: 9.00\n*UIResDLLName: \"VX95R1us.DLL\"\n*ColorFile: \"VX95C151.vxm\"\n");
     r = Tool("vplxctl driver install --force --from " + model);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(ReadHostFile(driverDir + "/3/ZANDO.vpd"), "*FileVersion: 8.00\n");

@@ -79,7 +79,7 @@ TEST_F(VplxctlTest, PrintersAndConnections)
     } steps[] = {
         {"printer add Office --port LPT1: --location 'Room 2'", 0, "added"},
         {"printer add Shared --server \\\\\\\\PRINTSRV", 0, "added"},
-        {"printer add Office", 1, "1802"},                    // already there
+        {"printer add Office", 1, "1802"},  // already there
         {"printer add Other --driver 'No Driver'", 1, "1797"},
         {"printer list", 0, "\\\\PRINTSRV\\Shared"},
         {"printer show '\\\\PRINTSRV\\Shared'", 0, "attributes      network"},
@@ -107,7 +107,8 @@ TEST_F(VplxctlTest, PrinterListAndShowInWords)
     ASSERT_EQ(list.status, 0) << list.out;
     std::string header = list.out.substr(0, list.out.find('\n'));
     EXPECT_EQ(header.find("PRINTER "), 0u) << list.out;
-    for (const char* column : {"DRIVER", "STATUS", "ATTRIBUTES"}) EXPECT_NE(header.find(column), std::string::npos) << column;
+    for (const char* column : {"DRIVER", "STATUS", "ATTRIBUTES"})
+        EXPECT_NE(header.find(column), std::string::npos) << column;
     EXPECT_TRUE(Has(list, "VPLX Sample")) << list.out;
     EXPECT_TRUE(Has(list, " ready ")) << list.out;
     EXPECT_TRUE(Has(list, " local, enable bidi\n")) << list.out;

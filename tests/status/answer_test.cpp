@@ -76,10 +76,11 @@ TEST_F(AnswerTest, AnswersFillTheRecord)
          [](AnswerTest* t, PrnInfoEx*) { EXPECT_EQ(t->Tray(4)->flags, (DWORD)PRN_TRAY_FRONT_COVER); }},
         {"front-cover tray unknown", "@PJL INQUIRE FRONTCOVERPRINTTRAY\r\nTRAY9\r\n\f", TRUE, 0,
          [](AnswerTest* t, PrnInfoEx* r) { EXPECT_EQ(r->trays, nullptr); }},
-        {"configuration", "@PJL INFO CONFIG\r\nIN TRAYS [3 ENUMERATED]\r\n\tINTRAY1\r\n\tINTRAY2\r\n\tINTRAY3\r\n"
-                          "OUT TRAYS [1 ENUMERATED]\r\n\tUPPER FACEDOWN\r\nDUPLEX\r\nMEMORY=65536\r\n"
-                          "DISPLAY LINES=2\r\nVERSION [3 ENUMERATED]\r\n\tFIRMWARE 1.20\r\n\tVPDL 2.05\r\n"
-                          "\tPOSTSCRIPT=3.01\r\n\f",
+        {"configuration",
+         "@PJL INFO CONFIG\r\nIN TRAYS [3 ENUMERATED]\r\n\tINTRAY1\r\n\tINTRAY2\r\n\tINTRAY3\r\n"
+         "OUT TRAYS [1 ENUMERATED]\r\n\tUPPER FACEDOWN\r\nDUPLEX\r\nMEMORY=65536\r\n"
+         "DISPLAY LINES=2\r\nVERSION [3 ENUMERATED]\r\n\tFIRMWARE 1.20\r\n\tVPDL 2.05\r\n"
+         "\tPOSTSCRIPT=3.01\r\n\f",
          TRUE, 0,
          [](AnswerTest* t, PrnInfoEx* r) {
              EXPECT_EQ(t->TrayIds(), (std::vector<WORD>{3, 4, 5}));
@@ -122,8 +123,8 @@ TEST_F(AnswerTest, AnswersFillTheRecord)
          [](AnswerTest*, PrnInfoEx* r) { EXPECT_EQ(r->memoryKB, 7u); }},
         {"memory beyond 32 bits", "@PJL INFO CONFIG\r\nMEMORY=99999999999\r\n\f", FALSE, ERROR_INVALID_PARAMETER,
          [](AnswerTest*, PrnInfoEx* r) { EXPECT_EQ(r->memoryKB, 7u); }},
-        {"tray count that is no number", "@PJL INFO CONFIG\r\nIN TRAYS [x ENUMERATED]\r\n\f", FALSE,
-         ERROR_INVALID_PARAMETER, nullptr},
+        {"tray count that is no number", "@PJL INFO CONFIG\r\nIN TRAYS [x ENUMERATED]\r\n\f", FALSE, ERROR_INVALID_PARAMETER,
+         nullptr},
         {"inquiry answered without a value", "@PJL INQUIRE INTRAY1SIZE\r\n\f", FALSE, ERROR_INVALID_PARAMETER,
          [](AnswerTest* t, PrnInfoEx*) {
              ASSERT_NE(t->Tray(3), nullptr);
@@ -133,10 +134,11 @@ TEST_F(AnswerTest, AnswersFillTheRecord)
          [](AnswerTest* t, PrnInfoEx* r) { EXPECT_EQ(t->Ids(r->deviceInfo), (std::vector<WORD>{1})); }},
         {"cut short inside the brackets", "@PJL INFO CONFIG\r\nMEMORY=131072\r\nIN TRAYS [2 ENUM", TRUE, 0,
          [](AnswerTest*, PrnInfoEx* r) { EXPECT_EQ(r->memoryKB, 128u); }},
-        {"cut short after the command", "@PJL INQUIRE", TRUE, 0, [](AnswerTest*, PrnInfoEx* r) { EXPECT_EQ(r->trays, nullptr); }},
+        {"cut short after the command", "@PJL INQUIRE", TRUE, 0,
+         [](AnswerTest*, PrnInfoEx* r) { EXPECT_EQ(r->trays, nullptr); }},
         {"no @PJL at all", "garbage \x1b%-12345X", TRUE, 0, nullptr},
-        {"two answers in one text",
-         "@PJL INQUIRE INTRAY1SIZE\r\nA5SRT\r\n\f@PJL INQUIRE INTRAY1QUANT\r\nFULL\r\n\f", TRUE, 0,
+        {"two answers in one text", "@PJL INQUIRE INTRAY1SIZE\r\nA5SRT\r\n\f@PJL INQUIRE INTRAY1QUANT\r\nFULL\r\n\f", TRUE,
+         0,
          [](AnswerTest* t, PrnInfoEx* r) {
              EXPECT_EQ(r->trayCount, 1u);
              EXPECT_EQ(t->Tray(3)->paperSize, 13);
@@ -278,10 +280,16 @@ TEST_F(AnswerTest, BadArgumentsAreRefused)
     wrongRoot->id = 5;
     PatNode* emptyText = NewAnswer(nullptr, "");
     PatNode* emptyId = NewAnswer(nullptr, "@PJL INFO CONFIG\r\n\f", "");
-    struct { const char* name; PatNode* answer; PrnInfoEx* record; BYTE version; } cases[] = {
-        {"no answer", nullptr, rec.get(), 2}, {"no record", good, nullptr, 2}, {"version 3", good, rec.get(), 3},
-        {"record of 403 bytes", good, small.get(), 2}, {"root id 5", wrongRoot, rec.get(), 2},
-        {"empty answer text", emptyText, rec.get(), 2}, {"empty device id", emptyId, rec.get(), 2},
+    struct {
+        const char* name;
+        PatNode* answer;
+        PrnInfoEx* record;
+        BYTE version;
+    } cases[] = {
+        {"no answer", nullptr, rec.get(), 2},       {"no record", good, nullptr, 2},
+        {"version 3", good, rec.get(), 3},          {"record of 403 bytes", good, small.get(), 2},
+        {"root id 5", wrongRoot, rec.get(), 2},     {"empty answer text", emptyText, rec.get(), 2},
+        {"empty device id", emptyId, rec.get(), 2},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,13 +359,15 @@ TEST_F(AnswerTest, DeviceIdStrings)
              EXPECT_EQ(Codes(r), (std::vector<DWORD>{10001}));
              EXPECT_EQ(r->makerName, nullptr);
          }},
-        {"counter", "VIJ:123456/78,9;", [](PrnInfoEx* r) {
+        {"counter", "VIJ:123456/78,9;",
+         [](PrnInfoEx* r) {
              ASSERT_NE(r->counters, nullptr);
              EXPECT_EQ(r->counters->id, 1);
              EXPECT_EQ(r->counters->value, 123456u);
              EXPECT_EQ(r->counterCount, 1u);
          }},
-        {"state without online part", "STS:10023;", [](PrnInfoEx* r) {
+        {"state without online part", "STS:10023;",
+         [](PrnInfoEx* r) {
              EXPECT_EQ(Codes(r), (std::vector<DWORD>{10023}));
              EXPECT_EQ(r->online, 9);
          }},
@@ -381,7 +391,10 @@ TEST_F(AnswerTest, DeviceIdReplacesTheStateList)
 
 TEST_F(AnswerTest, OutOfMemoryIsReported)
 {
-    struct { const char* pjl; const char* deviceId; } cases[] = {
+    struct {
+        const char* pjl;
+        const char* deviceId;
+    } cases[] = {
         {"@PJL INQUIRE INTRAY1SIZE\r\nA4SRT\r\n\f", nullptr},
         {"@PJL INFO CONFIG\r\nDUPLEX\r\n\f", nullptr},
         {nullptr, "MFG:ZANDO;"},

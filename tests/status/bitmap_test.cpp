@@ -77,22 +77,49 @@ TEST_F(BitmapTest, LayersOfTheMostUrgentState)
         {"ready", 1, {10001}, {}, {}, nullptr, {kBase}},
         {"no response", 1, {0xFFFFFF02u}, {}, {}, nullptr, Join({{kBase}, Overlay("BM_POWEROFF", 64, 48, 250)})},
         {"empty bypass tray", 1, {40991}, {}, {}, nullptr, Join({{kBase}, Overlay("BM_POINT_2", 113, 69, 108)})},
-        {"empty tray 2 with its unit", 1, {40993}, {105}, {}, nullptr,
+        {"empty tray 2 with its unit",
+         1,
+         {40993},
+         {105},
+         {},
+         nullptr,
          Join({{kBase}, Overlay("BM_TRAY2", 0, 128, 20), Overlay("BM_POINT_1", 114, 138, 114)})},
         {"empty tray 2 without its unit", 1, {40993}, {}, {}, nullptr, {kBase}},
-        {"both units, tray 3 misfeed by wildcard", 1, {46412}, {105, 106}, {}, nullptr,
-         Join({{kBase}, Overlay("BM_TRAY2", 0, 128, 20), Overlay("BM_TRAY3", 0, 150, 30),
+        {"both units, tray 3 misfeed by wildcard",
+         1,
+         {46412},
+         {105, 106},
+         {},
+         nullptr,
+         Join({{kBase},
+               Overlay("BM_TRAY2", 0, 128, 20),
+               Overlay("BM_TRAY3", 0, 150, 30),
                Overlay("BM_POINT_1", 114, 160, 116)})},
         {"cover, first family", 1, {40141}, {}, {}, nullptr, Join({{kBase}, Overlay("BM_SERVICE", 64, 48, 230)})},
         {"cover, first family, PCL", 1, {40141}, {}, {17}, nullptr, Join({{kBase}, Overlay("BM_POINT_5", 75, 72, 234)})},
         {"cover, second family", 0x80000001u, {40141}, {}, {}, nullptr, Join({{kBase}, Overlay("BM_SERVICE", 64, 48, 240)})},
-        {"cover, second family, PCL", 0x80000001u, {40141}, {}, {16}, nullptr,
+        {"cover, second family, PCL",
+         0x80000001u,
+         {40141},
+         {},
+         {16},
+         nullptr,
          Join({{kBase}, Overlay("BM_POINT_5", 75, 72, 244)})},
         {"warning, first family", 1, {50101}, {}, {}, nullptr, {kBase}},
         {"warning, second family", 0x80000001u, {50101}, {}, {}, nullptr, Join({{kBase}, Overlay("BM_CAUTION", 8, 8, 248)})},
-        {"shared layers once", 1, {40015, 40014}, {}, {}, nullptr,
+        {"shared layers once",
+         1,
+         {40015, 40014},
+         {},
+         {},
+         nullptr,
          Join({{kBase}, Overlay("BM_POINT_3", 72, 0, 104), Overlay("BM_POINT_6", 40, 60, 120)})},
-        {"the black-only model", 1, {40991}, {}, {}, "TQ K725DN",
+        {"the black-only model",
+         1,
+         {40991},
+         {},
+         {},
+         "TQ K725DN",
          Join({{Layer{"BM_BASE2", 0, 0, kCopy, 1}}, Overlay("BM_POINT_2", 113, 69, 108)})},
         {"the black-only model, long name", 1, {10001}, {}, {}, "Brisel TQ K725DN", {Layer{"BM_BASE2", 0, 0, kCopy, 1}}},
         {"another model", 1, {10001}, {}, {}, "Brisel TQ C930DN", {kBase}},
@@ -131,10 +158,10 @@ TEST_F(BitmapTest, EveryLayerNamesABitmap)
     // The pictures of every state the tables know, in both families, with and without PCL
     // and the tray units: each layer's bitmap must be in the library.
     const DWORD codes[] = {10001, 0xFFFFFF02u, 40979, 40991, 40992, 40993, 40994, 46100, 46200, 46300, 46400,
-                           47100, 47200, 47300, 47400, 48100, 48200, 48300, 48400, 45000, 41100, 41200, 41300,
-                           41400, 41155, 40300, 40015, 40028, 40020, 40041, 40042, 40011, 40903, 40208, 40206,
-                           40159, 40135, 40155, 40141, 40100, 42000, 42001, 42004, 42009, 40800, 50101, 30428,
-                           10075, 10032, 30610, 30400, 30015, 30609};
+                           47100, 47200,       47300, 47400, 48100, 48200, 48300, 48400, 45000, 41100, 41200,
+                           41300, 41400,       41155, 40300, 40015, 40028, 40020, 40041, 40042, 40011, 40903,
+                           40208, 40206,       40159, 40135, 40155, 40141, 40100, 42000, 42001, 42004, 42009,
+                           40800, 50101,       30428, 10075, 10032, 30610, 30400, 30015, 30609};
     std::set<std::string> names;
     for (DWORD kind : {1u, 0x80000001u})
         for (bool pcl : {false, true})
@@ -236,7 +263,11 @@ TEST_F(BitmapTest, BadInputIsRefused)
 {
     own.AddState(10001);
     PatNode* input = NewStatusInput({{1, own.get()}, {2, info.get()}});
-    struct { DWORD kind; PatNode* input; BYTE version; } cases[] = {{1, nullptr, 3}, {1, input, 2}, {2, input, 3}};
+    struct {
+        DWORD kind;
+        PatNode* input;
+        BYTE version;
+    } cases[] = {{1, nullptr, 3}, {1, input, 2}, {2, input, 3}};
     for (auto& c : cases) {
         SetLastError(0);
         EXPECT_EQ(PatCreateBitmapInfo(c.kind, c.input, c.version), nullptr);

@@ -29,7 +29,7 @@ protected:
         StatusTest::SetUp();
         module = LoadLibraryW(u"kolstat64.dll");
         ASSERT_NE(module, nullptr) << GetLastError();
-#define BIND(field, name) \
+#define BIND(field, name)                                                                                 \
     x.field = reinterpret_cast<decltype(x.field)>(reinterpret_cast<void*>(GetProcAddress(module, name))); \
     ASSERT_NE(x.field, nullptr) << name;
         BIND(pmInfoToPrnInfoEx, "PatPMInfoToPrnInfoEx")
@@ -52,9 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        if (module) {
-            EXPECT_TRUE(FreeLibrary(module));
-        }
+        if (module) { EXPECT_TRUE(FreeLibrary(module)); }
         StatusTest::TearDown();
     }
     HMODULE module = nullptr;

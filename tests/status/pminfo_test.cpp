@@ -39,7 +39,15 @@ TEST_F(PMInfoTest, LayoutDStatusBitsAndEngineStates)
     } cases[] = {
         {"flags 2 without states gives Ready", 1, 2, 0, {10001}, 0, 0, 0, 0},
         {"online", 1, 1, 0x1, {}, 1, 0, 0, 0},
-        {"no response, busy and printing", 1, 1, (1u << 27) | (1u << 7) | (1u << 22), {0xFFFFFF02u, 10003, 10023}, 0, 1, 1, 1},
+        {"no response, busy and printing",
+         1,
+         1,
+         (1u << 27) | (1u << 7) | (1u << 22),
+         {0xFFFFFF02u, 10003, 10023},
+         0,
+         1,
+         1,
+         1},
         {"second family: only no response", 0x80000001u, 1, (1u << 27) | (1u << 7) | (1u << 22), {0xFFFFFF02u}, 0, 1, 1, 1},
         {"status bits and empty state list", 1, 3, 0x1, {10001}, 1, 0, 0, 0},
     };
@@ -173,7 +181,8 @@ TEST_F(PMInfoTest, TraysFromListA)
         {"extended media", tray1, kAllOnes, 148, 100, 0x800000, &ext, 0, 3, 34, 100, 17, 0},
         {"extended media not in the table", tray1, kAllOnes, 1189, 841, 0x800000, &extOther, 0, 3, 90, 100, 0, 0},
         {"extended media absent", tray1, kAllOnes, 216, 356, 0x800000, nullptr, 0, 3, 21, 100, 0, 0},
-        {"media from the (empty) name table", tray1, kAllOnes, 216, 279, kAllOnes, nullptr, kAllOnes, 3, 2, 100, 0, kAllOnes},
+        {"media from the (empty) name table", tray1, kAllOnes, 216, 279, kAllOnes, nullptr, kAllOnes, 3, 2, 100, 0,
+         kAllOnes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,10 +253,19 @@ TEST_F(PMInfoTest, BadArgumentsAreRefused)
     small->size = 403;
     PMInfoD d{};
     PMInfoH h{};
-    struct { const char* name; DWORD kind; const void* info; CHAR tag; PrnInfoEx* rec; } cases[] = {
-        {"no info", 1, nullptr, 'd', rec.get()}, {"no record", 1, &d, 'd', nullptr},
-        {"kind 1 with tag h", 1, &h, 'h', rec.get()}, {"kind 0x8000 with tag d", 0x8000, &d, 'd', rec.get()},
-        {"kind 2", 2, &d, 'd', rec.get()}, {"record of 403 bytes", 1, &d, 'd', small.get()},
+    struct {
+        const char* name;
+        DWORD kind;
+        const void* info;
+        CHAR tag;
+        PrnInfoEx* rec;
+    } cases[] = {
+        {"no info", 1, nullptr, 'd', rec.get()},
+        {"no record", 1, &d, 'd', nullptr},
+        {"kind 1 with tag h", 1, &h, 'h', rec.get()},
+        {"kind 0x8000 with tag d", 0x8000, &d, 'd', rec.get()},
+        {"kind 2", 2, &d, 'd', rec.get()},
+        {"record of 403 bytes", 1, &d, 'd', small.get()},
         {"record of 403 bytes, layout h", 0x8000, &h, 'h', small.get()},
     };
     for (auto& c : cases) {

@@ -83,7 +83,10 @@ TEST_F(QueryTest, BadArgumentsAreRefused)
 {
     Record rec, small;
     small->size = 403;
-    struct { const char* name; QueryInfo* q; } cases[] = {
+    struct {
+        const char* name;
+        QueryInfo* q;
+    } cases[] = {
         {"no record", PatCreateQueryInfo(nullptr, 2, 4)},
         {"version 1", PatCreateQueryInfo(rec.get(), 1, 4)},
         {"version 3", PatCreateQueryInfo(rec.get(), 3, 4)},

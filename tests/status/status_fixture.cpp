@@ -1,8 +1,7 @@
 #include "status_fixture.h"
 
 namespace {
-template <typename T>
-void FreeList(T*& head, DWORD& count)
+template <typename T> void FreeList(T*& head, DWORD& count)
 {
     while (head) {
         T* next = head->next;
@@ -52,8 +51,7 @@ void Record::Clear()
     FreeText(rec_->vpsVersion);
 }
 
-template <typename T>
-static T* Append(T*& head, DWORD& count)
+template <typename T> static T* Append(T*& head, DWORD& count)
 {
     T* n = static_cast<T*>(GlobalAlloc(GPTR, sizeof(T)));
     T** link = &head;
@@ -79,15 +77,9 @@ PrnEngineState* Record::AddState(DWORD code, const char* text)
     return s;
 }
 
-void Record::AddDeviceInfo(WORD id)
-{
-    Append(rec_->deviceInfo, rec_->deviceInfoCount)->id = id;
-}
+void Record::AddDeviceInfo(WORD id) { Append(rec_->deviceInfo, rec_->deviceInfoCount)->id = id; }
 
-void Record::AddEmulation(WORD id)
-{
-    Append(rec_->emulations, rec_->emulationCount)->id = id;
-}
+void Record::AddEmulation(WORD id) { Append(rec_->emulations, rec_->emulationCount)->id = id; }
 
 PatNode* NewNode(DWORD id, const void* data, DWORD length)
 {

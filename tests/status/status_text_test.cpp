@@ -48,30 +48,78 @@ TEST_F(StatusTextTest, MostUrgentStateInEnglish)
     const TextCase cases[] = {
         {"ready, full message", {{10001, ""}}, {}, 0, 1, 2, "Ready", 0},
         {"ready, short state", {{10001, ""}}, {}, 0, 1, 1, "Operational", 0},
-        {"two empty trays of equal priority", {{40993, ""}, {40992, ""}}, {}, 0, 1, 2,
-         "Paper has run out. Load paper in Tray 1, Tray 2", 0},
-        {"names in name-table order", {{40991, ""}, {40994, ""}}, {}, 0, 1, 2,
-         "Paper has run out. Load paper in Tray 3, Bypass Tray", 0},
+        {"two empty trays of equal priority",
+         {{40993, ""}, {40992, ""}},
+         {},
+         0,
+         1,
+         2,
+         "Paper has run out. Load paper in Tray 1, Tray 2",
+         0},
+        {"names in name-table order",
+         {{40991, ""}, {40994, ""}},
+         {},
+         0,
+         1,
+         2,
+         "Paper has run out. Load paper in Tray 3, Bypass Tray",
+         0},
         {"no response and no states", {}, {}, 1, 1, 1, "No Response from Machine", 0},
-        {"no response is more urgent than a service call", {{40800, "SC541"}}, {}, 1, 1, 2,
-         "Check the cable, power cord, and main switch.", 0},
+        {"no response is more urgent than a service call",
+         {{40800, "SC541"}},
+         {},
+         1,
+         1,
+         2,
+         "Check the cable, power cord, and main switch.",
+         0},
         {"a less urgent state waits", {{10001, ""}, {10023, ""}, {10002, ""}}, {}, 0, 1, 1, "Offline", 0},
-        {"wildcard code shown by its row", {{46123, ""}}, {}, 0, 1, 2,
-         "Paper was misfed from Bypass Tray. Remove the misfed paper.", 0},
-        {"two names in their places", {{40015, ""}}, {}, 0, 1, 2,
-         "Open the Top Cover and replace the Yellow toner cartridge.", 0},
+        {"wildcard code shown by its row",
+         {{46123, ""}},
+         {},
+         0,
+         1,
+         2,
+         "Paper was misfed from Bypass Tray. Remove the misfed paper.",
+         0},
+        {"two names in their places",
+         {{40015, ""}},
+         {},
+         0,
+         1,
+         2,
+         "Open the Top Cover and replace the Yellow toner cartridge.",
+         0},
         // "the service-call text of that entry is appended" (the message's own text ends with
         // its blank).
-        {"service call with its code", {{40800, "Fusing unit SC541"}}, {}, 0, 1, 2,
+        {"service call with its code",
+         {{40800, "Fusing unit SC541"}},
+         {},
+         0,
+         1,
+         2,
          "Turn the main switch off and on. If the message appears again, call your service representative "
-         "and report this code: SC541", 0},
+         "and report this code: SC541",
+         0},
         {"service call short", {{40800, "SC541"}}, {}, 0, 1, 1, "Call Service Center", 0},
-        {"cover without PCL", {{40141, ""}}, {}, 0, 1, 2,
-         "Close the left cover. If the message remains, call your service representative.", 0},
+        {"cover without PCL",
+         {{40141, ""}},
+         {},
+         0,
+         1,
+         2,
+         "Close the left cover. If the message remains, call your service representative.",
+         0},
         {"cover with PCL names the cover", {{40141, ""}}, {17}, 0, 1, 2, "Close the Left Cover.", 0},
         {"front cover with PCL", {{40100, ""}}, {18}, 0, 1, 2, "Close the Front Cover Unit.", 0},
-        {"paper size with PCL", {{30400, ""}}, {16}, 0, 1, 2,
-         "The paper in the tray does not match the job. Load the right paper or press [Form Feed] to print on it.", 0},
+        {"paper size with PCL",
+         {{30400, ""}},
+         {16},
+         0,
+         1,
+         2,
+         "The paper in the tray does not match the job. Load the right paper or press [Form Feed] to print on it.",
+         0},
         {"tray not detected", {{41300, ""}}, {}, 0, 1, 1, "Tray Not Detected", 0},
         {"tray error by wildcard", {{41377, ""}}, {}, 0, 1, 2, "Pull out Tray 2 and push it in again.", 0},
         {"unknown code", {{12345, ""}}, {}, 0, 1, 2, "", PAT_ERROR_MISSING},
@@ -80,8 +128,14 @@ TEST_F(StatusTextTest, MostUrgentStateInEnglish)
         {"second family ready has no text", {{10001, ""}}, {}, 0, 0x80000001u, 2, "", 0},
         {"second family no response", {}, {}, 1, 0x80000001u, 1, "No Response from Machine", 0},
         {"second family has no empty-tray message", {{40991, ""}}, {}, 0, 0x80000001u, 2, "", PAT_ERROR_MISSING},
-        {"second family toner", {{40012, ""}}, {}, 0, 0x80000001u, 2,
-         "Open the Top Cover and replace the Black toner cartridge.", 0},
+        {"second family toner",
+         {{40012, ""}},
+         {},
+         0,
+         0x80000001u,
+         2,
+         "Open the Top Cover and replace the Black toner cartridge.",
+         0},
         {"a kind without priority table", {{10001, ""}}, {}, 0, 0x10001, 2, "", ERROR_NOT_ENOUGH_MEMORY},
     };
     for (const TextCase& c : cases) {
@@ -117,7 +171,12 @@ TEST_F(StatusTextTest, Languages)
     own.AddState(40992);
     own.AddState(40993);
     // The texts come in the ANSI code page of the language.
-    struct Case { const char* code; UINT cp; const char* full; const char* ready; } cases[] = {
+    struct Case {
+        const char* code;
+        UINT cp;
+        const char* full;
+        const char* ready;
+    } cases[] = {
         {"de", 1252, "Das Papier ist aufgebraucht. Legen Sie Papier ein in: Magazin 1, Magazin 2", "Bereit"},
         {"Fr", 1252, "Le papier est épuisé. Chargez du papier dans : Magasin 1, Magasin 2", "Prête"},
         {"cs", 1250, "Došel papír. Vložte papír do: Zásobník 1, Zásobník 2", "Připraveno"},
@@ -194,10 +253,21 @@ TEST_F(StatusTextTest, BadStatusInputIsRefused)
     AddChild(shortItem, NewNode(1, "abcd", 4));
     PatNode* missingItem = NewStatusInput({{1, own.get()}, {2, info.get()}}, 4);  // kind 0x8000 names item 4
     char buf[64];
-    struct { const char* name; DWORD kind; PatNode* input; BYTE version; } cases[] = {
-        {"no input", 1, nullptr, 3}, {"version 2", 1, good, 2}, {"kind 2", 2, good, 3}, {"root 11", 1, wrongRoot, 3},
-        {"no printer information", 1, noInfo, 3}, {"printer information of 403 bytes", 1, smallInfo, 3},
-        {"null record", 1, nullRecord, 3}, {"item of 4 bytes", 1, shortItem, 3}, {"kind's item missing", 0x8000, missingItem, 3},
+    struct {
+        const char* name;
+        DWORD kind;
+        PatNode* input;
+        BYTE version;
+    } cases[] = {
+        {"no input", 1, nullptr, 3},
+        {"version 2", 1, good, 2},
+        {"kind 2", 2, good, 3},
+        {"root 11", 1, wrongRoot, 3},
+        {"no printer information", 1, noInfo, 3},
+        {"printer information of 403 bytes", 1, smallInfo, 3},
+        {"null record", 1, nullRecord, 3},
+        {"item of 4 bytes", 1, shortItem, 3},
+        {"kind's item missing", 0x8000, missingItem, 3},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +285,14 @@ TEST_F(StatusTextTest, BadStatusInputIsRefused)
 TEST_F(StatusTextTest, DeviceNames)
 {
     const DWORD hardDisk = 629, duplex = 628, usb = 872;
-    struct Case { const char* name; DWORD kind; const void* key; BYTE check; const char* text; DWORD error; } cases[] = {
+    struct Case {
+        const char* name;
+        DWORD kind;
+        const void* key;
+        BYTE check;
+        const char* text;
+        DWORD error;
+    } cases[] = {
         {"tray", 1, "Tray 2", 0x97, "Tray 2", 0},
         {"bypass tray", 1, "Bypass Tray", 0x97, "Bypass Tray", 0},
         {"bin", 2, "Standard Tray", 0x97, "Standard Tray", 0},
@@ -237,9 +314,7 @@ TEST_F(StatusTextTest, DeviceNames)
         BOOL ok = PatGetDeviceName(c.kind, c.key, c.check, buf, &length);
         EXPECT_EQ(ok, c.text != nullptr);
         EXPECT_EQ(GetLastError(), c.error);
-        if (c.text) {
-            EXPECT_STREQ(buf, c.text);
-        }
+        if (c.text) { EXPECT_STREQ(buf, c.text); }
     }
     DWORD length = 3;
     char buf[8];
@@ -281,9 +356,17 @@ TEST_F(StatusTextTest, HelpFileNameIsEmpty)
 
 TEST_F(StatusTextTest, ProfilePaletteAndVersion)
 {
-    struct Case { DWORD kind, size; BOOL ok; DWORD error; DWORD third, fourth; } cases[] = {
-        {1, 20, TRUE, 0, 7, 2}, {0x80000001u, 64, TRUE, 0, 7, 2}, {0x8000, 20, TRUE, 0, 65, 0},
-        {1, 8, FALSE, ERROR_INSUFFICIENT_BUFFER, 0, 0}, {2, 20, FALSE, ERROR_INVALID_PARAMETER, 0, 0},
+    struct Case {
+        DWORD kind, size;
+        BOOL ok;
+        DWORD error;
+        DWORD third, fourth;
+    } cases[] = {
+        {1, 20, TRUE, 0, 7, 2},
+        {0x80000001u, 64, TRUE, 0, 7, 2},
+        {0x8000, 20, TRUE, 0, 65, 0},
+        {1, 8, FALSE, ERROR_INSUFFICIENT_BUFFER, 0, 0},
+        {2, 20, FALSE, ERROR_INVALID_PARAMETER, 0, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.kind);

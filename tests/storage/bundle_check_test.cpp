@@ -46,7 +46,8 @@ protected:
     std::string Check(bool shipped = true)
     {
         WCHAR reason[BUNDLE_CHECK_REASON_CHARS];
-        if (BundleCheckFile(bundle_.c_str(), lang_.c_str(), shipped, ctx_, reason, BUNDLE_CHECK_REASON_CHARS)) return "whole";
+        if (BundleCheckFile(bundle_.c_str(), lang_.c_str(), shipped, ctx_, reason, BUNDLE_CHECK_REASON_CHARS))
+            return "whole";
         return U8(reason);
     }
     // The text with its first `from` replaced (the damage must hit something).
@@ -81,10 +82,11 @@ TEST_F(BundleCheckTest, TheShippedBundleIsWholeAndEveryDamageIsRefusedWithItsRea
     struct Case {
         const char* what;
         std::string bundle, container;
-        const char* reason;   // the start of the reason after the bundle's name
+        const char* reason;  // the start of the reason after the bundle's name
     } cases[] = {
         {"cut to 100 bytes", b.substr(0, 100), c, "it holds no section of presets and quality sets (none for \"us\")"},
-        {"cut after its section's name", CutAfterLine(b, "[us]"), c, "its section [us] lists no presets and no quality sets"},
+        {"cut after its section's name", CutAfterLine(b, "[us]"), c,
+         "its section [us] lists no presets and no quality sets"},
         {"cut inside the preset list", CutAfterLine(b, "Deficonfiles2="), c,
          "it lists 3 preset entries, but Deficonfiles3 is missing"},
         {"cut inside a preset's name", b.substr(0, b.find("VX95P002") + 6), c,
@@ -143,9 +145,10 @@ TEST_F(BundleCheckTest, WhatTheInstallationDoesNotReadIsNoDamage)
         bool shipped;
     } cases[] = {
         {"a bundle for French and German only", Replaced(bundleText_, "[us]", "[fr]"), containerText_, true},
-        {"comment lines changed", Replaced(bundleText_, "; The model's default", ";The model's default"), containerText_, true},
-        {"an administrator's bundle without the last section", bundleText_.substr(0, bundleText_.find("[ScenarioInstallData]")),
-         containerText_, false},
+        {"comment lines changed", Replaced(bundleText_, "; The model's default", ";The model's default"), containerText_,
+         true},
+        {"an administrator's bundle without the last section",
+         bundleText_.substr(0, bundleText_.find("[ScenarioInstallData]")), containerText_, false},
         {"an administrator's bundle whose members have no names", bundleText_,
          Replaced(containerText_, "setname=Draft two-up", "setnam=Draft two-up"), false},
     };
@@ -174,7 +177,7 @@ TEST_F(BundleCheckTest, ADamagedBundleLeavesTheListsAndRecordsTheRefusal)
     WCHAR record[MAX_PATH + BUNDLE_CHECK_REASON_CHARS];
     ASSERT_TRUE(PrnDataGetText(ctx_->printer, BUNDLE_REFUSED_VALUE, record, ARRAYSIZE(record)));
     EXPECT_EQ(U8(record), U8(bundle_.c_str()) + ": it holds no section of presets and quality sets (none for \"us\"): it is "
-                                               "cut short or damaged");
+                                                "cut short or damaged");
     // Cleared, the record stays away while nothing is refused.
     EXPECT_TRUE(BundleClearRefusal(ctx_));
     EXPECT_FALSE(PrnDataGetText(ctx_->printer, BUNDLE_REFUSED_VALUE, record, ARRAYSIZE(record)));

@@ -242,9 +242,7 @@ TEST_F(BundleTest, DeleteByList)
         Put(u"C:\\u\\x.lst", u"ScenarioInstallData", u"DefaultVsu", c.target);
         EXPECT_EQ(BundleDeleteByList(u"C:\\u\\x.vsu"), 1);
         EXPECT_FALSE(fs::exists(Host(u"C:\\u\\x.lst"))) << U8(c.target);
-        if (c.keepsFolder) {
-            EXPECT_TRUE(fs::exists(Host(c.target))) << U8(c.target);
-        }
+        if (c.keepsFolder) { EXPECT_TRUE(fs::exists(Host(c.target))) << U8(c.target); }
     }
 }
 
@@ -296,9 +294,7 @@ TEST_F(BundleTest, KilledExportsAreMendedByTheNextExport)
             std::string rel = fs::relative(Host(folder.c_str()), Host(data_.c_str())).generic_string();
             std::set<std::string> now = Tree();
             for (const std::string& f : before)
-                if (f.compare(0, rel.size(), rel) == 0 && f != rel + "/~export.tmp") {
-                    EXPECT_TRUE(now.count(f)) << f;
-                }
+                if (f.compare(0, rel.size(), rel) == 0 && f != rel + "/~export.tmp") { EXPECT_TRUE(now.count(f)) << f; }
             if (c.killed == AFTER_LIST) {
                 EXPECT_EQ(Get(u"C:\\Users\\me\\Office.lst", u"ScenarioInstallData", u"DefaultVsu"), U8(bundle));
             }

@@ -11,7 +11,8 @@ protected:
     void SetUp() override
     {
         StorageTest::SetUp();
-        std::u16string ini = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + std::u16string(MiGetText(ctx_, MI_MODEL_INI));
+        std::u16string ini = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" +
+                             std::u16string(MiGetText(ctx_, MI_MODEL_INI));
         modelIni_ = ini;
         WriteHostFile(Host(u"C:\\site\\keep"), "");
         WriteHostFile(Host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\keep"), "");
@@ -51,7 +52,11 @@ std::vector<LONG_PTR> Enabled()
 TEST_F(FnFlagsTest, SectionKindsAndPaths)
 {
     const std::vector<LONG_PTR> none(16, 0);
-    struct Case { const char* kind; const char16_t* file; bool read; } cases[] = {
+    struct Case {
+        const char* kind;
+        const char16_t* file;
+        bool read;
+    } cases[] = {
         {"User", u"C:\\site\\users.ini", true},
         {"user", u"C:\\site\\users.ini", true},
         {"DRIVER", u"C:\\site\\users.ini", true},
@@ -78,7 +83,9 @@ TEST_F(FnFlagsTest, SettingsSwitch)
     EXPECT_FALSE(RegReadSettingsEnabled(&v));
     EXPECT_EQ(v, 0u);
     HKEY key = NULL;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\ZANDO\\DRIVER\\SETTINGS", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), 0);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\ZANDO\\DRIVER\\SETTINGS", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                              &key, NULL),
+              0);
     for (auto [stored, want] : {std::pair<DWORD, UINT32>{1, 2}, {0, 1}, {5, 0}}) {
         ASSERT_EQ(RegSetValueExW(key, u"Enabled", 0, REG_DWORD, (const BYTE*)&stored, 4), 0);
         EXPECT_TRUE(RegReadSettingsEnabled(&v));

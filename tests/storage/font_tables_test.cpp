@@ -46,7 +46,8 @@ protected:
     {
         BYTE* rows = (BYTE*)UtilAllocZero(n * 128);
         for (int i = 0; i < n; i++) {
-            std::u16string face = u"Face" + U16(std::to_string(i + 1).c_str()), dev = u"Dev" + U16(std::to_string(i + 1).c_str());
+            std::u16string face = u"Face" + U16(std::to_string(i + 1).c_str()),
+                           dev = u"Dev" + U16(std::to_string(i + 1).c_str());
             memcpy(rows + i * 128, face.c_str(), face.size() * 2);
             memcpy(rows + i * 128 + 64, dev.c_str(), dev.size() * 2);
         }
@@ -91,16 +92,16 @@ TEST_F(FontTablesTest, SeededOnceFromTheDescription)
     // The queue's own list wins over the description from then on.
     std::string one(68, '\0');
     one[0] = 7;
-    for (int i = 0; i < 40; i++) one[4 + 2 * (i % 32)] = 'Z';      // a name without its end
+    for (int i = 0; i < 40; i++) one[4 + 2 * (i % 32)] = 'Z';  // a name without its end
     ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFont", REG_BINARY, (LPBYTE)one.data(), 68), (DWORD)ERROR_SUCCESS);
-    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)"\x01\0", 2), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE) "\x01\0", 2), (DWORD)ERROR_SUCCESS);
     PrnDataFreeListItems(ctx_);
     EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), 1);
     EXPECT_EQ(Get(10006), 1);
     EXPECT_EQ(std::u16string((const char16_t*)((const BYTE*)Get(10007) + 4)), std::u16string(31, u'Z'));
 
     // A list value of another size than the count says loads nothing.
-    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)"\x02\0", 2), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE) "\x02\0", 2), (DWORD)ERROR_SUCCESS);
     PrnDataFreeListItems(ctx_);
     EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), 0);
     EXPECT_EQ(Get(10006), 0);
@@ -111,16 +112,17 @@ TEST_F(FontTablesTest, SubstitutionTableShrinksAndSurvivesAFailedWrite)
 {
     Table(5);
     EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
-    EXPECT_EQ(Data(u"DevFontTable5"), std::string("D\0e\0v\0" "5\0", 8) + std::string(56, '\0'));
+    EXPECT_EQ(Data(u"DevFontTable5"), std::string("D\0e\0v\0"
+                                                  "5\0",
+                                                  8) +
+                                          std::string(56, '\0'));
     Table(3);
     EXPECT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
     // The property sheet deletes the earlier rows first; the other builds write over them and
     // the count alone ends the table.
     for (const char16_t* gone : {u"TTFontTable4", u"DevFontTable4", u"TTFontTable5", u"DevFontTable5"}) {
-        if (BuildDeletesOldFontTableRows())
-            EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
-        else
-            EXPECT_NE(Data(gone), "<missing>") << U8(gone);
+        if (BuildDeletesOldFontTableRows()) EXPECT_EQ(Data(gone), "<missing>") << U8(gone);
+        else EXPECT_NE(Data(gone), "<missing>") << U8(gone);
     }
     EXPECT_EQ(Data(u"LastFontTableNum"), std::string("\x03\0", 2));
     EXPECT_EQ(Data(u"FontTableNum"), std::string("\x03\0", 2));
@@ -260,9 +262,9 @@ TEST_F(FontTablesTest, TheDefaultTableCountFramesItsRowsAndAFailedReadIsNamed)
         std::vector<BYTE> junk(128, 'x');
         for (const auto& sp : c.spoil) {
             if (sp.second)
-                ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)sp.first, REG_BINARY, junk.data(), sp.second), (DWORD)ERROR_SUCCESS);
-            else
-                DeletePrinterDataW(local_, (LPWSTR)sp.first);
+                ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)sp.first, REG_BINARY, junk.data(), sp.second),
+                          (DWORD)ERROR_SUCCESS);
+            else DeletePrinterDataW(local_, (LPWSTR)sp.first);
         }
         std::vector<BYTE> rows(3 * 128, 0xEE);
         EXPECT_EQ(PrnDataReadFontTableRows(local_, rows.data(), 3, PRNDATA_FONTS_DEFAULT_TABLE), c.expected) << c.what;
@@ -306,9 +308,7 @@ TEST_F(FontTablesTest, TheCurrentTableCountGoesBeforeItsRows)
     PrnDataFreeListItems(ctx_);
     EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), deletes ? 0 : 1);
     EXPECT_EQ(Get(10004), deletes ? 0 : 2);
-    if (!deletes) {
-        EXPECT_EQ(Row(1, 1), u"Dev2");
-    }
+    if (!deletes) { EXPECT_EQ(Row(1, 1), u"Dev2"); }
 }
 
 // A count value is read into a zeroed 2-byte number: a shorter value counts as far as it goes
@@ -342,9 +342,9 @@ TEST_F(FontTablesTest, ACountIsReadIntoTwoZeroedBytes)
     for (const Case& c : cases) {
         ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFont", REG_BINARY, (LPBYTE)own.data(), 68), (DWORD)ERROR_SUCCESS);
         if (c.count)
-            ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)c.count, c.bytes), (DWORD)ERROR_SUCCESS);
-        else
-            DeletePrinterDataW(local_, (LPWSTR)u"DeviceFontNum");
+            ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"DeviceFontNum", REG_BINARY, (LPBYTE)c.count, c.bytes),
+                      (DWORD)ERROR_SUCCESS);
+        else DeletePrinterDataW(local_, (LPWSTR)u"DeviceFontNum");
         PrnDataFreeListItems(ctx_);
         EXPECT_EQ(PrnDataLoadDeviceFonts(local_, ctx_), c.result) << c.what;
         EXPECT_EQ(Get(10006), c.loaded) << c.what;
@@ -356,7 +356,7 @@ TEST_F(FontTablesTest, ACountIsReadIntoTwoZeroedBytes)
     // The substitution table's count the same way: one byte of 2 over rows of its own.
     Table(2);
     ASSERT_EQ(PrnDataSaveFontSubstTable(local_, ctx_, 0), 1);
-    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"FontTableNum", REG_BINARY, (LPBYTE)"\x02", 1), (DWORD)ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"FontTableNum", REG_BINARY, (LPBYTE) "\x02", 1), (DWORD)ERROR_SUCCESS);
     PrnDataFreeListItems(ctx_);
     EXPECT_EQ(PrnDataLoadFontSubstTable(local_, ctx_), 1);
     EXPECT_EQ(Get(10004), 2);
@@ -380,12 +380,12 @@ TEST_F(FontTablesTest, OnlyTheListsThatChangedAreWritten)
         ItemSetStoredValueById(ctx_, countItem, (LONG_PTR)fonts.size(), NULL);
         UtilFreeGlobal(old);
     };
-    const std::vector<const char16_t*> names = {u"DeviceFontNum",  u"DeviceFont",      u"OptionFontNum", u"OptionFont",
-                                                 u"FontTableNum",   u"LastFontTableNum", u"TTFontTable1",  u"DevFontTable1",
-                                                 u"TTFontTable2",   u"DevFontTable2"};
+    const std::vector<const char16_t*> names = {u"DeviceFontNum", u"DeviceFont",       u"OptionFontNum", u"OptionFont",
+                                                u"FontTableNum",  u"LastFontTableNum", u"TTFontTable1",  u"DevFontTable1",
+                                                u"TTFontTable2",  u"DevFontTable2"};
     const std::set<std::u16string> device = {u"DeviceFontNum", u"DeviceFont"}, option = {u"OptionFontNum", u"OptionFont"},
-                                   table = {u"FontTableNum", u"LastFontTableNum", u"TTFontTable1", u"DevFontTable1",
-                                            u"TTFontTable2", u"DevFontTable2"};
+                                   table = {u"FontTableNum",  u"LastFontTableNum", u"TTFontTable1",
+                                            u"DevFontTable1", u"TTFontTable2",     u"DevFontTable2"};
     std::set<std::u16string> all(names.begin(), names.end());
     struct Case {
         const char* what;
@@ -394,11 +394,23 @@ TEST_F(FontTablesTest, OnlyTheListsThatChangedAreWritten)
         std::set<std::u16string> written;
     } cases[] = {
         {"nothing changed", 0, [] {}, {}},
-        {"a device font renamed", 0, [&] { FontList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {{101, u"Courier"}, {102, u"Gothic 2"}}); },
+        {"a device font renamed", 0,
+         [&] {
+             FontList(ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, {{101, u"Courier"}, {102, u"Gothic 2"}});
+         },
          device},
         {"an option font added", 0,
-         [&] { FontList(ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, {{201, u"Bar Code"}, {202, u"OCR-B"}}); }, option},
-        {"a substitution row changed", 0, [&] { Table(2); BYTE* rows = (BYTE*)Get(10005); rows[128 + 64] = 'X'; }, table},
+         [&] {
+             FontList(ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, {{201, u"Bar Code"}, {202, u"OCR-B"}});
+         },
+         option},
+        {"a substitution row changed", 0,
+         [&] {
+             Table(2);
+             BYTE* rows = (BYTE*)Get(10005);
+             rows[128 + 64] = 'X';
+         },
+         table},
         {"nothing changed in mode 1", 1, [] {}, all},
     };
     const INT32 mode = ctx_->work->mode;
@@ -420,7 +432,9 @@ TEST_F(FontTablesTest, OnlyTheListsThatChangedAreWritten)
     // What the last case wrote is what the settings hold, every record whole.
     EXPECT_EQ(Data(u"DeviceFontNum"), std::string("\x02\0", 2));
     EXPECT_EQ(Data(u"DeviceFont").substr(68 + 4, 12), std::string("G\0o\0t\0h\0i\0c\0", 12));
-    EXPECT_EQ(Data(u"DevFontTable2").substr(0, 8), std::string("D\0e\0v\0" "2\0", 8));
+    EXPECT_EQ(Data(u"DevFontTable2").substr(0, 8), std::string("D\0e\0v\0"
+                                                               "2\0",
+                                                               8));
 }
 
 TEST_F(FontTablesTest, CustomMediaRecords)

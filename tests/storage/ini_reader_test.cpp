@@ -51,8 +51,8 @@ protected:
         DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), def, buf.data(), cap, kFile);
         return {std::u16string(buf.data()), n};
     }
-    static Answer Reader(const WCHAR* text, const std::u16string& section, const std::u16string& key, LPCWSTR def,
-                         DWORD cap, UINT32* cursor)
+    static Answer Reader(const WCHAR* text, const std::u16string& section, const std::u16string& key, LPCWSTR def, DWORD cap,
+                         UINT32* cursor)
     {
         std::vector<WCHAR> buf(cap + 1, u'#');
         const WCHAR* s = VsuFindSection(section.c_str(), text);
@@ -65,8 +65,8 @@ std::string U8s(const std::u16string& s) { return U8(s.c_str()); }
 
 // Names and values that exercise the profile API's rules.
 const std::vector<std::u16string> kNames = {u"a", u"A", u"b", u"key", u"KEY", u"a b", u"\u00e9", u"\u00c9", u"x]y", u""};
-const std::vector<std::u16string> kValues = {u"1", u"", u" v ", u"\"q\"", u"'s'", u"\"mixed'", u"\"", u"a=b", u"[x]",
-                                             u";c", u"\u00e9t\u00e9", u"\t", u"''", u"\"\"x\"\""};
+const std::vector<std::u16string> kValues = {u"1",   u"",    u" v ", u"\"q\"",         u"'s'", u"\"mixed'", u"\"",
+                                             u"a=b", u"[x]", u";c",  u"\u00e9t\u00e9", u"\t",  u"''",       u"\"\"x\"\""};
 const std::vector<std::u16string> kBlanks = {u"", u" ", u"\t", u"  ", u"\x1A"};
 const std::vector<std::u16string> kEnds = {u"\r\n", u"\n", u"\r", u"\n\r"};
 
@@ -79,11 +79,13 @@ std::u16string RandomFile(std::mt19937& r)
     for (int i = 0; i < lines; i++) {
         switch (r() % 8) {
         case 0:
-        case 1: t += Pick(r, kBlanks) + u"[" + Pick(r, kBlanks) + Pick(r, kNames) + Pick(r, kBlanks) + u"]" + Pick(r, kBlanks); break;
-        case 2: t += Pick(r, kBlanks) + Pick(r, kNames); break;   // a key without '='
+        case 1:
+            t += Pick(r, kBlanks) + u"[" + Pick(r, kBlanks) + Pick(r, kNames) + Pick(r, kBlanks) + u"]" + Pick(r, kBlanks);
+            break;
+        case 2: t += Pick(r, kBlanks) + Pick(r, kNames); break;  // a key without '='
         case 3: t += u";" + Pick(r, kNames) + u"=" + Pick(r, kValues); break;
         case 4: t += Pick(r, kBlanks); break;
-        case 5: t += u"[" + Pick(r, kNames); break;               // a header without ']'
+        case 5: t += u"[" + Pick(r, kNames); break;  // a header without ']'
         default:
             t += Pick(r, kBlanks) + Pick(r, kNames) + Pick(r, kBlanks) + u"=" + Pick(r, kBlanks) + Pick(r, kValues) +
                  Pick(r, kBlanks);
@@ -133,7 +135,13 @@ TEST_F(IniReaderTest, AgreesWithTheProfileApiOnGeneratedFiles)
 
 TEST_F(IniReaderTest, NamedCasesAgreeWithTheProfileApi)
 {
-    struct Case { const char* name; std::string bytes; const char16_t* section; const char16_t* key; const char* want; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char16_t* section;
+        const char16_t* key;
+        const char* want;
+    };
     const Case cases[] = {
         {"quotes removed once", "[s]\r\nk=\"v\"\r\n", u"s", u"k", "v"},
         {"single quotes", "[s]\r\nk='v'\r\n", u"s", u"k", "v"},
@@ -171,12 +179,14 @@ TEST_F(IniReaderTest, CursorStepsThroughTheSectionAndWrapsOnce)
     WCHAR buf[8];
     UINT32 cursor = 0;
     // In file order each key is the line at the cursor.
-    struct Step { const char16_t* key; const char* value; UINT32 cursorAfter; } steps[] = {
-        {u"a", "1", 4}, {u"b", "2", 8}, {u"c", "3", 12},
-        {u"a", "1", 4},            // wraps to the start once
-        {u"d", "", 4},             // in the next section only: not found, cursor kept
-        {u"c", "3", 12},
-        {u"zz", "", 0},            // not found after a walk to the end: cursor back to 0
+    struct Step {
+        const char16_t* key;
+        const char* value;
+        UINT32 cursorAfter;
+    } steps[] = {
+        {u"a", "1", 4},  {u"b", "2", 8}, {u"c", "3", 12}, {u"a", "1", 4},  // wraps to the start once
+        {u"d", "", 4},                    // in the next section only: not found, cursor kept
+        {u"c", "3", 12}, {u"zz", "", 0},  // not found after a walk to the end: cursor back to 0
     };
     for (const Step& st : steps) {
         VsuGetKeyValue(st.key, u"", buf, 8, s, &cursor);
@@ -240,8 +250,8 @@ TEST_F(IniReaderTest, WrittenLinesReadBackUnchanged)
 {
     std::mt19937 r(7);
     WriteHostFile(Host(u"C:\\ini\\keep"), "");
-    const std::vector<std::u16string> values = {u"plain", u"", u" lead", u"trail ", u"\"q\"", u"'s'", u"\"open",
-                                                u"a=b", u"[x]", u";c", u"\t", u"\"\"", u"x\"y\"", u"\u00e9"};
+    const std::vector<std::u16string> values = {u"plain", u"",    u" lead", u"trail ", u"\"q\"", u"'s'",    u"\"open",
+                                                u"a=b",   u"[x]", u";c",    u"\t",     u"\"\"",  u"x\"y\"", u"\u00e9"};
     for (int round = 0; round < 50; round++) {
         std::vector<WCHAR> buf(4096, u'#');
         UINT32 cursor = 0;
@@ -269,7 +279,13 @@ TEST_F(IniReaderTest, WrittenLinesReadBackUnchanged)
 TEST_F(IniReaderTest, TheLineBuilderRefusesWhatWouldInjectLines)
 {
     WCHAR buf[64];
-    struct Case { const char16_t* key; const char16_t* value; UINT32 capacity; BOOL ok; const char* line; } cases[] = {
+    struct Case {
+        const char16_t* key;
+        const char16_t* value;
+        UINT32 capacity;
+        BOOL ok;
+        const char* line;
+    } cases[] = {
         {u"Key", u"v", 64, TRUE, "Key=v\r\n"},
         {u"Key", u"x\r\nOther=v", 64, FALSE, ""},
         {u"Key", u"x\nOther", 64, FALSE, ""},
@@ -279,9 +295,9 @@ TEST_F(IniReaderTest, TheLineBuilderRefusesWhatWouldInjectLines)
         {u"[K]", u"v", 64, FALSE, ""},
         {u" ;K", u"v", 64, FALSE, ""},
         {u"  ", u"v", 64, FALSE, ""},
-        {u"", u"v", 64, TRUE, ""},             // an empty key appends nothing
+        {u"", u"v", 64, TRUE, ""},  // an empty key appends nothing
         {u"Key", u" v", 64, TRUE, "Key=\" v\"\r\n"},
-        {u"Key", u"12345", 11, FALSE, ""},     // the line and its terminator need 12
+        {u"Key", u"12345", 11, FALSE, ""},  // the line and its terminator need 12
         {u"Key", u"12345", 12, TRUE, "Key=12345\r\n"},
     };
     for (const Case& c : cases) {
@@ -301,10 +317,13 @@ TEST_F(IniReaderTest, TheLineBuilderRefusesWhatWouldInjectLines)
 
 TEST_F(IniReaderTest, SplittingLines)
 {
-    struct Case { std::u16string in; std::u16string out; } cases[] = {
+    struct Case {
+        std::u16string in;
+        std::u16string out;
+    } cases[] = {
         {u"a=1\r\nb=2\r\n", std::u16string(u"a=1\0b=2\0", 8)},
         {u"a\nb\rc", std::u16string(u"a\0b\0c", 5)},
-        {u"a\r\n\r\nb", std::u16string(u"a\0\0b", 4)},   // a blank line: an empty entry
+        {u"a\r\n\r\nb", std::u16string(u"a\0\0b", 4)},  // a blank line: an empty entry
         {u"\n\n", std::u16string(u"\0", 1)},
     };
     for (const Case& c : cases) {

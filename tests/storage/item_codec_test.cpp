@@ -30,7 +30,12 @@ std::string Bytes(std::initializer_list<int> b)
 
 TEST_F(ItemCodecTest, PrinterDataFormOfEveryTypeCode)
 {
-    struct Case { const char* name; UINT type, size; LONG_PTR value; std::string bytes; } cases[] = {
+    struct Case {
+        const char* name;
+        UINT type, size;
+        LONG_PTR value;
+        std::string bytes;
+    } cases[] = {
         {"signed 8", ITYPE_S8, 1, -1, Bytes({0xFF})},
         {"signed 16", ITYPE_S16, 2, -2, Bytes({0xFE, 0xFF})},
         {"signed 32", ITYPE_S32, 4, -3, Bytes({0xFD, 0xFF, 0xFF, 0xFF})},
@@ -75,26 +80,33 @@ TEST_F(ItemCodecTest, PrinterDataFormOfEveryTypeCode)
 TEST_F(ItemCodecTest, PrinterDataReadsStayInsideTheItem)
 {
     ItemDescriptor bit = Row(ITYPE_BIT0 + 2, 4, u"BitKey");
-    struct Case { std::string stored; BOOL ok; LONG_PTR after; } bits[] = {
-        {Bytes({2, 0, 0, 0}), TRUE, 1}, {Bytes({0, 0, 0, 0}), TRUE, 0}, {Bytes({0, 0, 0, 1}), TRUE, 1},
-        {Bytes({1, 0, 0, 0, 0}), FALSE, 1},   // longer than 4 bytes: not read, the bit stays
+    struct Case {
+        std::string stored;
+        BOOL ok;
+        LONG_PTR after;
+    } bits[] = {
+        {Bytes({2, 0, 0, 0}), TRUE, 1},
+        {Bytes({0, 0, 0, 0}), TRUE, 0},
+        {Bytes({0, 0, 0, 1}), TRUE, 1},
+        {Bytes({1, 0, 0, 0, 0}), FALSE, 1},  // longer than 4 bytes: not read, the bit stays
     };
     for (const Case& c : bits) {
-        ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"BitKey", REG_BINARY, (LPBYTE)c.stored.data(), (DWORD)c.stored.size()), 0u);
+        ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"BitKey", REG_BINARY, (LPBYTE)c.stored.data(), (DWORD)c.stored.size()),
+                  0u);
         EXPECT_EQ(PrnDataReadItem(local_, ctx_, &bit, 0, NULL), c.ok);
         EXPECT_EQ(ItemReadStoredValue(ctx_, &bit), c.after);
     }
     DeletePrinterDataW(local_, (LPWSTR)u"BitKey");
-    EXPECT_FALSE(PrnDataReadItem(local_, ctx_, &bit, 0, NULL));   // missing: left as it was
+    EXPECT_FALSE(PrnDataReadItem(local_, ctx_, &bit, 0, NULL));  // missing: left as it was
     EXPECT_EQ(ItemReadStoredValue(ctx_, &bit), 1);
 
     // A shorter value leaves the rest of the item zero; a longer one is refused.
     ItemDescriptor blob = Row(ITYPE_TEXT, 8, u"BlobKey");
     memset(Storage(blob), 0x77, 8);
-    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"BlobKey", REG_BINARY, (LPBYTE)"xy", 2), 0u);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"BlobKey", REG_BINARY, (LPBYTE) "xy", 2), 0u);
     ASSERT_TRUE(PrnDataReadItem(local_, ctx_, &blob, 0, NULL));
     EXPECT_EQ(std::string((const char*)Storage(blob), 8), std::string("xy\0\0\0\0\0\0", 8));
-    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"BlobKey", REG_BINARY, (LPBYTE)"123456789", 9), 0u);
+    ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)u"BlobKey", REG_BINARY, (LPBYTE) "123456789", 9), 0u);
     EXPECT_FALSE(PrnDataReadItem(local_, ctx_, &blob, 0, NULL));
     EXPECT_EQ(std::string((const char*)Storage(blob), 2), "xy");
     // An item larger than the scratch area is read through a block of its own.
@@ -111,7 +123,14 @@ TEST_F(ItemCodecTest, PrinterDataReadsStayInsideTheItem)
 
 TEST_F(ItemCodecTest, IniFormOfEveryTypeCode)
 {
-    struct Case { const char* name; UINT type, size; LONG_PTR value; const char* text; const char* read; LONG_PTR readValue; } cases[] = {
+    struct Case {
+        const char* name;
+        UINT type, size;
+        LONG_PTR value;
+        const char* text;
+        const char* read;
+        LONG_PTR readValue;
+    } cases[] = {
         {"signed 8", ITYPE_S8, 1, -1, "-1", "300", 44},
         {"signed 16", ITYPE_S16, 2, -300, "-300", "70000", 4464},
         {"signed 32", ITYPE_S32, 4, -5, "-5", "99999999999", 2147483647},
@@ -167,10 +186,10 @@ TEST_F(ItemCodecTest, SentinelTextsTellAnEmptyKeyFromAMissingOne)
     row.sectionName = u"S";
     ItemSetString(ctx_, &row, u"keep");
     WCHAR buf[16];
-    EXPECT_FALSE(VsuReadItemKey(ctx_, &row, kIni, NULL, NULL));   // missing: unchanged
+    EXPECT_FALSE(VsuReadItemKey(ctx_, &row, kIni, NULL, NULL));  // missing: unchanged
     EXPECT_EQ(U8((LPCWSTR)ItemGetString(ctx_, &row, buf) ? buf : u""), "keep");
     WritePrivateProfileStringW(u"S", u"CopyProtect", u"", kIni);
-    EXPECT_TRUE(VsuReadItemKey(ctx_, &row, kIni, NULL, NULL));    // empty: emptied
+    EXPECT_TRUE(VsuReadItemKey(ctx_, &row, kIni, NULL, NULL));  // empty: emptied
     ItemGetString(ctx_, &row, buf);
     EXPECT_EQ(U8(buf), "");
     WritePrivateProfileStringW(u"S", u"CopyProtect", u"abc", kIni);

@@ -54,7 +54,10 @@ protected:
         c->work->featureModules = &list_;
     }
     LONG_PTR Get(UINT16 id, DriverContext* c = nullptr) { return ItemGetStoredValueById(c ? c : ctx_, id, NULL); }
-    void Set(UINT16 id, LONG_PTR v, DriverContext* c = nullptr) { ASSERT_TRUE(ItemSetStoredValueById(c ? c : ctx_, id, v, NULL)); }
+    void Set(UINT16 id, LONG_PTR v, DriverContext* c = nullptr)
+    {
+        ASSERT_TRUE(ItemSetStoredValueById(c ? c : ctx_, id, v, NULL));
+    }
     std::string Key(LPCWSTR key, LPCWSTR section = u"VPLX Local")
     {
         WCHAR buf[600];
@@ -67,7 +70,8 @@ protected:
     }
     void PutData(LPCWSTR name, std::string bytes, DWORD type = REG_BINARY)
     {
-        ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)name, type, (LPBYTE)bytes.data(), (DWORD)bytes.size()), (DWORD)ERROR_SUCCESS);
+        ASSERT_EQ(SetPrinterDataW(local_, (LPWSTR)name, type, (LPBYTE)bytes.data(), (DWORD)bytes.size()),
+                  (DWORD)ERROR_SUCCESS);
     }
     DWORD Writes() { return Calls("SetPrinterDataW") + Calls("SetPrinterDataExW"); }
     std::u16string ini_;
@@ -86,14 +90,26 @@ std::string Bytes(std::initializer_list<int> b)
 TEST_F(ItemStoreTest, LoadPassesBySectionAndKind)
 {
     // Keys of every section and printer data, then one pass per section.
-    for (auto [k, v] : {std::pair{u"PrnMethod", u"3"}, {u"vdmAction", u"5"}, {u"APIUseFlag", u"1"}, {u"FrontFunc", u"2"},
-                        {u"SharedPrnData", u"1"}, {u"ChapterMax", u"7"}, {u"ACT_SECUREPRINT", u"0"}})
+    for (auto [k, v] : {std::pair{u"PrnMethod", u"3"},
+                        {u"vdmAction", u"5"},
+                        {u"APIUseFlag", u"1"},
+                        {u"FrontFunc", u"2"},
+                        {u"SharedPrnData", u"1"},
+                        {u"ChapterMax", u"7"},
+                        {u"ACT_SECUREPRINT", u"0"}})
         PutKey(k, v);
     PutData(u"RAM", Bytes({64, 0, 0, 0}));
     PutData(u"Duplex", Bytes({1, 0, 0, 0}));
 
-    struct Case { const char* name; INT32 section; UINT16 mode; std::map<UINT16, LONG_PTR> want; } cases[] = {
-        {"section 1: only the five keys", 1, 0,
+    struct Case {
+        const char* name;
+        INT32 section;
+        UINT16 mode;
+        std::map<UINT16, LONG_PTR> want;
+    } cases[] = {
+        {"section 1: only the five keys",
+         1,
+         0,
          {{209, 3}, {211, 1}, {212, 0}, {213, 1}, {243, 1}, {348, 2}, {607, 1}, {994, 0}, {10012, 0}, {10014, 0}}},
         {"section 2: printer data only", 2, 0, {{209, 0}, {211, 0}, {10012, 64}, {10014, 1}, {994, 0}}},
         {"section 3: its keys", 3, 0, {{994, 7}, {209, 0}, {10012, 0}}},
@@ -123,11 +139,20 @@ TEST_F(ItemStoreTest, RowsKeptInTheSettingsFileAndTheirKeys)
 {
     struct {
         UINT16 id;
-        const char* key;    // nullptr: not kept in the settings file
+        const char* key;  // nullptr: not kept in the settings file
     } cases[] = {
-        {209, "PrnMethod"},       {211, "vdmAction"},      {220, "vdmAction"},   {226, "vdmAction"},
-        {243, "APIUseFlag"},      {348, "FrontFunc"},      {607, "SharedPrnData"}, {953, "OverlayDataPath"},
-        {994, "ChapterMax"},      {1159, "ImageFormJob"},  {10014, nullptr},     {ITEM_dmCopies, nullptr},
+        {209, "PrnMethod"},
+        {211, "vdmAction"},
+        {220, "vdmAction"},
+        {226, "vdmAction"},
+        {243, "APIUseFlag"},
+        {348, "FrontFunc"},
+        {607, "SharedPrnData"},
+        {953, "OverlayDataPath"},
+        {994, "ChapterMax"},
+        {1159, "ImageFormJob"},
+        {10014, nullptr},
+        {ITEM_dmCopies, nullptr},
         {ITEM_dmOrientation, nullptr},
     };
     for (const auto& c : cases) {
@@ -156,19 +181,35 @@ TEST_F(ItemStoreTest, CombinedLockWordsAndTheirFallback)
         std::string lock000, lock001, lockInfo;
         LONG_PTR defaultBit, colorBit;
     } cases[] = {
-        {"per-item values only", {{u"LockDefault", Bytes({1, 0, 0, 0})}, {u"LockColor", Bytes({0, 0, 0, 0})}},
-         Bytes({1}), Bytes({0}), Bytes({0, 0, 0, 0}), 1, 0},
+        {"per-item values only",
+         {{u"LockDefault", Bytes({1, 0, 0, 0})}, {u"LockColor", Bytes({0, 0, 0, 0})}},
+         Bytes({1}),
+         Bytes({0}),
+         Bytes({0, 0, 0, 0}),
+         1,
+         0},
         {"a 4-byte word is rebuilt with one byte",
          {{u"vdmLock000InfoBit", Bytes({0xFF, 0, 0, 0})}, {u"LockDuplex", Bytes({1, 0, 0, 0})}},
-         Bytes({0x20}), Bytes({0}), Bytes({0, 0, 0, 0}), 0, 0},
-        {"combined values win", {{u"vdmLock000InfoBit", Bytes({0x81})}, {u"vdmLock001InfoBit", Bytes({1})},
-                                 {u"vdmLockInfo", Bytes({1, 0, 0, 0x80})}, {u"LockDefault", Bytes({0, 0, 0, 0})}},
-         Bytes({0x81}), Bytes({1}), Bytes({1, 0, 0, 0x80}), 1, 1},
+         Bytes({0x20}),
+         Bytes({0}),
+         Bytes({0, 0, 0, 0}),
+         0,
+         0},
+        {"combined values win",
+         {{u"vdmLock000InfoBit", Bytes({0x81})},
+          {u"vdmLock001InfoBit", Bytes({1})},
+          {u"vdmLockInfo", Bytes({1, 0, 0, 0x80})},
+          {u"LockDefault", Bytes({0, 0, 0, 0})}},
+         Bytes({0x81}),
+         Bytes({1}),
+         Bytes({1, 0, 0, 0x80}),
+         1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char16_t* n : {u"vdmLock000InfoBit", u"vdmLock001InfoBit", u"vdmLockInfo", u"LockDefault",
-                                  u"LockColor", u"LockDuplex"})
+        for (const char16_t* n :
+             {u"vdmLock000InfoBit", u"vdmLock001InfoBit", u"vdmLockInfo", u"LockDefault", u"LockColor", u"LockDuplex"})
             DeletePrinterDataW(local_, (LPWSTR)n);
         for (UINT16 id = 10386; id <= 10433; id++) Set(id, 0);
         for (auto& [n, b] : c.stored) PutData(n, b);
@@ -259,10 +300,8 @@ TEST_F(ItemStoreTest, ChapterPassAndItsEvents)
 TEST_F(ItemStoreTest, ConnectionUserCodeAndFailedWrites)
 {
     // On a connection whose vdmServerLogCode is 0 the user code is never written.
-    DriverContext* c = CtxCreate({.printer = connection_,
-                                  .secondPrinter = connection_,
-                                  .flags = CTX_FLAG_HOLDS_MUTEX,
-                                  .kind = CTX_KIND_EXC_PJL});
+    DriverContext* c = CtxCreate(
+        {.printer = connection_, .secondPrinter = connection_, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(c, nullptr);
     Set(10002, 1, c);
     Set(10001, 0, c);
@@ -312,10 +351,8 @@ TEST_F(ItemStoreTest, FullItemStateRoundTrip)
     for (INT32 s : {1, 2, 3}) EXPECT_EQ(PrnDataSaveItems(local_, ctx_, s, PRNDATA_SAVE_FORCE), 1);
     std::string ini = ReadHostFile(Host(ini_.c_str()));
 
-    DriverContext* c = CtxCreate({.printer = local_,
-                                  .secondPrinter = local_,
-                                  .flags = CTX_FLAG_HOLDS_MUTEX,
-                                  .kind = CTX_KIND_EXC_PJL});
+    DriverContext* c = CtxCreate(
+        {.printer = local_, .secondPrinter = local_, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(PrnDataLoadItemClass(local_, c, -1, 0), 1);
     for (ItemDescriptor* d : stored) {

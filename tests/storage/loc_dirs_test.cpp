@@ -27,13 +27,17 @@ TEST_F(LocDirsTest, ConnectionDirectoryForms)
     std::u16string tooLong = u"E:\\" + std::u16string(210, u'd');
     WriteHostFile(Host((longDir + u"\\keep").c_str()), "");
     WriteHostFile(Host((tooLong + u"\\keep").c_str()), "");
-    struct Case { std::u16string value; INT32 result; std::u16string dir; } cases[] = {
+    struct Case {
+        std::u16string value;
+        INT32 result;
+        std::u16string dir;
+    } cases[] = {
         {u"%SYSTEMROOT%\\Temp", 1, u"C:\\Windows\\Temp\\_vplx"},
         {u"%systemroot%\\Temp\\", 1, u"C:\\Windows\\Temp\\_vplx"},
         {u"%SYSTEMROOT%\\Missing", 0, u""},
         {u"E:\\share", 1, u"E:\\share\\_vplx"},
         {u"E:\\share\\", 1, u"E:\\share\\_vplx"},
-        {u"E:\\share\\keep", 0, u""},               // a file is no directory
+        {u"E:\\share\\keep", 0, u""},  // a file is no directory
         {u"E:\\missing", 0, u""},
         {longDir, 1, longDir + u"\\_vplx"},
         {tooLong, 0, u""},
@@ -112,7 +116,7 @@ TEST_F(LocDirsTest, PerUserDirectoryOfAContextAndOlderSystems)
     EXPECT_EQ(U8(buf), "C:\\Windows\\System32\\zando\\_vplx\\vplxuser");
     EXPECT_EQ(LocGetDataDir(buf, MAX_PATH, ctx_), 19u);
     EXPECT_EQ(LocGetDataDirByHandle(buf, MAX_PATH, local_), 19u);
-    EXPECT_EQ(LocGetVplxDataDir(buf, MAX_PATH, ctx_), 8u);   // the NT 5 rule, asked directly
+    EXPECT_EQ(LocGetVplxDataDir(buf, MAX_PATH, ctx_), 8u);  // the NT 5 rule, asked directly
 }
 
 TEST_F(LocDirsTest, LocalLowFolder)
@@ -120,7 +124,7 @@ TEST_F(LocDirsTest, LocalLowFolder)
     WCHAR buf[MAX_PATH];
     EXPECT_EQ(LocGetLocalLowDir(buf, MAX_PATH), 1);
     EXPECT_EQ(U8(buf), "C:\\Users\\vplxuser\\AppData\\LocalLow");
-    EXPECT_EQ(LocGetLocalLowDir(buf, 34), 0);   // 34 characters and a terminator do not fit 34
+    EXPECT_EQ(LocGetLocalLowDir(buf, 34), 0);  // 34 characters and a terminator do not fit 34
     EXPECT_EQ(LocGetLocalLowDir(buf, 35), 1);
     EXPECT_EQ(LocGetLocalLowDir(nullptr, MAX_PATH), 0);
     ASSERT_TRUE(RemoveDirectoryW(u"C:\\Users\\vplxuser\\AppData\\LocalLow"));
@@ -135,7 +139,7 @@ TEST_F(LocDirsTest, CreatingTheDataDirectory)
     ASSERT_NE(a, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(a & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(a & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(LocCreateVplxDataDirByHandle(local_), 1);   // an existing one counts
+    EXPECT_EQ(LocCreateVplxDataDirByHandle(local_), 1);  // an existing one counts
     // A data directory that cannot be made (a file stands in its place).
     RemoveDirectoryW(u"C:\\_vplx");
     WriteHostFile(Host(u"C:\\_vplx"), "x");

@@ -40,7 +40,7 @@ struct LockCase {
     const char* name;
     UINT16 lockBit;
     std::vector<std::pair<const char16_t*, UINT32>> values;
-    std::vector<std::pair<UINT16, LONG_PTR>> items;     // expected after the read
+    std::vector<std::pair<UINT16, LONG_PTR>> items;  // expected after the read
 };
 
 const LockCase kLocks[] = {
@@ -88,7 +88,14 @@ TEST_F(LockDataTest, AMissingValueLeavesOnlyItsLockUnapplied)
 
 TEST_F(LockDataTest, ResolutionLockByResolutionKind)
 {
-    struct Case { const char* name; UINT16 type; LONG_PTR item38; UINT16 locked; INT32 mode, result; LONG_PTR w, h, both; } cases[] = {
+    struct Case {
+        const char* name;
+        UINT16 type;
+        LONG_PTR item38;
+        UINT16 locked;
+        INT32 mode, result;
+        LONG_PTR w, h, both;
+    } cases[] = {
         {"no node", 0, 0, 3, -1, 0, 0, 0, 0},
         {"list of choices", 1, 0, 4, 0, 1, 1200, 1200, 0},
         {"numeric value", 8, 600, 37, 1, 1, 1200, 1200, 37},

@@ -51,7 +51,8 @@ TEST_F(LocksToolTest, ImportOfAFileMadeBeforeTheLockChangesNothing)
     EXPECT_TRUE(Has(shown.out, " 1\n")) << shown.out;
     ToolRun dm = Run("vplxctl", "devmode default --printer 'VPLX Sample'");
     EXPECT_TRUE(Has(dm.out, "devmode")) << dm.out;
-    EXPECT_FALSE(Has(Run("vplxctl", "printer show 'VPLX Sample'").out, "devmode         stored")) << "the import stored a devmode";
+    EXPECT_FALSE(Has(Run("vplxctl", "printer show 'VPLX Sample'").out, "devmode         stored"))
+        << "the import stored a devmode";
     // The locks themselves stay as the administrator set them.
     EXPECT_TRUE(Has(Shown("vdmLock000InfoBit"), "20")) << Shown("vdmLock000InfoBit");
     EXPECT_TRUE(Has(Shown("vdmLock001InfoBit"), "01")) << Shown("vdmLock001InfoBit");

@@ -108,9 +108,8 @@ TEST_F(PresetListTest, TheWarningNamesTheFileThatCouldNotBeLoaded)
     static HMODULE english;
     english = LoadLibraryW(u"VX95R1us.DLL");
     ASSERT_TRUE(english);
-    ResStringProvider saved = ResSetStringProvider([](DriverContext*, UINT id, LPWSTR buf, INT32 capacity) {
-        return ResReadStringTable(english, id, buf, capacity);
-    });
+    ResStringProvider saved = ResSetStringProvider(
+        [](DriverContext*, UINT id, LPWSTR buf, INT32 capacity) { return ResReadStringTable(english, id, buf, capacity); });
     UINT boxes = PlatUiGetMessageBoxCount();
     Entry(0, PresetFile("zero.vsu", 11), u"Zero");
     Entry(2, u"C:\\presets\\gone.vsu", u"Gone");
@@ -121,7 +120,8 @@ TEST_F(PresetListTest, TheWarningNamesTheFileThatCouldNotBeLoaded)
     PLAT_UI_MSGBOX box;
     ASSERT_TRUE(PlatUiGetMessageBox(boxes, &box));
     std::string text = U8(box.text);
-    EXPECT_EQ(text.find("The settings file C:\\presets\\gone.vsu cannot be loaded: it does not exist or cannot be read"), 0u) << text;
+    EXPECT_EQ(text.find("The settings file C:\\presets\\gone.vsu cannot be loaded: it does not exist or cannot be read"), 0u)
+        << text;
     EXPECT_EQ(text.find('%'), std::string::npos) << text;
     EXPECT_EQ(box.flags & MB_ICONMASK, (UINT)MB_ICONWARNING);
     EXPECT_EQ(U8(box.caption), U8(LocGetPrinterName(ctx_)));
@@ -201,7 +201,10 @@ TEST_F(PresetListTest, WatermarkCheckAfterApply)
 
 TEST_F(PresetListTest, ReadOnlyAndOwnFiles)
 {
-    struct Case { const char* readonly; BOOL writable; } cases[] = {{"1", FALSE}, {"2", TRUE}, {"0", TRUE}, {nullptr, TRUE}};
+    struct Case {
+        const char* readonly;
+        BOOL writable;
+    } cases[] = {{"1", FALSE}, {"2", TRUE}, {"0", TRUE}, {nullptr, TRUE}};
     for (const Case& c : cases) {
         std::u16string f = PresetFile("ro.vsu", 1);
         if (c.readonly) WritePrivateProfileStringW(u"VPLX Local", u"Readonly", U16(c.readonly).c_str(), f.c_str());
@@ -214,11 +217,14 @@ TEST_F(PresetListTest, ReadOnlyAndOwnFiles)
     WCHAR dir[MAX_PATH];
     ASSERT_GT(LocGetDataDir(dir, MAX_PATH, ctx_), 0u);
     std::string fresh = U8(dir) + "\\user0000.vsu";
-    struct Own { const char16_t* file; std::string after; } own[] = {
+    struct Own {
+        const char16_t* file;
+        std::string after;
+    } own[] = {
         {u"C:\\presets\\user0007.vsu", "C:\\presets\\user0007.vsu"},
         {u"C:\\presets\\copy.VSR", fresh},
         {u"C:\\presets\\copy.vsr", fresh},
-        {u"C:\\presets\\FOLDER", "C:\\presets\\FOLDER"},     // ends in 'R' but is no user copy
+        {u"C:\\presets\\FOLDER", "C:\\presets\\FOLDER"},  // ends in 'R' but is no user copy
         {u"", fresh},
     };
     for (const Own& o : own) {

@@ -15,10 +15,7 @@ void StorageTest::SetUp()
     SpoolTest::SetUp();
     CtxBuildHooks hooks = {.loadImage = EmptyImage, .createDefault = CtxCreateBareBlock};
     CtxSetBuildHooks(&hooks);
-    ctx_ = CtxCreate({.printer = local_,
-                      .secondPrinter = local_,
-                      .flags = CTX_FLAG_HOLDS_MUTEX,
-                      .kind = CTX_KIND_EXC_PJL});
+    ctx_ = CtxCreate({.printer = local_, .secondPrinter = local_, .flags = CTX_FLAG_HOLDS_MUTEX, .kind = CTX_KIND_EXC_PJL});
     ASSERT_NE(ctx_, nullptr);
 }
 
@@ -68,7 +65,7 @@ bool StorageTest::NamedMutexFree()
     std::thread t([&] {
         HANDLE h = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ENV_GLOBAL_MUTEX_NAME);
         if (!h) {
-            free = true;    // nobody has created it
+            free = true;  // nobody has created it
             return;
         }
         DWORD w = WaitForSingleObject(h, 0);

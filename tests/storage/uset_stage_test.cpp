@@ -83,7 +83,11 @@ protected:
 // runs on the copy, and takes the change only at its end.
 TEST_F(UsetStageTest, TheFileChangesOnlyWhenTheChangeEnds)
 {
-    struct Case { BOOL commit; INT32 ended; bool changed; } cases[] = {
+    struct Case {
+        BOOL commit;
+        INT32 ended;
+        bool changed;
+    } cases[] = {
         {TRUE, 1, true},
         {FALSE, 0, false},
     };

@@ -61,7 +61,8 @@ TEST_F(VplxstoreListsTest, QualitiesStampsAndSizes)
     ToolRun stamps = Store("stamp list");
     EXPECT_TRUE(Has(stamps.out, ": 7\n")) << stamps.out;
     EXPECT_TRUE(Has(stamps.out, " 0  [Stamp0us] kind 1 text \"CONFIDENTIAL\"")) << stamps.out;
-    EXPECT_TRUE(Has(stamps.out, " 5  [Stamp5us] kind 0 text \"TWO\"") && Has(stamps.out, " 6  [Stamp6us] kind 0 text \"THREE\""))
+    EXPECT_TRUE(Has(stamps.out, " 5  [Stamp5us] kind 0 text \"TWO\"") &&
+                Has(stamps.out, " 6  [Stamp6us] kind 0 text \"THREE\""))
         << stamps.out;
     EXPECT_FALSE(Has(stamps.out, "Stamp7")) << stamps.out;
     EXPECT_EQ(Store("stamp apply --index 6").rc, 0);
@@ -77,7 +78,11 @@ TEST_F(VplxstoreListsTest, QualitiesStampsAndSizes)
 
 TEST_F(VplxstoreListsTest, BadArgumentsAreRefusedInOneLine)
 {
-    struct Case { const char* args; int rc; const char* says; } cases[] = {
+    struct Case {
+        const char* args;
+        int rc;
+        const char* says;
+    } cases[] = {
         {"preset", 2, "needs an action"},
         {"preset frob", 2, "unknown action"},
         {"size save --index 12", 1, "slot from 0 to 9"},

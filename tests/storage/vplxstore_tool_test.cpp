@@ -31,7 +31,8 @@ protected:
     void PrintServer()
     {
         ASSERT_EQ(Run("vplxctl", "--root ./r config set terminal=1 os=5.1").rc, 0);
-        ASSERT_EQ(Run("vplxctl", "--root ./r reg set 'HKLM\\Software\\ZANDO\\Proxa Printer Driver' VHBIDI_FLG dword 1").rc, 0);
+        ASSERT_EQ(Run("vplxctl", "--root ./r reg set 'HKLM\\Software\\ZANDO\\Proxa Printer Driver' VHBIDI_FLG dword 1").rc,
+                  0);
         fs::copy_file(VPLX_BIN_DIR "/ZOZERARI.dll", system_ / "ZOZERARI.dll", fs::copy_options::overwrite_existing);
         ToolWrite(system_ / "ZOZERARI.txt", "type = 17\nserver = SERVERQ\nfolder = C:\\srv\nvalue.RAM = 00040000\n");
         ToolWrite(dir_ / "r/C/srv/VX00C171.ini", "[SERVERQ]\r\nBidiFlag=1\r\n");
@@ -135,7 +136,11 @@ TEST_F(VplxstoreTest, ServerSyncShowsWhatTheServerChanged)
 // fault it is (1 the work, 2 the command line).
 TEST_F(VplxstoreTest, Refusals)
 {
-    struct { const char* args; int rc; const char* err; } cases[] = {
+    struct {
+        const char* args;
+        int rc;
+        const char* err;
+    } cases[] = {
         {"bidi --printer 'VPLX Sample'", 1, "vplxstore: the printer could not be asked: the bidi module vx4man64.dll"},
         {"server-sync --printer 'VPLX Sample'", 1,
          "vplxstore: no print-server module serves this queue: the machine is not a Terminal Server"},
@@ -172,7 +177,8 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
     ASSERT_EQ(out.rc, 0) << out.err;
     std::string file = ToolSlurp(dir_ / "a.vsu");
-    ASSERT_EQ(file.rfind("[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=189\r\n", 0), 0u) << file.substr(0, 200);
+    ASSERT_EQ(file.rfind("[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=189\r\n", 0), 0u)
+        << file.substr(0, 200);
     EXPECT_EQ(file.find("vdmJOBPassword"), std::string::npos);
     // The save loads the printer's deferred items from its section of the user settings file
     // before it writes ("ChapterMax" and "ChapterTrayMax": the model's 30 pages and 4 trays).
@@ -208,10 +214,12 @@ TEST_F(VplxstoreTest, ExportImportListsTheDifferences)
     EXPECT_NE(shown.out.find(" 30\n"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find(" 4\n"), std::string::npos) << shown.out;
     // Another model's file: refused, one line, nothing changed.
-    ToolWrite(dir_ / "c.vsu", "[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=190\r\nVsuLanguage=1\r\ndmCopies=9\r\n");
+    ToolWrite(dir_ / "c.vsu",
+              "[ZANDO NOVRA TQ K736 VPLX]\r\nVsuVersion=322\r\nVsuMachine=190\r\nVsuLanguage=1\r\ndmCopies=9\r\n");
     ToolRun refused = Store("import --printer 'VPLX Other' c.vsu");
     EXPECT_EQ(refused.rc, 1);
-    EXPECT_EQ(refused.err, "vplxstore: c.vsu was not loaded: its header is not of this model, driver version and display language\n");
+    EXPECT_EQ(refused.err,
+              "vplxstore: c.vsu was not loaded: its header is not of this model, driver version and display language\n");
     shown = Run("vplxctx", "--printer 'VPLX Other' dmCopies");
     EXPECT_NE(shown.out.find(" 7\n"), std::string::npos) << shown.out;
 }
@@ -233,7 +241,7 @@ TEST_F(VplxstoreTest, KilledRunsLeftoversGoWithTheNextRun)
     pid_t child = fork();
     if (child == 0) _exit(0);
     ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);   // a process that is gone
+    waitpid(child, nullptr, 0);  // a process that is gone
     const std::string dead = std::to_string(child), alive = std::to_string(getpid());
     char hex[32];
     snprintf(hex, sizeof hex, "%08X%08X", (unsigned)child, (unsigned)child);
@@ -286,7 +294,7 @@ TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
     }
     ToolWrite(dir_ / "b.vsu", file);
     const struct {
-        const char* unit;   // printer data "Duplex"
+        const char* unit;  // printer data "Duplex"
         const char* dmDuplex;
         const char* duplex;
     } cases[] = {{"00000000", "1", "0"}, {"01000000", "2", "1"}};
@@ -313,8 +321,8 @@ TEST_F(VplxstoreTest, ImportKeepsThePublicDuplexFieldInStepWithTheUnits)
 // into the same printer again: mono, 2-sided printing on with the locked binding.
 TEST_F(VplxstoreTest, ExportOfALockedPrinterHoldsTheLockedValues)
 {
-    for (const char* set : {"vdmLock000InfoBit binary 20", "vdmLock001InfoBit binary 01",
-                            "LockColorData binary 01000000", "LockDuplexTypeData binary 02000000"})
+    for (const char* set : {"vdmLock000InfoBit binary 20", "vdmLock001InfoBit binary 01", "LockColorData binary 01000000",
+                            "LockDuplexTypeData binary 02000000"})
         ASSERT_EQ(Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + set).rc, 0) << set;
     ToolRun out = Store("export --printer 'VPLX Sample' a.vsu");
     ASSERT_EQ(out.rc, 0) << out.err;
@@ -378,7 +386,8 @@ TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
     r = Store("upgrade-check --printer 'VPLX Sample'");
     EXPECT_EQ(r.out, "nothing changed\n");
 
-    ASSERT_EQ(Run("vplxctl", "--root ./r reg set 'HKCU\\SOFTWARE\\ZANDO\\JOBCODE\\JCBillingCode' '\\\\CSR|s\\q' dword 1").rc, 0);
+    ASSERT_EQ(Run("vplxctl", "--root ./r reg set 'HKCU\\SOFTWARE\\ZANDO\\JOBCODE\\JCBillingCode' '\\\\CSR|s\\q' dword 1").rc,
+              0);
     r = Store("csr-clean --printer 'VPLX Sample'");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, "removed  HKEY_CURRENT_USER\\SOFTWARE\\ZANDO\\JOBCODE\\JCBillingCode value \"\\\\CSR|s\\q\"\n");
@@ -387,12 +396,17 @@ TEST_F(VplxstoreTest, UpgradeCheckCsrCleanAndRename)
     // defaults are written under the new name too.
     r = Store("rename --from 'VPLX Sample' --to 'VPLX Renamed'");
     ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, "changed  C:\\_vplx\\VX00C170.ini\nchanged  C:\\_vplx\\VX00C171.ini\nchanged  C:\\_vplx\\VX95D170.ini\n");
+    EXPECT_EQ(r.out,
+              "changed  C:\\_vplx\\VX00C170.ini\nchanged  C:\\_vplx\\VX00C171.ini\nchanged  C:\\_vplx\\VX95D170.ini\n");
     std::string device = ToolSlurp(dir_ / "r/C/_vplx/VX00C171.ini");
     EXPECT_NE(device.find("[VPLX Sample]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
     EXPECT_NE(device.find("[VPLX Renamed]\r\nBidiFlag=1\r\n"), std::string::npos) << device;
 
-    struct { const char* args; int rc; const char* err; } cases[] = {
+    struct {
+        const char* args;
+        int rc;
+        const char* err;
+    } cases[] = {
         {"rename --from 'VPLX Renamed'", 2, "vplxstore: rename needs --from NAME and --to NEWNAME"},
         {"rename --from 'No Such' --to X", 1, "vplxstore: cannot open the printer \"No Such\""},
         {"upgrade-check", 2, "vplxstore: --printer NAME is needed"},

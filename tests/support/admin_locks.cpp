@@ -8,14 +8,14 @@
     HANDLE admin = NULL;
     PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW((LPWSTR)printer, &admin, &all))
-        return ::testing::AssertionFailure() << "the printer \"" << U8(printer)
-                                             << "\" did not open with all access (error " << GetLastError() << ")";
+        return ::testing::AssertionFailure()
+               << "the printer \"" << U8(printer) << "\" did not open with all access (error " << GetLastError() << ")";
     for (const AdminDataValue& v : values) {
         DWORD error = SetPrinterDataW(admin, (LPWSTR)v.name, REG_BINARY, (BYTE*)&v.value, v.bytes);
         if (error != ERROR_SUCCESS) {
             ClosePrinter(admin);
-            return ::testing::AssertionFailure() << "the printer data \"" << U8(v.name)
-                                                 << "\" was not written (error " << error << ")";
+            return ::testing::AssertionFailure()
+                   << "the printer data \"" << U8(v.name) << "\" was not written (error " << error << ")";
         }
     }
     ClosePrinter(admin);

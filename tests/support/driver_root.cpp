@@ -1,10 +1,7 @@
 // Test support: the model's driver in a test root.
 #include "driver_root.h"
 
-void DriverRootTest::SetAdministrator(bool admin)
-{
-    ASSERT_TRUE(RootSetAdministrator(admin));
-}
+void DriverRootTest::SetAdministrator(bool admin) { ASSERT_TRUE(RootSetAdministrator(admin)); }
 
 void DriverRootTest::InstallModelDriver(const ModelDriverInstall& how, std::u16string* driverDir)
 {
@@ -21,7 +18,4 @@ HANDLE DriverRootTest::AddModelPrinter(const char16_t* name, DWORD attributes)
     return RootAddModelPrinter(name, attributes);
 }
 
-std::u16string DriverRootTest::InstalledDriverDir(HANDLE printer)
-{
-    return RootInstalledDriverDir(printer);
-}
+std::u16string DriverRootTest::InstalledDriverDir(HANDLE printer) { return RootInstalledDriverDir(printer); }

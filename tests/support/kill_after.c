@@ -34,10 +34,7 @@ static int g_logFd = -1;
 static ssize_t (*real_write)(int, const void*, size_t);
 static int (*real_open)(const char*, int, ...);
 
-static void* Next(const char* name)
-{
-    return dlsym(RTLD_NEXT, name);
-}
+static void* Next(const char* name) { return dlsym(RTLD_NEXT, name); }
 
 static void Remember(const char* name, char* out, size_t size)
 {
@@ -89,10 +86,7 @@ static int RegularFile(int fd)
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-static int Changes(int flags)
-{
-    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-}
+static int Changes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
 #define NEXT(type, name, args) \
     static type(*real) args;   \
@@ -100,15 +94,15 @@ static int Changes(int flags)
 
 /* ---- opening ---- */
 
-#define OPEN_BODY(name, ...)                                                 \
-    mode_t mode = 0;                                                         \
-    if (flags & (O_CREAT | O_TMPFILE)) {                                     \
-        va_list ap;                                                          \
-        va_start(ap, flags);                                                 \
-        mode = (mode_t)va_arg(ap, int);                                      \
-        va_end(ap);                                                          \
-    }                                                                        \
-    if (Changes(flags)) Step(name, path, -1);                                \
+#define OPEN_BODY(name, ...)                  \
+    mode_t mode = 0;                          \
+    if (flags & (O_CREAT | O_TMPFILE)) {      \
+        va_list ap;                           \
+        va_start(ap, flags);                  \
+        mode = (mode_t)va_arg(ap, int);       \
+        va_end(ap);                           \
+    }                                         \
+    if (Changes(flags)) Step(name, path, -1); \
     return real(__VA_ARGS__, mode)
 
 int open(const char* path, int flags, ...)

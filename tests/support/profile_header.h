@@ -5,8 +5,8 @@
 #include <string.h>
 #include <string>
 
-inline std::string ProfileHeader(const char* cmm, const char* cls, const char* space, const char* magic,
-                                 const char* maker, size_t size = 128)
+inline std::string ProfileHeader(const char* cmm, const char* cls, const char* space, const char* magic, const char* maker,
+                                 size_t size = 128)
 {
     std::string h(size, '\0');
     auto put = [&](size_t at, const char* four) {

@@ -32,10 +32,9 @@ struct DataValue {
 };
 DataValue ReadData(HANDLE h, const char16_t* key, const char16_t* name);
 std::string Bytes(const void* p, size_t n);
-std::string WBytes(const char16_t* s);   // with the terminator
+std::string WBytes(const char16_t* s);  // with the terminator
 // A spooler call that fills a buffer: (buffer, size, &needed) -> success.
-template <typename F>
-std::vector<BYTE> Fetch(F f)
+template <typename F> std::vector<BYTE> Fetch(F f)
 {
     DWORD need = 0;
     f(nullptr, 0, &need);

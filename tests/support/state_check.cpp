@@ -64,13 +64,16 @@ std::string ThreadToken()
         SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
         PSID admins = NULL, system = NULL;
         BOOL admin = FALSE, local = FALSE;
-        if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins))
+        if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                     &admins))
             CheckTokenMembership(token, admins, &admin);
         if (AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system))
             CheckTokenMembership(token, system, &local);
         if (admins) FreeSid(admins);
         if (system) FreeSid(system);
-        what = std::string("an impersonation token of ") + (local ? "the local system" : admin ? "an administrator" : "a user");
+        what = std::string("an impersonation token of ") + (local   ? "the local system"
+                                                            : admin ? "an administrator"
+                                                                    : "a user");
         CloseHandle(token);
     }
     SetLastError(saved);
@@ -99,7 +102,4 @@ bool Install()
 const bool g_installed = Install();
 }
 
-void StateCheckAdd(const char* name, StateRead read, bool reportOnly)
-{
-    Probes().push_back(Probe{name, read, reportOnly});
-}
+void StateCheckAdd(const char* name, StateRead read, bool reportOnly) { Probes().push_back(Probe{name, read, reportOnly}); }

@@ -13,9 +13,8 @@ bool Register()
 {
     StateCheckAdd("the printer-initialisation mark (CtxEnterPrinterInit)",
                   [] { return "depth " + std::to_string(CtxGetPrinterInitDepth()); });
-    StateCheckAdd("the context caches", [] {
-        return std::to_string(CtxCacheCount(1)) + " + " + std::to_string(CtxCacheCount(2)) + " contexts";
-    });
+    StateCheckAdd("the context caches",
+                  [] { return std::to_string(CtxCacheCount(1)) + " + " + std::to_string(CtxCacheCount(2)) + " contexts"; });
     // Answers a machine of the default configuration gives (NT 5 or later, no Terminal Server)
     // may stay cached from one test to the next; any other answer is a machine a test set up.
     StateCheckAdd("the cached operating-system answers (EnvResetCachedAnswers)", [] {

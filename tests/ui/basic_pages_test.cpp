@@ -90,9 +90,7 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LONG_PTR before = c.item ? ItemGetOptionValueById(ctx_, c.item, NULL) : 0;
-        if (c.item) {
-            ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, c.option, NULL));
-        }
+        if (c.item) { ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, c.option, NULL)); }
         Shown s = Picture(page_, 2039);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
@@ -100,9 +98,7 @@ TEST_F(BasicPagesTest, PagePreviewShowsTheSheetAsItWillBePrinted)
         EXPECT_LE(abs(s.centreY), 1);
         EXPECT_EQ(s.coloured > 0, c.colour) << s.coloured;
         EXPECT_EQ(s.magenta, 0);
-        if (c.item) {
-            ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, before, NULL));
-        }
+        if (c.item) { ASSERT_TRUE(ItemSetOptionValueById(ctx_, c.item, before, NULL)); }
     }
     for (UINT16 id : {1003, 1004, 1005}) {
         SCOPED_TRACE(id);
@@ -125,7 +121,8 @@ std::u16string ShownText(HWND page, UINT16 controlId)
     GetClassNameW(w, cls, 32);
     if (std::u16string((const char16_t*)cls) == u"ComboBox") {
         LRESULT sel = SendMessageW(w, CB_GETCURSEL, 0, 0);
-        if (sel < 0) return u"(nothing chosen of " + std::u16string(1, (char16_t)('0' + SendMessageW(w, CB_GETCOUNT, 0, 0))) + u")";
+        if (sel < 0)
+            return u"(nothing chosen of " + std::u16string(1, (char16_t)('0' + SendMessageW(w, CB_GETCOUNT, 0, 0))) + u")";
         SendMessageW(w, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)text);
     } else {
         GetWindowTextW(w, text, 256);
@@ -139,11 +136,18 @@ std::u16string ShownText(HWND page, UINT16 controlId)
 TEST_F(BasicPagesTest, ZoomFieldsShowOneHundredPercentAndGreyWhatTheKindDoesNotUse)
 {
     ASSERT_TRUE(OpenPage(1002, true));
-    struct Field { UINT16 id; const char16_t* text; };
+    struct Field {
+        UINT16 id;
+        const char16_t* text;
+    };
     for (Field f : {Field{2057, u"100"}, Field{2101, u"100"}, Field{2102, u"100"}, Field{2062, u"By Percentage"},
                     Field{2041, u"Normal Print"}})
         EXPECT_EQ(ShownText(page_, f.id), std::u16string(f.text)) << f.id;
-    struct Case { const char* name; LONG_PTR zoom, kind; bool percent, kindField, eachWay; } cases[] = {
+    struct Case {
+        const char* name;
+        LONG_PTR zoom, kind;
+        bool percent, kindField, eachWay;
+    } cases[] = {
         {"zoom off", 0, 1, false, false, false},
         {"zoom by percentage", 1, 1, true, true, false},
         {"zoom per direction", 1, 3, false, true, true},
@@ -165,7 +169,12 @@ TEST_F(BasicPagesTest, ZoomFieldsShowOneHundredPercentAndGreyWhatTheKindDoesNotU
 // Defaults has an id of its own and shows its own text, the chapter dialog's button its Add.
 TEST_F(BasicPagesTest, ButtonLabelsByControlIdStayOnTheirOwnPage)
 {
-    struct Case { UINT16 page, button; const char* shown; const char* notShown; bool ownerDrawn; } cases[] = {
+    struct Case {
+        UINT16 page, button;
+        const char* shown;
+        const char* notShown;
+        bool ownerDrawn;
+    } cases[] = {
         {1043, 2793, "'Restore Defaults'", "'Add'", false},
         {1044, 2792, "'Add'", "'Restore Defaults'", true},
     };
@@ -192,13 +201,16 @@ TEST_F(BasicPagesTest, ButtonLabelsByControlIdStayOnTheirOwnPage)
 // shows its setting, each picture draws something (ink inside the control, no key colour).
 TEST_F(BasicPagesTest, FieldsAndPicturesShowTheirSettings)
 {
-    struct Case { UINT16 page, control; const char16_t* text; } cases[] = {
-        {1002, 2063, nullptr}, {1002, 2077, nullptr}, {1002, 2051, nullptr}, {1002, 2054, nullptr},
-        {1002, 2060, nullptr}, {1002, 2094, nullptr}, {1002, 2098, nullptr}, {1002, 2070, u"Slip sheets"},
-        {1018, 2405, u"100"}, {1018, 2410, u"100"}, {1018, 2403, nullptr}, {1018, 2412, nullptr},
-        {1030, 2649, nullptr}, {1030, 2654, nullptr}, {1030, 2658, nullptr},
-        {1031, 2443, u"Tray 2"}, {1031, 2863, u"Colour"}, {1031, 2666, nullptr}, {1031, 2681, nullptr},
-        {1042, 2756, nullptr}, {1042, 2773, nullptr}, {1042, 2714, nullptr}, {1042, 2715, nullptr},
+    struct Case {
+        UINT16 page, control;
+        const char16_t* text;
+    } cases[] = {
+        {1002, 2063, nullptr},   {1002, 2077, nullptr}, {1002, 2051, nullptr}, {1002, 2054, nullptr},
+        {1002, 2060, nullptr},   {1002, 2094, nullptr}, {1002, 2098, nullptr}, {1002, 2070, u"Slip sheets"},
+        {1018, 2405, u"100"},    {1018, 2410, u"100"},  {1018, 2403, nullptr}, {1018, 2412, nullptr},
+        {1030, 2649, nullptr},   {1030, 2654, nullptr}, {1030, 2658, nullptr}, {1031, 2443, u"Tray 2"},
+        {1031, 2863, u"Colour"}, {1031, 2666, nullptr}, {1031, 2681, nullptr}, {1042, 2756, nullptr},
+        {1042, 2773, nullptr},   {1042, 2714, nullptr}, {1042, 2715, nullptr},
     };
     ShowWindow(host_, SW_SHOWNA);
     UINT16 open = 0;

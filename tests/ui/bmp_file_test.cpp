@@ -44,8 +44,8 @@ std::vector<BYTE> MakeBmp(int width, int height, int bits)
         q[1] = i == 1 || i == 2 ? 0 : 128;
         q[2] = i == 1 ? 255 : i == 2 ? 0 : 128;
     }
-    if (bits == 4) b[off] = 0x12;                // bottom row: red, blue
-    if (bits == 24) b[off + 2] = 255;            // bottom-left pixel red
+    if (bits == 4) b[off] = 0x12;      // bottom row: red, blue
+    if (bits == 24) b[off + 2] = 255;  // bottom-left pixel red
     return b;
 }
 
@@ -92,7 +92,12 @@ TEST(BmpFile, EveryHeaderFieldIsCheckedAgainstTheFile)
         {"colour count", [](std::vector<BYTE>& b) { Put32(b, 46, 17); }, "colour count"},
         {"pixel offset in headers", [](std::vector<BYTE>& b) { Put32(b, 10, 60); }, "inside the headers"},
         {"pixel offset past the end", [](std::vector<BYTE>& b) { Put32(b, 10, (unsigned)b.size()); }, "beyond the file"},
-        {"truncated rows", [](std::vector<BYTE>& b) { b.pop_back(); Put32(b, 2, (unsigned)b.size()); }, "beyond the file"},
+        {"truncated rows",
+         [](std::vector<BYTE>& b) {
+             b.pop_back();
+             Put32(b, 2, (unsigned)b.size());
+         },
+         "beyond the file"},
         {"truncated headers", [](std::vector<BYTE>& b) { b.resize(50); }, "shorter than its headers"},
     };
     for (const Case& c : cases) {

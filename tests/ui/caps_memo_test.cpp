@@ -51,7 +51,8 @@ protected:
     {
         std::vector<WORD> codes(512);
         Seen s = {};
-        for (int i = 0; i < calls; i++) s.papers = UiDeviceCapabilities(printer_, u"VPLX Sample", DC_PAPERS, codes.data(), dm);
+        for (int i = 0; i < calls; i++)
+            s.papers = UiDeviceCapabilities(printer_, u"VPLX Sample", DC_PAPERS, codes.data(), dm);
         DriverContext* ctx = Cached();
         if (!ctx) return s;
         s.jobCombining = ItemGetStoredValueById(ctx, ITEM_vdmQWInstalled, NULL);
@@ -132,7 +133,8 @@ TEST_F(CapsMemoTest, TheIncomingDevmodeAndTheContextsOwnValuesAreCompared)
     DEVMODEW* in = (DEVMODEW*)dm.data();
     in->dmFields |= DM_ORIENTATION;
     in->dmOrientation = DMORIENT_PORTRAIT;
-    ExpectSeenAfter("another orientation asked", [&] { in->dmOrientation = DMORIENT_LANDSCAPE; }, in);
+    ExpectSeenAfter(
+        "another orientation asked", [&] { in->dmOrientation = DMORIENT_LANDSCAPE; }, in);
     // A write into the cached context between two calls (its values are not the merge's any
     // more): the next call merges again and vdmQWInstalled is the registry's answer once more.
     Seen before = Ask(in);

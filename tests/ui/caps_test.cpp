@@ -15,7 +15,7 @@
 
 namespace {
 const BYTE kCanary = 0xA5;
-const DWORD kAny = 0xFFFFFFFE;   // a positive count, the same for the indexes of one list
+const DWORD kAny = 0xFFFFFFFE;  // a positive count, the same for the indexes of one list
 
 struct Probe {
     DWORD answer;
@@ -53,8 +53,7 @@ protected:
         ASSERT_EQ(SetPrinterDataW(printer_, &n[0], REG_BINARY, (LPBYTE)data, size), (DWORD)ERROR_SUCCESS);
     }
     // The driver's default devmode stored as the printer's devmode, changed by `edit`.
-    template <class F>
-    void StoreDevmode(F edit)
+    template <class F> void StoreDevmode(F edit)
     {
         std::vector<BYTE> dm(1236);
         LONG size = (LONG)dm.size();
@@ -82,7 +81,7 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
     struct Case {
         WORD index;
         DWORD answer;
-        size_t fieldBytes;   // bytes per answered entry (0: nothing is written)
+        size_t fieldBytes;  // bytes per answered entry (0: nothing is written)
     } cases[] = {
         {0, (DWORD)-1, 0},
         {DC_PAPERS, kAny, 2},
@@ -140,9 +139,7 @@ TEST_F(CapsTest, EveryIndexAnswersAndWritesOnlyItsFields)
         Probe full = Ask(printer_, c.index, bytes ? bytes : 1);
         EXPECT_EQ(full.answer, bare.answer);
         EXPECT_TRUE(CanariesFrom(full, bytes)) << "written past " << bytes << " bytes";
-        if (bytes) {
-            EXPECT_FALSE(CanariesFrom(full, 0)) << "nothing written";
-        }
+        if (bytes) { EXPECT_FALSE(CanariesFrom(full, 0)) << "nothing written"; }
     }
 }
 
@@ -227,7 +224,7 @@ TEST_F(CapsTest, ResolutionsAreTheSelectableOptionsAsPairs)
 TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
 {
     // N-up locked to the stored kind, on a queue without a stored devmode: nothing to read.
-    BYTE lock0 = 0x20 | 0x08;   // duplex locked on; N-up locked to the stored kind
+    BYTE lock0 = 0x20 | 0x08;  // duplex locked on; N-up locked to the stored kind
     SetBinary(u"vdmLock000InfoBit", &lock0, 1);
     EXPECT_EQ(Ask(printer_, DC_NUP, 0).answer, 2u);
     EXPECT_EQ(Ask(printer_, DC_NUP, 16).answer, 0u);
@@ -249,7 +246,8 @@ TEST_F(CapsTest, PrinterDataLocksRateAndStoredDevmode)
     std::u16string ini = DriverDir() + u"VX95D172.ini";
     // The shipped model INI gives the model's speed under the driver's name: 35 pages a minute.
     std::ifstream shipped(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini", std::ios::binary);
-    WriteHostFile(Host(ini.c_str()), std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
+    WriteHostFile(Host(ini.c_str()),
+                  std::string((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>()));
     EXPECT_EQ(Ask(printer_, DC_PRINTRATE, 0).answer, 35u);
     EXPECT_EQ(Ask(printer_, DC_PRINTRATEPPM, 0).answer, 35u);
     WriteHostFile(Host(ini.c_str()), "[ZANDO NOVRA TQ K736 VPLX]\nPPM=45\n");
@@ -334,7 +332,8 @@ protected:
         if (HasFatalFailure()) return;
         std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (const char* type : {"*VPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage", "*VPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot"}) {
+        for (const char* type :
+             {"*VPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage", "*VPD_IDC_PRESET_CHOICE_SOURCETRAY: PickSlot"}) {
             size_t at = text.find(type);
             ASSERT_NE(at, std::string::npos) << type;
             text.insert(at + strlen(type), " | TypeUnknown");
@@ -382,10 +381,10 @@ TEST_F(CapsTest, ContextOfAnotherHandleOfThePrinterIsReused)
     EXPECT_EQ(second.out, first.out);
     // One context in the cache: the second call took the first one's and gave it back.
     EXPECT_EQ(CtxCacheCount(1), 1);
-    DriverContext* ctx = CtxOpenWithFlags(other, other, NULL, CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE, CTX_KIND_DEVCAPS,
-                                          NULL, NULL);
+    DriverContext* ctx = CtxOpenWithFlags(other, other, NULL, CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE, CTX_KIND_DEVCAPS, NULL,
+                                          NULL);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(CtxCacheCount(1), 0);   // taken from the cache, not built
+    EXPECT_EQ(CtxCacheCount(1), 0);  // taken from the cache, not built
     EXPECT_EQ(ctx->printer, other);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
 }

@@ -35,12 +35,12 @@ TEST_F(ConvertTest, ModesAndSizes)
     struct Case {
         const char* what;
         DWORD mode;
-        LONG size;          // *size on the way in
-        WORD outPublic;     // the output's header before the call (0: none)
+        LONG size;       // *size on the way in
+        WORD outPublic;  // the output's header before the call (0: none)
         BOOL result;
         LONG sizeAfter;
-        DWORD error;        // with a FALSE result (0: not checked)
-        WORD publicAfter;   // dmSize of the output after success
+        DWORD error;       // with a FALSE result (0: not checked)
+        WORD publicAfter;  // dmSize of the output after success
     } cases[] = {
         {"default, one byte short", CDM_DRIVER_DEFAULT, 1235, 0, FALSE, 1236, ERROR_INSUFFICIENT_BUFFER, 0},
         {"default", CDM_DRIVER_DEFAULT, 1236, 0, TRUE, 1236, 0, 220},
@@ -68,9 +68,7 @@ TEST_F(ConvertTest, ModesAndSizes)
         BOOL r = UiConvertDevMode(u"VPLX Sample", (DEVMODEW*)in.data(), o, &size, c.mode);
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(size, c.sizeAfter);
-        if (!r && c.error) {
-            EXPECT_EQ(GetLastError(), c.error);
-        }
+        if (!r && c.error) { EXPECT_EQ(GetLastError(), c.error); }
         if (r) {
             EXPECT_EQ(o->dmSize, c.publicAfter);
             EXPECT_EQ(o->dmDriverExtra, 1016);

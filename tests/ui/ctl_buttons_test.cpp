@@ -31,8 +31,7 @@ protected:
     }
     static INT32 Strings(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity)
     {
-        static const std::map<UINT, std::u16string> kStrings = {
-            {13187, u"Defaults"}, {40001, u"Upper"}, {40002, u"Lower"}};
+        static const std::map<UINT, std::u16string> kStrings = {{13187, u"Defaults"}, {40001, u"Upper"}, {40002, u"Lower"}};
         auto it = kStrings.find(id);
         if (it == kStrings.end() || capacity <= 0) return 0;
         lstrcpynW(buf, (LPCWSTR)it->second.c_str(), capacity);
@@ -233,7 +232,7 @@ protected:
 // The enabled portrait picture (32 x 32) has its black frame's corner at (7, 2).
 TEST_F(ButtonFaceTest, PlainButtonPutsThePictureBesideItsLabelOrCentresIt)
 {
-    Child(u"Button", u"", BS_OWNERDRAW, 2002, 5, 5, 120, 24);  // label 0xFFFF: no text
+    Child(u"Button", u"", BS_OWNERDRAW, 2002, 5, 5, 120, 24);   // label 0xFFFF: no text
     Child(u"Button", u"", BS_OWNERDRAW, 2010, 5, 35, 120, 24);  // no label row: "..."
     Child(u"Button", u"", BS_OWNERDRAW, 2003, 5, 65, 120, 24);  // a label
     FeatureNode* node = ListNode(DESC_TYPE_PICKMANY, {6174});

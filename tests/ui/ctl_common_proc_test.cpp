@@ -95,9 +95,7 @@ TEST_F(CommonProcTest, ArrowKeysStepNumericEditsWithinTheirLimits)
         c->flags = flags;
         EXPECT_EQ(ItemGetControlOptionValue(ctx_, c), k.expected);
         ASSERT_EQ(g_steps.size(), k.event ? 1u : 0u);
-        if (k.event) {
-            EXPECT_EQ(g_steps[0], k.expected);
-        }
+        if (k.event) { EXPECT_EQ(g_steps[0], k.expected); }
     }
 }
 
@@ -127,8 +125,10 @@ TEST_F(CommonProcTest, DisplayUnitEditsStepByOneUnitToTheSizeLimits)
         UINT key;
         LONG above, below;  // the limits around the value
         LONG expected;
-    } cases[] = {{VK_UP, 3 * unit, unit, v + unit},     {VK_UP, unit / 2, unit, v + unit / 2},
-                 {VK_DOWN, unit, unit / 2, v - unit / 2}, {VK_DOWN, unit, 3 * unit, v - unit},
+    } cases[] = {{VK_UP, 3 * unit, unit, v + unit},
+                 {VK_UP, unit / 2, unit, v + unit / 2},
+                 {VK_DOWN, unit, unit / 2, v - unit / 2},
+                 {VK_DOWN, unit, 3 * unit, v - unit},
                  {VK_UP, 0, unit, v}};
     for (const Case& k : cases) {
         ASSERT_TRUE(ItemSetControlOptionValue(ctx_, c, v));
@@ -162,8 +162,12 @@ TEST_F(CommonProcTest, TextEditsKeepTheItemsByteLimit)
         std::u16string before;
         char16_t typed;
         bool taken;
-    } cases[] = {{u"", u'a', true}, {full, u'b', true}, {full + u"a", u'c', false}, {full, u'\u3042', false},
-                 {std::u16string(bytes - 2, u'a'), u'\u3042', true}, {full + u"a", u'\b', true}};
+    } cases[] = {{u"", u'a', true},
+                 {full, u'b', true},
+                 {full + u"a", u'c', false},
+                 {full, u'\u3042', false},
+                 {std::u16string(bytes - 2, u'a'), u'\u3042', true},
+                 {full + u"a", u'\b', true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before.size());
         SetWindowTextW(c->window, k.before.c_str());
@@ -174,10 +178,8 @@ TEST_F(CommonProcTest, TextEditsKeepTheItemsByteLimit)
         std::u16string after(text);
         std::u16string expected = k.before;
         if (k.taken) {
-            if (k.typed == u'\b')
-                expected.pop_back();
-            else
-                expected += k.typed;
+            if (k.typed == u'\b') expected.pop_back();
+            else expected += k.typed;
         }
         EXPECT_EQ(after, expected);
     }
@@ -304,11 +306,11 @@ TEST_F(CommonProcTest, HeldStepButtonRepeatsWhileThePointerIsOverIt)
     g_user = nullptr;
     EXPECT_EQ(user.done, 3);
     ASSERT_GE(g_stepTimes.size(), 2u);
-    EXPECT_EQ(g_stepTimes[0], user.start);                                  // the press steps at once
-    EXPECT_EQ(g_stepTimes[1] - user.start, 4u * CTL_REPEAT_PERIOD_MS);      // three ticks of delay
+    EXPECT_EQ(g_stepTimes[0], user.start);                              // the press steps at once
+    EXPECT_EQ(g_stepTimes[1] - user.start, 4u * CTL_REPEAT_PERIOD_MS);  // three ticks of delay
     EXPECT_GE(user.stepsAtOut, 6u);
-    EXPECT_LE(user.stepsAtBack, user.stepsAtOut + 1);                       // none while outside
-    EXPECT_GE(user.stepsAtRelease, user.stepsAtBack + 8);                   // resumed over it
+    EXPECT_LE(user.stepsAtBack, user.stepsAtOut + 1);      // none while outside
+    EXPECT_GE(user.stepsAtRelease, user.stepsAtBack + 8);  // resumed over it
     size_t atEnd = g_stepTimes.size();
     EXPECT_LE(atEnd, user.stepsAtRelease + 1);
     PlatUiAdvanceClock(1000);
@@ -515,9 +517,7 @@ TEST_F(CommonProcTest, SliderArrowsAtTheirLimitsAreNoTarget)
     ASSERT_TRUE(DescGetNodeNumericRange(slider->node, &range));
     RECT w;
     GetWindowRect(slider->window, &w);
-    auto hit = [&](int x) {
-        return SendMessageW(slider->window, WM_NCHITTEST, 0, MAKELPARAM(x, (w.top + w.bottom) / 2));
-    };
+    auto hit = [&](int x) { return SendMessageW(slider->window, WM_NCHITTEST, 0, MAKELPARAM(x, (w.top + w.bottom) / 2)); };
     struct Case {
         LONG_PTR value;
         bool leftStuck, rightStuck;

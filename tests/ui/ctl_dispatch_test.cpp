@@ -127,8 +127,8 @@ TEST_F(CtlDispatchTest, InitSubclassesOnceAndRunsTheInitHandler)
 {
     PageRow* page = OpenPage(1002);
     ASSERT_TRUE(page);
-    ControlRow* check = CtxFindControlByItem(ctx_, page, 2070);  // type 22
-    ControlRow* button = CtxFindControlByItem(ctx_, page, 2072); // type 21
+    ControlRow* check = CtxFindControlByItem(ctx_, page, 2070);   // type 22
+    ControlRow* button = CtxFindControlByItem(ctx_, page, 2072);  // type 21
     ASSERT_TRUE(check && button && check->window && button->window);
     // Opening the page subclassed the control, keeping its class procedure.
     WNDPROC classProc = (WNDPROC)GetClassLongPtrW(check->window, GCLP_WNDPROC);
@@ -266,9 +266,7 @@ TEST_F(CtlDispatchTest, ComboSelectionByItemData)
         EXPECT_EQ(CtlSelectComboByData(ctx_, page, c.control, c.value), c.result);
         EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), c.selected);
         ASSERT_EQ(g_seen.size(), c.calls);
-        if (c.calls) {
-            EXPECT_EQ(g_seen[0].wParam, MAKEWPARAM(0, CBN_SELCHANGE));
-        }
+        if (c.calls) { EXPECT_EQ(g_seen[0].wParam, MAKEWPARAM(0, CBN_SELCHANGE)); }
     }
 }
 
@@ -317,8 +315,8 @@ TEST_F(CtlDispatchTest, NumericCharactersTestTheWholeCode)
     struct Case {
         UINT character;
         BOOL point, comma;
-    } cases[] = {{'0', TRUE, TRUE},    {'9', TRUE, TRUE},     {'/', FALSE, FALSE},   {':', FALSE, FALSE},
-                 {VK_BACK, TRUE, TRUE}, {'.', TRUE, FALSE},   {',', FALSE, TRUE},    {'a', FALSE, FALSE},
+    } cases[] = {{'0', TRUE, TRUE},     {'9', TRUE, TRUE},      {'/', FALSE, FALSE},     {':', FALSE, FALSE},
+                 {VK_BACK, TRUE, TRUE}, {'.', TRUE, FALSE},     {',', FALSE, TRUE},      {'a', FALSE, FALSE},
                  {0x130, FALSE, FALSE}, {0x132E, FALSE, FALSE}, {0x1002C, FALSE, FALSE}, {0xFF10, FALSE, FALSE}};
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, 1, NULL));
     for (const Case& c : cases) EXPECT_EQ(CtlIsNumericChar(ctx_, c.character), c.point) << c.character;
@@ -392,7 +390,9 @@ TEST_F(CtlDispatchTest, PageRoutesMessagesToItsControls)
     ControlRow* firstHandler = NULL;
     for (INT k = 0; k < page->controlCount && !firstHandler; k++) {
         ControlRow* r = &page->controls[k];
-        if (r->window && (r->state & 3u) != 1 && (r->controlType == CTL_TYPE_CHECK_BOX || r->controlType == CTL_TYPE_DRAWN_COMBO)) firstHandler = r;
+        if (r->window && (r->state & 3u) != 1 &&
+            (r->controlType == CTL_TYPE_CHECK_BOX || r->controlType == CTL_TYPE_DRAWN_COMBO))
+            firstHandler = r;
     }
     struct Case {
         UINT message;
@@ -456,7 +456,8 @@ TEST_F(CtlDispatchTest, PrinterPictureClickSelectsTheTrayUnlessLockedElsewhere)
         SCOPED_TRACE(testing::Message() << "lock " << c.lock << " tray " << c.lockedTray);
         SendMessageW(combo->window, CB_SETCURSEL, 0, 0);
         ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLock000InfoBitTray, c.lock, NULL));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmLock001Info, ItemOptionToStoredValue(ctx_, source, c.lockedTray), NULL));
+        ASSERT_TRUE(
+            ItemSetStoredValueById(ctx_, ITEM_wdmLock001Info, ItemOptionToStoredValue(ctx_, source, c.lockedTray), NULL));
         g_seen.clear();
         SendMessageW(picture->window, WM_LBUTTONUP, 0, MAKELPARAM(50, 100));  // in the first tray's region
         EXPECT_EQ(SendMessageW(combo->window, CB_GETCURSEL, 0, 0), c.selected ? 1 : 0);

@@ -162,7 +162,7 @@ TEST_F(CtlEditsTest, TypedTextIsCutToTheNarrowItem)
     ItemDescriptor* item = ItemOfType(ITYPE_TEXT, 8, 64);
     ASSERT_TRUE(item);
     UINT size = ITEM_SIZE(item->sizeType);
-    std::u16string room(size - 1, u'a');     // exactly what fits
+    std::u16string room(size - 1, u'a');  // exactly what fits
     std::u16string less(size - 3, u'a');
     struct Case {
         const char* name;

@@ -113,7 +113,7 @@ void CtlListTest::TearDown()
 }
 
 ControlRow* CtlListTest::Row(UINT16 controlId, const char16_t* windowClass, DWORD style, ItemDescriptor* item,
-                         FeatureNode* node)
+                             FeatureNode* node)
 {
     ControlRow* real = CtxFindControlByItem(ctx_, page_, controlId);
     if (!real) return nullptr;

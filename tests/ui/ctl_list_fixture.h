@@ -31,8 +31,7 @@ public:
     void TearDown() override;
     // A row copied from control controlId of the page, with a new child window of the class and
     // style (NULL class: the row's own window), the item (NULL: the row's) and the node.
-    ControlRow* Row(UINT16 controlId, const char16_t* windowClass, DWORD style, ItemDescriptor* item,
-                    FeatureNode* node);
+    ControlRow* Row(UINT16 controlId, const char16_t* windowClass, DWORD style, ItemDescriptor* item, FeatureNode* node);
     // The first item of the context with that type code, stored in a settings section, and of
     // a size within [minSize, maxSize]; NULL when there is none.
     ItemDescriptor* ItemOfType(UINT type, UINT minSize = 0, UINT maxSize = 0xFFFF);

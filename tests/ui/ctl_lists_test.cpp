@@ -32,8 +32,8 @@ protected:
     // both draw their entries through the same rules. Empty rows when either is missing.
     std::vector<DrawnControl> OwnerDrawnPair(ItemDescriptor* item, TestListNode& node, UINT32 state = 0)
     {
-        ControlRow* combo =
-            Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, item, &node.node);
+        ControlRow* combo = Row(kCombo, u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, item,
+                                &node.node);
         ControlRow* list = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, item, &node.node);
         if (!combo || !list) return {};
         combo->state = list->state = state;
@@ -170,8 +170,8 @@ TEST_F(CtlListsTest, GreyedChoiceShowsTheInformationAndKeepsTheValue)
     };
     for (const Case& c : cases) {
         PlatUiClearRecords();
-        ControlRow* row = Row(kCombo, c.combo ? u"ComboBox" : u"ListBox", c.combo ? CBS_DROPDOWNLIST : LBS_NOTIFY,
-                              item, &node.node);
+        ControlRow* row = Row(kCombo, c.combo ? u"ComboBox" : u"ListBox", c.combo ? CBS_DROPDOWNLIST : LBS_NOTIFY, item,
+                              &node.node);
         ASSERT_TRUE(row);
         BYTE block[12] = {4, 0, 0, 0};
         memcpy(block + 4, &c.flag, 4);
@@ -267,12 +267,9 @@ TEST_F(CtlListsTest, CheckListTogglesTheSelectedEntrysItem)
         bool greyed;
         LONG_PTR first, second;
     } cases[] = {
-        {"space on entry 1", WM_CHAR, ' ', 1, false, 0, 1},
-        {"click on entry 0", WM_LBUTTONUP, 0, 0, false, 1, 0},
-        {"other key", WM_CHAR, 'a', 1, false, 0, 0},
-        {"greyed list", WM_CHAR, ' ', 1, true, 0, 0},
-        {"no selection", WM_LBUTTONUP, 0, -1, false, 0, 0},
-        {"entry past the item ids", WM_CHAR, ' ', 2, false, 0, 0},
+        {"space on entry 1", WM_CHAR, ' ', 1, false, 0, 1}, {"click on entry 0", WM_LBUTTONUP, 0, 0, false, 1, 0},
+        {"other key", WM_CHAR, 'a', 1, false, 0, 0},        {"greyed list", WM_CHAR, ' ', 1, true, 0, 0},
+        {"no selection", WM_LBUTTONUP, 0, -1, false, 0, 0}, {"entry past the item ids", WM_CHAR, ' ', 2, false, 0, 0},
     };
     for (const Case& c : cases) {
         ControlRow* row = Row(kCombo, u"ListBox", LBS_NOTIFY | LBS_OWNERDRAWFIXED, ItemOfType(ITYPE_S32), &node.node);
@@ -621,8 +618,8 @@ TEST_F(CtlListsTest, PaintingSixteenPresetsLeavesTheSettingsAsTheyWere)
     std::vector<BYTE> before = settings();
     TestCanvas canvas(160, 64);
     for (UINT i = 0; i < 16; i++) {
-        DRAWITEMSTRUCT d = DrawOf(ODT_LISTBOX, 2001, row->window, i, ODA_DRAWENTIRE, i == 3 ? ODS_SELECTED : 0,
-                                  canvas.dc, 119 + i);
+        DRAWITEMSTRUCT d = DrawOf(ODT_LISTBOX, 2001, row->window, i, ODA_DRAWENTIRE, i == 3 ? ODS_SELECTED : 0, canvas.dc,
+                                  119 + i);
         d.rcItem = {0, 0, 160, 64};
         EXPECT_EQ(CtlDrawPresetListItem(ctx_, page_, row, WM_DRAWITEM, 2001, (LPARAM)&d), 1) << i;
         std::vector<BYTE> after = settings();

@@ -86,7 +86,15 @@ TEST_F(CtlPictureTest, PickOneShowsItsCurrentOptionAndOtherNodesLayerEveryOption
         {"pick one, landscape current", DESC_TYPE_PICKONE, {6001, 6002}, 6002, 0, false, true, 68, 50},
         {"pick one, portrait current", DESC_TYPE_PICKONE, {6001, 6002}, 6001, 0, true, false, 50, 69},
         {"pick one, no option current", DESC_TYPE_PICKONE, {6001, 6002}, 5, 0, false, false, 0, 0},
-        {"pick one standing for another control: its first", DESC_TYPE_PICKONE, {6002, 6001}, 6001, 2026, false, true, 68, 50},
+        {"pick one standing for another control: its first",
+         DESC_TYPE_PICKONE,
+         {6002, 6001},
+         6001,
+         2026,
+         false,
+         true,
+         68,
+         50},
         {"pick many: layers, one event", DESC_TYPE_PICKMANY, {6001, 6002}, 0, 0, true, true, 50, 69},
         {"a code 0 ends the options", DESC_TYPE_PICKMANY, {6002, 0, 6001}, 0, 0, false, true, 68, 50},
         {"no page picture: no event", DESC_TYPE_PICKMANY, {6228}, 0, 0, false, false, 0, 0},
@@ -119,11 +127,18 @@ TEST_F(CtlPictureTest, PickOneShowsItsCurrentOptionAndOtherNodesLayerEveryOption
 TEST_F(CtlPictureTest, AdjustmentsHoldForOneDrawingOnly)
 {
     // The colour sample names the six items; a module's answer to event 56 replaces them.
-    for (UINT16 id : {ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation, ITEM_vdmColorBalanceR,
-                      ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB})
+    for (UINT16 id : {ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation, ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG,
+                      ITEM_vdmColorBalanceB})
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, id, 10, NULL)) << id;
-    UINT16 block[9] = {1, 0, 0, ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation, ITEM_vdmColorBalanceR,
-                       ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
+    UINT16 block[9] = {1,
+                       0,
+                       0,
+                       ITEM_vdmBrightness,
+                       ITEM_vdmContrast,
+                       ITEM_vdmSaturation,
+                       ITEM_vdmColorBalanceR,
+                       ITEM_vdmColorBalanceG,
+                       ITEM_vdmColorBalanceB};
     ControlRow* r = Picture(DESC_TYPE_PICKMANY, {6001}, 0);
     r->extra = block;
     COLORREF key = state_->pictures.keyBackground;
@@ -185,9 +200,21 @@ TEST_F(CtlPictureTest, StampModuleDrawsTheWatermarkOverThePagePicture)
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_wdmWmAngle, 45, NULL));
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_wdmWmFontPoint, 14, NULL));
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmWmOpaque, 1, NULL));
-    UINT16 block[15] = {8, ITEM_wdmWmChar, ITEM_wdmWmFontName, ITEM_wdmWmFontStyle, ITEM_wdmWmEffect, ITEM_wdmWmColor,
-                        ITEM_wdmWmDensity, ITEM_wdmWmAngle, ITEM_wdmWmFontPoint, ITEM_wdmWmImageName,
-                        ITEM_wdmWmFontScale, ITEM_wdmWmPosi, ITEM_wdmWmPosiTile, ITEM_wdmWmOpaque, 0};
+    UINT16 block[15] = {8,
+                        ITEM_wdmWmChar,
+                        ITEM_wdmWmFontName,
+                        ITEM_wdmWmFontStyle,
+                        ITEM_wdmWmEffect,
+                        ITEM_wdmWmColor,
+                        ITEM_wdmWmDensity,
+                        ITEM_wdmWmAngle,
+                        ITEM_wdmWmFontPoint,
+                        ITEM_wdmWmImageName,
+                        ITEM_wdmWmFontScale,
+                        ITEM_wdmWmPosi,
+                        ITEM_wdmWmPosiTile,
+                        ITEM_wdmWmOpaque,
+                        0};
     ControlRow* r = Row(2039, 2, ITEM_vdmFuncSelectWaterMark, ListNode(DESC_TYPE_PICKMANY, {6001}));
     r->extra = block;
     INT32 drawn = 0;

@@ -24,14 +24,26 @@ TEST(CtlScrollCodes, EachCodeMovesThePositionAndStaysInRange)
         BOOL vertical;
         LONG want;
     } cases[] = {
-        {SB_LINELEFT, 0, 50, FALSE, 49},   {SB_LINERIGHT, 0, 50, FALSE, 51},  {SB_PAGELEFT, 0, 50, FALSE, 40},
-        {SB_PAGERIGHT, 0, 50, FALSE, 60},  {SB_THUMBTRACK, 77, 50, FALSE, 77}, {SB_THUMBPOSITION, 20, 50, FALSE, 20},
-        {SB_THUMBPOSITION, 0xFFFF, 50, FALSE, 0},                            // signed: -1, held to the minimum
-        {SB_LEFT, 0, 50, FALSE, 49},       {SB_RIGHT, 0, 50, FALSE, 51},      // Home and End: one step of 1
-        {SB_ENDSCROLL, 0, 50, FALSE, 50},  {SB_PAGERIGHT, 0, 95, FALSE, 100}, {SB_PAGELEFT, 0, 5, FALSE, 0},
-        {SB_LINEUP, 0, 50, TRUE, 51},      {SB_LINEDOWN, 0, 50, TRUE, 49},    // a spin's up arrow raises
-        {SB_PAGEUP, 0, 50, TRUE, 60},      {SB_PAGEDOWN, 0, 50, TRUE, 40},    {SB_TOP, 0, 50, TRUE, 50},
-        {SB_BOTTOM, 0, 50, TRUE, 50},      {SB_LINEUP, 0, 100, TRUE, 100},    {SB_THUMBTRACK, 300, 50, TRUE, 100},
+        {SB_LINELEFT, 0, 50, FALSE, 49},
+        {SB_LINERIGHT, 0, 50, FALSE, 51},
+        {SB_PAGELEFT, 0, 50, FALSE, 40},
+        {SB_PAGERIGHT, 0, 50, FALSE, 60},
+        {SB_THUMBTRACK, 77, 50, FALSE, 77},
+        {SB_THUMBPOSITION, 20, 50, FALSE, 20},
+        {SB_THUMBPOSITION, 0xFFFF, 50, FALSE, 0},  // signed: -1, held to the minimum
+        {SB_LEFT, 0, 50, FALSE, 49},
+        {SB_RIGHT, 0, 50, FALSE, 51},  // Home and End: one step of 1
+        {SB_ENDSCROLL, 0, 50, FALSE, 50},
+        {SB_PAGERIGHT, 0, 95, FALSE, 100},
+        {SB_PAGELEFT, 0, 5, FALSE, 0},
+        {SB_LINEUP, 0, 50, TRUE, 51},
+        {SB_LINEDOWN, 0, 50, TRUE, 49},  // a spin's up arrow raises
+        {SB_PAGEUP, 0, 50, TRUE, 60},
+        {SB_PAGEDOWN, 0, 50, TRUE, 40},
+        {SB_TOP, 0, 50, TRUE, 50},
+        {SB_BOTTOM, 0, 50, TRUE, 50},
+        {SB_LINEUP, 0, 100, TRUE, 100},
+        {SB_THUMBTRACK, 300, 50, TRUE, 100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CtlScrollPosition(c.code, MAKEWPARAM(c.code, c.thumb), c.pos, 1, 10, 0, 100, c.vertical), c.want)
@@ -87,8 +99,8 @@ TEST_F(CtlScrollTest, ScrollBarTakesTheNodesRangeAndStoresEachStep)
         const ScrollStepExtra* block;
         UINT code;
         LONG_PTR want;
-    } cases[] = {{NULL, SB_PAGERIGHT, 50}, {&withoutPicture, SB_PAGERIGHT, 50}, {&withPicture, SB_PAGERIGHT, 43},
-                 {&withPicture, SB_LINELEFT, 38}, {&withPicture, SB_RIGHT, 41}, {NULL, SB_THUMBTRACK, 90}};
+    } cases[] = {{NULL, SB_PAGERIGHT, 50},        {&withoutPicture, SB_PAGERIGHT, 50}, {&withPicture, SB_PAGERIGHT, 43},
+                 {&withPicture, SB_LINELEFT, 38}, {&withPicture, SB_RIGHT, 41},        {NULL, SB_THUMBTRACK, 90}};
     for (const Case& c : cases) {
         Set(r, 40);
         CtlRefreshScrollBar(ctx_, &page_, r);
@@ -183,7 +195,7 @@ TEST_F(SliderPaintTest, ThumbStandsByThePositionAndTheSignsFollowTheDirection)
         Paint(r, 0);
         LONG left = a + (140 - 3 * a) * pos / 100;
         EXPECT_TRUE(WritePng(dc_, 140, 14, ("slider_" + std::to_string(pos)).c_str()));
-        EXPECT_EQ(GetPixel(dc_, left, 5), highlight);        // the thumb's raised edge
+        EXPECT_EQ(GetPixel(dc_, left, 5), highlight);                                  // the thumb's raised edge
         EXPECT_EQ(GetPixel(dc_, left + a, 5), pos == 100 ? highlight : RGB(0, 0, 0));  // the track is not painted
     }
     // Minus on the left and plus on the right; reversed the other way round. The plus has its
@@ -194,11 +206,9 @@ TEST_F(SliderPaintTest, ThumbStandsByThePositionAndTheSignsFollowTheDirection)
     } cases[] = {{0, FALSE, TRUE}, {1, TRUE, FALSE}};
     for (const Case& k : cases) {
         Paint(r, k.reversed);
-        if (k.reversed) {
-            EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_100_reversed"));
-        }
+        if (k.reversed) { EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_100_reversed")); }
         LONG mid = 14 / 2;
-        EXPECT_EQ(GetPixel(dc_, a / 2 - 1, mid), text) << k.reversed;        // minus bar, both
+        EXPECT_EQ(GetPixel(dc_, a / 2 - 1, mid), text) << k.reversed;  // minus bar, both
         EXPECT_EQ(GetPixel(dc_, 140 - a + a / 2 - 1, mid), text) << k.reversed;
         EXPECT_EQ(GetPixel(dc_, a / 2 - 1, 5) == text, k.leftPlus) << k.reversed;
         EXPECT_EQ(GetPixel(dc_, 140 - a + a / 2 - 1, 5) == text, k.rightPlus) << k.reversed;
@@ -219,7 +229,7 @@ TEST_F(SliderPaintTest, TrackPictureFillsTheTrackExceptOnAPaletteDisplay)
     r->extra = &block;
     Paint(r, 0);
     EXPECT_TRUE(WritePng(dc_, 140, 14, "slider_track"));
-    EXPECT_EQ(GetPixel(dc_, 140 - a - 3, 5), RGB(255, 255, 255));  // the track's bright end
+    EXPECT_EQ(GetPixel(dc_, 140 - a - 3, 5), RGB(255, 255, 255));                // the track's bright end
     EXPECT_EQ(GetPixel(dc_, (140 - 2 * a) / 2 + a - 4, 5), RGB(128, 128, 128));  // its middle bands
     PlatGdiSetPaletteDisplay(TRUE);
     ResResetPaletteState();
@@ -237,8 +247,13 @@ TEST_F(CtlScrollTest, PressOnAnArrowMakesAnOverlayOverIt)
         int x;
         BOOL made;
         LONG screenX;
-    } cases[] = {{1, TRUE, 5}, {a, TRUE, 5}, {a + 1, FALSE, 0}, {70, FALSE, 0}, {140 - a - 1, FALSE, 0},
-                 {140 - a, TRUE, 5 + 140 - a}, {139, TRUE, 5 + 140 - a}};
+    } cases[] = {{1, TRUE, 5},
+                 {a, TRUE, 5},
+                 {a + 1, FALSE, 0},
+                 {70, FALSE, 0},
+                 {140 - a - 1, FALSE, 0},
+                 {140 - a, TRUE, 5 + 140 - a},
+                 {139, TRUE, 5 + 140 - a}};
     for (const Case& c : cases) {
         CtlSliderPress press = {MAKELPARAM(c.x, 5), NULL};
         EXPECT_EQ(CtlScrollBarMessage(ctx_, &page_, r, WM_LBUTTONDOWN, MK_LBUTTON, (LPARAM)&press), 0);

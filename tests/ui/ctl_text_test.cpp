@@ -83,7 +83,12 @@ TEST_F(CtlTextTest, LabelShowsTheLastOfferedOptionWithAString)
         {"two numbers are refused", {801, 802}, {{801, u"A %d"}, {802, u"%d of %d"}}, 0, u"A 5"},
         {"%n is refused", {801}, {{801, u"%n"}}, 0, u"template"},
         {"padding and width", {801}, {{801, u"[%04d]"}}, 0, u"[0005]"},
-        {"without an item the offered option's text", {801, 802}, {{801, u"256 MB"}, {802, u"384 MB"}}, 802, u"256 MB", false},
+        {"without an item the offered option's text",
+         {801, 802},
+         {{801, u"256 MB"}, {802, u"384 MB"}},
+         802,
+         u"256 MB",
+         false},
         {"without an item a number is 0", {801}, {{801, u"A %d"}}, 0, u"A 0", false},
     };
     for (const Case& c : cases) {
@@ -255,9 +260,7 @@ TEST_F(CtlTextTest, TreeListsEveryPageAndControlWithItsValue)
                                       Wide(std::to_string(DLG_PRESET_BASE).c_str());
                 EXPECT_EQ(TreeText(tree, child), want);
             }
-            if (p == 0 && children == 1) {
-                EXPECT_EQ(TreeText(tree, child), u"none");
-            }
+            if (p == 0 && children == 1) { EXPECT_EQ(TreeText(tree, child), u"none"); }
             children++;
         }
         EXPECT_EQ(children, row->controlCount) << row->name;

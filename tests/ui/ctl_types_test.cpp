@@ -73,39 +73,17 @@ struct SlotRow {
     const char* slots;
 };
 const SlotRow kSlots[] = {
-    {CTL_TYPE_STATIC_TEXT, "RW"},
-    {CTL_TYPE_PICTURE, "ARW"},
-    {CTL_TYPE_ICON, "ARW"},
-    {CTL_TYPE_GROUP_BOX, "RW"},
-    {CTL_TYPE_STATIC_TEXT_5, "RW"},
-    {CTL_TYPE_STATIC_TEXT_6, "RW"},
-    {CTL_TYPE_BUTTON, "IRCMW"},
-    {CTL_TYPE_LABEL_BUTTON, "IRCMW"},
-    {CTL_TYPE_CHECK_BOX, "ARCW"},
-    {CTL_TYPE_RADIO, "ARCW"},
-    {CTL_TYPE_LIST_BOX, "IRCW"},
-    {CTL_TYPE_COMBO, "IRCW"},
-    {CTL_TYPE_STATIC_TEXT_44, "RW"},
-    {CTL_TYPE_STATIC_TEXT_45, "RW"},
-    {CTL_TYPE_STATIC_TEXT_46, "RW"},
-    {CTL_TYPE_PICTURE_LIST, "ICMW"},
-    {CTL_TYPE_DRAWN_COMBO, "IRCMW"},
-    {CTL_TYPE_CHECK_LIST, "ICMW"},
-    {CTL_TYPE_PRESET_LIST, "ICMW"},
-    {CTL_TYPE_EDIT, "IRCW"},
-    {CTL_TYPE_EDIT_62, "IRCW"},
-    {CTL_TYPE_NUM_EDIT, "IRCMW"},
-    {CTL_TYPE_SPIN, "IRMW"},
-    {CTL_TYPE_STATIC_TEXT_64, "RW"},
-    {CTL_TYPE_STATIC_TEXT_65, "RW"},
-    {CTL_TYPE_SPIN_81, "IRMW"},
-    {CTL_TYPE_SCROLL_BAR, "IRMW"},
-    {CTL_TYPE_STATIC_TEXT_83, "RW"},
-    {CTL_TYPE_SLIDER, "IRMW"},
-    {CTL_TYPE_TRACKBAR, "IRMW"},
-    {CTL_TYPE_STATIC_TEXT_101, "RW"},
-    {CTL_TYPE_STATIC_TEXT_102, "RW"},
-    {CTL_TYPE_TAB, "IMW"},
+    {CTL_TYPE_STATIC_TEXT, "RW"},     {CTL_TYPE_PICTURE, "ARW"},        {CTL_TYPE_ICON, "ARW"},
+    {CTL_TYPE_GROUP_BOX, "RW"},       {CTL_TYPE_STATIC_TEXT_5, "RW"},   {CTL_TYPE_STATIC_TEXT_6, "RW"},
+    {CTL_TYPE_BUTTON, "IRCMW"},       {CTL_TYPE_LABEL_BUTTON, "IRCMW"}, {CTL_TYPE_CHECK_BOX, "ARCW"},
+    {CTL_TYPE_RADIO, "ARCW"},         {CTL_TYPE_LIST_BOX, "IRCW"},      {CTL_TYPE_COMBO, "IRCW"},
+    {CTL_TYPE_STATIC_TEXT_44, "RW"},  {CTL_TYPE_STATIC_TEXT_45, "RW"},  {CTL_TYPE_STATIC_TEXT_46, "RW"},
+    {CTL_TYPE_PICTURE_LIST, "ICMW"},  {CTL_TYPE_DRAWN_COMBO, "IRCMW"},  {CTL_TYPE_CHECK_LIST, "ICMW"},
+    {CTL_TYPE_PRESET_LIST, "ICMW"},   {CTL_TYPE_EDIT, "IRCW"},          {CTL_TYPE_EDIT_62, "IRCW"},
+    {CTL_TYPE_NUM_EDIT, "IRCMW"},     {CTL_TYPE_SPIN, "IRMW"},          {CTL_TYPE_STATIC_TEXT_64, "RW"},
+    {CTL_TYPE_STATIC_TEXT_65, "RW"},  {CTL_TYPE_SPIN_81, "IRMW"},       {CTL_TYPE_SCROLL_BAR, "IRMW"},
+    {CTL_TYPE_STATIC_TEXT_83, "RW"},  {CTL_TYPE_SLIDER, "IRMW"},        {CTL_TYPE_TRACKBAR, "IRMW"},
+    {CTL_TYPE_STATIC_TEXT_101, "RW"}, {CTL_TYPE_STATIC_TEXT_102, "RW"}, {CTL_TYPE_TAB, "IMW"},
     {CTL_TYPE_TREE, "IMW"},
 };
 
@@ -128,10 +106,10 @@ TEST(CtlTypes, EveryTypeFillsTheSlotsOfItsFamily)
 TEST(CtlTypes, SharedHandlersAreOneHandler)
 {
     auto row = [](UINT16 t) { return CtlFindType(t); };
-    for (UINT16 t : {CTL_TYPE_GROUP_BOX, CTL_TYPE_STATIC_TEXT_5, CTL_TYPE_STATIC_TEXT_6, CTL_TYPE_BUTTON,
-                     CTL_TYPE_LABEL_BUTTON, CTL_TYPE_STATIC_TEXT_44, CTL_TYPE_STATIC_TEXT_45, CTL_TYPE_STATIC_TEXT_46,
-                     CTL_TYPE_STATIC_TEXT_64, CTL_TYPE_STATIC_TEXT_65, CTL_TYPE_STATIC_TEXT_83,
-                     CTL_TYPE_STATIC_TEXT_101, CTL_TYPE_STATIC_TEXT_102})
+    for (UINT16 t :
+         {CTL_TYPE_GROUP_BOX, CTL_TYPE_STATIC_TEXT_5, CTL_TYPE_STATIC_TEXT_6, CTL_TYPE_BUTTON, CTL_TYPE_LABEL_BUTTON,
+          CTL_TYPE_STATIC_TEXT_44, CTL_TYPE_STATIC_TEXT_45, CTL_TYPE_STATIC_TEXT_46, CTL_TYPE_STATIC_TEXT_64,
+          CTL_TYPE_STATIC_TEXT_65, CTL_TYPE_STATIC_TEXT_83, CTL_TYPE_STATIC_TEXT_101, CTL_TYPE_STATIC_TEXT_102})
         EXPECT_EQ(row(t)->refresh, row(CTL_TYPE_STATIC_TEXT)->refresh) << "static text refresh, type " << t;
     EXPECT_EQ(row(CTL_TYPE_LABEL_BUTTON)->command, row(CTL_TYPE_BUTTON)->command);
     EXPECT_EQ(row(CTL_TYPE_LABEL_BUTTON)->message, row(CTL_TYPE_BUTTON)->message);
@@ -146,7 +124,8 @@ TEST(CtlTypes, SharedHandlersAreOneHandler)
     EXPECT_EQ(row(CTL_TYPE_ICON)->activate, row(CTL_TYPE_PICTURE)->activate);
     for (const SlotRow& s : kSlots)
         if (s.type != CTL_TYPE_BUTTON && s.type != CTL_TYPE_LABEL_BUTTON) {
-            EXPECT_EQ(row(s.type)->windowProc, row(CTL_TYPE_STATIC_TEXT)->windowProc) << "the common procedure, type " << s.type;
+            EXPECT_EQ(row(s.type)->windowProc, row(CTL_TYPE_STATIC_TEXT)->windowProc)
+                << "the common procedure, type " << s.type;
         }
     EXPECT_NE(row(CTL_TYPE_BUTTON)->windowProc, row(CTL_TYPE_STATIC_TEXT)->windowProc) << "the buttons' own procedure";
 }

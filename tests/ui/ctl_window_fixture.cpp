@@ -62,9 +62,7 @@ ControlRow* CtlWindowTest::Row(UINT16 controlId, UINT16 controlType, UINT16 item
     r->controlId = controlId;
     r->controlType = controlType;
     r->item = itemId ? ItemFindById(ctx_, itemId) : NULL;
-    if (itemId) {
-        EXPECT_TRUE(r->item) << itemId;
-    }
+    if (itemId) { EXPECT_TRUE(r->item) << itemId; }
     r->node = node;
     r->window = controlId ? GetDlgItem(page_.window, controlId) : NULL;
     return r;

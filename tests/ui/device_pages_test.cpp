@@ -281,7 +281,7 @@ TEST_F(DevicePagesTest, DialogsShowTheModelsChoicesAndPictures)
 {
     const struct {
         UINT16 page, control;
-        LRESULT count, chosen;   // entries and the chosen entry's option (combo boxes)
+        LRESULT count, chosen;  // entries and the chosen entry's option (combo boxes)
     } kCombos[] = {{4028, 3054, 3, 13336}, {4028, 3059, 2, 13340}, {4031, 3148, 2, 341}};
     for (const auto& c : kCombos) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.control);
@@ -291,9 +291,7 @@ TEST_F(DevicePagesTest, DialogsShowTheModelsChoicesAndPictures)
         EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), c.count);
         LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
         EXPECT_EQ(at >= 0 ? SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0) : -1, c.chosen);
-        if (c.control == 3054) {
-            EXPECT_EQ(SendMessageW(GetDlgItem(page, 3087), BM_GETCHECK, 0, 0), BST_CHECKED);
-        }
+        if (c.control == 3054) { EXPECT_EQ(SendMessageW(GetDlgItem(page, 3087), BM_GETCHECK, 0, 0), BST_CHECKED); }
         DestroyWindow(page);
     }
     HWND service = Open(1065);

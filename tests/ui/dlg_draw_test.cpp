@@ -111,7 +111,7 @@ TEST_F(DlgDrawTest, PictureRegionsApplyByTheirItemsAndShifts)
     static const PictureRegionShift shifts[] = {{ITEM_vdmMachineTypeColor, 100, 0}, {0, 0, 0}};
     const PictureRegion table[] = {
         {0, {0, 0, 10, 10}, ITEM_vdmMachineTypeColor, 7, 0, 0, NULL},    // only while the item is 1
-        {0, {0, 0, 10, 10}, 0, 8, ITEM_vdmMachineTypeColor, 0, shifts},   // while it is 0
+        {0, {0, 0, 10, 10}, 0, 8, ITEM_vdmMachineTypeColor, 0, shifts},  // while it is 0
         {0, {-2, 20, -12, 30}, 0, 9, 0, 0, NULL},                        // from the right edge
         {0, {0, 0, 0, 0}, 0, 0, 0, 0, NULL},
     };

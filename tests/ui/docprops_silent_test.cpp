@@ -101,9 +101,11 @@ TEST_F(DocPropsSilentTest, AServedQueueTakesTheServersUserListsOnce)
     const std::u16string sysDir = std::u16string(sys) + u"\\";
     std::filesystem::copy_file(std::string(VPLX_BIN_DIR) + "/ZOZERARI.dll", Host((sysDir + u"ZOZERARI.dll").c_str()),
                                std::filesystem::copy_options::overwrite_existing);
-    WriteHostFile(Host((sysDir + u"ZOZERARI.txt").c_str()), "type = 17\nserver = SERVERQ\nfolder = C:\\srv\nos = 6 1 7601 2\n");
+    WriteHostFile(Host((sysDir + u"ZOZERARI.txt").c_str()),
+                  "type = 17\nserver = SERVERQ\nfolder = C:\\srv\nos = 6 1 7601 2\n");
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL),
+              ERROR_SUCCESS);
     DWORD on = 1;
     RegSetValueExW(key, SRV_SWITCH_VALUE, 0, REG_DWORD, (const BYTE*)&on, 4);
     RegCloseKey(key);
@@ -137,7 +139,8 @@ TEST_F(DocPropsSilentTest, AServedQueueTakesTheServersUserListsOnce)
     };
     ASSERT_EQ(Name(), "<missing>");
     std::vector<BYTE> out(1236);
-    ASSERT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)u"VPLX Sample", (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER), IDOK);
+    ASSERT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)u"VPLX Sample", (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER),
+              IDOK);
     EXPECT_EQ(Name(), "From server");
     UINT32 ini = 0;
     EXPECT_TRUE(SrvReadPrinterDword(printer_, u"MirvexIni", &ini));
@@ -145,7 +148,8 @@ TEST_F(DocPropsSilentTest, AServedQueueTakesTheServersUserListsOnce)
     // Once taken, a later request takes nothing again.
     WritePrivateProfileStringW(listSection.c_str(), u"PresetList0Name", u"Mine", userIni.c_str());
     WritePrivateProfileStringW(NULL, NULL, NULL, userIni.c_str());
-    ASSERT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)u"VPLX Sample", (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER), IDOK);
+    ASSERT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)u"VPLX Sample", (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER),
+              IDOK);
     EXPECT_EQ(Name(), "Mine");
 }
 }  // namespace

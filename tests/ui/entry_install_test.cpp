@@ -33,8 +33,8 @@ protected:
         ModelDriverInstall how;
         // The model's INI, default bundle and the files it lists go with the driver, as an
         // installer puts them.
-        how.dependents = {u"VX95R1us.DLL", u"VX95H1us.DLL", u"VX95D172.ini", u"VX95D173.vsb", u"VX95D174.vsc",
-                          u"VX95D175.txt"};
+        how.dependents = {u"VX95R1us.DLL", u"VX95H1us.DLL", u"VX95D172.ini",
+                          u"VX95D173.vsb", u"VX95D174.vsc", u"VX95D175.txt"};
         ASSERT_NO_FATAL_FAILURE(InstallModelDriver(how));
     }
     void TearDown() override
@@ -188,15 +188,18 @@ TEST_F(EntryInstallTest, TheInitialisationMarkIsBackAfterEveryEntryPoint)
         // A queue with no stored devmode, twice: the set-up, then (set up) the defaults.
         {"DrvConvertDevMode CDM_DRIVER_DEFAULT", [&] { EXPECT_TRUE(DefaultDevmode(name, &dm)); }},
         {"DrvConvertDevMode CDM_DRIVER_DEFAULT again", [&] { EXPECT_TRUE(DefaultDevmode(name, &dm)); }},
-        {"DrvConvertDevMode CDM_CONVERT", [&] {
+        {"DrvConvertDevMode CDM_CONVERT",
+         [&] {
              LONG size = (LONG)kExchange;
              out = dm;
              EXPECT_TRUE(UiConvertDevMode(name.c_str(), (DEVMODEW*)dm.data(), (DEVMODEW*)out.data(), &size, CDM_CONVERT));
          }},
-        {"DrvConvertDevMode CDM_CONVERT351", [&] {
+        {"DrvConvertDevMode CDM_CONVERT351",
+         [&] {
              std::vector<BYTE> small(1204);
              LONG size = (LONG)small.size();
-             EXPECT_TRUE(UiConvertDevMode(name.c_str(), (DEVMODEW*)dm.data(), (DEVMODEW*)small.data(), &size, CDM_CONVERT351));
+             EXPECT_TRUE(
+                 UiConvertDevMode(name.c_str(), (DEVMODEW*)dm.data(), (DEVMODEW*)small.data(), &size, CDM_CONVERT351));
          }},
         {"DrvPrinterEvent initialise", [&] { EXPECT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE)); }},
         {"DrvPrinterEvent add connection", [&] { Event(connName, PRINTER_EVENT_ADD_CONNECTION); }},
@@ -205,22 +208,26 @@ TEST_F(EntryInstallTest, TheInitialisationMarkIsBackAfterEveryEntryPoint)
         {"DrvDocumentEvent start of a document",
          [&] { EXPECT_EQ(UiDocumentEvent(printer_, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), 1); }},
         {"DrvDeviceCapabilities", [&] { UiDeviceCapabilities(printer_, name.c_str(), DC_PAPERS, nullptr, nullptr); }},
-        {"DrvDocumentProperties", [&] {
+        {"DrvDocumentProperties",
+         [&] {
              EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name.c_str(), (DEVMODEW*)out.data(), nullptr,
                                             DM_OUT_BUFFER),
                        IDOK);
          }},
-        {"DrvDocumentPropertySheets without a sheet", [&] {
-             DOCUMENTPROPERTYHEADER h = {sizeof h, 0, printer_, (LPWSTR)name.c_str(), nullptr,
-                                         (DEVMODEW*)out.data(), 0, DM_OUT_BUFFER};
+        {"DrvDocumentPropertySheets without a sheet",
+         [&] {
+             DOCUMENTPROPERTYHEADER h = {sizeof h,     0, printer_, (LPWSTR)name.c_str(), nullptr, (DEVMODEW*)out.data(), 0,
+                                         DM_OUT_BUFFER};
              UiDocumentPropertySheets(nullptr, (LPARAM)&h);
          }},
-        {"DrvUpgradePrinter", [&] {
+        {"DrvUpgradePrinter",
+         [&] {
              std::u16string n = name;
              DRIVER_UPGRADE_INFO_1 info = {&n[0], nullptr};
              UiUpgradePrinter(1, (LPBYTE)&info);
          }},
-        {"DevQueryPrintEx", [&] {
+        {"DevQueryPrintEx",
+         [&] {
              DEVQUERYPRINT_INFO q = {sizeof q, 1, printer_, (DEVMODEW*)dm.data(), nullptr, 0, 0};
              UiDevQueryPrintEx(&q);
          }},
@@ -245,15 +252,24 @@ TEST_F(EntryInstallTest, ASetUpCutShortIsCompletedByTheNextEntryPoint)
         const char* what;
         std::function<void(HANDLE, const std::u16string&)> call;
     } entries[] = {
-        {"device capabilities", [](HANDLE h, const std::u16string& n) { UiDeviceCapabilities(h, n.c_str(), DC_PAPERS, nullptr, nullptr); }},
-        {"document properties", [&](HANDLE h, const std::u16string& n) {
-             EXPECT_EQ(UiDocumentProperties(NULL, h, (LPWSTR)n.c_str(), (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER), IDOK);
+        {"device capabilities",
+         [](HANDLE h, const std::u16string& n) { UiDeviceCapabilities(h, n.c_str(), DC_PAPERS, nullptr, nullptr); }},
+        {"document properties",
+         [&](HANDLE h, const std::u16string& n) {
+             EXPECT_EQ(UiDocumentProperties(NULL, h, (LPWSTR)n.c_str(), (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER),
+                       IDOK);
          }},
-        {"start of a document", [](HANDLE h, const std::u16string&) { UiDocumentEvent(h, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr); }},
-        {"the upgrade check", [](HANDLE h, const std::u16string&) { EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1); }},
+        {"start of a document",
+         [](HANDLE h, const std::u16string&) { UiDocumentEvent(h, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr); }},
+        {"the upgrade check",
+         [](HANDLE h, const std::u16string&) {
+             EXPECT_EQ(InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL), 1);
+         }},
         {"the default devmode", [](HANDLE, const std::u16string& n) { EXPECT_TRUE(DefaultDevmode(n)); }},
-        {"the document sheet's silent request", [&](HANDLE h, const std::u16string& n) {
-             DOCUMENTPROPERTYHEADER hd = {sizeof hd, 0, h, (LPWSTR)n.c_str(), nullptr, (DEVMODEW*)out.data(), 0, DM_OUT_BUFFER};
+        {"the document sheet's silent request",
+         [&](HANDLE h, const std::u16string& n) {
+             DOCUMENTPROPERTYHEADER hd = {sizeof hd,    0, h, (LPWSTR)n.c_str(), nullptr, (DEVMODEW*)out.data(), 0,
+                                          DM_OUT_BUFFER};
              UiDocumentPropertySheets(nullptr, (LPARAM)&hd);
          }},
     };
@@ -276,7 +292,8 @@ TEST_F(EntryInstallTest, ASetUpCutShortIsCompletedByTheNextEntryPoint)
     INT32 n = 1, firstDone = 0;
     for (;; n++) {
         char16_t buf[8];
-        buf[0] = u'C', buf[1] = u'u', buf[2] = u't', buf[3] = u' ', buf[4] = (char16_t)(u'0' + n / 10), buf[5] = (char16_t)(u'0' + n % 10), buf[6] = 0;
+        buf[0] = u'C', buf[1] = u'u', buf[2] = u't', buf[3] = u' ', buf[4] = (char16_t)(u'0' + n / 10),
+        buf[5] = (char16_t)(u'0' + n % 10), buf[6] = 0;
         std::u16string name = buf;
         HANDLE h = Add(name);
         ASSERT_NE(h, nullptr);
@@ -327,7 +344,8 @@ TEST_F(EntryInstallTest, TerminalServerUsersEachGetTheirOwnFileOnce)
         [&] { UiDocumentEvent(printer_, NULL, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr); },
         [&] { UiDocumentProperties(NULL, printer_, (LPWSTR)name.c_str(), (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER); },
         [&] {
-            DOCUMENTPROPERTYHEADER h = {sizeof h, 0, printer_, (LPWSTR)name.c_str(), nullptr, (DEVMODEW*)out.data(), 0, DM_OUT_BUFFER};
+            DOCUMENTPROPERTYHEADER h = {sizeof h,     0, printer_, (LPWSTR)name.c_str(), nullptr, (DEVMODEW*)out.data(), 0,
+                                        DM_OUT_BUFFER};
             UiDocumentPropertySheets(nullptr, (LPARAM)&h);
         },
     };
@@ -502,12 +520,13 @@ TEST_F(EntryInstallTest, ASubstitutionTableCutShortInItsRowsIsWholeAfterTheNextC
     enum Completion { DEFAULT_DEVMODE, COMPLETE_HALF_MADE };
     struct Cut {
         const char* what;
-        UINT32 markType;      // the run that was cut: the default devmode's or the initialise event's
-        UINT32 firstGone;     // rows from this one on are gone
-        BOOL bothHalves;      // both values of each gone row, or only the device font's
+        UINT32 markType;   // the run that was cut: the default devmode's or the initialise event's
+        UINT32 firstGone;  // rows from this one on are gone
+        BOOL bothHalves;   // both values of each gone row, or only the device font's
         Completion by;
     } cuts[] = {
-        {"the default devmode's run cut after half its rows", INST_TYPE_DEFAULT_DEVMODE, rows / 2 + 1, TRUE, DEFAULT_DEVMODE},
+        {"the default devmode's run cut after half its rows", INST_TYPE_DEFAULT_DEVMODE, rows / 2 + 1, TRUE,
+         DEFAULT_DEVMODE},
         {"the initialise run cut after the count", INST_TYPE_INITIALIZE, 1, TRUE, COMPLETE_HALF_MADE},
         {"the default devmode's run cut inside its last row", INST_TYPE_DEFAULT_DEVMODE, rows, FALSE, COMPLETE_HALF_MADE},
         {"the initialise run cut after its first row", INST_TYPE_INITIALIZE, 2, TRUE, DEFAULT_DEVMODE},
@@ -526,7 +545,8 @@ TEST_F(EntryInstallTest, ASubstitutionTableCutShortInItsRowsIsWholeAfterTheNextC
         UINT32 type = c.markType;
         ASSERT_EQ(SetPrinterDataW(h, &mark[0], REG_BINARY, (LPBYTE)&type, sizeof type), (DWORD)ERROR_SUCCESS);
         for (UINT32 n = c.firstGone; n <= rows; n++) {
-            std::u16string dev = U16(("DevFontTable" + std::to_string(n)).c_str()), tt = U16(("TTFontTable" + std::to_string(n)).c_str());
+            std::u16string dev = U16(("DevFontTable" + std::to_string(n)).c_str()),
+                           tt = U16(("TTFontTable" + std::to_string(n)).c_str());
             ASSERT_EQ(DeletePrinterDataW(h, &dev[0]), (DWORD)ERROR_SUCCESS);
             if (c.bothHalves) ASSERT_EQ(DeletePrinterDataW(h, &tt[0]), (DWORD)ERROR_SUCCESS);
         }

@@ -72,7 +72,8 @@ TEST_F(EventsTest, StartTextsBlockIsGolden)
         {nullptr, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.helpFile ? std::string(c.helpFile, c.helpFile + std::char_traits<char16_t>::length(c.helpFile)) : "none");
+        SCOPED_TRACE(c.helpFile ? std::string(c.helpFile, c.helpFile + std::char_traits<char16_t>::length(c.helpFile))
+                                : "none");
         ASSERT_NO_FATAL_FAILURE(SetHelpFile(c.helpFile));
         EXPECT_EQ(Block(), Golden(c.loaded ? texts : none));
     }
@@ -84,9 +85,18 @@ TEST_F(EventsTest, DocumentEventAnswers)
         INT event;
         INT answer;
     } cases[] = {
-        {0, 0}, {-1, 0}, {DOCUMENTEVENT_CREATEDCPRE, 1}, {DOCUMENTEVENT_CREATEDCPOST, 1}, {DOCUMENTEVENT_RESETDCPRE, 0},
-        {DOCUMENTEVENT_STARTDOC, 1}, {DOCUMENTEVENT_STARTPAGE, 1}, {DOCUMENTEVENT_ENDPAGE, 0},
-        {DOCUMENTEVENT_STARTDOCPOST, 1}, {DOCUMENTEVENT_ENDDOC, 0}, {DOCUMENTEVENT_QUERYFILTER, 0}, {99, 0},
+        {0, 0},
+        {-1, 0},
+        {DOCUMENTEVENT_CREATEDCPRE, 1},
+        {DOCUMENTEVENT_CREATEDCPOST, 1},
+        {DOCUMENTEVENT_RESETDCPRE, 0},
+        {DOCUMENTEVENT_STARTDOC, 1},
+        {DOCUMENTEVENT_STARTPAGE, 1},
+        {DOCUMENTEVENT_ENDPAGE, 0},
+        {DOCUMENTEVENT_STARTDOCPOST, 1},
+        {DOCUMENTEVENT_ENDDOC, 0},
+        {DOCUMENTEVENT_QUERYFILTER, 0},
+        {99, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -105,8 +115,8 @@ TEST_F(EventsTest, MergeOverlayPrintTypeAndApiFlag)
         BOOL mergeOrOverlay;
         INT32 api;
     } cases[] = {
-        {"5", nullptr, TRUE, 0}, {"7", "0", TRUE, 0}, {"10", nullptr, FALSE, 0},
-        {"0", "1", FALSE, 1}, {"", nullptr, FALSE, 0}, {"75", "3", TRUE, 3},
+        {"5", nullptr, TRUE, 0}, {"7", "0", TRUE, 0},     {"10", nullptr, FALSE, 0},
+        {"0", "1", FALSE, 1},    {"", nullptr, FALSE, 0}, {"75", "3", TRUE, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prnMethod);

@@ -83,7 +83,11 @@ TEST_F(FavPagesTest, FavouritesListShowsEachFavouriteByItsKeyAndName)
 {
     ControlRow* list = OpenList(1001, 2001, 2);  // as many as the user has
     ASSERT_TRUE(list);
-    struct Entry { const char16_t* key; LONG_PTR code; const char16_t* name; } entries[] = {
+    struct Entry {
+        const char16_t* key;
+        LONG_PTR code;
+        const char16_t* name;
+    } entries[] = {
         {u"PresetList0", 119, u"Draft two-up"},
         {u"PresetList1", 120, u"Duplex booklet"},
     };
@@ -114,7 +118,10 @@ TEST_F(FavPagesTest, FavouritesPageShowsTheCurrentSettings)
 {
     PageRow* page = OpenPage(1001, true);
     ASSERT_TRUE(page);
-    struct Shown { UINT16 id; const char16_t* text; } shown[] = {
+    struct Shown {
+        UINT16 id;
+        const char16_t* text;
+    } shown[] = {
         {2016, u"100"},           // scale
         {2030, u"100"},           // vertical scale
         {2040, u"100"},           // horizontal scale
@@ -129,7 +136,9 @@ TEST_F(FavPagesTest, PicturesShowTheSettingBesideThem)
 {
     PageRow* page = OpenPage(1001, true);
     ASSERT_TRUE(page);
-    struct Picture { UINT16 id, link, shown; } pictures[] = {
+    struct Picture {
+        UINT16 id, link, shown;
+    } pictures[] = {
         {2020, 511, 6174},   // orientation (the radio group): portrait
         {2043, 2032, 6978},  // colour
         {2044, 2017, 6178},  // paper size

@@ -78,10 +78,7 @@ protected:
         ofn_.lpstrInitialDir = u"C:\\Sets";
         return DlgRunFileDialog(ctx_, row, &ofn_);
     }
-    void WriteFile(const char16_t* path, const std::string& bytes)
-    {
-        std::ofstream(Host(path), std::ios::binary) << bytes;
-    }
+    void WriteFile(const char16_t* path, const std::string& bytes) { std::ofstream(Host(path), std::ios::binary) << bytes; }
     std::string ReadFile(const char16_t* path)
     {
         std::ifstream in(Host(path), std::ios::binary);
@@ -113,10 +110,10 @@ TEST_F(FileDialogsTest, KindsFiltersAndFolderKeysOfThePages)
         const char16_t* pattern;
         const char16_t* key;  // nullptr: not remembered
     } cases[] = {
-        {4001, DLG_FILE_OPEN, u"*.vsu", u"OpenFilePath"},      {4002, DLG_FILE_MANAGER, u"*.vsu", u"SaveFilePath"},
-        {4003, DLG_FILE_STAMP, u"*.bmp", u"RefFilePath"},      {4007, DLG_FILE_OVERLAY_SAVE, u"*.vpo", nullptr},
-        {4008, DLG_FILE_OVERLAY, u"*.vpo", u"VporefPath"},     {4009, DLG_FILE_SAVE, u"*.vsu", u"VsuSavePath"},
-        {4015, DLG_FILE_FOLDER, u"*.vsu", nullptr},            {1002, 0, u"*.vsu", nullptr},
+        {4001, DLG_FILE_OPEN, u"*.vsu", u"OpenFilePath"},  {4002, DLG_FILE_MANAGER, u"*.vsu", u"SaveFilePath"},
+        {4003, DLG_FILE_STAMP, u"*.bmp", u"RefFilePath"},  {4007, DLG_FILE_OVERLAY_SAVE, u"*.vpo", nullptr},
+        {4008, DLG_FILE_OVERLAY, u"*.vpo", u"VporefPath"}, {4009, DLG_FILE_SAVE, u"*.vsu", u"VsuSavePath"},
+        {4015, DLG_FILE_FOLDER, u"*.vsu", nullptr},        {1002, 0, u"*.vsu", nullptr},
     };
     for (const Case& c : cases) {
         PageRow* row = Row(c.page);
@@ -132,7 +129,7 @@ TEST_F(FileDialogsTest, KindsFiltersAndFolderKeysOfThePages)
         const char16_t* path;
         BOOL has;
     } exts[] = {{u"C:\\a.vsu", TRUE}, {u"C:\\a.VSU", TRUE}, {u"C:\\a.VsU", TRUE}, {u"C:\\a.vsx", FALSE},
-                {u"C:\\avsu", FALSE}, {u"su", FALSE},        {u"", FALSE}};
+                {u"C:\\avsu", FALSE}, {u"su", FALSE},       {u"", FALSE}};
     for (const Ext& e : exts) EXPECT_EQ(DlgHasFilterExtension(NULL, Row(4009), e.path), e.has) << (e.path - e.path);
 }
 
@@ -167,7 +164,8 @@ TEST_F(FileDialogsTest, RegisteredFilesAreFoundUnderAnySpellingWithoutWritingToT
     WCHAR key[48];
     ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, 0, 0), u"C:\\Sets\\Preset A.vsd", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(section, u"Count", u"1", ini));
-    ASSERT_TRUE(WritePrivateProfileStringW(section, UsetFormatQualityListKey(key, 0, LIST_KEY_FILE), u"C:\\Sets\\q.vsq", ini));
+    ASSERT_TRUE(
+        WritePrivateProfileStringW(section, UsetFormatQualityListKey(key, 0, LIST_KEY_FILE), u"C:\\Sets\\q.vsq", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(section, u"QualityCount", u"1", ini));
     std::string before = ReadFile(u"C:\\Sets\\Preset A.vsd");
     struct Case {
@@ -175,7 +173,7 @@ TEST_F(FileDialogsTest, RegisteredFilesAreFoundUnderAnySpellingWithoutWritingToT
         INT32 registered;
     } cases[] = {
         {u"C:\\Sets\\Preset A.vsd", 1}, {u"c:\\sets\\PRESET A.VSD", 1}, {u"C:\\Sets\\Deep\\..\\Preset A.vsd", 1},
-        {u"C:\\Sets\\q.vsq", 1},        {u"C:\\Sets\\free.vsu", 0},      {u"C:\\Sets\\missing.vsu", 0},
+        {u"C:\\Sets\\q.vsq", 1},        {u"C:\\Sets\\free.vsu", 0},     {u"C:\\Sets\\missing.vsu", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(DlgIsSettingsFileRegistered(ctx_, c.path), c.registered);
     EXPECT_EQ(ReadFile(u"C:\\Sets\\Preset A.vsd"), before);
@@ -185,7 +183,8 @@ TEST_F(FileDialogsTest, RegisteredFilesAreFoundUnderAnySpellingWithoutWritingToT
 TEST_F(FileDialogsTest, RefusedChoicesSwallowOkAndKeepTheDialogOpen)
 {
     // An OS/2-style BMP (12-byte header) is not taken as a stamp picture.
-    std::string os2 = "BM" + std::string(12, '\0') + std::string("\x0c\0\0\0\x02\0\x02\0\x01\0\x18\0", 12) + std::string(16, '\0');
+    std::string os2 = "BM" + std::string(12, '\0') + std::string("\x0c\0\0\0\x02\0\x02\0\x01\0\x18\0", 12) +
+                      std::string(16, '\0');
     WriteFile(u"C:\\Sets\\old.bmp", os2);
     WriteFile(u"C:\\Sets\\over.txt", "x");
     // Each refusal says, in the English library's words, what is wrong with the choice: a picture
@@ -255,9 +254,7 @@ TEST_F(FileDialogsTest, HookEndsTheConflictStateOnClosingCommands)
             NMHDR n = {d, 0, c.code};
             SendMessageW(d, c.message, c.wParam, c.message == WM_NOTIFY ? (LPARAM)&n : 0);
             open = s->conflictOpen;
-            if (c.ends) {
-                EXPECT_EQ(s->resolvingNode, nullptr);
-            }
+            if (c.ends) { EXPECT_EQ(s->resolvingNode, nullptr); }
             Cancel(d);
         }};
         Run(4003);
@@ -305,7 +302,8 @@ TEST_F(FileDialogsTest, SaveDialogForcesTheExtensionAndRemembersTheFolder)
     }};
     ASSERT_TRUE(Run(4009));
     DialogState* s = DlgGetState(ctx_);
-    EXPECT_EQ(std::u16string((const char16_t*)s->chosenPath), u"c:\\Sets\\report.vsu");  // the folder list shows the drive in lower case
+    EXPECT_EQ(std::u16string((const char16_t*)s->chosenPath),
+              u"c:\\Sets\\report.vsu");  // the folder list shows the drive in lower case
     EXPECT_EQ(s->pendingFileAction, DLG_FILE_ACTION_SAVE);
     WCHAR folder[MAX_PATH];
     DlgGetRememberedFolder(ctx_, Row(4009), folder);
@@ -393,7 +391,8 @@ TEST_F(FileDialogsTest, ManagerRefusesToDeleteARegisteredFileUnderAnotherSpellin
     ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\spare.vsu", VSU_PRESET, ctx_));
     LPCWSTR ini = LocGetUserIniPath(ctx_);
     WCHAR key[48];
-    ASSERT_TRUE(WritePrivateProfileStringW(UsetGetListSection(ctx_), PresetFormatListKey(key, 0, 0), u"C:\\SETS\\.\\Kept.VSU", ini));
+    ASSERT_TRUE(
+        WritePrivateProfileStringW(UsetGetListSection(ctx_), PresetFormatListKey(key, 0, 0), u"C:\\SETS\\.\\Kept.VSU", ini));
     ASSERT_TRUE(WritePrivateProfileStringW(UsetGetListSection(ctx_), u"Count", u"1", ini));
     // Rows: the file to delete, whether the dialog closes with the delete pending, the boxes shown.
     struct Case {
@@ -418,9 +417,7 @@ TEST_F(FileDialogsTest, ManagerRefusesToDeleteARegisteredFileUnderAnotherSpellin
         EXPECT_EQ(ok != FALSE, c.closes);
         EXPECT_EQ(stillOpen, !c.closes);
         EXPECT_EQ(PlatUiGetMessageBoxCount(), c.boxes);
-        if (c.closes) {
-            EXPECT_EQ(DlgGetState(ctx_)->pendingFileAction, DLG_FILE_ACTION_DELETE);
-        }
+        if (c.closes) { EXPECT_EQ(DlgGetState(ctx_)->pendingFileAction, DLG_FILE_ACTION_DELETE); }
     }
     // Nothing was deleted by the dialog itself: the engine acts on the pending delete.
     EXPECT_TRUE(DlgFileExists(u"C:\\Sets\\kept.vsu"));
@@ -470,10 +467,11 @@ TEST_F(FileDialogTemplatesTest, EveryTemplateHoldsTheStandardControlsWithTheirCl
 {
     struct Case {
         UINT16 page;
-        bool files;                 // a file list and a type list
-        std::vector<int> buttons;   // the page's own buttons besides OK and Cancel
-    } cases[] = {{4001, true, {1038}},      {4002, true, {1037, 5001, 5002, 5003}}, {4003, true, {1037}},
-                 {4007, true, {1037, 5003}}, {4008, true, {1037}},                   {4009, true, {1037}},
+        bool files;                // a file list and a type list
+        std::vector<int> buttons;  // the page's own buttons besides OK and Cancel
+    } cases[] = {{4001, true, {1038}},       {4002, true, {1037, 5001, 5002, 5003}},
+                 {4003, true, {1037}},       {4007, true, {1037, 5003}},
+                 {4008, true, {1037}},       {4009, true, {1037}},
                  {4015, false, {2887, 2893}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -492,10 +490,11 @@ TEST_F(FileDialogTemplatesTest, EveryTemplateHoldsTheStandardControlsWithTheirCl
         EXPECT_FALSE(Open(c.page));
         ASSERT_EQ(g_next, 1u) << CommDlgExtendedError() << " " << ResGetStringModule(ctx_);
         const std::u16string none;
-        std::vector<std::u16string> want = {u"Edit", u"ListBox", c.files ? u"ListBox" : none, c.files ? u"ComboBox" : none, u"ComboBox"};
+        std::vector<std::u16string> want = {u"Edit", u"ListBox", c.files ? u"ListBox" : none, c.files ? u"ComboBox" : none,
+                                            u"ComboBox"};
         EXPECT_EQ(classes, want);
         EXPECT_EQ(kinds, std::vector<LONG>(c.buttons.size(), BS_PUSHBUTTON));
-        EXPECT_GE(folders, 2);  // the drive, then the folder the dialog starts in
+        EXPECT_GE(folders, 2);               // the drive, then the folder the dialog starts in
         EXPECT_EQ(several, c.page == 4001);  // only the open dialog takes several files
     }
 }

@@ -73,11 +73,11 @@ TEST_F(FinishPagesTest, FinishingShowsWhyStaplingPunchingAndFoldingAreMissing)
         int id;
         bool shown;
     } kCases[] = {
-        {2152, true},  {2153, true},  {2154, true},                 // the three notes
+        {2152, true},  {2153, true},  {2154, true},                  // the three notes
         {2160, false}, {2161, false}, {2100, false}, {2163, false},  // stapling and its position
         {2164, false}, {2165, false}, {2102, false}, {2169, false},  // punching and its position
         {2171, false}, {2172, false}, {2174, false}, {2176, false}, {2178, false}, {2179, false},  // folding
-        {2155, true},  {2156, true},                                 // collate, separator sheets
+        {2155, true},  {2156, true},  // collate, separator sheets
     };
     for (const auto& c : kCases) EXPECT_EQ(Shown(c.id), c.shown) << "control " << c.id;
 }
@@ -88,11 +88,10 @@ TEST_F(FinishPagesTest, PicturesOfButtonsSamplesAndPrintModesAreDrawn)
         UINT16 page;
         std::vector<int> controls;
     } kCases[] = {
-        {1004, {2096, 2097}},                          // manage and save favourites
-        {1005, {2114, 2115}},
-        {1006, {2202, 2203, 2204, 2205, 2206, 2207}},  // the print modes
-        {1038, {2249}},                                // the sample the colour adjustments act on
-        {4024, {3039}},                                // the sample of toner save
+        {1004, {2096, 2097}},                                                // manage and save favourites
+        {1005, {2114, 2115}}, {1006, {2202, 2203, 2204, 2205, 2206, 2207}},  // the print modes
+        {1038, {2249}},                                                      // the sample the colour adjustments act on
+        {4024, {3039}},                                                      // the sample of toner save
     };
     for (const auto& c : kCases) {
         ASSERT_TRUE(OpenPage(c.page, true)) << c.page;

@@ -58,7 +58,7 @@ protected:
 TEST_F(HostFixTest, SystemControlsGetTheirClassProceduresOnlyInsideTheHosts)
 {
     struct Case {
-        const char16_t* hostClass;   // the top-level window present, or none
+        const char16_t* hostClass;  // the top-level window present, or none
         bool reset;
     } cases[] = {
         {nullptr, false},
@@ -70,9 +70,9 @@ TEST_F(HostFixTest, SystemControlsGetTheirClassProceduresOnlyInsideTheHosts)
         SCOPED_TRACE(c.hostClass ? std::string(c.hostClass, c.hostClass + std::char_traits<char16_t>::length(c.hostClass))
                                  : std::string("no host"));
         for (HWND h : controls_) SetWindowLongPtrW(h, GWLP_WNDPROC, (LONG_PTR)SubclassProc);
-        HWND host = c.hostClass ? CreateWindowExW(0, c.hostClass, u"host", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL,
-                                                  module_, NULL)
-                                : NULL;
+        HWND host = c.hostClass
+                        ? CreateWindowExW(0, c.hostClass, u"host", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, module_, NULL)
+                        : NULL;
         DlgResetChildWndProcsForHost(NULL, dialog_);
         for (HWND h : controls_) {
             WCHAR cls[64];

@@ -56,8 +56,8 @@ TEST_F(JobFormTest, FormsAreWrittenBackAndOnlyOversizeBuiltInFormsAreHeld)
     struct Case {
         const char* what;
         How how;
-        const char16_t* form;       // by position or name
-        short width, length;        // by size, 0.1 mm
+        const char16_t* form;  // by position or name
+        short width, length;   // by size, 0.1 mm
         BOOL accepted;
         const char16_t* writtenName;  // the form name the devmode carries afterwards (NULL: untouched)
         short writtenWidth, writtenLength;
@@ -105,9 +105,7 @@ TEST_F(JobFormTest, FormsAreWrittenBackAndOnlyOversizeBuiltInFormsAreHeld)
         else EXPECT_EQ(FormName(dm), u"");
         EXPECT_EQ(dm->dmPaperWidth, c.writtenWidth);
         EXPECT_EQ(dm->dmPaperLength, c.writtenLength);
-        if (c.writtenName && c.writtenWidth) {
-            EXPECT_EQ(dm->dmPaperSize, Position(c.writtenName));
-        }
+        if (c.writtenName && c.writtenWidth) { EXPECT_EQ(dm->dmPaperSize, Position(c.writtenName)); }
     }
 }
 
@@ -116,16 +114,20 @@ TEST_F(JobFormTest, OnlyBuiltInFormsMustFitAPaper)
 {
     DriverContext* ctx = CtxOpen(printer_, printer_, NULL, 0x80000000u);
     ASSERT_NE(ctx, nullptr);
-    struct Case { BOOL found, fromSize; DWORD flags; LONG cx, cy; BOOL fits; } cases[] = {
-        {TRUE, FALSE, FORM_BUILTIN, 297000, 420000, TRUE},    // A3 itself
-        {TRUE, FALSE, FORM_BUILTIN, 297001, 420001, TRUE},    // within 1
-        {TRUE, FALSE, FORM_BUILTIN, 297002, 420000, FALSE},   // a hair wider than the widest paper
-        {TRUE, FALSE, FORM_BUILTIN, 420000, 297000, TRUE},    // A3 turned
-        {TRUE, FALSE, FORM_BUILTIN, 100000, 100000, TRUE},    // smaller than a paper
-        {TRUE, FALSE, FORM_USER, 600000, 900000, TRUE},       // a user's form: fed by hand or named
-        {TRUE, FALSE, FORM_PRINTER, 600000, 900000, TRUE},
-        {TRUE, TRUE, 0, 600000, 900000, TRUE},                // a size without a form
-        {FALSE, FALSE, FORM_BUILTIN, 600000, 900000, TRUE},   // nothing matched
+    struct Case {
+        BOOL found, fromSize;
+        DWORD flags;
+        LONG cx, cy;
+        BOOL fits;
+    } cases[] = {
+        {TRUE, FALSE, FORM_BUILTIN, 297000, 420000, TRUE},   // A3 itself
+        {TRUE, FALSE, FORM_BUILTIN, 297001, 420001, TRUE},   // within 1
+        {TRUE, FALSE, FORM_BUILTIN, 297002, 420000, FALSE},  // a hair wider than the widest paper
+        {TRUE, FALSE, FORM_BUILTIN, 420000, 297000, TRUE},   // A3 turned
+        {TRUE, FALSE, FORM_BUILTIN, 100000, 100000, TRUE},   // smaller than a paper
+        {TRUE, FALSE, FORM_USER, 600000, 900000, TRUE},      // a user's form: fed by hand or named
+        {TRUE, FALSE, FORM_PRINTER, 600000, 900000, TRUE},  {TRUE, TRUE, 0, 600000, 900000, TRUE},  // a size without a form
+        {FALSE, FALSE, FORM_BUILTIN, 600000, 900000, TRUE},                                         // nothing matched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flags << " " << c.cx << "x" << c.cy);
@@ -148,7 +150,10 @@ TEST_F(JobFormTest, RefusalTextIsBoundedByTheCallersBuffer)
     DEVMODEW* dm = (DEVMODEW*)buf.data();
     dm->dmFields = (dm->dmFields & ~(DWORD)(DM_PAPERWIDTH | DM_PAPERLENGTH | DM_FORMNAME)) | DM_PAPERSIZE;
     const DWORD full = (DWORD)std::char_traits<char16_t>::length(kRefusal) + 1;  // with the terminator
-    struct { DWORD capacity; size_t kept; } cases[] = {{0, 0}, {1, 0}, {10, 9}, {full, full - 1}, {200, full - 1}};
+    struct {
+        DWORD capacity;
+        size_t kept;
+    } cases[] = {{0, 0}, {1, 0}, {10, 9}, {full, full - 1}, {200, full - 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.capacity);
         dm->dmPaperSize = Position(u"A2");
@@ -156,9 +161,7 @@ TEST_F(JobFormTest, RefusalTextIsBoundedByTheCallersBuffer)
         DEVQUERYPRINT_INFO q = {sizeof q, 1, printer_, dm, c.capacity ? error.data() : nullptr, c.capacity, 0};
         EXPECT_FALSE(UiDevQueryPrintEx(&q));
         EXPECT_EQ(q.cchNeeded, full);
-        if (c.capacity) {
-            EXPECT_EQ(std::char_traits<char16_t>::length(error.data()), c.kept);
-        }
+        if (c.capacity) { EXPECT_EQ(std::char_traits<char16_t>::length(error.data()), c.kept); }
         for (size_t i = c.capacity; i < error.size(); i++) EXPECT_EQ(error[i], (WCHAR)0xCCCC) << i;
     }
     // A devmode too short for the form fields is not looked at.

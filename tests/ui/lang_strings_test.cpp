@@ -120,8 +120,7 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
         if (m.reserved & 0xFFFF) Note(m.reserved & 0xFFFF, std::string("caption of ") + m.name);
     }
     // The strings the decorations complete.
-    for (const ResDecorationRow* r = ResGetDecorationTable(); r->stringId; r++)
-        Note((UINT)r->stringId, "decorated string");
+    for (const ResDecorationRow* r = ResGetDecorationTable(); r->stringId; r++) Note((UINT)r->stringId, "decorated string");
     // The control rows' tips, greyed-choice messages and lock messages.
     for (INT16 p = 0; p < ctx_->pages->count; p++) {
         const PageRow& page = ctx_->pages->rows[p];
@@ -163,14 +162,14 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
         for (const OptionRecord* o = (const OptionRecord*)n->valueRecord; o; o = o->next) {
             UINT16 shown = ItemOptionTextStringId((UINT32)o->value);
             if (shown && shown != (UINT16)o->value)
-                Note(shown, "option " + std::to_string((UINT16)o->value) + " of item " + std::to_string(n->itemId) + " as shown");
+                Note(shown,
+                     "option " + std::to_string((UINT16)o->value) + " of item " + std::to_string(n->itemId) + " as shown");
         }
     }
     // The settings summary's labels, on every page that has one (the paper-region label has a
     // Letter form).
     for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
-        for (INT16 k = 0; k < l->count; k++)
-            Note(l->entries[k].label, "summary label of page " + std::to_string(l->pageId));
+        for (INT16 k = 0; k < l->count; k++) Note(l->entries[k].label, "summary label of page " + std::to_string(l->pageId));
     Note(13628, "summary label in the Letter paper region");
     // The names the printer's capabilities give applications (papers, trays, media types, the
     // media loaded), each asked of the library while the capability is answered.
@@ -221,7 +220,8 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
             HBITMAP b = ResLoadBitmap(ctx_, code);
             if (!b) pictures += where + ": no picture\n";
             else DeleteObject(b);
-            HBITMAP inEnglish = LoadBitmapW(english, MAKEINTRESOURCEW(code)), inGerman = LoadBitmapW(german, MAKEINTRESOURCEW(code));
+            HBITMAP inEnglish = LoadBitmapW(english, MAKEINTRESOURCEW(code)),
+                    inGerman = LoadBitmapW(german, MAKEINTRESOURCEW(code));
             if (inEnglish && !inGerman) pictures += where + ": not in the German library\n";
             if (inEnglish) DeleteObject(inEnglish);
             if (inGerman) DeleteObject(inGerman);
@@ -272,8 +272,8 @@ std::string TextsCutOff(HWND dialog, UINT16 pageId)
         } else if (name == u"Button") {
             UINT kind = style & BS_TYPEMASK;
             if (kind == BS_GROUPBOX) fits = 10 + ext.cx <= width;
-            else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ||
-                     kind == BS_3STATE || kind == BS_AUTO3STATE)
+            else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                     kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE)
                 fits = (style & BS_MULTILINE) || 17 + ext.cx <= width;
             else if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW)
                 fits = (style & BS_MULTILINE) || 4 + ext.cx <= width;
@@ -325,7 +325,11 @@ namespace {
 // when it shows one) after a margin; a check list after the check box it draws in front; a list
 // of pictures only writes none. An owner-drawn list keeps no texts: its entries are the strings
 // of their item data, the option codes the driver draws.
-struct Entry { bool fits; std::string text; int need, room; };
+struct Entry {
+    bool fits;
+    std::string text;
+    int need, room;
+};
 void MeasureEntries(DriverContext* ctx, HWND page, UINT16 pageId, std::map<std::string, Entry>* out)
 {
     HDC dc = GetDC(page);
@@ -360,14 +364,16 @@ void MeasureEntries(DriverContext* ctx, HWND page, UINT16 pageId, std::map<std::
             // they keep; the combo boxes write the text they keep, or that string without one.
             bool fromCode = ownerDrawn && !combo;
             LRESULT n = !fromCode && (hasStrings || !ownerDrawn)
-                            ? SendMessageW(child, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0) : 0;
+                            ? SendMessageW(child, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0)
+                            : 0;
             if (n > 0 && n < 1100) SendMessageW(child, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)text);
             if (!text[0] && ownerDrawn && code > 0 && code <= 0xFFFF) ResLoadString(ctx, (UINT)code, text, 1100, TRUE);
             if (!text[0]) continue;
             SIZE ext = {0, 0};
             GetTextExtentPoint32W(dc, text, lstrlenW(text), &ext);
             int left = room;
-            if (combo && ownerDrawn && control && code > 0 && code <= 0xFFFF && TblGetControlPictureId(control, (UINT16)code))
+            if (combo && ownerDrawn && control && code > 0 && code <= 0xFFFF &&
+                TblGetControlPictureId(control, (UINT16)code))
                 left -= square;
             char utf8[3300];
             WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);

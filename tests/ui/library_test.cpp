@@ -79,7 +79,11 @@ TEST_F(LibraryTest, DetachFreesTheDialogRecordOfACachedSheetContext)
 TEST_F(LibraryTest, ACachedContextHoldsNoLanguageLibrary)
 {
     // Both caches: a capability context in table 1, a sheet's context in table 2.
-    struct Case { int table; UINT32 kind; UINT16 release; };
+    struct Case {
+        int table;
+        UINT32 kind;
+        UINT16 release;
+    };
     const Case cases[] = {{1, CTX_KIND_DEVCAPS, CTX_RELEASE_CACHE_DEVCAPS}, {2, CTX_KIND_UI, CTX_RELEASE_CACHE_GENERAL}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.table);
@@ -104,7 +108,6 @@ TEST_F(LibraryTest, ACachedContextHoldsNoLanguageLibrary)
         EXPECT_EQ(GetModuleFileNameW(again, name, MAX_PATH), 0u);
     }
 }
-
 
 // The settings and the rules change windows only through what this library installs when it is
 // loaded: a control's text (the network key the device sheet's commit empties) and the focus an

@@ -24,11 +24,16 @@ TEST(ModuleControls, EveryDrivenControlIsOnItsPage)
         const char* module;
         const ModControlRef* (*list)(INT32*);
     } kModules[] = {
-        {"auth", PgAuthDrivenControls},       {"cover", PgCoverDrivenControls},
-        {"font", PgFontDrivenControls},       {"limit", PgLimitDrivenControls},
-        {"options", PgOptionDrivenControls},  {"preset", PgPresetDrivenControls},
-        {"print type", PgPrintTypeDrivenControls}, {"quality", PgQualityDrivenControls},
-        {"size", PgSizeDrivenControls},       {"stamp", PgStampDrivenControls},
+        {"auth", PgAuthDrivenControls},
+        {"cover", PgCoverDrivenControls},
+        {"font", PgFontDrivenControls},
+        {"limit", PgLimitDrivenControls},
+        {"options", PgOptionDrivenControls},
+        {"preset", PgPresetDrivenControls},
+        {"print type", PgPrintTypeDrivenControls},
+        {"quality", PgQualityDrivenControls},
+        {"size", PgSizeDrivenControls},
+        {"stamp", PgStampDrivenControls},
         {"summary", PgSummaryDrivenControls},
     };
     int pairs = 0;

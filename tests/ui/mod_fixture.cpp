@@ -75,8 +75,8 @@ PageRow* ModDialogTest::MakePage(UINT16 pageId, const std::vector<Control>& cont
         r.controlId = r.homeId = controls[i].id;
         r.item = controls[i].itemId ? ItemFindById(ctx_, controls[i].itemId) : NULL;
         if (controls[i].windowClass) {
-            r.window = CreateWindowExW(0, controls[i].windowClass, u"", WS_CHILD | WS_VISIBLE | controls[i].style, 10,
-                                       y, 200, 20, host, (HMENU)(UINT_PTR)controls[i].id, NULL, NULL);
+            r.window = CreateWindowExW(0, controls[i].windowClass, u"", WS_CHILD | WS_VISIBLE | controls[i].style, 10, y,
+                                       200, 20, host, (HMENU)(UINT_PTR)controls[i].id, NULL, NULL);
             y += 24;
         }
     }

@@ -16,7 +16,7 @@ public:
         UINT16 id;
         const char16_t* windowClass;  // nullptr: no window
         DWORD style;
-        UINT16 itemId;                // 0: no item
+        UINT16 itemId;  // 0: no item
     };
     void SetUp() override;
     void TearDown() override;

@@ -29,14 +29,14 @@ TEST_F(PresetDialogTest, SaveDialogOkFollowsTheDecisionTable)
 {
     struct Case {
         const char* what;
-        int presets;          // entries "P0".."P<n-1>"; P2 is read-only
-        LONG_PTR cur;         // vdmPresetNo before
+        int presets;   // entries "P0".."P<n-1>"; P2 is read-only
+        LONG_PTR cur;  // vdmPresetNo before
         const char16_t* name;
-        int answer;           // to the replace question
-        UINT32 change;        // change word before
-        UINT message;         // the box shown (0 none)
-        INT32 handled;        // 1: the dialog stays open
-        LONG_PTR after;       // vdmPresetNo after
+        int answer;      // to the replace question
+        UINT32 change;   // change word before
+        UINT message;    // the box shown (0 none)
+        INT32 handled;   // 1: the dialog stays open
+        LONG_PTR after;  // vdmPresetNo after
     } cases[] = {
         {"new name, none current", 3, 118, u"Fresh", IDYES, 0, 0, 0, 118},
         {"name of a writable preset, replace", 3, 118, u"P1", IDYES, 0, 10032, 0, 120},
@@ -56,9 +56,7 @@ TEST_F(PresetDialogTest, SaveDialogOkFollowsTheDecisionTable)
         SCOPED_TRACE(c.what);
         std::vector<std::u16string> names;
         for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
-        if (PresetGetCount(ctx_) != c.presets) {
-            ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
-        }
+        if (PresetGetCount(ctx_) != c.presets) { ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2})); }
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
         SetText(ITEM_wdmPresetName, c.name);
         CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
@@ -147,9 +145,7 @@ TEST_F(MaintenanceTest, MovesAndDeletesKeepEntryZeroInPlace)
             EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
             EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_IDC_MAINTENANCE_ICONLIST, NULL), 119 + c.selectedAfter);
         }
-        if (c.names.size() == 4) {
-            EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]);
-        }
+        if (c.names.size() == 4) { EXPECT_EQ(Text(ITEM_wdmPresetName), c.names[(size_t)c.selectedAfter]); }
     }
 }
 
@@ -383,11 +379,11 @@ TEST_F(PresetDialogTest, SaveDialogStartsFromTheListedNameAndTakesTheNewPresetRe
     struct Case {
         const char16_t* name;
         LONG_PTR cur;
-        const char16_t* shown;   // the dialog's name afterwards
+        const char16_t* shown;  // the dialog's name afterwards
     } cases[] = {
         {u"P1", 120, u"S564P1"},
-        {u"P2", 118, u"S564P2"},     // no current preset: any listed one
-        {u"p1", 120, u"typed"},      // names compare with their case
+        {u"P2", 118, u"S564P2"},  // no current preset: any listed one
+        {u"p1", 120, u"typed"},   // names compare with their case
         {u"Fresh", 120, u"typed"},
     };
     for (const Case& c : cases) {
@@ -426,7 +422,7 @@ TEST_F(MaintenanceTest, LoadImportsEveryChosenFileUnderItsName)
         ASSERT_TRUE(VsuSaveFile(printer_, f, VSU_PRESET, ctx_)) << U8(f);
     }
     struct Case {
-        std::u16string chosen;   // NUL-separated: the folder, then the names
+        std::u16string chosen;  // NUL-separated: the folder, then the names
         INT32 offset;
         std::vector<std::u16string> files, names;
     } cases[] = {
@@ -503,9 +499,7 @@ TEST_F(PresetDialogTest, ChangeOffersTheSaveActionsTheListAllows)
         SCOPED_TRACE(c.what);
         std::vector<std::u16string> names;
         for (int i = 0; i < c.presets; i++) names.push_back(u"P" + U16(std::to_string(i).c_str()));
-        if (PresetGetCount(ctx_) != c.presets) {
-            ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2}));
-        }
+        if (PresetGetCount(ctx_) != c.presets) { ASSERT_NO_FATAL_FAILURE(WritePresets(names, {2})); }
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, c.cur, NULL));
         CtxClearChangeFlags(ctx_, 0xFFFFFFFFu);
         SheetSeen seen;
@@ -533,7 +527,7 @@ struct MaintenanceUser {
     bool refresh;
     ItemDescriptor* printerItem;
     LONG_PTR changedTo;
-    LONG_PTR chosen;   // the list's option value chosen
+    LONG_PTR chosen;  // the list's option value chosen
     int step = 0;
 };
 
@@ -625,7 +619,8 @@ TEST_F(PresetDialogTest, ImportAndExportOpenTheirFileDialogs)
     script.context = &titles;
     script.onModal = SeeTheFileDialog;
     PlatUiSetScript(&script);
-    for (int button : {2142, 2705}) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
+    for (int button : {2142, 2705})
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
     PlatUiSetScript(NULL);
     // One file dialog each, the open one and then the save one (their titles differ).
     ASSERT_EQ(titles.size(), 2u);

@@ -70,9 +70,9 @@ TEST_F(QualityDialogTest, ProfileListEditsThroughTheQueries)
     ctx_->currentPageId = 4010;
     struct Case {
         const char* what;
-        LONG_PTR selected;                 // stored value of the choice's setting
+        LONG_PTR selected;  // stored value of the choice's setting
         std::vector<std::u16string> names;
-        LONG_PTR after;                    // 0: the first entry's option (no profile)
+        LONG_PTR after;  // 0: the first entry's option (no profile)
     } cases[] = {
         {"delete profile 2 of 6", 202, {u"C0", u"C1", u"C3", u"C4", u"C5"}, 202},
         {"delete the last profile", 204, {u"C0", u"C1", u"C3", u"C4"}, 0},
@@ -161,12 +161,9 @@ TEST_F(BrowseHookTest, TypedNamesJoinTheFolderListWithinTheBound)
         BOOL ok;
         const char16_t* path;
     } cases[] = {
-        {u"D:\\p\\a.vxm", 2, TRUE, u"D:\\p\\a.vxm"},
-        {u"a.vxm", 2, TRUE, u"C:\\work\\icc\\a.vxm"},
-        {u"a.vxm", 1, TRUE, u"C:\\work\\a.vxm"},
-        {u"a.vxm", 0, TRUE, u"C:\\a.vxm"},
-        {u"\\a.vxm", 2, TRUE, u"C:\\a.vxm"},
-        {u"", 2, FALSE, u""},
+        {u"D:\\p\\a.vxm", 2, TRUE, u"D:\\p\\a.vxm"}, {u"a.vxm", 2, TRUE, u"C:\\work\\icc\\a.vxm"},
+        {u"a.vxm", 1, TRUE, u"C:\\work\\a.vxm"},     {u"a.vxm", 0, TRUE, u"C:\\a.vxm"},
+        {u"\\a.vxm", 2, TRUE, u"C:\\a.vxm"},         {u"", 2, FALSE, u""},
     };
     WCHAR out[PG_QUALITY_PATH_CHARS + 1];
     for (const Case& c : cases) {
@@ -194,7 +191,7 @@ TEST_F(BrowseHookTest, OkKeepsTheDialogOpenUnlessTheFileIsAProfile)
         const char16_t* typed;
         UINT_PTR answer;  // 1: the dialog stays open
         std::vector<UINT> boxes;
-        INT32 result;     // the dialog-result flag after
+        INT32 result;  // the dialog-result flag after
     } cases[] = {
         {u"good.vxm", 0, {}, 1},
         {u"maker.vxm", 1, {10077}, 0},

@@ -220,7 +220,8 @@ TEST_F(StampDialogTest, MarginDialogCollapsesItsCornerMarkSection)
     ASSERT_TRUE(page);
     HWND dialog = page->window;
     auto child = [&](int id, int x, int y, int w, int h) {
-        return CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, x, y, w, h, dialog, (HMENU)(UINT_PTR)id, NULL, NULL);
+        return CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, x, y, w, h, dialog, (HMENU)(UINT_PTR)id, NULL,
+                               NULL);
     };
     child(3199, 10, 100, 200, 20);  // the section's first control: its bottom is 120
     HWND mark = child(3185, 10, 130, 200, 20);
@@ -346,8 +347,8 @@ namespace {
 // What the scripted user saw in the watermark dialog and does there.
 struct StampUser {
     DriverContext* ctx;
-    bool ok;                 // OK, else Cancel
-    const char16_t* name;    // typed into the name
+    bool ok;               // OK, else Cancel
+    const char16_t* name;  // typed into the name
     std::u16string title, nameShown;
     UINT32 changeWord = 0;
     int opened = 0;
@@ -384,10 +385,10 @@ TEST_F(StampDialogTest, NewAndEditedStampsGoThroughTheirDialog)
         UINT16 button;
         int selected;
         bool ok;
-        std::vector<std::u16string> names;   // the list afterwards
+        std::vector<std::u16string> names;  // the list afterwards
         int selectedAfter;
-        const char16_t* title;               // nullptr: the template's own
-        const char16_t* nameShown;           // the name when the dialog opened
+        const char16_t* title;      // nullptr: the template's own
+        const char16_t* nameShown;  // the name when the dialog opened
     } cases[] = {
         {"new text stamp", 2091, 2, true, {u"W0", u"W1", u"W2", u"W3", u"W4", u"W5", u"New"}, 6, nullptr, u""},
         {"new text stamp cancelled", 2091, 2, false, Numbered({0, 1, 2, 3, 4, 5}), 2, nullptr, u""},
@@ -410,11 +411,9 @@ TEST_F(StampDialogTest, NewAndEditedStampsGoThroughTheirDialog)
         EXPECT_EQ(Command(page, c.button, BN_CLICKED), 1);
         PlatUiSetScript(NULL);
         EXPECT_EQ(user.opened, 1);
-        if (c.title) {
-            EXPECT_EQ(user.title, c.title);
-        }
+        if (c.title) { EXPECT_EQ(user.title, c.title); }
         EXPECT_EQ(user.nameShown, c.nameShown);
-        EXPECT_EQ(user.changeWord & 0x22000000u, 0u);   // the dialog took its requests
+        EXPECT_EQ(user.changeWord & 0x22000000u, 0u);  // the dialog took its requests
         EXPECT_EQ(Entries(choice_), c.names);
         EXPECT_EQ(SendMessageW(choice_, CB_GETCURSEL, 0, 0), c.selectedAfter);
         EXPECT_EQ(Names(), c.names);

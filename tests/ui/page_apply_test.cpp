@@ -140,9 +140,7 @@ TEST_F(PageApplyTest, DeviceApplyWritesLocksOnlyAfterTheyChanged)
             const BYTE* slots = (const BYTE*)ctx_->work->defaultBlock + VB_OFS_LIST_SLOTS;
             for (int i = 0; i < 8 * VB_LIST_SLOT_COUNT; i++) EXPECT_EQ(slots[i], 0) << i;
         }
-        if (c.first) {
-            EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_wdmUIStart, NULL), 1);
-        }
+        if (c.first) { EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_wdmUIStart, NULL), 1); }
         EXPECT_EQ(DlgAnyItemWritten(ctx_), c.first ? 0 : DlgAnyItemWritten(ctx_));
     }
     DestroyWindow(page);
@@ -241,9 +239,7 @@ TEST_F(PageApplyTest, SaveAsNewAppendsWithinTheListsLimit)
         EXPECT_EQ(DlgRunExtraButton(ctx_, row, page, DLG_CMD_SAVE_NEW), 0);
         EXPECT_EQ(PresetGetCount(ctx_), c.after);
         EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmPresetNo, NULL), c.preset);
-        if (c.after > c.before) {
-            EXPECT_EQ(PgPresetFindByName(ctx_, u"Evening", -1), c.after - 1);
-        }
+        if (c.after > c.before) { EXPECT_EQ(PgPresetFindByName(ctx_, u"Evening", -1), c.after - 1); }
         Pump();
     }
     DestroyWindow(page);
@@ -283,9 +279,7 @@ TEST_F(PageApplyTest, FileDialogsCloseOnlyWithAUsableFile)
         EXPECT_EQ(row->window == NULL, c.closes);
         EXPECT_EQ(DlgGetState(ctx_)->accepted, c.closes && c.command == IDOK ? 1 : 0);
         EXPECT_EQ(boxes_.size(), c.closes ? 0u : 1u);
-        if (!c.closes) {
-            EXPECT_NE(boxes_[0].find(Text(STR_MSG_FILE_UNUSABLE)), std::u16string::npos);
-        }
+        if (!c.closes) { EXPECT_NE(boxes_[0].find(Text(STR_MSG_FILE_UNUSABLE)), std::u16string::npos); }
         DestroyWindow(page);
     }
 }
@@ -301,8 +295,7 @@ TEST_F(PageApplyTest, OkWaitsForAQueuedAlertAndCancelDropsCustomSizes)
     SendMessageW(page, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(row->window, page);
     MSG m;
-    while (PeekMessageW(&m, page, DLG_MSG_DEFERRED_ALERT, DLG_MSG_DEFERRED_ALERT, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&m, page, DLG_MSG_DEFERRED_ALERT, DLG_MSG_DEFERRED_ALERT, PM_REMOVE)) {}
     SendMessageW(page, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(row->window, nullptr);
     DestroyWindow(page);

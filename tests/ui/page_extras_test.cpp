@@ -53,8 +53,10 @@ TEST_F(PageExtrasTest, SlidersStepByTheirBlocks)
         LONG_PTR from, want;
         BOOL nullBrush;
     } cases[] = {
-        {4024, 3032, SB_PAGERIGHT, 20, 21, TRUE}, {4024, 3035, SB_PAGELEFT, 20, 19, TRUE},
-        {1038, 2264, SB_PAGERIGHT, 20, 30, TRUE}, {1038, 2277, SB_LINELEFT, 20, 19, TRUE},
+        {4024, 3032, SB_PAGERIGHT, 20, 21, TRUE},
+        {4024, 3035, SB_PAGELEFT, 20, 19, TRUE},
+        {1038, 2264, SB_PAGERIGHT, 20, 30, TRUE},
+        {1038, 2277, SB_LINELEFT, 20, 19, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.control));
@@ -132,19 +134,22 @@ TEST_F(PageExtrasTest, SetupTurnsTheBlocksIntoItems)
     ASSERT_TRUE(page);
     const PreviewItemsExtra* preview = (const PreviewItemsExtra*)CtlGetExtraData(On(page, 2039), 8);
     ASSERT_TRUE(preview);
-    const UINT16 kItems[14] = {ITEM_wdmWmChar, ITEM_wdmWmFontName, ITEM_wdmWmFontStyle, ITEM_wdmWmEffect,
-                               ITEM_wdmWmColor, ITEM_wdmWmDensity, ITEM_wdmWmAngle, ITEM_wdmWmFontPoint,
-                               ITEM_wdmWmImageName, ITEM_wdmWmFontScale, ITEM_wdmWmPosi, ITEM_wdmWmPosiTile,
-                               ITEM_wdmWmOpaque, 0};
+    const UINT16 kItems[14] = {ITEM_wdmWmChar,      ITEM_wdmWmFontName,
+                               ITEM_wdmWmFontStyle, ITEM_wdmWmEffect,
+                               ITEM_wdmWmColor,     ITEM_wdmWmDensity,
+                               ITEM_wdmWmAngle,     ITEM_wdmWmFontPoint,
+                               ITEM_wdmWmImageName, ITEM_wdmWmFontScale,
+                               ITEM_wdmWmPosi,      ITEM_wdmWmPosiTile,
+                               ITEM_wdmWmOpaque,    0};
     for (int w = 0; w < 14; w++) EXPECT_EQ(preview->words[w], kItems[w]) << "word " << w + 1;
     const void* shared = preview;
     for (UINT16 other : {1003, 1004, 1005}) EXPECT_EQ(CtlGetExtraData(On(CtxFindPageById(ctx_, other), 2039), 8), shared);
     EXPECT_EQ(CtlGetExtraData(On(CtxFindPageById(ctx_, 1001), 2001), 8), shared);
     EXPECT_EQ(CtlGetExtraData(On(CtxFindPageById(ctx_, 1007), 2139), 8), shared);
-    const PictureAdjustExtra* adjust =
-        (const PictureAdjustExtra*)CtlGetExtraData(On(CtxFindPageById(ctx_, 1038), 2249), CTL_EXTRA_PICTURE_ADJUST);
+    const PictureAdjustExtra* adjust = (const PictureAdjustExtra*)CtlGetExtraData(On(CtxFindPageById(ctx_, 1038), 2249),
+                                                                                  CTL_EXTRA_PICTURE_ADJUST);
     ASSERT_TRUE(adjust);
-    const UINT16 kAdjust[6] = {ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation,
+    const UINT16 kAdjust[6] = {ITEM_vdmBrightness,    ITEM_vdmContrast,      ITEM_vdmSaturation,
                                ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
     for (int i = 0; i < 6; i++) EXPECT_EQ(adjust->adjust[i], kAdjust[i]) << i;
     // The static rows keep their own words.

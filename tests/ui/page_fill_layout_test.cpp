@@ -51,9 +51,7 @@ protected:
             ResLoadString(ctx_, code, text, 300, TRUE);
             return text;
         }
-        default:
-            GetWindowTextW(c->window, text, 300);
-            return text;
+        default: GetWindowTextW(c->window, text, 300); return text;
         }
     }
     // Entries of a list or combo box.
@@ -92,22 +90,20 @@ TEST_F(PageFillLayoutTest, HeaderFooterAndMarginsDialogShowsItsSettings)
     PageRow* page = OpenPage(1024, true);
     ASSERT_TRUE(page);
     const Shows rows[] = {
-        {2589, u"10", 0},                 // header and footer font size, points
-        {2594, u"Top left", 6},           // where the date goes
-        {2596, u"YYYY.MM.DD", 9},         // the date's form
-        {2599, u"Bottom centre", 6},      // where the page number goes
-        {2601, u"1", 4},                  // the page number's form
-        {2604, u"Bottom left", 6},        // where the text goes
-        {2607, u"Document name", 3},      // which text
-        {2617, u"Right and down", 4},     // the image shift's direction
+        {2589, u"10", 0},              // header and footer font size, points
+        {2594, u"Top left", 6},        // where the date goes
+        {2596, u"YYYY.MM.DD", 9},      // the date's form
+        {2599, u"Bottom centre", 6},   // where the page number goes
+        {2601, u"1", 4},               // the page number's form
+        {2604, u"Bottom left", 6},     // where the text goes
+        {2607, u"Document name", 3},   // which text
+        {2617, u"Right and down", 4},  // the image shift's direction
     };
     for (const Shows& r : rows) {
         ControlRow* c = Control(page, r.control);
         ASSERT_TRUE(c) << r.control;
         EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
-        if (r.entries) {
-            EXPECT_EQ(Count(c), r.entries) << r.control;
-        }
+        if (r.entries) { EXPECT_EQ(Count(c), r.entries) << r.control; }
     }
     for (UINT16 picture : {2616, 2625}) {  // the shift and the binding margin
         ControlRow* c = Control(page, picture);
@@ -133,11 +129,11 @@ TEST_F(PageFillLayoutTest, LayoutPageShowsItsSettings)
     PageRow* page = OpenPage(1003, true);
     ASSERT_TRUE(page);
     const Shows rows[] = {
-        {2121, u"A4", 13},                   // the paper sizes, the chosen one marked
-        {2125, u"As Paper Size", 14},       // the output size
-        {2089, u"Confidential", 5},          // the model's watermarks
-        {2135, u"", 13},                     // the landscape N-up orders
-        {2138, u"", 3},                      // the landscape binding edges
+        {2121, u"A4", 13},             // the paper sizes, the chosen one marked
+        {2125, u"As Paper Size", 14},  // the output size
+        {2089, u"Confidential", 5},    // the model's watermarks
+        {2135, u"", 13},               // the landscape N-up orders
+        {2138, u"", 3},                // the landscape binding edges
     };
     for (const Shows& r : rows) {
         ControlRow* c = Control(page, r.control);
@@ -204,9 +200,7 @@ TEST_F(PageFillLayoutTest, WatermarkDialogsShowTheirSettings)
             ControlRow* c = Control(page, r.control);
             ASSERT_TRUE(c) << r.control;
             EXPECT_EQ(Shown(c), std::u16string(r.text)) << r.control;
-            if (r.entries) {
-                EXPECT_EQ(Count(c), r.entries) << r.control;
-            }
+            if (r.entries) { EXPECT_EQ(Count(c), r.entries) << r.control; }
         }
     }
 }

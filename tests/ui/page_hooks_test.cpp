@@ -46,8 +46,11 @@ TEST_F(PageHooksTest, SetupGivesChangeKindsControlFlagsAndSharedItems)
     struct ItemCase {
         UINT16 id;
         UINT64 flags;
-    } items[] = {{ITEM_dmOrientation, DLG_CHANGE_PAPER}, {ITEM_dmPaperSize, DLG_CHANGE_PAPER},
-                 {10062, DLG_CHANGE_PAPER | DLG_CHANGE_FOLD}, {10150, DLG_CHANGE_PAPER}, {96, DLG_FLAG_DISPLAY_UNITS},
+    } items[] = {{ITEM_dmOrientation, DLG_CHANGE_PAPER},
+                 {ITEM_dmPaperSize, DLG_CHANGE_PAPER},
+                 {10062, DLG_CHANGE_PAPER | DLG_CHANGE_FOLD},
+                 {10150, DLG_CHANGE_PAPER},
+                 {96, DLG_FLAG_DISPLAY_UNITS},
                  {ITEM_dmCopies, 0}};
     for (const ItemCase& c : items) {
         ItemDescriptor* d = ItemFindById(ctx_, c.id);
@@ -92,7 +95,7 @@ TEST_F(PageHooksTest, ExtraBlocksArePerContext)
 {
     DriverContext* other = Open();
     ASSERT_TRUE(other);
-    UINT16 mine[9] = {1, 0, 0, 2273, 0, 0, 0, 0, 0};   // red balance edit, the rest defaults
+    UINT16 mine[9] = {1, 0, 0, 2273, 0, 0, 0, 0, 0};  // red balance edit, the rest defaults
     UINT16 theirs[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
     On(ctx_, 1038, 2249)->extra = mine;
     On(other, 1038, 2249)->extra = theirs;
@@ -134,8 +137,8 @@ TEST(PageKinds, FilePagesByTheirFlags)
     struct Case {
         UINT32 flags;
         BOOL file;
-    } cases[] = {{0x1, FALSE}, {0x4, FALSE}, {0x20, FALSE}, {0x100, TRUE}, {0x400, TRUE}, {0x2000, TRUE},
-                 {0x4000, FALSE}, {0x8000, TRUE}, {0x10100, TRUE}, {0x10000, FALSE}};
+    } cases[] = {{0x1, FALSE},   {0x4, FALSE},    {0x20, FALSE},  {0x100, TRUE},   {0x400, TRUE},
+                 {0x2000, TRUE}, {0x4000, FALSE}, {0x8000, TRUE}, {0x10100, TRUE}, {0x10000, FALSE}};
     for (const Case& c : cases) {
         PageRow p = {};
         p.flags = c.flags;

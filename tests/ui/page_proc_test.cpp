@@ -24,10 +24,7 @@ namespace {
 
 class PageProcTest : public UiHostTest {
 protected:
-    void TearDown() override
-    {
-        UiHostTest::TearDown();
-    }
+    void TearDown() override { UiHostTest::TearDown(); }
     static void Pump()
     {
         MSG m;
@@ -102,9 +99,16 @@ TEST_F(PageProcTest, ChoiceCombosOfBothFirstPagesOfferTheModelsChoices)
         UINT16 page, control;
         const char16_t* shown;
     } cases[] = {
-        {1001, 2017, u"A4"}, {1001, 2009, u"Auto"}, {1001, 2007, u"Auto Select"}, {1001, 2011, u"Default Output Tray"},
-        {1002, 2017, u"A4"}, {1002, 2064, u"Auto"}, {1002, 2007, u"Auto Select"}, {1002, 2066, u"Default Output Tray"},
-        {1002, 2053, u"As Paper Size"}, {1002, 2050, u"Colour"},
+        {1001, 2017, u"A4"},
+        {1001, 2009, u"Auto"},
+        {1001, 2007, u"Auto Select"},
+        {1001, 2011, u"Default Output Tray"},
+        {1002, 2017, u"A4"},
+        {1002, 2064, u"Auto"},
+        {1002, 2007, u"Auto Select"},
+        {1002, 2066, u"Default Output Tray"},
+        {1002, 2053, u"As Paper Size"},
+        {1002, 2050, u"Colour"},
     };
     for (UINT16 id : {1001, 1002}) {
         HWND page = DlgCreatePageWindow(ctx_, id, host_);
@@ -267,8 +271,8 @@ TEST_F(PageProcTest, DeviceSheetRunsThroughTheCommonLibraryAndAppliesOnOk)
     EXPECT_EQ(run.added, 4);
     EXPECT_TRUE(run.pressed);
     DialogState* s = DlgGetState(ctx_);
-    EXPECT_EQ(s->firstPageId, 1011);   // the first device page was initialised first
-    EXPECT_EQ(s->accepted, 1);         // OK applied the sheet
+    EXPECT_EQ(s->firstPageId, 1011);  // the first device page was initialised first
+    EXPECT_EQ(s->accepted, 1);        // OK applied the sheet
     EXPECT_EQ(s->initialised, 1);
     EXPECT_EQ(CtxFindPageById(ctx_, 1011)->controls[0].homeId, CtxFindPageById(ctx_, 1011)->controls[0].controlId);
 }

@@ -21,7 +21,10 @@ namespace {
 
 class PageRefreshTest : public UiHostTest {
 protected:
-    static void Grey(ControlRow* c, UINT32 grey) { c->state = (c->state & ~CONTROL_STATE_GREY_MASK) | grey << CONTROL_STATE_GREY_SHIFT; }
+    static void Grey(ControlRow* c, UINT32 grey)
+    {
+        c->state = (c->state & ~CONTROL_STATE_GREY_MASK) | grey << CONTROL_STATE_GREY_SHIFT;
+    }
     static bool Visible(HWND w) { return (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0; }
     // The slip-sheet check box of the Basic page, its model feature taken off the row so that
     // no rule decides its state and its own grey bits stand.
@@ -186,8 +189,11 @@ TEST_F(PageRefreshTest, OtherChangesAbandonTheSelectedPreset)
     struct Case {
         UINT16 item;
         LONG_PTR preset;
-    } cases[] = {{ITEM_dmOrientation, 118}, {ITEM_dmCopies, 118}, {ITEM_vdmUIModeChange, 120},
-                 {ITEM_vdmLogCode, 120},     {ITEM_wdmChapterNum, 120}};
+    } cases[] = {{ITEM_dmOrientation, 118},
+                 {ITEM_dmCopies, 118},
+                 {ITEM_vdmUIModeChange, 120},
+                 {ITEM_vdmLogCode, 120},
+                 {ITEM_wdmChapterNum, 120}};
     for (const Case& c : cases) {
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 120, NULL));
         ASSERT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmPresetNo, NULL), 120);

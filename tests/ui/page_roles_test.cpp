@@ -23,7 +23,8 @@ protected:
     HWND Open(UINT16 id, bool asSheet)
     {
         ctx_->currentPageId = id;  // the page procedure's page, as DlgCreatePageWindow sets it
-        HWND page = asSheet ? PlatUiCreateSheetPage(ResGetStringModule(ctx_), MAKEINTRESOURCEW(id), host_, DlgPageProc, (LPARAM)ctx_)
+        HWND page = asSheet ? PlatUiCreateSheetPage(ResGetStringModule(ctx_), MAKEINTRESOURCEW(id), host_, DlgPageProc,
+                                                    (LPARAM)ctx_)
                             : DlgCreatePageWindow(ctx_, id, host_);
         Pump();
         return page;
@@ -40,7 +41,7 @@ TEST_F(PageRolesTest, ASheetPageThatIsAlsoADialogShowsItsOwnClosingButtonsOnlyAs
     // Pages of the sheets that also open as dialog boxes, and a dialog-only page for contrast.
     const struct {
         UINT16 page;
-        bool sheet;    // the page has a sheet role
+        bool sheet;  // the page has a sheet role
     } kCases[] = {{1010, true}, {1011, true}, {1015, true}, {4023, true}, {4022, false}};
     for (const auto& c : kCases) {
         for (bool asSheet : {false, true}) {

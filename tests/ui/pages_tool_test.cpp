@@ -45,7 +45,8 @@ TEST_F(PagesToolTest, BadArgumentsAreRefusedWithTheirReason)
     } cases[] = {
         {"page --printer 'VPLX Sample' --page 9999 --png x.png", 1, "no page 9999"},
         {"page --printer 'VPLX Sample' --page 10x2 --png x.png", 2, "--page must be a whole number from 1 to 65535"},
-        {"page --printer 'VPLX Sample' --page 0 --png x.png", 2, "--page must be a whole number from 1 to 65535 (decimal), not \"0\""},
+        {"page --printer 'VPLX Sample' --page 0 --png x.png", 2,
+         "--page must be a whole number from 1 to 65535 (decimal), not \"0\""},
         {"page --printer 'VPLX Sample' --png x.png --page", 2, "--page needs a value"},
         {"page --printer 'VPLX Sample' --png x.png --page 1002 extra", 2, "unexpected argument \"extra\""},
         {"page --printer Nobody --page 1002 --png x.png", 1, "cannot open the printer"},

@@ -25,14 +25,14 @@ TEST(PictureColours, AdjustmentFollowsTheSixValues)
         BOOL grey;
         COLORREF out;
     } cases[] = {
-        {{50, 50, 50, 50, 50, 50}, RGB(12, 200, 99), FALSE, RGB(12, 200, 99)},     // unchanged
-        {{100, 50, 50, 50, 50, 50}, RGB(128, 128, 128), FALSE, RGB(203, 203, 203)}, // brightness
-        {{50, 50, 50, 50, 50, 50}, RGB(255, 0, 0), TRUE, RGB(76, 76, 76)},          // grey: luminance
-        {{50, 50, 50, 100, 50, 0}, RGB(100, 100, 100), FALSE, RGB(150, 100, 50)},   // red up, blue down
+        {{50, 50, 50, 50, 50, 50}, RGB(12, 200, 99), FALSE, RGB(12, 200, 99)},         // unchanged
+        {{100, 50, 50, 50, 50, 50}, RGB(128, 128, 128), FALSE, RGB(203, 203, 203)},    // brightness
+        {{50, 50, 50, 50, 50, 50}, RGB(255, 0, 0), TRUE, RGB(76, 76, 76)},             // grey: luminance
+        {{50, 50, 50, 100, 50, 0}, RGB(100, 100, 100), FALSE, RGB(150, 100, 50)},      // red up, blue down
         {{50, 50, 50, 100, 100, 100}, RGB(250, 250, 250), FALSE, RGB(255, 255, 255)},  // clamped
-        {{50, 100, 50, 50, 50, 50}, RGB(200, 200, 200), FALSE, RGB(228, 228, 228)},  // contrast up
-        {{50, 0, 50, 50, 50, 50}, RGB(255, 255, 255), FALSE, RGB(205, 205, 205)},    // contrast down
-        {{50, 50, 0, 50, 50, 50}, RGB(200, 100, 100), FALSE, RGB(158, 118, 118)},    // saturation down
+        {{50, 100, 50, 50, 50, 50}, RGB(200, 200, 200), FALSE, RGB(228, 228, 228)},    // contrast up
+        {{50, 0, 50, 50, 50, 50}, RGB(255, 255, 255), FALSE, RGB(205, 205, 205)},      // contrast down
+        {{50, 50, 0, 50, 50, 50}, RGB(200, 100, 100), FALSE, RGB(158, 118, 118)},      // saturation down
     };
     for (const Case& c : cases) {
         COLORREF got = ResAdjustColourBy(c.adjust, c.in, c.grey);
@@ -77,7 +77,10 @@ protected:
 // 50 x 69 standing, 68 x 50 lying, framed in black inside one key-coloured pixel.
 TEST_F(PictureTest, PagePicturesHaveTheirKeyColourAndOrientation)
 {
-    struct Case { UINT id; int width, height; } cases[] = {{6001, 50, 69}, {6002, 68, 50}, {6003, 68, 50}, {6004, 50, 69}};
+    struct Case {
+        UINT id;
+        int width, height;
+    } cases[] = {{6001, 50, 69}, {6002, 68, 50}, {6003, 68, 50}, {6004, 50, 69}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         WORD bits = 0;
@@ -166,10 +169,10 @@ TEST_F(PictureTest, KeyPixelsShowTheKeyBackgroundOrTheTarget)
     // Without a page there is no theme: the key pixels take the key background colour; the
     // picture sits at (4, 4).
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), 0, FALSE));
-    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(10, 20, 30));        // outside the picture
-    EXPECT_EQ(GetPixel(dc_, 4 + 0, 4 + 0), RGB(10, 20, 30));  // a key pixel
+    EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(10, 20, 30));               // outside the picture
+    EXPECT_EQ(GetPixel(dc_, 4 + 0, 4 + 0), RGB(10, 20, 30));       // a key pixel
     EXPECT_EQ(GetPixel(dc_, 4 + 13, 4 + 25), RGB(255, 255, 255));  // the sheet
-    EXPECT_EQ(GetPixel(dc_, 4 + 8, 4 + 1), RGB(0, 0, 0));    // its frame
+    EXPECT_EQ(GetPixel(dc_, 4 + 8, 4 + 1), RGB(0, 0, 0));          // its frame
     // Transparent: the key pixels keep the target.
     Fill(RGB(0, 128, 0));
     ASSERT_TRUE(ResDrawThemedPicture(ctx_, NULL, NULL, dc_, &r, 4, 4, MAKEINTRESOURCEW(6001), RES_PIC_TRANSPARENT, FALSE));
@@ -209,9 +212,9 @@ TEST_F(PictureTest, AdjustedPictureTakesTheAdjustmentAndGreyForMonochrome)
     RECT r = {0, 0, 100, 100};
     PictureState& ps = DlgGetState(ctx_)->pictures;
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmMachineTypeColor, 1, NULL));  // a colour printer
-    ps.adjust[3] = 100;  // red balance +50
+    ps.adjust[3] = 100;                                                            // red balance +50
     ASSERT_TRUE(ResDrawAdjustedPicture(ctx_, dc_, &r, 0, 0, 6001, RES_PIC_BASE));
-    EXPECT_EQ(GetPixel(dc_, 8, 1), RGB(50, 0, 0));        // the black frame, redder
+    EXPECT_EQ(GetPixel(dc_, 8, 1), RGB(50, 0, 0));         // the black frame, redder
     EXPECT_EQ(GetPixel(dc_, 13, 25), RGB(255, 255, 255));  // white stays white
     EXPECT_EQ(GetPixel(dc_, 0, 0), RGB(0, 128, 0));        // key pixels show the target
     EXPECT_EQ(ps.baseDrawn, 1);

@@ -27,9 +27,9 @@ TEST(PrevShapes, ColourIndexSetsFullChannelsOverTheGrey)
         INT32 index, level;
         COLORREF colour;
     } cases[] = {
-        {0, 100, RGB(100, 100, 100)}, {1, 0, RGB(255, 0, 0)},     {2, 10, RGB(10, 255, 10)},
-        {3, 0, RGB(0, 0, 255)},       {4, 0, RGB(0, 255, 255)},   {5, 0, RGB(255, 0, 255)},
-        {6, 20, RGB(255, 255, 20)},   {7, 30, RGB(30, 30, 30)},   {-1, 300, RGB(255, 255, 255)},
+        {0, 100, RGB(100, 100, 100)}, {1, 0, RGB(255, 0, 0)},   {2, 10, RGB(10, 255, 10)},
+        {3, 0, RGB(0, 0, 255)},       {4, 0, RGB(0, 255, 255)}, {5, 0, RGB(255, 0, 255)},
+        {6, 20, RGB(255, 255, 20)},   {7, 30, RGB(30, 30, 30)}, {-1, 300, RGB(255, 255, 255)},
     };
     for (const Case& c : cases) EXPECT_EQ(PrevStampColour(c.index, c.level), c.colour) << c.index << " " << c.level;
 }
@@ -89,15 +89,14 @@ TEST(PrevShapes, FontHeightScalesByThePageAndKeepsSmallTextsVisible)
     struct Case {
         INT32 points, shortSide, resolution, angle, height;
     } cases[] = {
-        {72, 4961, 600, 0, 50 / 8},  // A4 at 600 dpi: 8 whole inches
-        {144, 600, 600, 0, 100},     // one inch
-        {72, 500, 600, 0, 50},       // under one inch counts as one
-        {72, 4961, 0, 0, 50},        // no resolution: as one inch
-        {72, 0, 600, 0, 50},         // no page: as one inch
-        {2, 600, 600, 0, 2},         // 1 pixel becomes 2
-        {2, 600, 600, 45, 3},        // turned: 2 or less becomes 3
-        {4, 600, 600, 45, 3},
-        {5, 600, 600, 0, 3},         // 3 pixels stay
+        {72, 4961, 600, 0, 50 / 8},                       // A4 at 600 dpi: 8 whole inches
+        {144, 600, 600, 0, 100},                          // one inch
+        {72, 500, 600, 0, 50},                            // under one inch counts as one
+        {72, 4961, 0, 0, 50},                             // no resolution: as one inch
+        {72, 0, 600, 0, 50},                              // no page: as one inch
+        {2, 600, 600, 0, 2},                              // 1 pixel becomes 2
+        {2, 600, 600, 45, 3},                             // turned: 2 or less becomes 3
+        {4, 600, 600, 45, 3},       {5, 600, 600, 0, 3},  // 3 pixels stay
         {0, 600, 600, 0, 2},
     };
     for (const Case& c : cases)
@@ -110,11 +109,10 @@ TEST(PrevShapes, TablesHoldRoundedHundredths)
     struct Case {
         int degree;
         INT16 sine, cosine;
-    } cases[] = {{0, 0, 100},       {1, 2, 100},      {30, 50, 87},     {45, 71, 71},     {90, 100, 0},
-                 {91, 100, -2},     {150, 50, -87},   {179, 2, -100},   {180, 0, -100},   {181, -2, -100},
-                 {269, -100, -2},   {270, -100, 0},   {271, -100, 2},   {359, -2, 100},   {360, 0, 100},
-                 {-1, -2, 100},     {-90, -100, 0},   {450, 100, 0},    {INT32_MAX, 80, -60},
-                 {INT32_MIN, -79, -62}};
+    } cases[] = {{0, 0, 100},     {1, 2, 100},    {30, 50, 87},   {45, 71, 71},         {90, 100, 0},
+                 {91, 100, -2},   {150, 50, -87}, {179, 2, -100}, {180, 0, -100},       {181, -2, -100},
+                 {269, -100, -2}, {270, -100, 0}, {271, -100, 2}, {359, -2, 100},       {360, 0, 100},
+                 {-1, -2, 100},   {-90, -100, 0}, {450, 100, 0},  {INT32_MAX, 80, -60}, {INT32_MIN, -79, -62}};
     for (const Case& c : cases) {
         EXPECT_EQ(PrevSine(c.degree), c.sine) << c.degree;
         EXPECT_EQ(PrevCosine(c.degree), c.cosine) << c.degree;
@@ -215,7 +213,8 @@ protected:
                 if (Pixel(x, y) != page) {
                     n++;
                     bounds->left = std::min<LONG>(bounds->left, x), bounds->top = std::min<LONG>(bounds->top, y);
-                    bounds->right = std::max<LONG>(bounds->right, x + 1), bounds->bottom = std::max<LONG>(bounds->bottom, y + 1);
+                    bounds->right = std::max<LONG>(bounds->right, x + 1),
+                    bounds->bottom = std::max<LONG>(bounds->bottom, y + 1);
                 }
         return n;
     }
@@ -266,7 +265,7 @@ TEST_F(PreviewTest, WatermarkDrawsNothingWithoutItsBlockItsSwitchOrABatch)
     Option(ITEM_vdmFuncSelectWaterMark, 0);
     EXPECT_EQ(PrevDrawWatermark(ctx_, &control_, 50, 69, NULL, &picture_), 0);  // watermark off
     Option(ITEM_vdmFuncSelectWaterMark, 1);
-    EXPECT_EQ(PrevDrawWatermark(ctx_, &control_, 2, 2, NULL, &picture_), 0);      // no room
+    EXPECT_EQ(PrevDrawWatermark(ctx_, &control_, 2, 2, NULL, &picture_), 0);  // no room
     EXPECT_EQ(PrevDrawWatermark(ctx_, &control_, 50, 69, NULL, NULL), 0);
     state_->pictures.batch = 0;
     EXPECT_EQ(PrevDrawWatermark(ctx_, &control_, 50, 69, NULL, &picture_), 0);  // no composition
@@ -332,7 +331,9 @@ TEST_F(PreviewTest, FramesAndTilesStayInTheBox)
         const char* name;
         INT32 frame, repeat;
         int minChanged;
-    } cases[] = {{"watermark_box", 1, 0, 60}, {"watermark_circle", 2, 0, 80}, {"watermark_outline", 3, 0, 10},
+    } cases[] = {{"watermark_box", 1, 0, 60},
+                 {"watermark_circle", 2, 0, 80},
+                 {"watermark_outline", 3, 0, 10},
                  {"watermark_tiled", 0, 1, 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -538,9 +539,7 @@ TEST_F(CopyProtectTest, RepeatedRowsEndEvenWhenThePitchTakesTheRowBack)
             in = any;
         }
         EXPECT_GE(bands, c.minRows);
-        if (c.pitch < 0) {
-            EXPECT_EQ(bands, 1);
-        }
+        if (c.pitch < 0) { EXPECT_EQ(bands, 1); }
     }
 }
 

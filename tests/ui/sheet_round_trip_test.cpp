@@ -196,8 +196,8 @@ protected:
             if (!m || ItemIsListId(row->id) || !p || p < (const BYTE*)ctx->values ||
                 p + ITEM_SIZE(row->sizeType) > (const BYTE*)ctx->values + UI_EXCHANGE_SIZE)
                 continue;
-            bool twoLists = row->id == ITEM_vdmNUPType || row->id == ITEM_vdmDuplexType ||
-                            row->id == ITEM_vdmPunchType || row->id == ITEM_vdmStapleType;
+            bool twoLists = row->id == ITEM_vdmNUPType || row->id == ITEM_vdmDuplexType || row->id == ITEM_vdmPunchType ||
+                            row->id == ITEM_vdmStapleType;
             UINT32 stored = (UINT32)ItemReadStoredValue(ctx, row);
             bool found = stored == 0;  // 0: a setting the model leaves unset
             for (int list = 0; list < (twoLists ? 2 : 1) && !found; list++, m++)
@@ -318,8 +318,10 @@ TEST_F(SheetRoundTripTest, OptionCodeOfTheOtherListStoresItsOwnValue)
         short orientation;
         UINT16 code;
         LONG_PTR stored, shown;
-    } cases[] = {{DMORIENT_LANDSCAPE, 6327, 3, 6341}, {DMORIENT_LANDSCAPE, 6341, 3, 6341},
-                 {DMORIENT_PORTRAIT, 6341, 3, 6327}, {DMORIENT_PORTRAIT, 6327, 3, 6327}};
+    } cases[] = {{DMORIENT_LANDSCAPE, 6327, 3, 6341},
+                 {DMORIENT_LANDSCAPE, 6341, 3, 6341},
+                 {DMORIENT_PORTRAIT, 6341, 3, 6327},
+                 {DMORIENT_PORTRAIT, 6327, 3, 6327}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ItemSetStoredValueById(ctx, ITEM_dmOrientation, c.orientation, NULL);
@@ -327,7 +329,8 @@ TEST_F(SheetRoundTripTest, OptionCodeOfTheOtherListStoresItsOwnValue)
         EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_vdmDuplexType, NULL), c.stored);
         EXPECT_EQ(ItemGetOptionValue(ctx, duplex), c.shown);
         // The value is one the model offers, upright or lying: the merge keeps it.
-        EXPECT_EQ(ItemGetValueSelectState(duplex, ITEM_vdmDuplexType, c.stored, ctx, DescGetNodeForItem(ITEM_vdmDuplexType, ctx)),
+        EXPECT_EQ(ItemGetValueSelectState(duplex, ITEM_vdmDuplexType, c.stored, ctx,
+                                          DescGetNodeForItem(ITEM_vdmDuplexType, ctx)),
                   ISEL_YES);
     }
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);

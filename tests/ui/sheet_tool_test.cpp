@@ -15,8 +15,7 @@ protected:
 
 TEST_F(SheetToolTest, PlayedSheetsReportWhatTheyChanged)
 {
-    ToolRun r =
-        PlaySheet("--doc --png pics", "# three copies, landscape\nset dmCopies 3\nset dmOrientation 2\ntab 1\nok\n");
+    ToolRun r = PlaySheet("--doc --png pics", "# three copies, landscape\nset dmCopies 3\nset dmOrientation 2\ntab 1\nok\n");
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "sheet: document, result IDOK")) << r.out;
     EXPECT_TRUE(Has(r.out, "  dmCopies: 1 -> 3\n")) << r.out;

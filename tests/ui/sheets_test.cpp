@@ -169,11 +169,11 @@ TEST_F(SheetsTest, DocumentSheetOkCopiesTheChangedSettingsOutAndReportsOne)
 {
     std::vector<BYTE> out(UI_EXCHANGE_SIZE, 0xCD);
     g_steps = {[](HWND sheet) {
-                   ASSERT_TRUE(g_ctx);
-                   // What a control's handler does when the user asks for three copies.
-                   ItemSetStoredValueById(g_ctx, ITEM_dmCopies, 3, NULL);
-                   Click(sheet, IDOK);
-               }};
+        ASSERT_TRUE(g_ctx);
+        // What a control's handler does when the user asks for three copies.
+        ItemSetStoredValueById(g_ctx, ITEM_dmCopies, 3, NULL);
+        Click(sheet, IDOK);
+    }};
     DWORD result = 77;
     EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER, &result), CPSUI_OK);
     EXPECT_EQ(result, 1u);
@@ -243,9 +243,9 @@ TEST_F(SheetsTest, DocumentSheetCancelWritesNothingAndReportsZero)
 {
     std::vector<BYTE> out(UI_EXCHANGE_SIZE, 0xCD);
     g_steps = {[](HWND sheet) {
-                   ItemSetStoredValueById(g_ctx, ITEM_dmCopies, 3, NULL);
-                   Click(sheet, IDCANCEL);
-               }};
+        ItemSetStoredValueById(g_ctx, ITEM_dmCopies, 3, NULL);
+        Click(sheet, IDCANCEL);
+    }};
     DWORD result = 77;
     EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER, &result), CPSUI_CANCEL);
     EXPECT_EQ(result, 0u);
@@ -300,10 +300,10 @@ TEST_F(SheetsTest, CancelStillCommitsThePrintersReportedDefaultsOnce)
     ASSERT_FALSE(BidiIsExFlagSet(printer_, NULL));
     std::vector<BYTE> out(UI_EXCHANGE_SIZE, 0xCD);
     g_steps = {[](HWND sheet) {
-                   // A change the user then cancels: the snapshot from before it is committed.
-                   ItemSetStoredValueById(g_ctx, ITEM_dmCopies, 5, NULL);
-                   Click(sheet, IDCANCEL);
-               }};
+        // A change the user then cancels: the snapshot from before it is committed.
+        ItemSetStoredValueById(g_ctx, ITEM_dmCopies, 5, NULL);
+        Click(sheet, IDCANCEL);
+    }};
     DWORD result = 77;
     EXPECT_EQ(RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER, &result), CPSUI_CANCEL);
     EXPECT_EQ(result, 1u);
@@ -328,11 +328,11 @@ TEST_F(SheetsTest, TypedSecretsDoNotStayInTheCachedContext)
         SCOPED_TRACE(button);
         g_next = 0;
         g_steps = {[button](HWND sheet) {
-                       for (UINT16 id : {ITEM_wdmAuthenticationPassword, ITEM_wdmAuthenticationNetworkKey,
-                                         ITEM_wdmChkAuthenticationPassword})
-                           ItemSetString(g_ctx, ItemFindById(g_ctx, id), u"hunter2");
-                       Click(sheet, button);
-                   }};
+            for (UINT16 id :
+                 {ITEM_wdmAuthenticationPassword, ITEM_wdmAuthenticationNetworkKey, ITEM_wdmChkAuthenticationPassword})
+                ItemSetString(g_ctx, ItemFindById(g_ctx, id), u"hunter2");
+            Click(sheet, button);
+        }};
         DWORD result = 0;
         RunDocument((DEVMODEW*)out.data(), DM_IN_PROMPT | DM_OUT_BUFFER, &result);
         ASSERT_TRUE(g_ctx);
@@ -367,9 +367,9 @@ TEST_F(SheetsTest, DeviceSheetOkSavesPrinterSettingsAndCancelDoesNot)
         int button = c.button;
         LONG_PTR want = before ? 0 : 1;
         g_steps = {[button, want](HWND sheet) {
-                       ItemSetStoredValueById(g_ctx, ITEM_vdmSourceOptionTypeDuplex, want, NULL);
-                       Click(sheet, button);
-                   }};
+            ItemSetStoredValueById(g_ctx, ITEM_vdmSourceOptionTypeDuplex, want, NULL);
+            Click(sheet, button);
+        }};
         DWORD result = 77;
         EXPECT_EQ(RunDevice(0, &result), c.answer);
         EXPECT_EQ(result, c.result);
@@ -430,16 +430,16 @@ TEST_F(SheetsTest, ApplyingTheDeviceSheetEmptiesAnUnusedNetworkKeyInItsEdit)
 TEST_F(SheetsTest, DeviceSheetAnswersHeaderIconAndPermission)
 {
     g_steps = {[](HWND sheet) {
-                   // No Apply button, the printer's name in the caption.
-                   EXPECT_FALSE(GetDlgItem(sheet, 12321));
-                   WCHAR caption[64] = {0};
-                   GetWindowTextW(sheet, caption, 64);
-                   EXPECT_EQ(std::u16string((const char16_t*)caption), u"VPLX Sample Properties");
-                   EXPECT_EQ(ItemGetStoredValueById(g_ctx, ITEM_vdmNoPermission, NULL), 1);
-                   EXPECT_EQ(g_ctx->work->sheet->mayChange, 0);
-                   EXPECT_EQ(g_ctx->work->sheet->sheetKind, SHEET_KIND_DEVICE);
-                   Click(sheet, IDCANCEL);
-               }};
+        // No Apply button, the printer's name in the caption.
+        EXPECT_FALSE(GetDlgItem(sheet, 12321));
+        WCHAR caption[64] = {0};
+        GetWindowTextW(sheet, caption, 64);
+        EXPECT_EQ(std::u16string((const char16_t*)caption), u"VPLX Sample Properties");
+        EXPECT_EQ(ItemGetStoredValueById(g_ctx, ITEM_vdmNoPermission, NULL), 1);
+        EXPECT_EQ(g_ctx->work->sheet->mayChange, 0);
+        EXPECT_EQ(g_ctx->work->sheet->sheetKind, SHEET_KIND_DEVICE);
+        Click(sheet, IDCANCEL);
+    }};
     DWORD result = 77;
     EXPECT_EQ(RunDevice(DPS_NOPERMISSION, &result), CPSUI_CANCEL);
     EXPECT_EQ(g_next, 1u);
@@ -475,11 +475,13 @@ TEST_F(SheetsTest, PrinterPropertiesAndThePromptingRequestRunTheSheets)
     std::vector<BYTE> out(UI_EXCHANGE_SIZE, 0);
     g_next = 0;
     g_steps = {[](HWND sheet) { Click(sheet, IDOK); }};
-    EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)out.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)out.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDOK);
     EXPECT_EQ(((DEVMODEW*)out.data())->dmDriverExtra + ((DEVMODEW*)out.data())->dmSize, UI_EXCHANGE_SIZE);
     g_next = 0;
     g_steps = {[](HWND sheet) { Click(sheet, IDCANCEL); }};
-    EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)out.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER), IDCANCEL);
+    EXPECT_EQ(UiDocumentProperties(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)out.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDCANCEL);
     // Through the spooler's DocumentPropertiesW, which loads the installed library: an
     // application's document properties, in the frame Windows draws for them ("<printer> Document
     // Properties", with Apply although the driver's own header asks for none).
@@ -494,7 +496,9 @@ TEST_F(SheetsTest, PrinterPropertiesAndThePromptingRequestRunTheSheets)
         Click(sheet, IDOK);
     }};
     std::vector<BYTE> spooled(UI_EXCHANGE_SIZE, 0);
-    EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)spooled.data(), NULL, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)name_, (DEVMODEW*)spooled.data(), NULL,
+                                  DM_IN_PROMPT | DM_OUT_BUFFER),
+              IDOK);
     EXPECT_EQ(caption, std::u16string((const char16_t*)name_) + u" Document Properties");
     EXPECT_TRUE(apply);
     EXPECT_EQ(((DEVMODEW*)spooled.data())->dmSize + ((DEVMODEW*)spooled.data())->dmDriverExtra, UI_EXCHANGE_SIZE);
@@ -515,7 +519,8 @@ TEST_F(SheetsTest, DeviceSheetShowsTheTintBlockPluginsPageWhileItIsOpen)
     std::filesystem::copy_file(std::string(VPLX_DRIVER_FILES_DIR) + "/VXTINT.DLL", Host((driverDir + u"VXTINT.DLL").c_str()),
                                std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
-    std::string ini = "[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID "]\r\nInstallPath=VXTINT.DLL\r\n";
+    std::string ini = "[DedudUI]\r\nCount=1\r\nPluginID0=" PLUGIN_TINT_BLOCK_ID "\r\n[" PLUGIN_TINT_BLOCK_ID
+                      "]\r\nInstallPath=VXTINT.DLL\r\n";
     std::ofstream(Host((driverDir + u"VPLXPLUG.ini").c_str()), std::ios::binary) << ini;
     auto counter = [](const char16_t* key) {
         return (int)GetPrivateProfileIntW(u"TintBlock", key, 0, u"C:\\Windows\\System32\\VXPLUGIN.ini");
@@ -532,7 +537,9 @@ TEST_F(SheetsTest, DeviceSheetShowsTheTintBlockPluginsPageWhileItIsOpen)
             DWORD one = 1;
             std::u16string id = u"" PLUGIN_TINT_BLOCK_ID;
             ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginIDCount", REG_DWORD, (LPBYTE)&one, 4), 0u);
-            ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID0", REG_SZ, (LPBYTE)id.c_str(), (DWORD)(id.size() + 1) * 2), 0u);
+            ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"PluginID0", REG_SZ, (LPBYTE)id.c_str(),
+                                      (DWORD)(id.size() + 1) * 2),
+                      0u);
         }
         g_next = 0;
         int tabs = -1;

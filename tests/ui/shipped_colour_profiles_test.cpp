@@ -59,8 +59,11 @@ TEST_F(ShippedColourProfilesTest, AddButtonAddsTheProfileNamedInItsDialog)
 {
     ASSERT_EQ(PgQualityProfileMax(ctx_), 16) << "the model's limit";
     ASSERT_EQ(PgQualityProfileCount(ctx_), 0);
-    const struct { const char16_t* name; UINT button; INT32 count; } cases[] = {
-        {u"Office paper", IDOK, 1}, {u"Not kept", IDCANCEL, 1}, {u"Coated paper", IDOK, 2}};
+    const struct {
+        const char16_t* name;
+        UINT button;
+        INT32 count;
+    } cases[] = {{u"Office paper", IDOK, 1}, {u"Not kept", IDCANCEL, 1}, {u"Coated paper", IDOK, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
         bool seen = false;

@@ -47,7 +47,7 @@ TEST_F(UiContextTest, EverySettingControlAnswersFromTheModel)
             const ControlRow& control = page.controls[c];
             if (!kSettingTypes.count(control.controlType)) continue;
             const SymbolRow* symbol = CtxFindSymbolByCode(control.symbolId);
-            if (!symbol || !symbol->itemId) continue;   // no setting to answer for
+            if (!symbol || !symbol->itemId) continue;  // no setting to answer for
             checked++;
             bool hasNode = DescFindNodeByNameIndex(control.symbolId, ctx_) != nullptr;
             std::string line = std::to_string(page.pageId) + "/" + std::to_string(control.controlId) + " " +

@@ -65,8 +65,10 @@ TEST_F(ShippedCoversTest, CoversButtonOpensTheCoversPageAndItsChapterDialog)
 TEST_F(ShippedCoversTest, PageTextTypedIntoTheChapterDialogAddsItsChapters)
 {
     const std::vector<int> first = {3, 7, 8, 9}, both = {3, 7, 8, 9, 10, 11, 12};
-    const struct { const char16_t* text; std::vector<int> pages; } cases[] = {
-        {u"9,3,7-8", first}, {u"12-10", both}, {u"0", both}, {u"x", both}};
+    const struct {
+        const char16_t* text;
+        std::vector<int> pages;
+    } cases[] = {{u"9,3,7-8", first}, {u"12-10", both}, {u"0", both}, {u"x", both}};
     ASSERT_EQ(Stored(ITEM_wdmChapterKind), 0);
     EXPECT_EQ(Stored(ITEM_wdmChapterNum), 0);
     for (const auto& c : cases) {
@@ -120,9 +122,7 @@ TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapte
     auto add = [&](HWND chapters, int kind, int print, const char16_t* text) {
         EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2781), kind));
         greyed.push_back(!IsWindowEnabled(GetDlgItem(chapters, 2771)));
-        if (print >= 0) {
-            EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2791), print));
-        }
+        if (print >= 0) { EXPECT_TRUE(PlatUiSelect(GetDlgItem(chapters, 2791), print)); }
         HWND pages = GetDlgItem(chapters, 2776);
         SetWindowTextW(pages, u"");
         EXPECT_TRUE(PlatUiType(pages, (LPCWSTR)text));
@@ -155,8 +155,11 @@ TEST_F(ShippedCoversTest, KindTrayAndPrintPickedInTheChapterDialogReachTheChapte
     // Page breaks take no tray: the tray choice is greyed for them alone.
     EXPECT_EQ(greyed, (std::vector<bool>{false, true, false}));
     ASSERT_EQ(PgCoverChapterCount(ctx_), 3);
-    struct { INT16 page, tray; BYTE kind, print; std::u16string range; } want[] = {
-        {5, (INT16)tray, 0, 1, u""}, {9, 0, 1, 0, u""}, {12, (INT16)tray, 3, 1, u"12-14"}};
+    struct {
+        INT16 page, tray;
+        BYTE kind, print;
+        std::u16string range;
+    } want[] = {{5, (INT16)tray, 0, 1, u""}, {9, 0, 1, 0, u""}, {12, (INT16)tray, 3, 1, u"12-14"}};
     for (INT32 i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
         const ChapterRecord* r = PgCoverChapterRecord(ctx_, i);

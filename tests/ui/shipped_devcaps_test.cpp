@@ -10,8 +10,7 @@ namespace {
 
 class ShippedDevCapsTest : public UiTest {
 public:
-    template <class T>
-    std::vector<T> List(WORD index, size_t perEntry)
+    template <class T> std::vector<T> List(WORD index, size_t perEntry)
     {
         DWORD n = UiDeviceCapabilities(printer_, u"VPLX Sample", index, NULL, NULL);
         EXPECT_GT((int)n, 0) << "index " << index;

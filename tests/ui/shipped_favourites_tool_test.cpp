@@ -45,8 +45,8 @@ protected:
     {
         std::vector<std::string> lines;
         for (const auto& c : kFavouriteControls)
-            lines.push_back("shown: page " + std::to_string(c.page) + " control " + std::to_string(c.control) + " \"" + name +
-                            "\"");
+            lines.push_back("shown: page " + std::to_string(c.page) + " control " + std::to_string(c.control) + " \"" +
+                            name + "\"");
         return lines;
     }
 };

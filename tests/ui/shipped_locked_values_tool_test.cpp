@@ -27,11 +27,16 @@ namespace {
 // The kept print types need the printer's hard disk ("IDS_PRINTTYPE_HOLD NoHardDisk"): the printer
 // has one ("HDD", its installed options).
 const char* const kLockData[] = {
-    "vdmLock000InfoBit binary ee",          "vdmLock001InfoBit binary 01",
-    "LockTrayData binary 01000000",         "LockMediaData binary 04010000",
-    "LockPrnMethodData binary 08000000",    "LockColorData binary 01000000",
-    "LockNUPPOSTKindData binary 02000000",  "LockNUPTypeData binary 21000000",
-    "LockDuplexTypeData binary 01000000",   "LockResolutionBoth binary 0400",
+    "vdmLock000InfoBit binary ee",
+    "vdmLock001InfoBit binary 01",
+    "LockTrayData binary 01000000",
+    "LockMediaData binary 04010000",
+    "LockPrnMethodData binary 08000000",
+    "LockColorData binary 01000000",
+    "LockNUPPOSTKindData binary 02000000",
+    "LockNUPTypeData binary 21000000",
+    "LockDuplexTypeData binary 01000000",
+    "LockResolutionBoth binary 0400",
     "HDD binary 01000000",
 };
 
@@ -213,9 +218,9 @@ TEST_F(ShippedLockedValuesToolTest, SummariesApplicationAndJobGiveTheLockedValue
     }
 
     std::string header = PrintedHeader();
-    for (const char* line : {"@PJL SET JOBTYPE = HOLD", "@PJL SET TRAY = TRAY1", "@PJL SET MEDIATYPE = RECYCLED",
-                             "@PJL SET COLORSELECT = MONO", "@PJL SET NUP = 4IN1P1", "@PJL SET DUPLEX = ON",
-                             "@PJL SET BINDING = TOP", "@PJL SET RESOLUTION = 1200"})
+    for (const char* line :
+         {"@PJL SET JOBTYPE = HOLD", "@PJL SET TRAY = TRAY1", "@PJL SET MEDIATYPE = RECYCLED", "@PJL SET COLORSELECT = MONO",
+          "@PJL SET NUP = 4IN1P1", "@PJL SET DUPLEX = ON", "@PJL SET BINDING = TOP", "@PJL SET RESOLUTION = 1200"})
         EXPECT_TRUE(Has(header, line)) << line << "\n" << header;
 }
 

@@ -21,9 +21,9 @@ protected:
         // the colour lock (bit 0, 10426); the locked values: colour 1 (DMCOLOR_MONOCHROME), the
         // duplex type 1 and the resolution id 4 ("LockResolutionBoth", 2 bytes), whose row of the
         // resolution table is 1,200 dpi.
-        for (const char* value : {"vdmLock000InfoBit binary ee", "vdmLock001InfoBit binary 01",
-                                  "LockColorData binary 01000000", "LockDuplexTypeData binary 01000000",
-                                  "LockResolutionBoth binary 0400"}) {
+        for (const char* value :
+             {"vdmLock000InfoBit binary ee", "vdmLock001InfoBit binary 01", "LockColorData binary 01000000",
+              "LockDuplexTypeData binary 01000000", "LockResolutionBoth binary 0400"}) {
             ToolRun r = Run("vplxctl", std::string("--root ./r data set 'VPLX Sample' ") + value);
             ASSERT_EQ(r.rc, 0) << r.err;
         }
@@ -64,12 +64,14 @@ TEST_F(ShippedLocksToolTest, LockedControlsShowTheLockMarkAndTakeNoInput)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        ToolRun r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page ") + c.page + " --script '" + c.step + "'");
+        ToolRun r = Run("vplxprops",
+                        std::string("page --printer 'VPLX Sample' --page ") + c.page + " --script '" + c.step + "'");
         EXPECT_NE(r.rc, 0) << r.out;
         EXPECT_TRUE(Has(r.err, std::string("control ") + c.control + " is greyed: the user cannot change it")) << r.err;
         r = Run("vplxprops", std::string("page --printer 'VPLX Sample' --page ") + c.page + " --script 'wait 0'");
         ASSERT_EQ(r.rc, 0) << r.err;
-        EXPECT_TRUE(Has(r.out, std::string("lock overlay: control ") + c.control + " (message 0, lock message 10204)")) << r.out;
+        EXPECT_TRUE(Has(r.out, std::string("lock overlay: control ") + c.control + " (message 0, lock message 10204)"))
+            << r.out;
         EXPECT_TRUE(Has(r.out, "items: none changed")) << r.out;
     }
 }

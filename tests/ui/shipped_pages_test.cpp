@@ -135,7 +135,8 @@ TEST_F(ShippedPagesTest, ShownRadioGroupsShowOneChoiceAndThePrintBalanceGroupIsH
             HWND window = GetDlgItem(page_, control.controlId);
             if (id == 1006) {
                 bool balance = false;
-                for (UINT16 b : {2208, 2209, 2210, 2211, 3169, 3170, 3171, 2213}) balance = balance || b == control.controlId;
+                for (UINT16 b : {2208, 2209, 2210, 2211, 3169, 3170, 3171, 2213})
+                    balance = balance || b == control.controlId;
                 if (balance && visible(window))
                     wrong += "1006/" + std::to_string(control.controlId) + " of the Print Balance group is shown\n";
             }
@@ -149,9 +150,7 @@ TEST_F(ShippedPagesTest, ShownRadioGroupsShowOneChoiceAndThePrintBalanceGroupIsH
                          std::to_string(checked[group.first]) + " choices\n";
         DestroyWindow(page_);
         page_ = NULL;
-        if (id == 1006) {
-            EXPECT_EQ(shown.size(), 2u) << "the print mode and the quality and speed groups are shown";
-        }
+        if (id == 1006) { EXPECT_EQ(shown.size(), 2u) << "the print mode and the quality and speed groups are shown"; }
     }
     EXPECT_EQ(wrong, "");
 }

@@ -18,8 +18,13 @@ namespace {
 // application interface's capability 77 asks for), the text dialog's colour choice (2553), name
 // (2310) and text (2312).
 enum {
-    NEW_TEXT_STAMP = 2091, NEW_IMAGE_STAMP = 2092, TEXT_TWO_PLANE = 2878, IMAGE_TWO_PLANE = 2879, TEXT_COLOUR = 2553,
-    TEXT_NAME = 2310, TEXT_CHARS = 2312,
+    NEW_TEXT_STAMP = 2091,
+    NEW_IMAGE_STAMP = 2092,
+    TEXT_TWO_PLANE = 2878,
+    IMAGE_TWO_PLANE = 2879,
+    TEXT_COLOUR = 2553,
+    TEXT_NAME = 2310,
+    TEXT_CHARS = 2312,
 };
 
 class ShippedStampsTest : public ModalTurnsTest {
@@ -55,7 +60,7 @@ TEST_F(ShippedStampsTest, TextStampDialogsTwoPlaneBoxMakesTheStampBlackAndIsKept
     turns_ = {[&](HWND dialog) {
         offered = Usable(dialog, TEXT_TWO_PLANE);
         colourGreyedBefore = !Usable(dialog, TEXT_COLOUR);
-        EXPECT_TRUE(PlatUiSelect(GetDlgItem(dialog, TEXT_COLOUR), 1));   // red
+        EXPECT_TRUE(PlatUiSelect(GetDlgItem(dialog, TEXT_COLOUR), 1));  // red
         colourBefore = Stored(ITEM_wdmWmColor);
         EXPECT_TRUE(PlatUiClickItem(dialog, TEXT_TWO_PLANE));
         twoPlaneAfter = Stored(ITEM_wdmWMPrinterStamp2PlanePrint);

@@ -45,7 +45,7 @@ TEST_F(ShownValuesTest, EveryControlShowsItsSettingsValue)
         if (!page) continue;
         pagesMade++;
         SCOPED_TRACE("page " + std::to_string(id));
-        std::map<UINT64, std::pair<int, int>> radios;   // item: radios shown, radios checked
+        std::map<UINT64, std::pair<int, int>> radios;  // item: radios shown, radios checked
         for (UINT16 k = 0; k < page->controlCount; k++) {
             ControlRow* c = &page->controls[k];
             // Shown on its page (the host window itself stays hidden).
@@ -54,16 +54,15 @@ TEST_F(ShownValuesTest, EveryControlShowsItsSettingsValue)
             std::string where = "control " + std::to_string(c->controlId) + " (type " + std::to_string(c->controlType) + ")";
             switch (c->controlType) {
             case CTL_TYPE_EDIT:
-            case CTL_TYPE_EDIT_62:
-                EXPECT_NE(Text(c->window), "wrong") << where << " shows a placeholder";
-                break;
+            case CTL_TYPE_EDIT_62: EXPECT_NE(Text(c->window), "wrong") << where << " shows a placeholder"; break;
             case CTL_TYPE_NUM_EDIT:
                 EXPECT_TRUE(IsNumber(Text(c->window))) << where << " shows \"" << Text(c->window) << "\", not a number";
                 break;
             case CTL_TYPE_COMBO:
             case CTL_TYPE_DRAWN_COMBO:
                 if (SendMessageW(c->window, CB_GETCOUNT, 0, 0) > 0) {
-                    EXPECT_NE(SendMessageW(c->window, CB_GETCURSEL, 0, 0), (LRESULT)CB_ERR) << where << " has no choice selected";
+                    EXPECT_NE(SendMessageW(c->window, CB_GETCURSEL, 0, 0), (LRESULT)CB_ERR)
+                        << where << " has no choice selected";
                 }
                 break;
             case CTL_TYPE_RADIO: {
@@ -72,8 +71,7 @@ TEST_F(ShownValuesTest, EveryControlShowsItsSettingsValue)
                 if (SendMessageW(c->window, BM_GETCHECK, 0, 0) == BST_CHECKED) r.second++;
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
         for (const auto& r : radios)

@@ -30,8 +30,7 @@ TEST_F(SpoolerUiTest, CapabilitiesAndDocumentPropertiesThroughTheSpooler)
 
     EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)u"VPLX Sample", nullptr, nullptr, 0), 1236);
     std::vector<BYTE> out(1236);
-    EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)u"VPLX Sample", (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER),
-              1);
+    EXPECT_EQ(DocumentPropertiesW(NULL, printer_, (LPWSTR)u"VPLX Sample", (DEVMODEW*)out.data(), nullptr, DM_OUT_BUFFER), 1);
     EXPECT_EQ(((DEVMODEW*)out.data())->dmDriverExtra, 1016);
 }
 

@@ -29,7 +29,7 @@ namespace {
 struct Recorder {
     std::vector<std::pair<UINT, void*>> events;
     std::vector<std::pair<PageRow*, INT32>> refreshes;
-    std::vector<WPARAM> changedPages;  // PSM_CHANGED seen by the sheet stand-in
+    std::vector<WPARAM> changedPages;              // PSM_CHANGED seen by the sheet stand-in
     std::vector<std::function<void(HWND)>> turns;  // one per modal loop, in the order they start
     size_t nextTurn = 0;
 };
@@ -288,12 +288,18 @@ TEST_F(SubDialogTest, ResolvingDialogOpensOnceWithTheConflictMarks)
         INT32 force;
         bool resets;
     } cases[] = {
-        {WM_COMMAND, IDOK, 0, 0, true},       {WM_COMMAND, IDCANCEL, 0, 0, true},
-        {WM_COMMAND, IDYES, 0, 0, true},      {WM_COMMAND, IDNO, 0, 0, true},
-        {WM_COMMAND, IDCLOSE, 0, 0, true},    {WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, 0, true},
-        {WM_COMMAND, 3, 0, 0, false},         {WM_COMMAND, 2017, 0, 0, false},
-        {WM_NOTIFY, 0, (UINT)PSN_APPLY, 0, true}, {WM_NOTIFY, 0, (UINT)PSN_RESET, 0, true},
-        {WM_NOTIFY, 0, (UINT)PSN_SETACTIVE, 0, false}, {WM_PAINT, 0, 0, 0, false},
+        {WM_COMMAND, IDOK, 0, 0, true},
+        {WM_COMMAND, IDCANCEL, 0, 0, true},
+        {WM_COMMAND, IDYES, 0, 0, true},
+        {WM_COMMAND, IDNO, 0, 0, true},
+        {WM_COMMAND, IDCLOSE, 0, 0, true},
+        {WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, 0, true},
+        {WM_COMMAND, 3, 0, 0, false},
+        {WM_COMMAND, 2017, 0, 0, false},
+        {WM_NOTIFY, 0, (UINT)PSN_APPLY, 0, true},
+        {WM_NOTIFY, 0, (UINT)PSN_RESET, 0, true},
+        {WM_NOTIFY, 0, (UINT)PSN_SETACTIVE, 0, false},
+        {WM_PAINT, 0, 0, 0, false},
         {WM_PAINT, 0, 0, 1, true},
     };
     for (const ResetCase& c : cases) {

@@ -37,8 +37,8 @@ protected:
         for (int i = 0; i < 2; i++) {
             controls_[i].controlId = ids[i];
             controls_[i].symbolId = source->symbolId;
-            controls_[i].window = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 10 + 30 * i, 560, 24,
-                                                  host_, NULL, NULL, NULL);
+            controls_[i].window = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 10 + 30 * i, 560, 24, host_,
+                                                  NULL, NULL, NULL);
             ASSERT_TRUE(controls_[i].window);
         }
         paperList_ = CtxFindControlByItem(ctx_, NULL, 2168);
@@ -118,7 +118,8 @@ TEST_F(TrayLabelTest, EachModeDrawsItsParts)
     // The extension slot holds the same paper as tray 0, so its paper size shows too.
     ASSERT_TRUE(ItemSetOptionValueById(ctx_, DLG_TRAY_PAPER_ITEM + DLG_TRAY_EXTENSION_SLOT,
                                        ItemGetOptionValueById(ctx_, DLG_TRAY_PAPER_ITEM, NULL), NULL));
-    ASSERT_EQ(ListText(paperList_, DLG_TRAY_PAPER_ITEM + DLG_TRAY_EXTENSION_SLOT), ListText(paperList_, DLG_TRAY_PAPER_ITEM));
+    ASSERT_EQ(ListText(paperList_, DLG_TRAY_PAPER_ITEM + DLG_TRAY_EXTENSION_SLOT),
+              ListText(paperList_, DLG_TRAY_PAPER_ITEM));
     const std::string name = Text(1), closing = Text(854), paper = ListText(paperList_, DLG_TRAY_PAPER_ITEM);
     const std::string media = ListText(mediaList_, DLG_TRAY_MEDIA_ITEM);
     ASSERT_FALSE(name.empty() || closing.empty() || paper.empty() || media.empty());
@@ -209,13 +210,10 @@ TEST_F(TrayLabelTest, TablePainterPicksTheFirstShownLabel)
         INT32 result;
         std::string paper;
     } cases[] = {
-        {0, 0, nullptr, WM_ERASEBKGND, 1, tray0},
-        {1, 0, nullptr, WM_ERASEBKGND, 1, tray1},   // hidden
-        {2, 0, nullptr, WM_ERASEBKGND, 1, tray1},   // disabled
-        {1, 2, nullptr, WM_ERASEBKGND, 0, ""},
-        {0, 0, &controls_[1], WM_PAINT, 1, tray1},
-        {0, 1, &controls_[1], WM_PAINT, 0, ""},
-        {0, 0, nullptr, WM_PAINT, 0, ""},
+        {0, 0, nullptr, WM_ERASEBKGND, 1, tray0}, {1, 0, nullptr, WM_ERASEBKGND, 1, tray1},  // hidden
+        {2, 0, nullptr, WM_ERASEBKGND, 1, tray1},                                            // disabled
+        {1, 2, nullptr, WM_ERASEBKGND, 0, ""},    {0, 0, &controls_[1], WM_PAINT, 1, tray1},
+        {0, 1, &controls_[1], WM_PAINT, 0, ""},   {0, 0, nullptr, WM_PAINT, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "states " << c.state0 << "," << c.state1 << " message " << c.message);

@@ -14,9 +14,7 @@ void UiTest::SetUp()
 {
     RootTest::SetUp();
     UiDllMain(NULL, DLL_PROCESS_ATTACH);
-    if (!skipDefaultSetup_) {
-        ASSERT_NO_FATAL_FAILURE(InstallPrinter(false));
-    }
+    if (!skipDefaultSetup_) { ASSERT_NO_FATAL_FAILURE(InstallPrinter(false)); }
 }
 
 void UiTest::InstallPrinter(bool realLibraries)
@@ -103,4 +101,3 @@ void UiHostTest::TearDown()
     host_ = NULL;
     UiContextTest::TearDown();
 }
-

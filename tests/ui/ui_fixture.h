@@ -47,4 +47,3 @@ public:
     HWND host_ = NULL;
     HWND page_ = NULL;
 };
-

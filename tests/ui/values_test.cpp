@@ -168,21 +168,26 @@ TEST_F(ValuesTest, AlertOutcomes)
         int deferred;          // alerts posted to the page
     } cases[] = {
         {"OK/Cancel answered OK keeps", kMessageScale, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 235", IDOK, 0, 0, 1, 1, 0},
-        {"OK/Cancel answered Cancel restores", kMessageScale, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 235", IDCANCEL, 0, 1, 0, 1, 0},
+        {"OK/Cancel answered Cancel restores", kMessageScale, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 235", IDCANCEL, 0, 1,
+         0, 1, 0},
         {"information keeps", kMessageScale, MB_OK, MB_ICONINFORMATION, 43, u"text 235", IDOK, 0, 0, 1, 1, 0},
         {"OK-only warning restores", kMessageScale, MB_OK, MB_ICONWARNING, 43, u"text 235", IDOK, 0, 1, 1, 1, 0},
         {"other buttons restore", kMessageScale, MB_YESNO, MB_ICONQUESTION, 43, u"text 235", IDYES, 0, 1, -1, 1, 0},
-        {"no message row restores, nothing shown", kMessageNone, MB_OKCANCEL, MB_ICONWARNING, 43, nullptr, IDOK, 0, 1, -1, 0, 0},
+        {"no message row restores, nothing shown", kMessageNone, MB_OKCANCEL, MB_ICONWARNING, 43, nullptr, IDOK, 0, 1, -1, 0,
+         0},
         {"no message row, information keeps", kMessageNone, MB_OK, MB_ICONINFORMATION, 43, nullptr, IDOK, 0, 0, -1, 0, 0},
-        {"print method 56 with text 10011 keeps on Cancel", kMessageStored, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 10011", IDCANCEL, 56,
-         0, 0, 1, 0},
-        {"text 10011 under another method restores", kMessageStored, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 10011", IDCANCEL, 57, 1, 0,
-         1, 0},
+        {"print method 56 with text 10011 keeps on Cancel", kMessageStored, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 10011",
+         IDCANCEL, 56, 0, 0, 1, 0},
+        {"text 10011 under another method restores", kMessageStored, MB_OKCANCEL, MB_ICONWARNING, 43, u"text 10011",
+         IDCANCEL, 57, 1, 0, 1, 0},
         // A numeric edit posts the alert and takes "the answer as IDOK"; then as every control: kept
         // for "alert kind is 1 and the answer is IDOK" or information only, otherwise restored.
-        {"numeric edit, OK/Cancel: defers and keeps", kMessageScale, MB_OKCANCEL, MB_ICONWARNING, 63, u"text 235", IDCANCEL, 0, 0, 1, 0, 1},
-        {"numeric edit, information: defers and keeps", kMessageScale, MB_OK, MB_ICONINFORMATION, 63, u"text 235", IDCANCEL, 0, 0, 1, 0, 1},
-        {"numeric edit, OK-only warning: defers and restores", kMessageScale, MB_OK, MB_ICONWARNING, 63, u"text 235", IDCANCEL, 0, 1, 1, 0, 1},
+        {"numeric edit, OK/Cancel: defers and keeps", kMessageScale, MB_OKCANCEL, MB_ICONWARNING, 63, u"text 235", IDCANCEL,
+         0, 0, 1, 0, 1},
+        {"numeric edit, information: defers and keeps", kMessageScale, MB_OK, MB_ICONINFORMATION, 63, u"text 235", IDCANCEL,
+         0, 0, 1, 0, 1},
+        {"numeric edit, OK-only warning: defers and restores", kMessageScale, MB_OK, MB_ICONWARNING, 63, u"text 235",
+         IDCANCEL, 0, 1, 1, 0, 1},
     };
     ItemDescriptor* method = ItemFindById(ctx_, ITEM_vdmPrnMethod);
     ASSERT_TRUE(method);
@@ -193,9 +198,7 @@ TEST_F(ValuesTest, AlertOutcomes)
         ItemSetOptionValueById(ctx_, ITEM_dmCollate, 0, NULL);
         if (c.collate == 0) ItemSetOptionValueById(ctx_, ITEM_dmCollate, 1, NULL);
         ItemSetOptionValue(ctx_, method, c.printMethod ? c.printMethod : method0);
-        if (c.printMethod) {
-            ASSERT_EQ(ItemGetOptionValue(ctx_, method), c.printMethod);
-        }
+        if (c.printMethod) { ASSERT_EQ(ItemGetOptionValue(ctx_, method), c.printMethod); }
         LONG_PTR collateBefore = Collate();
         rec_ = Recorder{};
         rec_.answer = c.answer;
@@ -228,9 +231,7 @@ TEST_F(ValuesTest, AlertOutcomes)
         // (event 47) never run under an alert.
         EXPECT_EQ(Count(42), c.rejected);
         ASSERT_EQ((int)rec_.restoredMessages.size(), c.rejected);
-        if (c.rejected) {
-            EXPECT_EQ(rec_.restoredMessages[0], (WPARAM)c.messageId);
-        }
+        if (c.rejected) { EXPECT_EQ(rec_.restoredMessages[0], (WPARAM)c.messageId); }
         EXPECT_EQ(Count(47), 0);
         EXPECT_EQ(rec_.tipRemovals, std::vector<HWND>{pageWindow_});
     }

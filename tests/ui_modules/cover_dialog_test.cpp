@@ -82,18 +82,12 @@ TEST_F(CoverDialogTest, AddTakesThePageTextOrNamesItsWarning)
         const char16_t* text;
         int kind;
         std::vector<int> pages;
-        const char16_t* warning;   // the box shown, or nullptr
+        const char16_t* warning;  // the box shown, or nullptr
         INT32 selected;
     } cases[] = {
-        {u"3,1,2", 0, {1, 2, 3}, nullptr, 2},
-        {u"5-3", 0, {3, 4, 5}, nullptr, 2},
-        {u"5-3", 3, {3}, nullptr, 0},
-        {u"7-", 0, {}, u"#10073", 0},
-        {u"1,,2", 0, {}, u"#10073", 0},
-        {u"30001", 0, {}, u"#10073", 0},
-        {u"12a", 0, {}, u"#12049", 0},
-        {u"1-11", 0, {}, u"#10065", 0},
-        {u"", 0, {}, nullptr, 0},
+        {u"3,1,2", 0, {1, 2, 3}, nullptr, 2}, {u"5-3", 0, {3, 4, 5}, nullptr, 2}, {u"5-3", 3, {3}, nullptr, 0},
+        {u"7-", 0, {}, u"#10073", 0},         {u"1,,2", 0, {}, u"#10073", 0},     {u"30001", 0, {}, u"#10073", 0},
+        {u"12a", 0, {}, u"#12049", 0},        {u"1-11", 0, {}, u"#10065", 0},     {u"", 0, {}, nullptr, 0},
     };
     for (const Case& c : cases) {
         PgCoverClearChapters(ctx_);
@@ -129,7 +123,7 @@ TEST_F(CoverDialogTest, DeleteAsksFirstAndKeepsTheSelectionOnTheList)
     } cases[] = {
         {1, IDCANCEL, {1, 2, 3}, 1},
         {1, IDOK, {1, 3}, 1},
-        {1, IDOK, {1}, 0},       // the last entry went: the row before it is selected
+        {1, IDOK, {1}, 0},  // the last entry went: the row before it is selected
         {0, IDOK, {}, 0},
     };
     for (const Case& c : cases) {
@@ -190,7 +184,7 @@ TEST_F(CoverDialogTest, TheDeleteButtonIsGreyWithoutASelectedEntry)
 TEST_F(CoverDialogTest, CancelRestoresTheCountAndTheHistoryTheTable)
 {
     Add(u"1,5");
-    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));                      // the dialog opens
+    ASSERT_TRUE(CtxPushDevmodeHistory(ctx_));  // the dialog opens
     ASSERT_EQ(Dialog(FM_COVERS, page_, LIST, WM_INITDIALOG), 1);
     SendMessageW(Window(page_, LIST), LB_SETCURSEL, 0, 0);
     Answer({IDOK});
@@ -246,7 +240,7 @@ TEST_F(CoverDialogTest, RevalidationNeitherWritesNorChecksTheKind)
     FeatureNode* own = *slot;
     ASSERT_NE(own, nullptr);
     *slot = DescFindFeatureNode(ITEM_dmPaperSize, ctx_);
-    Store(ITEM_dmPaperSize, 70);   // A6
+    Store(ITEM_dmPaperSize, 70);  // A6
     Store(ITEM_vdmFuncSelectDuplex, 1);
     CtxBroadcastEvent(ctx_, 11, NULL);
     const LONG_PTR duplex = Stored(ITEM_vdmFuncSelectDuplex);
@@ -272,7 +266,7 @@ TEST_F(CoverDialogTest, ARowShowsItsNumberPageKindTrayAndPrint)
         std::vector<const char*> shown, absent;
     } cases[] = {
         {0, {"'1'", "'4-6'", "'Range'", "'Simplex'"}, {}},
-        {1, {"'2'"}, {"'Range'", "'Simplex'"}},      // a row without an entry shows its number only
+        {1, {"'2'"}, {"'Range'", "'Simplex'"}},  // a row without an entry shows its number only
     };
     for (const Case& c : cases) {
         DRAWITEMSTRUCT item = {};
@@ -314,9 +308,7 @@ TEST_F(CoverDialogTest, SwitchingChaptersOnWarnsOfAnEntryOnTheMainSource)
         EXPECT_EQ(Dialog(FM_COVERS, cvrmark, SWITCH, WM_COMMAND, MAKEWPARAM(SWITCH, BN_CLICKED)), 0);
         std::vector<std::u16string> boxes = TakeBoxes();
         EXPECT_EQ(boxes.size(), c.warns ? 1u : 0u) << c.source;
-        if (c.warns && !boxes.empty()) {
-            EXPECT_NE(boxes[0].find(u"#10074"), std::u16string::npos);
-        }
+        if (c.warns && !boxes.empty()) { EXPECT_NE(boxes[0].find(u"#10074"), std::u16string::npos); }
     }
 }
 
@@ -394,14 +386,14 @@ TEST_F(TrayChoiceTest, TheCoverTrayChoiceMarksThePrintersDefaultTrayOnlyWhenTheP
         ASSERT_EQ(Dialog(FM_COVERS, page_, 2440, WM_INITDIALOG), 1);
         std::vector<LONG_PTR> data;
         std::vector<std::u16string> shown = Entries(c, &data);
-        ASSERT_EQ(shown.size(), options.size()) << (int)function;     // filled afresh each time
+        ASSERT_EQ(shown.size(), options.size()) << (int)function;  // filled afresh each time
         for (size_t i = 0; i < options.size(); i++) {
             std::u16string expect = Id(options[i]);
             if (i == 1 && (function & 0x01)) expect += u"   " + Id(916);
             EXPECT_EQ(shown[i], expect) << (int)function << " " << i;
             EXPECT_EQ(data[i], (LONG_PTR)options[i]);
         }
-        EXPECT_EQ(SendMessageW(c->window, CB_GETCURSEL, 0, 0), 0);      // the current value
+        EXPECT_EQ(SendMessageW(c->window, CB_GETCURSEL, 0, 0), 0);  // the current value
     }
 }
 
@@ -429,14 +421,14 @@ TEST_F(TrayChoiceTest, TheChapterTrayChoiceMarksUpToThreeDefaultOrSeparatorTrays
     struct Case {
         LONG_PTR trayMax;
         BYTE function;
-        int mask, tray;               // separator mask 1-3 holding the slot of that tray (0: none)
-        const char16_t* marks[3];     // after the option's own text
+        int mask, tray;            // separator mask 1-3 holding the slot of that tray (0: none)
+        const char16_t* marks[3];  // after the option's own text
     } cases[] = {
         {3, 0x1C, 0, 0, {u"   #912", u"   #913", u"   #914"}},
-        {3, 0x04, 0, 0, {u"   #912", u"", u""}},          // only the defaults the printer told
-        {1, 0x1C, 0, 0, {u"   #912", u"", u""}},          // "default 2 ... when m is at least 2"
-        {0, 0x1C, 3, 2, {u"", u"", u"   #914"}},          // a separator tray is marked whatever m is
-        {3, 0x1C, 1, 1, {u"   #912", u"   #912", u"   #914"}},   // mask 1 comes before default 2
+        {3, 0x04, 0, 0, {u"   #912", u"", u""}},                // only the defaults the printer told
+        {1, 0x1C, 0, 0, {u"   #912", u"", u""}},                // "default 2 ... when m is at least 2"
+        {0, 0x1C, 3, 2, {u"", u"", u"   #914"}},                // a separator tray is marked whatever m is
+        {3, 0x1C, 1, 1, {u"   #912", u"   #912", u"   #914"}},  // mask 1 comes before default 2
     };
     for (const Case& k : cases) {
         Store(ITEM_wdmChapterTrayMax, k.trayMax);

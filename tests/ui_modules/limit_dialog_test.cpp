@@ -22,8 +22,14 @@
 namespace {
 
 enum {
-    TRAY_TEXT = 3142, PRINT_TYPE_TEXT = 3144, MEDIA_TEXT = 3146, NUP_TEXT = 3150, COLOR_TEXT = 3154,
-    RESOLUTION_BOX = 3147, NUP_ALL_BOX = 3151, DEFAULT_BUTTON = 3158
+    TRAY_TEXT = 3142,
+    PRINT_TYPE_TEXT = 3144,
+    MEDIA_TEXT = 3146,
+    NUP_TEXT = 3150,
+    COLOR_TEXT = 3154,
+    RESOLUTION_BOX = 3147,
+    NUP_ALL_BOX = 3151,
+    DEFAULT_BUTTON = 3158
 };
 
 class LimitDialogTest : public ModulePageTest {
@@ -32,11 +38,15 @@ protected:
     {
         ModulePageTest::SetUp();
         if (HasFatalFailure()) return;
-        page_ = UsePage(4031, {{TRAY_TEXT, u"Static", 0, 0}, {PRINT_TYPE_TEXT, u"Static", 0, 0},
-                               {MEDIA_TEXT, u"Static", 0, 0}, {NUP_TEXT, u"Edit", ES_MULTILINE, 0},
-                               {COLOR_TEXT, u"Static", 0, 0}, {IDOK, u"Button", 0, 0},
+        page_ = UsePage(4031, {{TRAY_TEXT, u"Static", 0, 0},
+                               {PRINT_TYPE_TEXT, u"Static", 0, 0},
+                               {MEDIA_TEXT, u"Static", 0, 0},
+                               {NUP_TEXT, u"Edit", ES_MULTILINE, 0},
+                               {COLOR_TEXT, u"Static", 0, 0},
+                               {IDOK, u"Button", 0, 0},
                                {RESOLUTION_BOX, u"Button", BS_AUTOCHECKBOX, 0},
-                               {NUP_ALL_BOX, u"Button", BS_AUTOCHECKBOX, 0}, {DEFAULT_BUTTON, u"Button", 0, 0}});
+                               {NUP_ALL_BOX, u"Button", BS_AUTOCHECKBOX, 0},
+                               {DEFAULT_BUTTON, u"Button", 0, 0}});
         ASSERT_TRUE(page_);
     }
     std::u16string Shown(UINT16 id)
@@ -59,7 +69,7 @@ TEST_F(LimitDialogTest, TheDialogOpensWithTheLockedValuesNotTheCurrentOnes)
 {
     Store(ITEM_dmDefaultSource, 4);
     Store(ITEM_dmColor, 2);
-    CtxQueryFeatureModules(ctx_, 312);          // the locked values as the printer data gave them
+    CtxQueryFeatureModules(ctx_, 312);  // the locked values as the printer data gave them
     Store(ITEM_dmDefaultSource, 7);
     Store(ITEM_dmColor, 1);
     Store(ITEM_vdmLock000InfoBitNupKindAll, 0);
@@ -85,7 +95,7 @@ TEST_F(LimitDialogTest, OkAsksAndOnlyAConfirmedOkMarksTheLocksChanged)
     Store(ITEM_vdmLockDstResolutionBoth, 3);
     Store(ITEM_wdmLock007Info, 0);
     Answer({IDCANCEL});
-    EXPECT_EQ(Dialog(FM_LIMITS, page_, IDOK, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)), 1);   // stays open
+    EXPECT_EQ(Dialog(FM_LIMITS, page_, IDOK, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED)), 1);  // stays open
     EXPECT_FALSE(PgLimitLocksChanged(ctx_));
     EXPECT_EQ(Stored(ITEM_wdmLock007Info), 0);
     Answer({IDOK});
@@ -123,10 +133,10 @@ TEST_F(LimitDialogTest, TheResolutionAndEveryNupBoxesAndTheDefaultButton)
         bool checked;
         INT32 answer;
         LONG_PTR after;
-        bool everyKind;     // the N-up text lists every kind (else it is left as it was)
+        bool everyKind;  // the N-up text lists every kind (else it is left as it was)
     } cases[] = {
-        {0, false, 0, 0, false},    // unchecked while 0: nothing
-        {1, true, 0, 1, false},     // checked while 1: nothing
+        {0, false, 0, 0, false},  // unchecked while 0: nothing
+        {1, true, 0, 1, false},   // checked while 1: nothing
         {0, true, 1, 1, true},
         {1, false, 1, 0, false},
     };
@@ -188,7 +198,8 @@ TEST_F(LimitDialogTest, LockRelockAndUnlockOfAPresetFileMatchTheGoldenText)
         std::string out = TestOutputFile("limit_lock_cycle.txt");
         std::ofstream(out, std::ios::binary) << log;
         FAIL() << "the preset file differs from tests/ui_modules/fixtures/limit_lock_cycle.txt; the new text is " << out
-               << "\n" << log;
+               << "\n"
+               << log;
     }
 }
 
@@ -224,7 +235,7 @@ TEST_F(LimitDialogTest, WatermarksGetLockedCopiesThatTheLockDeletesAgain)
         EXPECT_EQ(s.first.substr(s.first.size() - 4), u"Lock");
         EXPECT_GT(s.second, 0u) << i;
     }
-    EXPECT_EQ(Stored(ITEM_vdmPrnMethod), 3);     // the settings are as before the copies
+    EXPECT_EQ(Stored(ITEM_vdmPrnMethod), 3);  // the settings are as before the copies
     CtxBroadcastEvent(ctx_, 62, NULL);
     EXPECT_EQ(Section(0).second, 0u);
     EXPECT_EQ(Section(1).second, 0u);
@@ -236,7 +247,7 @@ TEST_F(LimitDialogTest, WatermarksGetLockedCopiesThatTheLockDeletesAgain)
 TEST_F(LimitDialogTest, AWatermarksLockedCopyComesBackOnlyUnderTheDefaultLock)
 {
     ASSERT_TRUE(UsetSetStampCount(ctx_, 2));
-    CtxBroadcastEvent(ctx_, 61, NULL);                  // the locked copies as the apply writes them
+    CtxBroadcastEvent(ctx_, 61, NULL);  // the locked copies as the apply writes them
     WCHAR section[64];
     PgLimitStampLockSection(ctx_, 1, section);
     std::u16string ini = LocGetUserIniPath(ctx_);

@@ -79,8 +79,8 @@ PageRow* ModulePageTest::UsePage(UINT16 pageId, const std::vector<ModuleControl>
         ControlRow& r = (*rows)[i];
         r.controlId = controls[i].id;
         r.item = controls[i].itemId ? ItemFindById(ctx_, controls[i].itemId) : NULL;
-        r.window = CreateWindowExW(0, controls[i].windowClass, u"", WS_CHILD | WS_VISIBLE | controls[i].style, 4, y,
-                                   600, controls[i].height, host, (HMENU)(UINT_PTR)controls[i].id, NULL, NULL);
+        r.window = CreateWindowExW(0, controls[i].windowClass, u"", WS_CHILD | WS_VISIBLE | controls[i].style, 4, y, 600,
+                                   controls[i].height, host, (HMENU)(UINT_PTR)controls[i].id, NULL, NULL);
         y += controls[i].height + 2;
     }
     saved_.push_back({page, page->controls, page->controlCount, host, rows});

@@ -19,8 +19,8 @@ struct ModuleControl {
     UINT16 id;
     const char16_t* windowClass;
     DWORD style;
-    UINT16 itemId;      // 0: none
-    int height = 22;    // the controls stand one below the other, 600 pixels wide
+    UINT16 itemId;    // 0: none
+    int height = 22;  // the controls stand one below the other, 600 pixels wide
 };
 
 class ModulePageTest : public UiContextTest {
@@ -45,7 +45,7 @@ protected:
     void SetText(UINT16 id, const char16_t* text);
 
 public:
-    static std::map<UINT, std::u16string> strings_;   // strings other than "#<id>"
+    static std::map<UINT, std::u16string> strings_;  // strings other than "#<id>"
     static std::deque<int> answers_;
     static std::vector<std::u16string> boxes_;
 

@@ -26,10 +26,11 @@ protected:
     {
         ModulePageTest::SetUp();
         if (HasFatalFailure()) return;
-        page_ = UsePage(1011, {{OPTION_LIST, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY, ITEM_IDC_OPTION_CHOICE_OPTION, 120},
-                               {TRAY_LIST, u"SysListView32", LVS_REPORT | LVS_OWNERDRAWFIXED, ITEM_IDC_OPTION_CHOICE_SOURCE, 120},
-                               {TRAY_PAPER, u"ComboBox", CBS_DROPDOWNLIST, ITEM_IDC_OPTION_CHOICE_PAPERSIZE},
-                               {TRAY_LOCK, u"Button", BS_AUTOCHECKBOX, ITEM_IDC_OPTION_CHOICE_TRAYLOCK}});
+        page_ = UsePage(1011,
+                        {{OPTION_LIST, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY, ITEM_IDC_OPTION_CHOICE_OPTION, 120},
+                         {TRAY_LIST, u"SysListView32", LVS_REPORT | LVS_OWNERDRAWFIXED, ITEM_IDC_OPTION_CHOICE_SOURCE, 120},
+                         {TRAY_PAPER, u"ComboBox", CBS_DROPDOWNLIST, ITEM_IDC_OPTION_CHOICE_PAPERSIZE},
+                         {TRAY_LOCK, u"Button", BS_AUTOCHECKBOX, ITEM_IDC_OPTION_CHOICE_TRAYLOCK}});
         ASSERT_TRUE(page_);
         HWND list = Window(page_, OPTION_LIST);
         for (UINT key : {143u, 144u, 145u, 609u, 613u, 617u, 286u}) {
@@ -47,7 +48,8 @@ protected:
         HWND list = Window(page_, OPTION_LIST);
         LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < n; i++)
-            if ((UINT)SendMessageW(list, LB_GETITEMDATA, (WPARAM)i, 0) == key) SendMessageW(list, LB_SETCURSEL, (WPARAM)i, 0);
+            if ((UINT)SendMessageW(list, LB_GETITEMDATA, (WPARAM)i, 0) == key)
+                SendMessageW(list, LB_SETCURSEL, (WPARAM)i, 0);
         Dialog(FM_OPTIONS, page_, OPTION_LIST, WM_LBUTTONUP);
     }
     LONG_PTR Option(UINT16 id) { return ItemGetOptionValueById(ctx_, id, NULL); }
@@ -64,12 +66,9 @@ TEST_F(OptionsDialogTest, ClickedOptionsAreInstalledAndRemovedInTheirSettings)
         LONG_PTR oneStep, count, memory;
         bool installed143, installed613;
     } steps[] = {
-        {143, 1, 1, 605, true, false},
-        {143, 0, 0, 605, false, false},
-        {144, 1, 2, 605, false, false},
-        {613, 1, 2, 613, false, true},
-        {613, 1, 2, 605, false, false},
-        {286, 1, 2, 605, false, false},   // an entry without a rule changes nothing
+        {143, 1, 1, 605, true, false},  {143, 0, 0, 605, false, false},
+        {144, 1, 2, 605, false, false}, {613, 1, 2, 613, false, true},
+        {613, 1, 2, 605, false, false}, {286, 1, 2, 605, false, false},  // an entry without a rule changes nothing
     };
     for (const Step& s : steps) {
         Store(ITEM_IDC_OPTION_CHOICE_OPTION, 7);
@@ -79,7 +78,7 @@ TEST_F(OptionsDialogTest, ClickedOptionsAreInstalledAndRemovedInTheirSettings)
         EXPECT_EQ(Option(ITEM_vdmPrinterMemory), s.memory) << s.key;
         EXPECT_EQ(OptIsInstalled(ctx_, OptFindRule(143)) != 0, s.installed143) << s.key;
         EXPECT_EQ(OptIsInstalled(ctx_, OptFindRule(613)) != 0, s.installed613) << s.key;
-        EXPECT_EQ(Stored(ITEM_IDC_OPTION_CHOICE_OPTION), 0) << s.key;     // the list's value is reset
+        EXPECT_EQ(Stored(ITEM_IDC_OPTION_CHOICE_OPTION), 0) << s.key;  // the list's value is reset
     }
     // A greyed list takes no click.
     Control(page_, OPTION_LIST)->state = 1u << CONTROL_STATE_GREY_SHIFT;
@@ -121,7 +120,7 @@ TEST_F(OptionsDialogTest, TheTrayListShowsTheEnabledTraysAndItsControlsFollowThe
     change.uNewState = 0;
     change.lParam = codes[1];
     Dialog(FM_OPTIONS, page_, TRAY_LIST, WM_NOTIFY, TRAY_LIST, (LPARAM)&change);
-    EXPECT_EQ(Option(ITEM_IDC_OPTION_CHOICE_SOURCE), codes[0]);     // not selected: nothing moves
+    EXPECT_EQ(Option(ITEM_IDC_OPTION_CHOICE_SOURCE), codes[0]);  // not selected: nothing moves
     change.uNewState = LVIS_SELECTED;
     Dialog(FM_OPTIONS, page_, TRAY_LIST, WM_NOTIFY, TRAY_LIST, (LPARAM)&change);
     EXPECT_EQ(Option(ITEM_IDC_OPTION_CHOICE_SOURCE), codes[1]);
@@ -131,9 +130,7 @@ TEST_F(OptionsDialogTest, TheTrayListShowsTheEnabledTraysAndItsControlsFollowThe
     EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, slot)), 0);
     // The other trays' locks are untouched.
     INT32 first = OptTrayIndexOfKey((UINT32)codes[0]);
-    if (first != slot) {
-        EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, first)), 0);
-    }
+    if (first != slot) { EXPECT_EQ(Stored(OptTraySetting(ITEM_vdmTrayLock0, first)), 0); }
 }
 
 // The default model's page may hold another kind of control under a tray list's or check list's
@@ -214,7 +211,8 @@ TEST_F(FontDialogTest, TheDefaultButtonBringsTheDefaultTablesBack)
     ASSERT_GE(DmGetPrinterFontCount(ctx_), 2) << "the model offers printer fonts";
     PageRow* page = UsePage(1009, {{2385, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_HASSTRINGS, 0, 120},
                                    {2384, u"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_HASSTRINGS, 0, 120},
-                                   {2383, u"Static", 0, 0}, {2386, u"Button", 0, 0}});
+                                   {2383, u"Static", 0, 0},
+                                   {2386, u"Button", 0, 0}});
     ASSERT_TRUE(page);
     HWND truetype = Window(page, 2385), printers = Window(page, 2384);
     ASSERT_EQ(Dialog(FM_FONTS, page, 2384, WM_INITDIALOG), 1);
@@ -233,7 +231,7 @@ TEST_F(FontDialogTest, TheDefaultButtonBringsTheDefaultTablesBack)
     EXPECT_EQ(Dialog(FM_FONTS, page, 2386, WM_COMMAND, MAKEWPARAM(2386, BN_CLICKED)), 1);
     EXPECT_EQ(std::u16string(DmLookupFontSubstitute(ctx_, face)), before);
     SendMessageW(truetype, LB_GETTEXT, 0, (LPARAM)row);
-    EXPECT_EQ(std::u16string(row + PG_FONT_PRINTER_AT), before);     // the list is built afresh
+    EXPECT_EQ(std::u16string(row + PG_FONT_PRINTER_AT), before);  // the list is built afresh
     // The TrueType options dialog has no Default button.
     PageRow* user = UsePage(4004, {{2386, u"Button", 0, 0}});
     ASSERT_TRUE(user);

@@ -24,7 +24,7 @@ namespace {
 // setting the dialog edits) and press OK, or press Cancel.
 struct Confirmation {
     UINT16 copyItem = 0;
-    const char16_t* typed = nullptr;   // nullptr: Cancel
+    const char16_t* typed = nullptr;  // nullptr: Cancel
     DriverContext* ctx = nullptr;
     int opened = 0;
 };
@@ -105,9 +105,7 @@ TEST_F(PrintTypeDialogTest, TheAuthenticationPasswordIsConfirmedAndTheCopyNeverS
         }
         std::vector<std::u16string> boxes = TakeBoxes();
         EXPECT_EQ(boxes.size(), c.warning ? 1u : 0u) << c.name;
-        if (c.warning && !boxes.empty()) {
-            EXPECT_NE(boxes[0].find(c.warning), std::u16string::npos) << c.name;
-        }
+        if (c.warning && !boxes.empty()) { EXPECT_NE(boxes[0].find(c.warning), std::u16string::npos) << c.name; }
     }
 }
 
@@ -162,7 +160,7 @@ TEST_F(PrintTypeDialogTest, TheMergeTargetIsCheckedBeforeOk)
     std::u16string ini = LocGetUserIniPath(ctx_), section = LocGetPrinterName(ctx_);
     struct Case {
         const char16_t* name;
-        const char16_t* folderKey;   // nullptr: no key
+        const char16_t* folderKey;  // nullptr: no key
         const char16_t* extensionKey;
         UINT16 refusal;
         std::u16string path;
@@ -178,9 +176,7 @@ TEST_F(PrintTypeDialogTest, TheMergeTargetIsCheckedBeforeOk)
         WritePrivateProfileStringW(section.c_str(), u"DrvDefJobMergeFileExt", c.extensionKey, ini.c_str());
         WCHAR path[MAX_PATH];
         EXPECT_EQ(PtCheckMergeTarget(ctx_, c.name, path, MAX_PATH), c.refusal) << std::string(c.name, c.name + 3);
-        if (!c.refusal) {
-            EXPECT_EQ(std::u16string(path), c.path);
-        }
+        if (!c.refusal) { EXPECT_EQ(std::u16string(path), c.path); }
     }
     // An existing file is refused; so is a path that does not fit.
     WritePrivateProfileStringW(section.c_str(), u"DrvDefJobMergePath", u"C:\\Merge", ini.c_str());
@@ -258,16 +254,17 @@ TEST_F(PrintTypeDialogTest, PastedTextsFollowTheirFieldsRules)
         INT32 limit, kind;
         bool allowed;
     } cases[] = {
-        {"AB12", 8, 0, true},     {"AB-12", 8, 0, false},  {"ABCDEFGHI", 8, 0, true},   // only 8 bytes count
+        {"AB12", 8, 0, true},      {"AB-12", 8, 0, false}, {"ABCDEFGHI", 8, 0, true},  // only 8 bytes count
         {"ABCDEFGH-", 8, 0, true}, {"Q\"4", 16, 1, false}, {"Quarterly", 16, 1, true},
     };
     for (const Case& c : cases) EXPECT_EQ(PtPasteAllowed(c.text, c.limit, c.kind) != 0, c.allowed) << c.text;
-    PageRow* page = UsePage(1019, {{2241, u"Edit", 0, ITEM_vdmUserID}, {2245, u"Edit", ES_PASSWORD, ITEM_vdmJOBPassword},
+    PageRow* page = UsePage(1019, {{2241, u"Edit", 0, ITEM_vdmUserID},
+                                   {2245, u"Edit", ES_PASSWORD, ITEM_vdmJOBPassword},
                                    {2423, u"Edit", 0, ITEM_vdmOwnerName}});
     ASSERT_TRUE(PlatUiSetClipboardText(u"AB-12"));
     EXPECT_EQ(Dialog(FM_PRINT_TYPE, page, 2241, WM_PASTE), 1);
     EXPECT_EQ(Dialog(FM_PRINT_TYPE, page, 2423, WM_PASTE), 0);
-    EXPECT_EQ(Dialog(FM_PRINT_TYPE, page, 2245, WM_PASTE), 1);      // never into a password
+    EXPECT_EQ(Dialog(FM_PRINT_TYPE, page, 2245, WM_PASTE), 1);  // never into a password
     ASSERT_TRUE(PlatUiSetClipboardText(u"AB12"));
     EXPECT_EQ(Dialog(FM_PRINT_TYPE, page, 2241, WM_PASTE), 0);
     EXPECT_EQ(Dialog(FM_PRINT_TYPE, page, 2423, WM_CHAR, '"'), 1);
@@ -280,8 +277,8 @@ TEST_F(PrintTypeDialogTest, AVersionDialogGivesTheRealVersionBackHoweverItCloses
     PageRow* page = UsePage(4027, {{3086, u"Static", 0, 0, 200}, {IDOK, u"Button", 0, 0}, {IDCANCEL, u"Button", 0, 0}});
     ASSERT_TRUE(page);
     struct Case {
-        const char16_t* dummy;   // nullptr: none in the model INI
-        UINT close;              // IDOK, IDCANCEL, or 0: the window goes
+        const char16_t* dummy;  // nullptr: none in the model INI
+        UINT close;             // IDOK, IDCANCEL, or 0: the window goes
         const char16_t* shown;
     } cases[] = {
         {u"9.99.99", IDCANCEL, u"9.99.99"},
@@ -310,7 +307,7 @@ TEST_F(PrintTypeDialogTest, DiskLimitAndHiddenFunctionsGoToPrinterData)
     PageRow* disk = UsePage(4029, {{3110, u"Edit", 0, ITEM_vdmDiskSpace}, {IDOK, u"Button", 0, 0}});
     ASSERT_TRUE(disk);
     Store(ITEM_vdmDiskSpace, -1);
-    EXPECT_EQ(Ok(disk), 1);                       // nothing typed: stays
+    EXPECT_EQ(Ok(disk), 1);  // nothing typed: stays
     Store(ITEM_vdmDiskSpace, 500);
     EXPECT_EQ(Ok(disk), 0);
     DWORD type = 0, value = 0, needed = 0;
@@ -344,7 +341,7 @@ TEST_F(PrintTypeDialogTest, TheHiddenGestureOpensTheHiddenFunctionsOnlyFromTheSh
     } cases[] = {{1, 1}, {0, 0}, {2, 0}};
     for (const Case& c : cases) {
         Store(ITEM_vdmCallSrc, c.callSource);
-        g_confirm.typed = nullptr;   // the user cancels the dialog
+        g_confirm.typed = nullptr;  // the user cancels the dialog
         g_confirm.opened = 0;
         CtxBroadcastEvent(ctx_, 14, &gesture);
         EXPECT_EQ(g_confirm.opened, c.dialogs) << c.callSource;

@@ -26,7 +26,7 @@ std::u16string WindowText(HWND w)
 
 TEST_F(SummaryDialogTest, TheStatusPageShowsTheSettingsAndFollowsTheirChanges)
 {
-    ResSetStringProvider(NULL);   // the model's own English strings, for the picture
+    ResSetStringProvider(NULL);  // the model's own English strings, for the picture
     HWND window = DlgCreatePageWindow(ctx_, 1020, NULL);
     ASSERT_TRUE(window);
     PageRow* page = CtxFindPageById(ctx_, 1020);
@@ -40,7 +40,7 @@ TEST_F(SummaryDialogTest, TheStatusPageShowsTheSettingsAndFollowsTheirChanges)
     std::u16string first = WindowText(list->window);
     EXPECT_FALSE(first.empty());
     EXPECT_NE(first.find(u"\r\n"), std::u16string::npos);
-    EXPECT_NE(first.substr(first.size() - 2), u"\r\n");    // no line break after the last line
+    EXPECT_NE(first.substr(first.size() - 2), u"\r\n");  // no line break after the last line
 
     // A paint without a change sets nothing; a changed setting changes the text.
     SetWindowTextW(list->window, u"stale");
@@ -86,8 +86,7 @@ TEST_F(SummaryDialogTest, APictureOfTheSummary)
 
 TEST_F(SummaryDialogTest, AControlWithoutAListShowsItsSettingOrItsOwnText)
 {
-    PageRow* page = UsePage(1020, {{2248, u"Edit", ES_MULTILINE, ITEM_wdmPresetName},
-                                   {2249, u"Edit", ES_MULTILINE, 0}});
+    PageRow* page = UsePage(1020, {{2248, u"Edit", ES_MULTILINE, ITEM_wdmPresetName}, {2249, u"Edit", ES_MULTILINE, 0}});
     ASSERT_TRUE(page);
     // The status list's own summary list is by page and control: a control of another id has none.
     page->pageId = 1020;

@@ -18,18 +18,22 @@ LRESULT CALLBACK Parent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         std::string line = "N " + std::to_string((int)n->code);
         if (n->code == LVN_ITEMCHANGED || n->code == LVN_ITEMCHANGING) {
             const NMLISTVIEW* lv = (const NMLISTVIEW*)lp;
-            line += " " + std::to_string(lv->iItem) + " " + std::to_string(lv->uOldState) + ">" + std::to_string(lv->uNewState);
+            line += " " + std::to_string(lv->iItem) + " " + std::to_string(lv->uOldState) + ">" +
+                    std::to_string(lv->uNewState);
         }
-        if (n->code == UDN_DELTAPOS) line += " " + std::to_string(((const NMUPDOWN*)lp)->iPos) + "+" + std::to_string(((const NMUPDOWN*)lp)->iDelta);
+        if (n->code == UDN_DELTAPOS)
+            line += " " + std::to_string(((const NMUPDOWN*)lp)->iPos) + "+" + std::to_string(((const NMUPDOWN*)lp)->iDelta);
         if (n->code == TVN_SELCHANGEDW) line += " " + std::to_string(((const NMTREEVIEWW*)lp)->itemNew.lParam);
         Log().push_back(line);
         return n->code == g_refuse;
     }
     if (msg == WM_HSCROLL || msg == WM_VSCROLL)
-        Log().push_back(std::string(msg == WM_HSCROLL ? "H " : "V ") + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
+        Log().push_back(std::string(msg == WM_HSCROLL ? "H " : "V ") + std::to_string(LOWORD(wp)) + " " +
+                        std::to_string(HIWORD(wp)));
     if (msg == WM_DRAWITEM) {
         const DRAWITEMSTRUCT* d = (const DRAWITEMSTRUCT*)lp;
-        Log().push_back("draw " + std::to_string(d->itemID) + " " + std::to_string(d->itemData) + (d->itemState & ODS_SELECTED ? " selected" : ""));
+        Log().push_back("draw " + std::to_string(d->itemID) + " " + std::to_string(d->itemData) +
+                        (d->itemState & ODS_SELECTED ? " selected" : ""));
         return TRUE;
     }
     return DefWindowProcW(h, msg, wp, lp);
@@ -51,7 +55,8 @@ protected:
     }
     HWND Make(LPCWSTR cls, DWORD style, int id = 7, int w = 200, int h = 120)
     {
-        HWND c = CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent_, (HMENU)(UINT_PTR)id, NULL, NULL);
+        HWND c = CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent_, (HMENU)(UINT_PTR)id,
+                                 NULL, NULL);
         EXPECT_TRUE(c);
         Log().clear();
         return c;
@@ -103,18 +108,18 @@ TEST_F(CommonControlTest, TabControlMessagesAndTheUsersChoice)
     TCITEMW a = {TCIF_TEXT | TCIF_PARAM, 0, 0, (LPWSTR)u"One", 0, 0, 11};
     TCITEMW b = {TCIF_TEXT | TCIF_PARAM, 0, 0, (LPWSTR)u"Two", 0, 0, 22};
     RunTable(tab, {
-        {TCM_GETCURSEL, 0, 0, -1, "empty: no current tab"},
-        {TCM_INSERTITEMW, 0, (LPARAM)&a, 0, "first insert"},
-        {TCM_GETCURSEL, 0, 0, 0, "the first tab becomes current"},
-        {TCM_INSERTITEMW, 9, (LPARAM)&b, 1, "an index past the end appends"},
-        {TCM_GETITEMCOUNT, 0, 0, 2, "count"},
-        {TCM_SETCURSEL, 1, 0, 0, "answers the previous tab"},
-        {TCM_SETCURSEL, 5, 0, -1, "no such tab"},
-        {TCM_DELETEITEM, 1, 0, TRUE, "deleting the current tab"},
-        {TCM_GETCURSEL, 0, 0, -1, "leaves none current"},
-        {TCM_INSERTITEMW, 1, (LPARAM)&b, 1, "again: still none current"},
-        {TCM_SETCURSEL, 0, 0, -1, "so the first answers none before it"},
-    });
+                      {TCM_GETCURSEL, 0, 0, -1, "empty: no current tab"},
+                      {TCM_INSERTITEMW, 0, (LPARAM)&a, 0, "first insert"},
+                      {TCM_GETCURSEL, 0, 0, 0, "the first tab becomes current"},
+                      {TCM_INSERTITEMW, 9, (LPARAM)&b, 1, "an index past the end appends"},
+                      {TCM_GETITEMCOUNT, 0, 0, 2, "count"},
+                      {TCM_SETCURSEL, 1, 0, 0, "answers the previous tab"},
+                      {TCM_SETCURSEL, 5, 0, -1, "no such tab"},
+                      {TCM_DELETEITEM, 1, 0, TRUE, "deleting the current tab"},
+                      {TCM_GETCURSEL, 0, 0, -1, "leaves none current"},
+                      {TCM_INSERTITEMW, 1, (LPARAM)&b, 1, "again: still none current"},
+                      {TCM_SETCURSEL, 0, 0, -1, "so the first answers none before it"},
+                  });
     EXPECT_TRUE(Log().empty());  // the program's changes notify nothing
     WCHAR text[8];
     TCITEMW get = {TCIF_TEXT | TCIF_PARAM, 0, 0, text, 8, 0, 0};
@@ -141,20 +146,20 @@ TEST_F(CommonControlTest, TrackbarMessagesAndMoves)
 {
     HWND tb = Make(TRACKBAR_CLASSW, TBS_AUTOTICKS);
     RunTable(tb, {
-        {TBM_GETRANGEMAX, 0, 0, 100, "default range 0..100"},
-        {TBM_GETPAGESIZE, 0, 0, 20, "default page: a fifth of the range"},
-        {TBM_SETRANGE, TRUE, MAKELPARAM(10, 50), 0, "range 10..50"},
-        {TBM_GETPOS, 0, 0, 10, "the position follows the range"},
-        {TBM_GETPAGESIZE, 0, 0, 8, "and so does the page"},
-        {TBM_SETPOS, TRUE, 99, 0, "beyond the range"},
-        {TBM_GETPOS, 0, 0, 50, "is clamped"},
-        {TBM_SETTICFREQ, 10, 0, 0, "ticks every 10"},
-        {TBM_GETNUMTICS, 0, 0, 5, "both ends and 20, 30, 40"},
-        {TBM_GETTIC, 0, 0, 20, "first inner tick"},
-        {TBM_GETTIC, 3, 0, -1, "no fourth inner tick"},
-        {TBM_SETLINESIZE, 0, 5, 1, "answers the old line size"},
-        {TBM_SETPOS, TRUE, 30, 0, "back to 30"},
-    });
+                     {TBM_GETRANGEMAX, 0, 0, 100, "default range 0..100"},
+                     {TBM_GETPAGESIZE, 0, 0, 20, "default page: a fifth of the range"},
+                     {TBM_SETRANGE, TRUE, MAKELPARAM(10, 50), 0, "range 10..50"},
+                     {TBM_GETPOS, 0, 0, 10, "the position follows the range"},
+                     {TBM_GETPAGESIZE, 0, 0, 8, "and so does the page"},
+                     {TBM_SETPOS, TRUE, 99, 0, "beyond the range"},
+                     {TBM_GETPOS, 0, 0, 50, "is clamped"},
+                     {TBM_SETTICFREQ, 10, 0, 0, "ticks every 10"},
+                     {TBM_GETNUMTICS, 0, 0, 5, "both ends and 20, 30, 40"},
+                     {TBM_GETTIC, 0, 0, 20, "first inner tick"},
+                     {TBM_GETTIC, 3, 0, -1, "no fourth inner tick"},
+                     {TBM_SETLINESIZE, 0, 5, 1, "answers the old line size"},
+                     {TBM_SETPOS, TRUE, 30, 0, "back to 30"},
+                 });
     EXPECT_TRUE(Log().empty());
     struct Move {
         UINT code;
@@ -183,13 +188,13 @@ TEST_F(CommonControlTest, UpDownWithANumberBuddy)
     HWND ud = Make(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT, 9, 16, 20);
     EXPECT_EQ((HWND)SendMessageW(ud, UDM_GETBUDDY, 0, 0), edit);
     RunTable(ud, {
-        {UDM_GETRANGE, 0, 0, MAKELRESULT(0, 100), "default: from 100 down to 0"},
-        {UDM_SETRANGE32, 0, 2000, 0, "0..2000"},
-        {UDM_SETPOS32, 0, 1234, 0, "answers the old position"},
-        {UDM_SETPOS32, 0, 5000, 1234, "beyond the range"},
-        {UDM_GETPOS32, 0, 0, 2000, "is clamped"},
-        {UDM_SETBASE, 7, 0, 0, "no such base"},
-    });
+                     {UDM_GETRANGE, 0, 0, MAKELRESULT(0, 100), "default: from 100 down to 0"},
+                     {UDM_SETRANGE32, 0, 2000, 0, "0..2000"},
+                     {UDM_SETPOS32, 0, 1234, 0, "answers the old position"},
+                     {UDM_SETPOS32, 0, 5000, 1234, "beyond the range"},
+                     {UDM_GETPOS32, 0, 0, 2000, "is clamped"},
+                     {UDM_SETBASE, 7, 0, 0, "no such base"},
+                 });
     WCHAR text[16];
     GetWindowTextW(edit, text, 16);
     EXPECT_EQ(U8(text), "2,000");  // thousands separators
@@ -270,7 +275,8 @@ TEST_F(CommonControlTest, ListViewCheckBoxesAreStateImages)
     ListView_SetCheckState(lv, 1, TRUE);
     EXPECT_EQ(ListView_GetCheckState(lv, 1), 1u);
     std::string clear = std::to_string(INDEXTOSTATEIMAGEMASK(1)), checked = std::to_string(INDEXTOSTATEIMAGEMASK(2));
-    EXPECT_EQ(Log(), (std::vector<std::string>{N(LVN_ITEMCHANGING) + " 1 " + clear + ">" + checked, N(LVN_ITEMCHANGED) + " 1 " + clear + ">" + checked}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{N(LVN_ITEMCHANGING) + " 1 " + clear + ">" + checked,
+                                               N(LVN_ITEMCHANGED) + " 1 " + clear + ">" + checked}));
     // The user: a click on item 0's box toggles it and leaves the selection alone; a click on
     // its text selects it; the space bar toggles the focused item.
     RECT r = {LVIR_BOUNDS};
@@ -301,20 +307,21 @@ TEST_F(CommonControlTest, ListViewReportStatesAndOwnerDrawing)
     LVITEMW a = {LVIF_TEXT | LVIF_PARAM, 0, 0, 0, 0, (LPWSTR)u"Tray 1", 0, 0, 2};
     LVITEMW b = {LVIF_TEXT | LVIF_PARAM, 1, 0, 0, 0, (LPWSTR)u"Tray 2", 0, 0, 3};
     RunTable(lv, {
-        {LVM_INSERTCOLUMNW, 0, (LPARAM)&col, 0, "column"},
-        {LVM_GETCOLUMNWIDTH, 0, 0, 50, "its width"},
-        {LVM_INSERTITEMW, 0, (LPARAM)&a, 0, "item"},
-        {LVM_INSERTITEMW, 0, (LPARAM)&b, 1, "second item"},
-        {LVM_GETITEMCOUNT, 0, 0, 2, "count"},
-        {LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, -1, "nothing selected"},
-    });
+                     {LVM_INSERTCOLUMNW, 0, (LPARAM)&col, 0, "column"},
+                     {LVM_GETCOLUMNWIDTH, 0, 0, 50, "its width"},
+                     {LVM_INSERTITEMW, 0, (LPARAM)&a, 0, "item"},
+                     {LVM_INSERTITEMW, 0, (LPARAM)&b, 1, "second item"},
+                     {LVM_GETITEMCOUNT, 0, 0, 2, "count"},
+                     {LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, -1, "nothing selected"},
+                 });
     Log().clear();
     LVITEMW sel = {};
     sel.state = sel.stateMask = LVIS_SELECTED;
     SendMessageW(lv, LVM_SETITEMSTATE, 0, (LPARAM)&sel);
     SendMessageW(lv, LVM_SETITEMSTATE, 1, (LPARAM)&sel);  // single selection: item 0 lets go first
-    EXPECT_EQ(Log(), (std::vector<std::string>{N(LVN_ITEMCHANGING) + " 0 0>2", N(LVN_ITEMCHANGED) + " 0 0>2", N(LVN_ITEMCHANGING) + " 0 2>0",
-                                               N(LVN_ITEMCHANGED) + " 0 2>0", N(LVN_ITEMCHANGING) + " 1 0>2", N(LVN_ITEMCHANGED) + " 1 0>2"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{N(LVN_ITEMCHANGING) + " 0 0>2", N(LVN_ITEMCHANGED) + " 0 0>2",
+                                               N(LVN_ITEMCHANGING) + " 0 2>0", N(LVN_ITEMCHANGED) + " 0 2>0",
+                                               N(LVN_ITEMCHANGING) + " 1 0>2", N(LVN_ITEMCHANGED) + " 1 0>2"}));
     EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
     // The user's click on row 0, refused by the parent: nothing changes.
     Log().clear();
@@ -365,7 +372,8 @@ TEST_F(CommonControlTest, TreeViewItemsSelectionAndExpansion)
         {TVGN_PARENT, page, NULL, "a top item has none"},
         {TVGN_NEXTVISIBLE, page, NULL, "children of a closed item are not shown"},
     };
-    for (const Walk& w : walks) EXPECT_EQ((HTREEITEM)SendMessageW(tv, TVM_GETNEXTITEM, w.code, (LPARAM)w.from), w.want) << w.what;
+    for (const Walk& w : walks)
+        EXPECT_EQ((HTREEITEM)SendMessageW(tv, TVM_GETNEXTITEM, w.code, (LPARAM)w.from), w.want) << w.what;
     EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 4);
     // The first TVM_EXPAND notifies, the next ones do not; a leaf cannot be expanded.
     Log().clear();
@@ -413,11 +421,11 @@ TEST_F(CommonControlTest, TooltipsHoldToolsAndAskForCallbackTexts)
     TTTOOLINFOW fixed = {sizeof fixed, 0, owner, 1, {0, 0, 50, 50}, NULL, (LPWSTR)u"Fixed"};
     TTTOOLINFOW asked = {sizeof asked, 0, owner, 2, {50, 0, 100, 50}, NULL, LPSTR_TEXTCALLBACKW};
     RunTable(tip, {
-        {TTM_ADDTOOLW, 0, (LPARAM)&fixed, TRUE, "add"},
-        {TTM_ADDTOOLW, 0, (LPARAM)&fixed, FALSE, "the same tool twice"},
-        {TTM_ADDTOOLW, 0, (LPARAM)&asked, TRUE, "a callback tool"},
-        {TTM_GETTOOLCOUNT, 0, 0, 2, "count"},
-    });
+                      {TTM_ADDTOOLW, 0, (LPARAM)&fixed, TRUE, "add"},
+                      {TTM_ADDTOOLW, 0, (LPARAM)&fixed, FALSE, "the same tool twice"},
+                      {TTM_ADDTOOLW, 0, (LPARAM)&asked, TRUE, "a callback tool"},
+                      {TTM_GETTOOLCOUNT, 0, 0, 2, "count"},
+                  });
     WCHAR buf[80] = {0};
     TTTOOLINFOW q = {sizeof q, 0, owner, 1};
     q.lpszText = buf;
@@ -430,8 +438,9 @@ TEST_F(CommonControlTest, TooltipsHoldToolsAndAskForCallbackTexts)
     EXPECT_EQ(U8(buf), "Asked");
     SendMessageW(tip, TTM_POP, 0, 0);
     EXPECT_FALSE(IsWindowVisible(tip));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"tool " + std::to_string((int)TTN_GETDISPINFOW), "tool " + std::to_string((int)TTN_SHOW),
-                                               "tool " + std::to_string((int)TTN_POP)}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"tool " + std::to_string((int)TTN_GETDISPINFOW),
+                                        "tool " + std::to_string((int)TTN_SHOW), "tool " + std::to_string((int)TTN_POP)}));
     SendMessageW(tip, TTM_DELTOOLW, 0, (LPARAM)&fixed);
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
 }
@@ -460,4 +469,4 @@ TEST_F(CommonControlTest, VisualStylesAreOffUntilSwitchedOn)
     EXPECT_EQ(SetWindowTheme((HWND)0x1234, NULL, NULL), E_HANDLE);
     FreeLibrary(ux);
 }
-} // namespace
+}  // namespace

@@ -79,7 +79,7 @@ TEST_F(ControlPaintTest, TabStripRaisesTheCurrentTabIntoTheFrame)
     RECT r0, r1;
     SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&r0);
     SendMessageW(tab, TCM_GETITEMRECT, 1, (LPARAM)&r1);
-    EXPECT_EQ(r0.right, r1.left);  // the tabs are side by side
+    EXPECT_EQ(r0.right, r1.left);                       // the tabs are side by side
     EXPECT_GT(r1.right - r1.left, r0.right - r0.left);  // "Layout" is wider than "Paper"
     RECT display = {0, 0, 200, 100};
     SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&display);
@@ -146,7 +146,7 @@ TEST_F(ControlPaintTest, TreeLinesButtonsAndSelection)
         {x0 - 4, h / 2, kShadow, "the open button's box"},
         {x0 - 2, h / 2 - 2, kWindow, "the open button's inside, off its minus"},
         {x0, 3 * h + h / 2 - 2, 0x000000, "the closed button's plus"},
-        {x0, h + h / 2 - ((h + h / 2) & 1) , kShadow, "the root line past the first child"},
+        {x0, h + h / 2 - ((h + h / 2) & 1), kShadow, "the root line past the first child"},
         {x1, h + h / 2, kShadow, "the child line at A4"},
         {x1, 2 * h + h - 1 - ((2 * h + h - 1 - (2 * h)) & 1), kWindow, "no line below the last child"},
         {(int)row.left + 1, (int)row.top + 1, kHighlight, "the selected item's label"},
@@ -209,7 +209,8 @@ TEST_F(ControlPaintTest, UpDownArrowsAndListViewReport)
     DestroyWindow(ud);
 
     HWND list = Make(WC_LISTVIEWW, LVS_REPORT, 200, 100);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     const char16_t* heads[] = {u"Tray", u"Paper"};
     for (int i = 0; i < 2; i++) {
         LVCOLUMNW c = {};

@@ -10,7 +10,7 @@
 namespace {
 struct PageCase {
     const char* name;
-    LRESULT applyAnswer;  // answer to PSN_APPLY
+    LRESULT applyAnswer;   // answer to PSN_APPLY
     LRESULT wizardAnswer;  // answer to PSN_WIZBACK, PSN_WIZNEXT and PSN_WIZFINISH
 };
 PageCase g_pages[3];
@@ -134,10 +134,10 @@ TEST_F(SheetTest, PagesAreMadeOnActivationAndOkStopsAtTheRefusingPageUntilCancel
     };
     EXPECT_EQ(Run(), 0);  // nothing was saved
     std::vector<std::string> want = {
-        "A WM_INITDIALOG", "A PSN_SETACTIVE",                  // the start page only
-        "A PSN_KILLACTIVE", "B WM_INITDIALOG", "B PSN_SETACTIVE",  // the tab change
-        "B PSN_KILLACTIVE", "A PSN_APPLY ok", "B PSN_APPLY ok",    // OK, refused by B
-        "B PSN_QUERYCANCEL", "A PSN_RESET", "B PSN_RESET",         // Cancel
+        "A WM_INITDIALOG",   "A PSN_SETACTIVE",                     // the start page only
+        "A PSN_KILLACTIVE",  "B WM_INITDIALOG", "B PSN_SETACTIVE",  // the tab change
+        "B PSN_KILLACTIVE",  "A PSN_APPLY ok",  "B PSN_APPLY ok",   // OK, refused by B
+        "B PSN_QUERYCANCEL", "A PSN_RESET",     "B PSN_RESET",      // Cancel
     };
     EXPECT_EQ(Log(), want);
     EXPECT_TRUE(applyOnAfterChange);
@@ -166,8 +166,11 @@ TEST_F(SheetTest, ResultsOfTheButtons)
           [](HWND s) { PlatUiClickItem(s, IDCANCEL); }},
          1},
         {"a page asks for a restart, OK",
-         {[](HWND s) { SendMessageW(s, PSM_RESTARTWINDOWS, 0, 0); }, [](HWND s) { PropSheet_PressButton(s, PSBTN_OK); }}, ID_PSRESTARTWINDOWS},
-        {"a page asks for a reboot, Cancel", {[](HWND s) { SendMessageW(s, PSM_REBOOTSYSTEM, 0, 0); }, [](HWND s) { PlatUiClickItem(s, IDCANCEL); }}, 0},
+         {[](HWND s) { SendMessageW(s, PSM_RESTARTWINDOWS, 0, 0); }, [](HWND s) { PropSheet_PressButton(s, PSBTN_OK); }},
+         ID_PSRESTARTWINDOWS},
+        {"a page asks for a reboot, Cancel",
+         {[](HWND s) { SendMessageW(s, PSM_REBOOTSYSTEM, 0, 0); }, [](HWND s) { PlatUiClickItem(s, IDCANCEL); }},
+         0},
         {"the Enter key is OK", {[](HWND s) { PlatUiPressKey(GetDlgItem(Page(s), 100), VK_RETURN); }}, 1},
     };
     for (const Case& c : cases) {
@@ -213,7 +216,7 @@ TEST_F(SheetTest, ApplyAsksTheCurrentPageAgainAndDisablesItself)
         [](HWND s) { PlatUiClickItem(s, IDOK); },
     };
     EXPECT_EQ(Run(), 1);
-    std::vector<std::string> want = {"A WM_INITDIALOG", "A PSN_SETACTIVE", "A PSN_KILLACTIVE", "A PSN_APPLY apply",
+    std::vector<std::string> want = {"A WM_INITDIALOG", "A PSN_SETACTIVE",  "A PSN_KILLACTIVE", "A PSN_APPLY apply",
                                      "A PSN_SETACTIVE", "A PSN_KILLACTIVE", "A PSN_APPLY ok"};
     EXPECT_EQ(Log(), want);
     EXPECT_TRUE(applyOffAfter);
@@ -249,7 +252,8 @@ TEST_F(SheetTest, PictureOfASheetShowsItsTabStrip)
 std::string WizardButtons(HWND s)
 {
     std::string out;
-    for (auto b : {std::make_pair(ID_WIZBACK, "back"), std::make_pair(ID_WIZNEXT, "next"), std::make_pair(ID_WIZFINISH, "finish")}) {
+    for (auto b :
+         {std::make_pair(ID_WIZBACK, "back"), std::make_pair(ID_WIZNEXT, "next"), std::make_pair(ID_WIZFINISH, "finish")}) {
         HWND w = GetDlgItem(s, b.first);
         if (!w || !IsWindowVisible(w)) continue;
         out += std::string(out.empty() ? "" : " ") + (IsWindowEnabled(w) ? "" : "-") + b.second;
@@ -277,8 +281,8 @@ TEST_F(SheetTest, WizardStepsThroughItsPagesAndFinishes)
         },
         [&](HWND s) {
             // The buttons a page asks for, in the order a wizard's pages would.
-            for (DWORD flags : {(DWORD)PSWIZB_NEXT, (DWORD)(PSWIZB_BACK | PSWIZB_NEXT), (DWORD)(PSWIZB_BACK | PSWIZB_DISABLEDFINISH),
-                                (DWORD)(PSWIZB_BACK | PSWIZB_FINISH)}) {
+            for (DWORD flags : {(DWORD)PSWIZB_NEXT, (DWORD)(PSWIZB_BACK | PSWIZB_NEXT),
+                                (DWORD)(PSWIZB_BACK | PSWIZB_DISABLEDFINISH), (DWORD)(PSWIZB_BACK | PSWIZB_FINISH)}) {
                 SendMessageW(s, PSM_SETWIZBUTTONS, 0, flags);
                 buttons.push_back(WizardButtons(s));
             }
@@ -292,11 +296,11 @@ TEST_F(SheetTest, WizardStepsThroughItsPagesAndFinishes)
     };
     EXPECT_EQ(Run(PSH_WIZARD), 1);
     std::vector<std::string> want = {
-        "A WM_INITDIALOG", "A PSN_SETACTIVE",
-        "A PSN_WIZNEXT", "A PSN_KILLACTIVE", "B WM_INITDIALOG", "B PSN_SETACTIVE",  // Next
-        "B PSN_WIZNEXT",                                                             // Next, refused
-        "B PSN_WIZBACK", "B PSN_KILLACTIVE", "A PSN_SETACTIVE",                      // Back
-        "A PSN_WIZFINISH", "A PSN_WIZFINISH",                                        // Finish, refused, then taken
+        "A WM_INITDIALOG",  "A PSN_SETACTIVE",  "A PSN_WIZNEXT",
+        "A PSN_KILLACTIVE", "B WM_INITDIALOG",  "B PSN_SETACTIVE",  // Next
+        "B PSN_WIZNEXT",                                            // Next, refused
+        "B PSN_WIZBACK",    "B PSN_KILLACTIVE", "A PSN_SETACTIVE",  // Back
+        "A PSN_WIZFINISH",  "A PSN_WIZFINISH",                      // Finish, refused, then taken
     };
     EXPECT_EQ(Log(), want);
     std::vector<std::string> wantButtons = {"back next", "-back next", "back next", "back -finish", "back finish"};
@@ -426,7 +430,8 @@ LONG CALLBACK SheetFunction(PROPSHEETUI_INFO* info, LPARAM lParam)
         psp.pResource = g_serviceTemplate.Get();
         psp.pfnDlgProc = ServicePageProc;
         psp.lParam = (LPARAM)info;
-        g_servicePage = (HPROPSHEETPAGE)info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, (LPARAM)&psp, 0);
+        g_servicePage = (HPROPSHEETPAGE)info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, (LPARAM)&psp,
+                                                              0);
         return g_servicePage ? 1 : -1;
     }
     case PROPSHEETUI_REASON_GET_INFO_HEADER: {
@@ -435,12 +440,8 @@ LONG CALLBACK SheetFunction(PROPSHEETUI_INFO* info, LPARAM lParam)
         h->Flags = PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW;
         return 1;
     }
-    case PROPSHEETUI_REASON_SET_RESULT:
-        info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result;
-        return 1;
-    case PROPSHEETUI_REASON_DESTROY:
-        g_reasons.back() += lParam ? " closed" : " failed";
-        return 1;
+    case PROPSHEETUI_REASON_SET_RESULT: info->Result = (ULONG_PTR)((SETRESULT_INFO*)lParam)->Result; return 1;
+    case PROPSHEETUI_REASON_DESTROY: g_reasons.back() += lParam ? " closed" : " failed"; return 1;
     }
     return -1;
 }
@@ -669,4 +670,4 @@ TEST_F(SheetTest, HelpButtonFollowsThePagesThatAskForIt)
         EXPECT_EQ(second, c.enabledSecond);
     }
 }
-} // namespace
+}  // namespace

@@ -160,4 +160,4 @@ TEST_F(FileDialogTest, BadRecordsFailWithTheirExtendedErrors)
     EXPECT_EQ(CommDlgExtendedError(), (DWORD)FNERR_BUFFERTOOSMALL);
     EXPECT_EQ(file_[0], 14);
 }
-} // namespace
+}  // namespace

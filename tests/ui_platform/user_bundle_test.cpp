@@ -43,8 +43,11 @@ TEST_F(BundleTest, DialogTemplateOfTheBundleMakesItsControls)
     GetWindowTextW(d, text, 32);
     EXPECT_EQ(std::u16string(text), u"Options");
     WCHAR cls[32];
-    struct { int id; const char16_t* cls; } controls[] = {
-        {-1, u"Static"}, {1002, u"Edit"}, {1003, u"Button"}, {1004, u"ComboBox"}, {1005, u"Static"}, {1, u"Button"}, {2, u"Button"}};
+    struct {
+        int id;
+        const char16_t* cls;
+    } controls[] = {{-1, u"Static"},   {1002, u"Edit"}, {1003, u"Button"}, {1004, u"ComboBox"},
+                    {1005, u"Static"}, {1, u"Button"},  {2, u"Button"}};
     for (auto& c : controls) {
         HWND h = GetDlgItem(d, c.id);
         ASSERT_TRUE(h) << c.id;
@@ -120,7 +123,9 @@ TEST_F(BundleTest, MenuTemplateBecomesAMenuWithPopupsAndStates)
     // A popup menu is answered by the script; a grayed command cannot be chosen.
     RegisterLoggingClass();
     HWND owner = MakeLogged("owner", WS_OVERLAPPED, NULL, 0);
-    struct S { static UINT Pick(void* ctx, HMENU, HWND) { return *(UINT*)ctx; } };
+    struct S {
+        static UINT Pick(void* ctx, HMENU, HWND) { return *(UINT*)ctx; }
+    };
     UINT pick = 100;
     PLAT_UI_SCRIPT script = {&pick, NULL, NULL, S::Pick};
     PlatUiSetScript(&script);
@@ -131,4 +136,4 @@ TEST_F(BundleTest, MenuTemplateBecomesAMenuWithPopupsAndStates)
     EXPECT_TRUE(DestroyMenu(m));
     EXPECT_EQ(GetMenuItemCount(file), -1);  // its popups went with it
 }
-} // namespace
+}  // namespace

@@ -55,4 +55,4 @@ TEST_F(ClipboardTest, ClosedClipboardAndOtherFormatsAreRefused)
     EXPECT_FALSE(GetClipboardData(CF_TEXT));  // nothing on it
     CloseClipboard();
 }
-} // namespace
+}  // namespace

@@ -9,7 +9,8 @@ LRESULT CALLBACK Parent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_COMMAND) Log().push_back(std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
     if (msg == WM_HSCROLL || msg == WM_VSCROLL)
-        Log().push_back(std::string(msg == WM_HSCROLL ? "H" : "V") + " " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
+        Log().push_back(std::string(msg == WM_HSCROLL ? "H" : "V") + " " + std::to_string(LOWORD(wp)) + " " +
+                        std::to_string(HIWORD(wp)));
     if (msg == WM_MEASUREITEM) {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
         Log().push_back("measure " + std::to_string(mis->CtlID) + " " + std::to_string((int)mis->itemID));
@@ -39,12 +40,14 @@ protected:
         wc.lpfnWndProc = Parent;
         wc.lpszClassName = u"Parent";
         RegisterClassExW(&wc);
-        parent_ = CreateWindowExW(0, u"Parent", u"parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, NULL, NULL, NULL, NULL);
+        parent_ = CreateWindowExW(0, u"Parent", u"parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, NULL, NULL, NULL,
+                                  NULL);
         PlatUiPump();
     }
     HWND Make(const char16_t* cls, DWORD style, int id, const char16_t* text = u"", int w = 100, int h = 20)
     {
-        HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent_, (HMENU)(UINT_PTR)id, NULL, NULL);
+        HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent_, (HMENU)(UINT_PTR)id,
+                                 NULL, NULL);
         EXPECT_TRUE(c);
         PlatUiPump();
         Log().clear();
@@ -69,7 +72,11 @@ protected:
 
 TEST_F(ControlTest, ButtonClicksNotifyByType)
 {
-    struct { DWORD style; UINT before, after; bool notify; } cases[] = {
+    struct {
+        DWORD style;
+        UINT before, after;
+        bool notify;
+    } cases[] = {
         {BS_PUSHBUTTON, 0, 0, true},
         {BS_AUTOCHECKBOX, BST_UNCHECKED, BST_CHECKED, true},
         {BS_CHECKBOX, BST_UNCHECKED, BST_UNCHECKED, true},  // a plain check box leaves the state to the parent
@@ -165,13 +172,14 @@ TEST_F(ControlTest, MultiLineEditDoesNotNotifyWmSetText)
 
 TEST_F(ControlTest, EditModesFilterWhatTheUserTypes)
 {
-    struct { DWORD style; const char16_t* typed; const char16_t* result; } cases[] = {
-        {ES_NUMBER, u"1a2", u"12"},
-        {ES_UPPERCASE, u"abC", u"ABC"},
-        {ES_LOWERCASE, u"AbC", u"abc"},
-        {ES_READONLY, u"xyz", u""},
-        {0, u"ab\bc", u"ac"},  // backspace
-        {0, u"a\rb", u"ab"},   // a single line has no line breaks
+    struct {
+        DWORD style;
+        const char16_t* typed;
+        const char16_t* result;
+    } cases[] = {
+        {ES_NUMBER, u"1a2", u"12"}, {ES_UPPERCASE, u"abC", u"ABC"}, {ES_LOWERCASE, u"AbC", u"abc"},
+        {ES_READONLY, u"xyz", u""}, {0, u"ab\bc", u"ac"},  // backspace
+        {0, u"a\rb", u"ab"},                               // a single line has no line breaks
     };
     int id = 30;
     for (auto& c : cases) {
@@ -253,7 +261,7 @@ TEST_F(ControlTest, ComboUserChoiceNotifiesDropDownSelEndOkCloseUpSelChange)
     PlatUiPressKey(c, VK_UP);  // the keyboard changes a closed list's selection
     EXPECT_EQ(Log(), Codes(50, {CBN_SELCHANGE}));
     EXPECT_EQ(SendMessageW(c, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)u"a3"), 1);  // without regard to case
-    EXPECT_EQ(SendMessageW(c, CB_FINDSTRING, 1, (LPARAM)u"A"), 0);  // from after the start, wrapping
+    EXPECT_EQ(SendMessageW(c, CB_FINDSTRING, 1, (LPARAM)u"A"), 0);                 // from after the start, wrapping
     EXPECT_EQ(SendMessageW(c, CB_GETLBTEXTLEN, 2, 0), 6);
     EXPECT_EQ(SendMessageW(c, CB_GETLBTEXTLEN, 3, 0), CB_ERR);
 }
@@ -320,8 +328,9 @@ LRESULT CALLBACK FieldParent(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 TEST_F(ControlTest, OwnerDrawnComboFieldIsSelectedOnlyWithTheFocus)
 {
     HWND parent = MakeTopWindow(u"FieldParent", FieldParent, WS_OVERLAPPED | WS_VISIBLE, 300, 200);
-    HWND c = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
-                             0, 0, 100, 100, parent, (HMENU)53, NULL, NULL);
+    HWND c = CreateWindowExW(0, u"ComboBox", u"",
+                             WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0, 0, 100, 100,
+                             parent, (HMENU)53, NULL, NULL);
     SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"a");
     SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"b");
     struct Step {
@@ -345,8 +354,9 @@ TEST_F(ControlTest, OwnerDrawnComboFieldIsSelectedOnlyWithTheFocus)
 TEST_F(ControlTest, OwnerDrawnComboFieldLiesInsideTheFrameAndLeavesTheButton)
 {
     HWND parent = MakeTopWindow(u"FieldParent", FieldParent, WS_OVERLAPPED | WS_VISIBLE, 300, 200);
-    HWND c = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
-                             0, 0, 120, 100, parent, (HMENU)54, NULL, NULL);
+    HWND c = CreateWindowExW(0, u"ComboBox", u"",
+                             WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0, 0, 120, 100,
+                             parent, (HMENU)54, NULL, NULL);
     SendMessageW(c, CB_ADDSTRING, 0, (LPARAM)u"a");
     SendMessageW(c, CB_SETCURSEL, 0, 0);
     g_fieldRect = {};
@@ -365,7 +375,10 @@ TEST_F(ControlTest, OwnerDrawnComboFieldLiesInsideTheFrameAndLeavesTheButton)
 
 TEST_F(ControlTest, ListBoxNotifiesSelChangeOnlyWithLbsNotifyAndOnlyForTheUser)
 {
-    struct { DWORD style; std::vector<int> codes; } cases[] = {
+    struct {
+        DWORD style;
+        std::vector<int> codes;
+    } cases[] = {
         {LBS_NOTIFY, {LBN_SETFOCUS, LBN_SELCHANGE}},
         {0, {LBN_SETFOCUS}},  // focus codes come always, selection codes only with LBS_NOTIFY
     };
@@ -459,8 +472,11 @@ TEST_F(ControlTest, ListBoxScrollsTheSelectionIntoViewAndFollowsItsBar)
     EXPECT_EQ(GetScrollPos(l, SB_VERT), 4);
     SendMessageW(l, LB_SETCURSEL, 1, 0);
     EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), 1);
-    struct { UINT code; int top; } steps[] = {{SB_LINEUP, 0}, {SB_LINEUP, 0}, {SB_LINEDOWN, 1}, {SB_PAGEDOWN, 5},
-                                              {SB_BOTTOM, 6}, {SB_LINEDOWN, 6}, {SB_TOP, 0}};
+    struct {
+        UINT code;
+        int top;
+    } steps[] = {{SB_LINEUP, 0}, {SB_LINEUP, 0},   {SB_LINEDOWN, 1}, {SB_PAGEDOWN, 5},
+                 {SB_BOTTOM, 6}, {SB_LINEDOWN, 6}, {SB_TOP, 0}};
     for (auto& s : steps) {
         SendMessageW(l, WM_VSCROLL, MAKEWPARAM(s.code, 0), 0);
         EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), s.top) << s.code;
@@ -476,8 +492,8 @@ TEST_F(ControlTest, ListBoxScrollsTheSelectionIntoViewAndFollowsItsBar)
 
 TEST_F(ControlTest, OwnerDrawnListDrawsTheEntriesWhoseSelectionChanged)
 {
-    HWND l = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
-                             0, 0, 100, 80, parent_, (HMENU)71, NULL, NULL);
+    HWND l = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, 0,
+                             0, 100, 80, parent_, (HMENU)71, NULL, NULL);
     EXPECT_EQ(LogOf({"measure"}), std::vector<std::string>{"measure 71 0"});
     SendMessageW(l, LB_ADDSTRING, 0, (LPARAM)u"x");
     SendMessageW(l, LB_ADDSTRING, 0, (LPARAM)u"y");
@@ -501,7 +517,10 @@ TEST_F(ControlTest, ScrollBarReportsTheCodesOfTheUsersClicksAndNeverMovesItself)
     HWND s = Make(u"ScrollBar", SBS_HORZ, 80, u"", 200, 17);
     SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 50, 0};
     SetScrollInfo(s, SB_CTL, &si, TRUE);
-    struct { UINT code; std::vector<std::string> log; } cases[] = {
+    struct {
+        UINT code;
+        std::vector<std::string> log;
+    } cases[] = {
         {SB_LINEUP, {"H 0 0", "H 8 0"}},
         {SB_LINEDOWN, {"H 1 0", "H 8 0"}},
         {SB_PAGEUP, {"H 2 0", "H 8 0"}},
@@ -516,14 +535,18 @@ TEST_F(ControlTest, ScrollBarReportsTheCodesOfTheUsersClicksAndNeverMovesItself)
     ASSERT_TRUE(PlatUiScroll(s, SB_THUMBTRACK, 70));
     std::vector<std::string> drag = {"H 5 70", "H 4 70", "H 8 0"};
     EXPECT_EQ(Log(), drag);
-    EXPECT_EQ(GetScrollPos(s, SB_CTL), 50);  // the parent moves the bar, not the bar
+    EXPECT_EQ(GetScrollPos(s, SB_CTL), 50);            // the parent moves the bar, not the bar
     EXPECT_FALSE(PlatUiScroll(s, SB_THUMBTRACK, 95));  // beyond max - (page - 1)
 }
 
 TEST_F(ControlTest, ScrollPositionIsClampedToTheRangeLessThePage)
 {
     HWND s = Make(u"ScrollBar", SBS_VERT, 81, u"", 17, 200);
-    struct { int min, max; UINT page; int pos, want; } cases[] = {
+    struct {
+        int min, max;
+        UINT page;
+        int pos, want;
+    } cases[] = {
         {0, 100, 0, 150, 100}, {0, 100, 10, 150, 91}, {0, 100, 10, -5, 0}, {10, 20, 0, 15, 15}, {0, 0, 0, 3, 0},
     };
     for (auto& c : cases) {
@@ -550,11 +573,9 @@ TEST_F(ControlTest, EnableScrollBarSwitchesAControlsArrowsAndTellsWhetherAnythin
         UINT arrows;
         BOOL result, enabled;
     } steps[] = {
-        {ESB_ENABLE_BOTH, FALSE, TRUE},    // already so
-        {ESB_DISABLE_BOTH, TRUE, FALSE},
-        {ESB_DISABLE_BOTH, FALSE, FALSE},  // already so
-        {ESB_DISABLE_UP, TRUE, TRUE},
-        {ESB_ENABLE_BOTH, TRUE, TRUE},
+        {ESB_ENABLE_BOTH, FALSE, TRUE},                                     // already so
+        {ESB_DISABLE_BOTH, TRUE, FALSE}, {ESB_DISABLE_BOTH, FALSE, FALSE},  // already so
+        {ESB_DISABLE_UP, TRUE, TRUE},    {ESB_ENABLE_BOTH, TRUE, TRUE},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.arrows);
@@ -593,4 +614,4 @@ TEST_F(ControlTest, StaticIsTransparentToTheMouseUnlessSsNotify)
     EXPECT_EQ(SendMessageW(plain, STM_SETICON, (WPARAM)icon, 0), 0);
     EXPECT_EQ(SendMessageW(plain, STM_GETICON, 0, 0), (LRESULT)icon);
 }
-} // namespace
+}  // namespace

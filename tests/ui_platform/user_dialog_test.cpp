@@ -23,15 +23,12 @@ INT_PTR CALLBACK LoggingDialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         g_initParam = lp;
         g_initFocus = (HWND)wp;
         return TRUE;
-    case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 21;
-        return TRUE;
+    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = 21; return TRUE;
     case WM_NOTIFY:
         // The answer of WM_NOTIFY goes through DWLP_MSGRESULT.
         SetWindowLongPtrW(dlg, DWLP_MSGRESULT, g_notifyAnswer);
         return TRUE;
-    case WM_CTLCOLORSTATIC:
-        return (INT_PTR)0x5150;  // a brush, answered directly
+    case WM_CTLCOLORSTATIC: return (INT_PTR)0x5150;  // a brush, answered directly
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) EndDialog(dlg, LOWORD(wp) == IDOK ? 77 : 88);
         return TRUE;
@@ -120,11 +117,22 @@ TEST_F(DialogTest, DialogProcedureAnswersGoThroughMsgResultExceptTheColourMessag
 TEST_F(DialogTest, DlgItemIntParsesStrictlyWithinRange)
 {
     HWND d = Make();
-    struct { const char16_t* text; BOOL isSigned; BOOL ok; UINT value; } cases[] = {
-        {u"42", FALSE, TRUE, 42},          {u"  42", FALSE, TRUE, 42},   {u"-42", TRUE, TRUE, (UINT)-42},
-        {u"-42", FALSE, FALSE, 0},         {u"4x", FALSE, FALSE, 0},     {u"", FALSE, FALSE, 0},
-        {u"4294967295", FALSE, TRUE, 0xFFFFFFFFu}, {u"4294967296", FALSE, FALSE, 0},
-        {u"2147483648", TRUE, FALSE, 0},   {u"-2147483648", TRUE, TRUE, 0x80000000u},
+    struct {
+        const char16_t* text;
+        BOOL isSigned;
+        BOOL ok;
+        UINT value;
+    } cases[] = {
+        {u"42", FALSE, TRUE, 42},
+        {u"  42", FALSE, TRUE, 42},
+        {u"-42", TRUE, TRUE, (UINT)-42},
+        {u"-42", FALSE, FALSE, 0},
+        {u"4x", FALSE, FALSE, 0},
+        {u"", FALSE, FALSE, 0},
+        {u"4294967295", FALSE, TRUE, 0xFFFFFFFFu},
+        {u"4294967296", FALSE, FALSE, 0},
+        {u"2147483648", TRUE, FALSE, 0},
+        {u"-2147483648", TRUE, TRUE, 0x80000000u},
     };
     for (auto& c : cases) {
         SetDlgItemTextW(d, ID_EDIT, c.text);
@@ -243,12 +251,14 @@ TEST_F(DialogTest, ModalScriptEndsTheLoopAndTheOwnerIsDisabledMeanwhile)
     Script s;
     s.steps = {"click 105", "click 1"};
     Install(&s);
-    struct Probe { static BOOL Check(void* ctx, HWND modal, UINT it)
+    struct Probe {
+        static BOOL Check(void* ctx, HWND modal, UINT it)
         {
             HWND o = GetParent(modal);
             if (IsWindowEnabled(o)) Log().push_back("owner enabled during the loop");
             return OnModal(ctx, modal, it);
-        } };
+        }
+    };
     PLAT_UI_SCRIPT probe = {&s, Probe::Check, OnBox, NULL};
     PlatUiSetScript(&probe);
     INT_PTR r = DialogBoxIndirectParamW(NULL, t_.Get(), owner, LoggingDialog, 5);
@@ -314,7 +324,10 @@ TEST_F(DialogTest, ModalLoopWaitsForTimersOnTheVirtualClock)
 
 TEST_F(DialogTest, MessageBoxesAreRecordedAndAnswerTheirDefaultButton)
 {
-    struct { UINT flags; int answer; } cases[] = {
+    struct {
+        UINT flags;
+        int answer;
+    } cases[] = {
         {MB_OK, IDOK},
         {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
         {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
@@ -413,4 +426,4 @@ TEST_F(DialogTest, TemplateTextsAreReadWithoutMakingTheDialog)
     EXPECT_EQ(PlatUiDialogTemplateText(t_.bytes.data(), t_.bytes.size() - 1, TRUE, 0, text, 32), -1);
     EXPECT_EQ(text[0], 0);
 }
-} // namespace
+}  // namespace

@@ -82,7 +82,7 @@ TEST_F(FocusTest, KeyStateComesFromTheTestKeyMap)
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
     PlatUiSetKeyState(VK_SHIFT, TRUE, FALSE);
     PlatUiSetKeyState(VK_CONTROL, FALSE, TRUE);
-    EXPECT_LT(GetKeyState(VK_SHIFT), 0);  // high bit: down
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);    // high bit: down
     EXPECT_EQ(GetKeyState(VK_CONTROL), 1);  // low bit: toggled
     PlatUiResetKeys();
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
@@ -92,4 +92,4 @@ TEST_F(FocusTest, KeyStateComesFromTheTestKeyMap)
     EXPECT_EQ(p.x, 12);
     EXPECT_EQ(p.y, 34);
 }
-} // namespace
+}  // namespace

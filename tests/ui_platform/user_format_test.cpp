@@ -16,16 +16,25 @@ std::u16string Format(const char16_t* fmt, std::initializer_list<PLAT_FMT_ARG> a
 
 TEST(CheckedFormat, MatchingConversionsFormatLikeTheWindowsFormatters)
 {
-    struct { const char16_t* fmt; std::vector<PLAT_FMT_ARG> args; const char16_t* want; } cases[] = {
+    struct {
+        const char16_t* fmt;
+        std::vector<PLAT_FMT_ARG> args;
+        const char16_t* want;
+    } cases[] = {
         {u"%d pages", {PLAT_FMT_ARG_INT(-12)}, u"-12 pages"},
         {u"%5d|%-5d|%05d", {PLAT_FMT_ARG_INT(42), PLAT_FMT_ARG_INT(42), PLAT_FMT_ARG_INT(-42)}, u"   42|42   |-0042"},
-        {u"%u %x %X %#x %o", {PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(8)}, u"255 ff FF 0xff 10"},
+        {u"%u %x %X %#x %o",
+         {PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(255), PLAT_FMT_ARG_UINT(255),
+          PLAT_FMT_ARG_UINT(8)},
+         u"255 ff FF 0xff 10"},
         {u"%d", {PLAT_FMT_ARG_INT(0x100000001ll)}, u"1"},  // 32 bits without ll
         {u"%lld", {PLAT_FMT_ARG_INT(0x100000001ll)}, u"4294967297"},
         {u"%hd", {PLAT_FMT_ARG_INT(70000)}, u"4464"},
         {u"%s and %ls", {PLAT_FMT_ARG_WSTR(u"wide"), PLAT_FMT_ARG_WSTR(u"long")}, u"wide and long"},
         {u"%S|%hs", {PLAT_FMT_ARG_STR("narrow"), PLAT_FMT_ARG_STR("half")}, u"narrow|half"},
-        {u"[%.3s][%6s][%-6s]", {PLAT_FMT_ARG_WSTR(u"abcdef"), PLAT_FMT_ARG_WSTR(u"ab"), PLAT_FMT_ARG_WSTR(u"ab")}, u"[abc][    ab][ab    ]"},
+        {u"[%.3s][%6s][%-6s]",
+         {PLAT_FMT_ARG_WSTR(u"abcdef"), PLAT_FMT_ARG_WSTR(u"ab"), PLAT_FMT_ARG_WSTR(u"ab")},
+         u"[abc][    ab][ab    ]"},
         {u"%c%c", {PLAT_FMT_ARG_CHAR(u'o'), PLAT_FMT_ARG_CHAR(u'k')}, u"ok"},
         {u"100%% %s", {PLAT_FMT_ARG_WSTR(NULL)}, u"100% (null)"},
         {u"%+d % d", {PLAT_FMT_ARG_INT(3), PLAT_FMT_ARG_INT(3)}, u"+3  3"},
@@ -41,14 +50,17 @@ TEST(CheckedFormat, MatchingConversionsFormatLikeTheWindowsFormatters)
 
 TEST(CheckedFormat, RefusesUnsafeOrMismatchedFormatsWritingNothing)
 {
-    struct { const char16_t* fmt; std::vector<PLAT_FMT_ARG> args; } cases[] = {
+    struct {
+        const char16_t* fmt;
+        std::vector<PLAT_FMT_ARG> args;
+    } cases[] = {
         {u"%n", {PLAT_FMT_ARG_INT(0)}},
         {u"%d%n", {PLAT_FMT_ARG_INT(0), PLAT_FMT_ARG_INT(0)}},
-        {u"%s", {PLAT_FMT_ARG_INT(5)}},             // a number for a text
-        {u"%d", {PLAT_FMT_ARG_WSTR(u"x")}},         // a text for a number
-        {u"%S", {PLAT_FMT_ARG_WSTR(u"x")}},         // a wide text for a narrow one
-        {u"%s", {PLAT_FMT_ARG_STR("x")}},           // and the other way round
-        {u"%d %d", {PLAT_FMT_ARG_INT(1)}},          // too few arguments
+        {u"%s", {PLAT_FMT_ARG_INT(5)}},                       // a number for a text
+        {u"%d", {PLAT_FMT_ARG_WSTR(u"x")}},                   // a text for a number
+        {u"%S", {PLAT_FMT_ARG_WSTR(u"x")}},                   // a wide text for a narrow one
+        {u"%s", {PLAT_FMT_ARG_STR("x")}},                     // and the other way round
+        {u"%d %d", {PLAT_FMT_ARG_INT(1)}},                    // too few arguments
         {u"%d", {PLAT_FMT_ARG_INT(1), PLAT_FMT_ARG_INT(2)}},  // too many
         {u"%*d", {PLAT_FMT_ARG_INT(1), PLAT_FMT_ARG_INT(2)}},
         {u"%.*s", {PLAT_FMT_ARG_INT(1), PLAT_FMT_ARG_WSTR(u"x")}},
@@ -81,4 +93,4 @@ TEST(CheckedFormat, TooSmallBufferKeepsWhatFitsAndSaysSo)
     EXPECT_EQ(Format(u"%s", {PLAT_FMT_ARG_WSTR(u"ok")}, &rc), u"ok");
     EXPECT_EQ(rc, 2);
 }
-} // namespace
+}  // namespace

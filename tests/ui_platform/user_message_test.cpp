@@ -137,7 +137,7 @@ TEST_F(MessageTest, UpdateRegionIsTheUnionOfInvalidatedRectsAndBeginPaintValidat
     EndPaint(w_, &ps);
     EXPECT_FALSE(GetUpdateRect(w_, &u, FALSE));
 }
-} // namespace
+}  // namespace
 
 namespace {
 class FilterTest : public UiTest {};
@@ -155,4 +155,4 @@ TEST_F(FilterTest, GetMessageForOneWindowDoesNotSpinOnAnotherWindowsDueTimer)
     EXPECT_EQ(m.hwnd, b);
     EXPECT_EQ(PlatUiGetClock(), 150u);
 }
-} // namespace
+}  // namespace

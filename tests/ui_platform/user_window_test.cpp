@@ -19,9 +19,10 @@ TEST_F(WindowTest, CreationSendsNcCreateNcCalcSizeCreateSizeMoveThenParentNotify
     Log().clear();
     HWND child = MakeLogged("child", WS_CHILD | WS_VISIBLE, top, 7, 5, 6, 30, 20);
     ASSERT_TRUE(child);
-    std::vector<std::string> want = {"child WM_NCCREATE", "child WM_NCCALCSIZE", "child WM_CREATE", "child WM_SIZE",
-                                     "child WM_MOVE", "top WM_PARENTNOTIFY", "child WM_SHOWWINDOW",
-                                     "child WM_WINDOWPOSCHANGED"};
+    std::vector<std::string> want = {"child WM_NCCREATE",   "child WM_NCCALCSIZE",
+                                     "child WM_CREATE",     "child WM_SIZE",
+                                     "child WM_MOVE",       "top WM_PARENTNOTIFY",
+                                     "child WM_SHOWWINDOW", "child WM_WINDOWPOSCHANGED"};
     EXPECT_EQ(Log(), want);
     EXPECT_EQ(GetParent(child), top);
     EXPECT_EQ(GetDlgItem(top, 7), child);
@@ -36,7 +37,7 @@ TEST_F(WindowTest, DestroySendsWmDestroyParentFirstAndWmNcDestroyChildrenFirst)
     MakeLogged("b", WS_CHILD, top, 2);
     Log().clear();
     ASSERT_TRUE(DestroyWindow(top));
-    std::vector<std::string> want = {"top WM_DESTROY", "a WM_DESTROY", "a1 WM_DESTROY", "b WM_DESTROY",
+    std::vector<std::string> want = {"top WM_DESTROY",  "a WM_DESTROY",   "a1 WM_DESTROY",  "b WM_DESTROY",
                                      "a1 WM_NCDESTROY", "a WM_NCDESTROY", "b WM_NCDESTROY", "top WM_NCDESTROY"};
     EXPECT_EQ(LogOf({"WM_DESTROY", "WM_NCDESTROY"}), want);
     EXPECT_FALSE(IsWindow(top));
@@ -165,4 +166,4 @@ TEST_F(WindowTest, ZOrderPutsChildrenInCreationOrderAndSetWindowPosMovesThem)
     EXPECT_EQ(FindWindowExW(top, NULL, NULL, u"b"), b);
     EXPECT_EQ(FindWindowW(u"Logging", u"top"), top);
 }
-} // namespace
+}  // namespace

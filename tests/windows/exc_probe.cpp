@@ -23,8 +23,7 @@ typedef INT32(WINAPI* StatusFn)(UINT32, UINT32, void*, UINT32);
 typedef INT32(WINAPI* UpdateFn)(HANDLE, LPCSTR, INT32*);
 typedef INT32(WINAPI* ValueFn)(HANDLE, LPCSTR, INT32, INT32, LPSTR, INT32*);
 
-template <typename T>
-T Bind(HMODULE m, const char* name)
+template <typename T> T Bind(HMODULE m, const char* name)
 {
     T f = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
     if (!f) printf("missing export %s\n", name);

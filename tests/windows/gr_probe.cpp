@@ -49,9 +49,9 @@ static void RefuseForeignDevice(const DRVENABLEDATA& d)
         const char* name;
         ULONG index;
     };
-    static const Call kCalls[] = {{"DrvStartDoc", INDEX_DrvStartDoc}, {"DrvStartPage", INDEX_DrvStartPage},
-                                  {"DrvSendPage", INDEX_DrvSendPage}, {"DrvEndDoc", INDEX_DrvEndDoc},
-                                  {"DrvStartBanding", INDEX_DrvStartBanding}, {"DrvNextBand", INDEX_DrvNextBand},
+    static const Call kCalls[] = {{"DrvStartDoc", INDEX_DrvStartDoc},          {"DrvStartPage", INDEX_DrvStartPage},
+                                  {"DrvSendPage", INDEX_DrvSendPage},          {"DrvEndDoc", INDEX_DrvEndDoc},
+                                  {"DrvStartBanding", INDEX_DrvStartBanding},  {"DrvNextBand", INDEX_DrvNextBand},
                                   {"DrvEnableSurface", INDEX_DrvEnableSurface}};
     for (const Call& c : kCalls) {
         PFN f = Hook(d, c.index);
@@ -62,13 +62,13 @@ static void RefuseForeignDevice(const DRVENABLEDATA& d)
         SetLastError(0);
         LONG_PTR r = 0;
         switch (c.index) {
-            case INDEX_DrvStartDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD))(void (*)(void))f)(&so, doc, 1); break;
-            case INDEX_DrvStartPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))(void (*)(void))f)(&so); break;
-            case INDEX_DrvSendPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))(void (*)(void))f)(&so); break;
-            case INDEX_DrvEndDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, FLONG))(void (*)(void))f)(&so, 0); break;
-            case INDEX_DrvStartBanding: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))(void (*)(void))f)(&so, &origin); break;
-            case INDEX_DrvNextBand: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))(void (*)(void))f)(&so, &origin); break;
-            case INDEX_DrvEnableSurface: r = (LONG_PTR)((HSURF(APIENTRY*)(DHPDEV))(void (*)(void))f)((DHPDEV)foreign); break;
+        case INDEX_DrvStartDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD))(void (*)(void))f)(&so, doc, 1); break;
+        case INDEX_DrvStartPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))(void (*)(void))f)(&so); break;
+        case INDEX_DrvSendPage: r = ((BOOL(APIENTRY*)(SURFOBJ*))(void (*)(void))f)(&so); break;
+        case INDEX_DrvEndDoc: r = ((BOOL(APIENTRY*)(SURFOBJ*, FLONG))(void (*)(void))f)(&so, 0); break;
+        case INDEX_DrvStartBanding: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))(void (*)(void))f)(&so, &origin); break;
+        case INDEX_DrvNextBand: r = ((BOOL(APIENTRY*)(SURFOBJ*, POINTL*))(void (*)(void))f)(&so, &origin); break;
+        case INDEX_DrvEnableSurface: r = (LONG_PTR)((HSURF(APIENTRY*)(DHPDEV))(void (*)(void))f)((DHPDEV)foreign); break;
         }
         DWORD error = GetLastError();
         printf("%s of a foreign device: %ld error %u\n", c.name, (long)r, (unsigned)error);
@@ -83,8 +83,8 @@ static void RefuseForeignDevice(const DRVENABLEDATA& d)
     // (The headers differ on the type of the GDIINFO argument: a pointer either way.)
     typedef DHPDEV(APIENTRY * EnablePdevFn)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, void*, ULONG, DEVINFO*, HDEV, LPWSTR,
                                             HANDLE);
-    DHPDEV pdev = ((EnablePdevFn)(void (*)(void))enablePdev)(NULL, NULL, HS_DDI_MAX, patterns, sizeof gdi, &gdi, sizeof devinfo, &devinfo,
-                                             NULL, device, NULL);
+    DHPDEV pdev = ((EnablePdevFn)(void (*)(void))enablePdev)(NULL, NULL, HS_DDI_MAX, patterns, sizeof gdi, &gdi,
+                                                             sizeof devinfo, &devinfo, NULL, device, NULL);
     DWORD error = GetLastError();
     printf("DrvEnablePDEV without a printer: %s error %u\n", pdev ? "a device" : "no device", (unsigned)error);
 }
@@ -100,9 +100,10 @@ int main()
         return 1;
     }
     EnableDriverFn enable = reinterpret_cast<EnableDriverFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvEnableDriver")));
-    QueryDriverInfoFn query =
-        reinterpret_cast<QueryDriverInfoFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvQueryDriverInfo")));
-    DisableDriverFn disable = reinterpret_cast<DisableDriverFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvDisableDriver")));
+    QueryDriverInfoFn query = reinterpret_cast<QueryDriverInfoFn>(
+        reinterpret_cast<void*>(GetProcAddress(m, "DrvQueryDriverInfo")));
+    DisableDriverFn disable = reinterpret_cast<DisableDriverFn>(
+        reinterpret_cast<void*>(GetProcAddress(m, "DrvDisableDriver")));
     printf("exports: DrvEnableDriver %s, DrvQueryDriverInfo %s, DrvDisableDriver %s\n", enable ? "found" : "missing",
            query ? "found" : "missing", disable ? "found" : "missing");
     if (!enable || !query || !disable) return 1;
@@ -135,7 +136,8 @@ int main()
     printf("engine 0x%x: %d version 0x%x hooks %u\n", (unsigned)DDI_DRIVER_VERSION_NT5_01, ok, (unsigned)d.iDriverVersion,
            (unsigned)d.c);
     for (ULONG i = 0; ok && i < d.c; i++)
-        printf("hook %2u: index %u %s%s\n", (unsigned)(i + 1), (unsigned)d.pdrvfn[i].iFunc, d.pdrvfn[i].pfn ? "set" : "empty",
+        printf("hook %2u: index %u %s%s\n", (unsigned)(i + 1), (unsigned)d.pdrvfn[i].iFunc,
+               d.pdrvfn[i].pfn ? "set" : "empty",
                d.pdrvfn[i].pfn && !InModule(m, (void*)d.pdrvfn[i].pfn) ? " outside the library" : "");
     if (ok) RefuseForeignDevice(d);
     disable();

@@ -35,8 +35,7 @@ struct Exports {
 
 bool g_missing;
 
-template <typename T>
-void Bind(HMODULE m, const char* name, T* out)
+template <typename T> void Bind(HMODULE m, const char* name, T* out)
 {
     *out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
     if (!*out) {
@@ -98,8 +97,7 @@ void FreeTree(PatNode* n)
     GlobalFree(n);
 }
 
-template <typename T>
-void FreeList(T* n)
+template <typename T> void FreeList(T* n)
 {
     while (n) {
         T* next = n->next;
@@ -136,8 +134,8 @@ void PrintRecord(const char* title, const PrnInfoEx* r)
     printf("%s: model %s (index %u), maker %s, description %s\n", title, Text(r->modelName).c_str(), r->modelIndex,
            Text(r->makerName).c_str(), Text(r->description).c_str());
     printf("%s: versions %s %s %s, memory %u KB, online %u offline %u error %u no response %u\n", title,
-           Text(r->sysVersion).c_str(), Text(r->mainProgVersion).c_str(), Text(r->vpsVersion).c_str(),
-           (unsigned)r->memoryKB, r->online, r->offline, r->error, r->noResponse);
+           Text(r->sysVersion).c_str(), Text(r->mainProgVersion).c_str(), Text(r->vpsVersion).c_str(), (unsigned)r->memoryKB,
+           r->online, r->offline, r->error, r->noResponse);
     for (const PrnEngineState* s = r->engineStates; s; s = s->next)
         printf("%s: engine %u %s\n", title, (unsigned)s->code, Text(s->text).c_str());
     for (const PrnTray* t = r->trays; t; t = t->next)
@@ -169,13 +167,12 @@ void PrintQuery(const char* title, QueryInfo* q)
 
 const char* const kLocales[] = {"JP", "EN", "DE", "FR", "IT", "ES", "NL", "SV", "DA", "NO", "CS", "HU", "PL", "PT", "FI"};
 
-const char kAnswer[] =
-    "@PJL INFO CONFIG\r\nIN TRAYS [2 ENUMERATED]\r\n\tINTRAY1\r\n\tINTRAY2\r\nDUPLEX\r\n"
-    "MEMORY=262144\r\n\f@PJL INQUIRE FRONTCOVERPRINTTRAY\r\nTRAY1\r\n\f"
-    "@PJL INQUIRE INTRAY1SIZE\r\nA4SRT\r\n\f@PJL INQUIRE INTRAY1QUANT\r\nEND\r\n\f"
-    "@PJL INQUIRE INTRAY1MEDIA\r\nPLAIN\r\n\f@PJL INQUIRE INTRAY1\r\nUNLOCKED\r\n\f"
-    "@PJL INQUIRE INTRAYMSIZE\r\nA4SRT\r\n\f@PJL INQUIRE INTRAYMMEDIA\r\nPLAIN\r\n\f"
-    "@PJL INQUIRE INTRAYMULTI\r\nUNLOCKED\r\n\f@PJL INFO OUTBINSTATUS\r\nUPPER=READY\r\n\f";
+const char kAnswer[] = "@PJL INFO CONFIG\r\nIN TRAYS [2 ENUMERATED]\r\n\tINTRAY1\r\n\tINTRAY2\r\nDUPLEX\r\n"
+                       "MEMORY=262144\r\n\f@PJL INQUIRE FRONTCOVERPRINTTRAY\r\nTRAY1\r\n\f"
+                       "@PJL INQUIRE INTRAY1SIZE\r\nA4SRT\r\n\f@PJL INQUIRE INTRAY1QUANT\r\nEND\r\n\f"
+                       "@PJL INQUIRE INTRAY1MEDIA\r\nPLAIN\r\n\f@PJL INQUIRE INTRAY1\r\nUNLOCKED\r\n\f"
+                       "@PJL INQUIRE INTRAYMSIZE\r\nA4SRT\r\n\f@PJL INQUIRE INTRAYMMEDIA\r\nPLAIN\r\n\f"
+                       "@PJL INQUIRE INTRAYMULTI\r\nUNLOCKED\r\n\f@PJL INFO OUTBINSTATUS\r\nUPPER=READY\r\n\f";
 const char kDeviceId[] = "MFG:ZANDO;MDL:Brisel TQ C930DN;STS:40992,1,Load paper;VIJ:1200/;";
 }
 
@@ -259,7 +256,8 @@ int main()
     PrintRecord("status", status);
     PrnInfo* old = static_cast<PrnInfo*>(GlobalAlloc(GPTR, sizeof(PrnInfo)));
     ok = x.prnInfoExToPrnInfo(printer, old, 0);
-    printf("old record: %d, %u bytes, hash %016llx\n", ok, (unsigned)sizeof(PrnInfo), ok ? Hash(old, sizeof(PrnInfo)) : 0ull);
+    printf("old record: %d, %u bytes, hash %016llx\n", ok, (unsigned)sizeof(PrnInfo),
+           ok ? Hash(old, sizeof(PrnInfo)) : 0ull);
     GlobalFree(old);
 
     // The state as text and picture in every language.
@@ -272,18 +270,21 @@ int main()
             char text[512];
             DWORD length = sizeof text;
             if (x.getStatusString(1, input, 3, kind, text, &length))
-                printf("  %s %u: %s\n", kind == 1 ? "status" : "message", (unsigned)length, Visible(text, strlen(text)).c_str());
+                printf("  %s %u: %s\n", kind == 1 ? "status" : "message", (unsigned)length,
+                       Visible(text, strlen(text)).c_str());
             else printf("  %s: none (error %u)\n", kind == 1 ? "status" : "message", (unsigned)GetLastError());
         }
         for (const char* tray : {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}) {
             char name[256];
             DWORD length = sizeof name;
-            if (x.getDeviceName(1, tray, 0x97, name, &length)) printf("  tray %s: %s\n", tray, Visible(name, strlen(name)).c_str());
+            if (x.getDeviceName(1, tray, 0x97, name, &length))
+                printf("  tray %s: %s\n", tray, Visible(name, strlen(name)).c_str());
             else printf("  tray %s: none (error %u)\n", tray, (unsigned)GetLastError());
         }
         char help[MAX_PATH];
         DWORD length = sizeof help;
-        if (x.getStatusHelpFileName(1, printer, nullptr, help, &length)) printf("  help: %s\n", Visible(help, strlen(help)).c_str());
+        if (x.getStatusHelpFileName(1, printer, nullptr, help, &length))
+            printf("  help: %s\n", Visible(help, strlen(help)).c_str());
         else printf("  help: none (error %u)\n", (unsigned)GetLastError());
     }
     x.setLocale("EN");

@@ -79,9 +79,9 @@ void PrintSum(const void* data, size_t size)
 
 void PrintDevmodeFields(const DEVMODEW* dm)
 {
-    printf("  device \"%s\" version 0x%x size %u extra %u paper %d orientation %d copies %d\n", ProbeUtf8(dm->dmDeviceName).c_str(),
-           (unsigned)dm->dmSpecVersion, (unsigned)dm->dmSize, (unsigned)dm->dmDriverExtra, (int)dm->dmPaperSize,
-           (int)dm->dmOrientation, (int)dm->dmCopies);
+    printf("  device \"%s\" version 0x%x size %u extra %u paper %d orientation %d copies %d\n",
+           ProbeUtf8(dm->dmDeviceName).c_str(), (unsigned)dm->dmSpecVersion, (unsigned)dm->dmSize,
+           (unsigned)dm->dmDriverExtra, (int)dm->dmPaperSize, (int)dm->dmOrientation, (int)dm->dmCopies);
 }
 
 // The printer's own devmode (PRINTER_INFO_2's), or none.
@@ -185,10 +185,9 @@ bool BindExc(HMODULE m, ExcLibrary* x)
     x->watermarks = ProbeBind<ExcGetWaterMarkListFn>(m, "ExcGetWaterMarkList");
     x->iniName = ProbeBind<ExcGetIniFileNameFn>(m, "ExcGetIniFileName");
     x->driverDevmode = ProbeBind<ExcGetDriverDevmodeFn>(m, "ExcGetDriverDevmode");
-    return x->checkApi && x->enable && x->disable && x->lastError && x->caps && x->devmode && x->devmodeEx &&
-           x->getStatus && x->setStatus && x->exclusive && x->freeExclusive && x->setBase && x->getBase && x->update &&
-           x->getChange && x->getValue && x->printerOption && x->printerValue && x->watermarks && x->iniName &&
-           x->driverDevmode;
+    return x->checkApi && x->enable && x->disable && x->lastError && x->caps && x->devmode && x->devmodeEx && x->getStatus &&
+           x->setStatus && x->exclusive && x->freeExclusive && x->setBase && x->getBase && x->update && x->getChange &&
+           x->getValue && x->printerOption && x->printerValue && x->watermarks && x->iniName && x->driverDevmode;
 }
 
 // A text answer of the PJL session with its result and length, line ends shown.
@@ -208,7 +207,6 @@ void PrintText(const char* what, INT32 result, const char* text, INT32 length)
     }
     printf("\n");
 }
-
 
 int DriveApplicationLibrary()
 {
@@ -296,7 +294,8 @@ int DriveApplicationLibrary()
         UINT32 rec[8] = {1, s.value, 0, 0, 0, 0, 0, 0};
         BYTE changed[64] = {0};
         INT32 r = x.setStatus(h, s.id, rec, changed, 0);
-        printf("set status %u to %u: %d last error %d, changed:", (unsigned)s.id, (unsigned)s.value, (int)r, (int)x.lastError(h));
+        printf("set status %u to %u: %d last error %d, changed:", (unsigned)s.id, (unsigned)s.value, (int)r,
+               (int)x.lastError(h));
         for (BYTE b : changed) printf(" %02X", b);
         printf("\n");
         UINT32 back[8] = {0};
@@ -461,7 +460,8 @@ LONG OpenSheet(const char* name, SheetsFn fn, LPARAM header, DWORD* result)
     LONG answer = CommonPropertySheetUIW(NULL, pfn, header, result);
     PLAT_UI_MSGBOX box;
     for (UINT i = before; i < PlatUiGetMessageBoxCount() && PlatUiGetMessageBox(i, &box); i++)
-        printf("a message in front of the %s sheet: \"%s\" \"%s\"\n", name, ProbeUtf8(box.caption).c_str(), ProbeUtf8(box.text).c_str());
+        printf("a message in front of the %s sheet: \"%s\" \"%s\"\n", name, ProbeUtf8(box.caption).c_str(),
+               ProbeUtf8(box.text).c_str());
     return answer;
 #endif
 }
@@ -553,7 +553,8 @@ int DrivePrinterInterface(HANDLE printer)
         printf("\n");
         PrintDevmodeFields((const DEVMODEW*)out.data());
         std::fill(out.begin(), out.end(), 0);
-        LONG l = docProps(NULL, printer, &name[0], (PDEVMODEW)out.data(), (PDEVMODEW)in.data(), DM_IN_BUFFER | DM_OUT_BUFFER);
+        LONG l = docProps(NULL, printer, &name[0], (PDEVMODEW)out.data(), (PDEVMODEW)in.data(),
+                          DM_IN_BUFFER | DM_OUT_BUFFER);
         printf("DrvDocumentProperties of a landscape devmode: %ld", (long)l);
         PrintSum(out.data(), out.size());
         printf("\n");
@@ -635,10 +636,14 @@ int RunDocumentEvents(HANDLE printer)
     static const struct {
         INT code;
         const char* name;
-    } kEvents[] = {{DOCUMENTEVENT_CREATEDCPRE, "create DC, before"}, {DOCUMENTEVENT_CREATEDCPOST, "create DC, after"},
-                   {DOCUMENTEVENT_STARTDOC, "start document"},       {DOCUMENTEVENT_STARTDOCPOST, "start document, after"},
-                   {DOCUMENTEVENT_STARTPAGE, "start page"},          {DOCUMENTEVENT_ENDPAGE, "end page"},
-                   {DOCUMENTEVENT_ENDDOC, "end document"},        {DOCUMENTEVENT_ENDDOCPOST, "end document, after"},
+    } kEvents[] = {{DOCUMENTEVENT_CREATEDCPRE, "create DC, before"},
+                   {DOCUMENTEVENT_CREATEDCPOST, "create DC, after"},
+                   {DOCUMENTEVENT_STARTDOC, "start document"},
+                   {DOCUMENTEVENT_STARTDOCPOST, "start document, after"},
+                   {DOCUMENTEVENT_STARTPAGE, "start page"},
+                   {DOCUMENTEVENT_ENDPAGE, "end page"},
+                   {DOCUMENTEVENT_ENDDOC, "end document"},
+                   {DOCUMENTEVENT_ENDDOCPOST, "end document, after"},
                    {DOCUMENTEVENT_DELETEDC, "delete DC"}};
     HDC dc = NULL;
     for (const auto& e : kEvents) {

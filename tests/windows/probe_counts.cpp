@@ -40,7 +40,8 @@ unsigned long long ProbeMicroseconds()
     LARGE_INTEGER now, rate;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&rate);
-    return (unsigned long long)(now.QuadPart / rate.QuadPart * 1000000 + now.QuadPart % rate.QuadPart * 1000000 / rate.QuadPart);
+    return (unsigned long long)(now.QuadPart / rate.QuadPart * 1000000 +
+                                now.QuadPart % rate.QuadPart * 1000000 / rate.QuadPart);
 }
 
 void ProbeKeepSystemImports(void* module)

@@ -7,7 +7,7 @@ struct ProbeProcessCounts {
     // out the lowest free slot of the process's handle table, so a handle left open each round
     // raises it round by round. (Wine's GetProcessHandleCount answers 0.)
     unsigned long long nextHandle;
-    unsigned long tlsIndex;           // the index the next TlsAlloc gives (freed again at once)
+    unsigned long tlsIndex;  // the index the next TlsAlloc gives (freed again at once)
     // The committed private memory of the process, summed over its regions (VirtualQuery);
     // Wine's process memory counters give no private usage.
     unsigned long long privateBytes;

@@ -22,7 +22,8 @@ bool ProbeSetDevmodeItem(std::vector<BYTE>* devmode, const std::string& set, std
     UINT64 item = row->id;
     UINT size = ITEM_SIZE(row->sizeType), type = ITEM_TYPE(row->sizeType);
     // Section 1 of the value block is the devmode itself, from its first byte.
-    if (ITEM_SECTION(row->sizeType) != 1) return *why = "item " + std::to_string(item) + " is not held in the devmode", false;
+    if (ITEM_SECTION(row->sizeType) != 1)
+        return *why = "item " + std::to_string(item) + " is not held in the devmode", false;
     // A switch is one bit of the little-endian word of the item's size at its place.
     bool bit = type >= ITYPE_BIT0 && type <= ITYPE_BIT0 + 31;
     UINT bytes = type == ITYPE_U8 ? 1 : type == ITYPE_U16 ? 2 : type == ITYPE_U32 ? 4 : 0;
@@ -34,7 +35,8 @@ bool ProbeSetDevmodeItem(std::vector<BYTE>* devmode, const std::string& set, std
     const DEVMODEW* dm = (const DEVMODEW*)devmode->data();
     size_t whole = (size_t)dm->dmSize + dm->dmDriverExtra;
     if (whole > devmode->size() || VDM_SECTION1_BASE + row->offset + bytes > whole)
-        return *why = "the devmode of " + std::to_string(whole) + " bytes does not reach item " + std::to_string(item), false;
+        return *why = "the devmode of " + std::to_string(whole) + " bytes does not reach item " + std::to_string(item),
+               false;
     BYTE* at = devmode->data() + VDM_SECTION1_BASE + row->offset;
     if (bit) {
         UINT64 word = 0, mask = (UINT64)1 << (type - ITYPE_BIT0);

@@ -260,8 +260,8 @@ HMODULE ProbeLoadConfig(HANDLE printer)
     const DRIVER_INFO_2W* d = (const DRIVER_INFO_2W*)info.data();
     HMODULE m = ProbeLoadDriverLibrary(d->pConfigFile);
     if (!m)
-        printf("the configuration library %s does not load: error %u\n", ProbeUtf8(ProbeBaseName(d->pConfigFile).c_str()).c_str(),
-               (unsigned)GetLastError());
+        printf("the configuration library %s does not load: error %u\n",
+               ProbeUtf8(ProbeBaseName(d->pConfigFile).c_str()).c_str(), (unsigned)GetLastError());
     return m;
 }
 

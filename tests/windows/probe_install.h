@@ -30,8 +30,7 @@ bool ProbeNameLess(const ProbeWString& a, const ProbeWString& b);
 bool ProbeRunningUnderWine();
 
 // A function of a loaded library by name; a missing one is reported on standard output.
-template <typename T>
-T ProbeBind(HMODULE m, const char* name)
+template <typename T> T ProbeBind(HMODULE m, const char* name)
 {
     T f = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
     if (!f) printf("missing export %s\n", name);

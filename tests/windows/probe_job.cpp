@@ -97,7 +97,8 @@ bool TakeJobFile(DWORD job, std::vector<BYTE>* bytes)
     BYTE chunk[65536];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(f, chunk, sizeof chunk, &got, NULL) != FALSE) && got) bytes->insert(bytes->end(), chunk, chunk + got);
+    while ((ok = ReadFile(f, chunk, sizeof chunk, &got, NULL) != FALSE) && got)
+        bytes->insert(bytes->end(), chunk, chunk + got);
     CloseHandle(f);
     DeleteFileW(path.c_str());
     return ok;

@@ -94,42 +94,66 @@ const RoadCase kCases[] = {
     // name (APLPAGELAYOUT, LANDSCAPE = 2), and changes only the variables of its base, which the
     // default job gives no BINDING line.
     {"landscape, 2-sided",
-     DMORIENT_LANDSCAPE, DMDUP_HORIZONTAL, 0, 0, {},
+     DMORIENT_LANDSCAPE,
+     DMDUP_HORIZONTAL,
+     0,
+     0,
+     {},
      {{API_STATUS_ORIENTATION, DMORIENT_LANDSCAPE, 0}, {API_STATUS_DUPLEX, 3, 1}},
-     {"@PJL SET APLPAGELAYOUT = LANDSCAPE", "@PJL SET DUPLEX = ON"}, nullptr,
+     {"@PJL SET APLPAGELAYOUT = LANDSCAPE", "@PJL SET DUPLEX = ON"},
+     nullptr,
      {"@PJL SET ORIENTATION = LANDSCAPE ", "@PJL SET DUPLEX = ON ", "@PJL SET BINDING = LEFT ", "@PJL SET BOOKLET = OFF "},
      {"@PJL SET APLPAGELAYOUT = LANDSCAPE ", "@PJL SET DUPLEX = ON "},
-     kLayoutPage, kTwoSidedBox},
+     kLayoutPage,
+     kTwoSidedBox},
     // Four pages per sheet: "Command : NupOn { GroupType VPD_IDC_EDIT_CHOICE_NUP_TYPE }", whose
     // command {"@PJL SET NUP = " " <0D0A>"} with "IDB_E_LAY_4A_P: "4IN1P1"".
     {"four pages per sheet",
-     0, 0, 0, 0, {"vdmFuncSelectNup=1", "vdmNUPPOSTKind=2", "vdmNUPType=33"},
+     0,
+     0,
+     0,
+     0,
+     {"vdmFuncSelectNup=1", "vdmNUPPOSTKind=2", "vdmNUPType=33"},
      {{API_STATUS_NUP, 33, 1}},
-     {"@PJL SET NUP = 4IN1P1"}, nullptr,
+     {"@PJL SET NUP = 4IN1P1"},
+     nullptr,
      {"@PJL SET NUP = 4IN1P1 "},
      {"@PJL SET NUP = 4IN1P1 "},
-     0, 0},
+     0,
+     0},
     // Stapled, the finisher installed: "Command : StapleOn { GroupType
     // VPD_IDC_FINISH_CHOICE_STAPLE_TYPE }" with {"@PJL SET STAPLE = " " <0D0A>"} and
     // "IDB_E_STP_1L_P: "LEFTTOP""; stapling needs collated copies ("*VPD_IDC_FINISH_CHOICE_SORT
     // True: "@PJL SET COLLATE = SORT <0D0A>""). The PJL interface has no STAPLE variable.
     {"stapled at the top left",
-     0, 0, 0, 0, {"vdmFuncSelectSort=1", "vdmFuncSelectStaple=1", "vdmStapleType=50"},
+     0,
+     0,
+     0,
+     0,
+     {"vdmFuncSelectSort=1", "vdmFuncSelectStaple=1", "vdmStapleType=50"},
      {{API_STATUS_SORT, 1, 1}, {API_STATUS_STAPLE, 50, 1}},
-     {}, "the PJL interface has no job variable STAPLE",
+     {},
+     "the PJL interface has no job variable STAPLE",
      {"@PJL SET COLLATE = SORT ", "@PJL SET STAPLE = LEFTTOP "},
      {},
-     0, 0},
+     0,
+     0},
     // Three copies in black and white: {"@PJL SET COPIES = " " <0D0A>"} with the number, and
     // {"@PJL SET COLORSELECT = " " <0D0A>"} with "IDS_MONO: "MONO"" (DMCOLOR_MONOCHROME; the
     // interface's COLORSELECT MONO = 1).
     {"3 copies, black and white",
-     0, 0, 3, DMCOLOR_MONOCHROME, {},
+     0,
+     0,
+     3,
+     DMCOLOR_MONOCHROME,
+     {},
      {{API_STATUS_COPIES, 3, 0}, {API_STATUS_COLOR, DMCOLOR_MONOCHROME, 0}},
-     {"@PJL SET COPIES = 3", "@PJL SET COLORSELECT = MONO"}, nullptr,
+     {"@PJL SET COPIES = 3", "@PJL SET COLORSELECT = MONO"},
+     nullptr,
      {"@PJL SET COPIES = 3 ", "@PJL SET COLORSELECT = MONO "},
      {"@PJL SET COPIES = 3 ", "@PJL SET COLORSELECT = MONO "},
-     0, 0},
+     0,
+     0},
 };
 
 // The variable a PJL line sets ("" when it sets none): the word after "@PJL SET".
@@ -182,7 +206,7 @@ struct Probe {
     HANDLE printer = NULL;
     HMODULE graphics = NULL, exc = NULL;
     FILE* out = NULL;
-    ScriptProgram page;   // one blank page
+    ScriptProgram page;  // one blank page
     int failures = 0;
 };
 
@@ -267,12 +291,12 @@ struct SheetPlay {
     int step = 0, ticks = 0, pageTicks = 0;
     bool checked = false;
     std::string fault;
-    std::vector<std::string> messages;   // the driver's messages in front of the sheet, answered
+    std::vector<std::string> messages;  // the driver's messages in front of the sheet, answered
 } g_play;
 
-const UINT kSheetTick = 100;   // ms
-const int kSheetTicks = 300;   // the sheet's time, in ticks, before the probe gives up
-const int kSettleTicks = 5;    // the ticks a page is up before the user works it
+const UINT kSheetTick = 100;  // ms
+const int kSheetTicks = 300;  // the sheet's time, in ticks, before the probe gives up
+const int kSettleTicks = 5;   // the ticks a page is up before the user works it
 
 // One tick of the user: once the sheet's first page is up and has settled (a sheet worked or
 // closed before its page has initialised may hand back no devmode), the case's page chosen;
@@ -395,23 +419,22 @@ void SheetRoad(Probe* p, const RoadCase& c)
         g_play.messages.push_back("\"" + ProbeUtf8(box.caption) + "\" \"" + ProbeUtf8(box.text) + "\"");
 #endif
     FreeLibrary(ui);
-    for (const std::string& m : g_play.messages) fprintf(p->out, "== %s: %s, a message answered: %s\n", c.name, kRoad, m.c_str());
+    for (const std::string& m : g_play.messages)
+        fprintf(p->out, "== %s: %s, a message answered: %s\n", c.name, kRoad, m.c_str());
     if (!g_play.fault.empty()) return Refused(p, c, kRoad, g_play.fault);
-    if (!g_play.checked) return Refused(p, c, kRoad, "control " + std::to_string(c.sheetControl) + " is not checked after the click");
+    if (!g_play.checked)
+        return Refused(p, c, kRoad, "control " + std::to_string(c.sheetControl) + " is not checked after the click");
     // (The devmode buffer was zeroed: a size of 0 is no devmode handed back.)
     if (answer != CPSUI_OK || (LONG)result != CPSUI_OK || ((const DEVMODEW*)out.data())->dmSize == 0)
-        return Refused(p, c, kRoad, "the sheet ended with OK answers " + std::to_string((long)answer) + ", result " +
-                                        std::to_string((long)(LONG)result) + ", and hands back no devmode");
+        return Refused(p, c, kRoad,
+                       "the sheet ended with OK answers " + std::to_string((long)answer) + ", result " +
+                           std::to_string((long)(LONG)result) + ", and hands back no devmode");
     std::vector<std::string> header;
     if (!PrintedHeader(p, out, u"roads_probe", &header)) return Refused(p, c, kRoad, "the job was not printed");
     Report(p, c, kRoad, "the job header", c.job, header);
 }
 
-template <typename T>
-T Export(HMODULE m, const char* name)
-{
-    return ProbeBind<T>(m, name);
-}
+template <typename T> T Export(HMODULE m, const char* name) { return ProbeBind<T>(m, name); }
 
 // The application interface's status sets, then the handle's devmode printed.
 void StatusRoad(Probe* p, const RoadCase& c)
@@ -530,7 +553,8 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     if (argc != 3) {
-        fprintf(stderr, "usage: roads_probe STAGE OUT (the folder of the driver's files, the file of the job headers to write)\n");
+        fprintf(stderr,
+                "usage: roads_probe STAGE OUT (the folder of the driver's files, the file of the job headers to write)\n");
         return 2;
     }
     ProbeHoldClock();

@@ -54,9 +54,9 @@ void DumpChildren(HWND page, HWND parent, int depth, FILE* out)
         GetWindowRect(c, &r);
         MapWindowPoints(HWND_DESKTOP, page, (POINT*)&r, 2);
         LONG style = GetWindowLongW(c, GWL_STYLE);
-        fprintf(out, "control %d %s %d %s %s %s %ld %ld %ld %ld\n", depth, ClassOf(c).c_str(), GetDlgCtrlID(c), TextOf(c).c_str(),
-                (style & WS_DISABLED) ? "disabled" : "enabled", (style & WS_VISIBLE) ? "visible" : "hidden", (long)r.left,
-                (long)r.top, (long)r.right, (long)r.bottom);
+        fprintf(out, "control %d %s %d %s %s %s %ld %ld %ld %ld\n", depth, ClassOf(c).c_str(), GetDlgCtrlID(c),
+                TextOf(c).c_str(), (style & WS_DISABLED) ? "disabled" : "enabled",
+                (style & WS_VISIBLE) ? "visible" : "hidden", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
         DumpChildren(page, c, depth + 1, out);
     }
 }

@@ -122,10 +122,7 @@ unsigned contextEvery = 1;
 unsigned heavyEvery = 1;
 
 // Whether a kind of call that runs every `every`-th round is due in this round.
-bool Due(unsigned every)
-{
-    return (currentRound - 1) % every == 0;
-}
+bool Due(unsigned every) { return (currentRound - 1) % every == 0; }
 
 // Prints why a round failed; false.
 bool Failed(const char* format, ...)
@@ -389,7 +386,8 @@ int Soak(const Library& lib, HANDLE printer, const ScriptProgram& program, unsig
     printf("); after round %u and %u: next handle 0x%llx and 0x%llx, next TLS index %lu and %lu, private bytes %llu "
            "and %llu (%+lld KiB), heap bytes in use %llu and %llu (%+lld bytes)%s\n",
            warm, rounds, settled.nextHandle, last.nextHandle, settled.tlsIndex, last.tlsIndex, settled.privateBytes,
-           last.privateBytes, growth / 1024, settled.heapBytes, last.heapBytes, heapGrowth, handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
+           last.privateBytes, growth / 1024, settled.heapBytes, last.heapBytes, heapGrowth,
+           handlesFlat && tlsFlat && bytesFlat ? "" : ": NOT FLAT");
     return handlesFlat && tlsFlat && bytesFlat ? 0 : 1;
 }
 
@@ -414,8 +412,7 @@ int main(int argc, char** argv)
     }
     unsigned long numbers[3] = {0, 1, 1};
     bool good = argc == 3 || argc == 5;
-    for (int i = 2; good && i < argc; i++)
-        good = ParseCount(argv[i], &numbers[i - 2]);
+    for (int i = 2; good && i < argc; i++) good = ParseCount(argv[i], &numbers[i - 2]);
     unsigned long rounds = numbers[0];
     good = good && numbers[1] <= rounds && numbers[2] <= rounds && numbers[2] % numbers[1] == 0;
     if (!good) {

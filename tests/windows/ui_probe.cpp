@@ -23,10 +23,10 @@ int main()
         printf("vplxui.dll cannot be loaded: error %u\n", (unsigned)GetLastError());
         return 1;
     }
-    static const char* const kNames[] = {"DrvDocumentPropertySheets", "DrvDevicePropertySheets", "DrvDocumentProperties",
-                                         "DrvAdvancedDocumentProperties", "PrinterProperties", "DrvDeviceCapabilities",
-                                         "DrvConvertDevMode", "DrvDocumentEvent", "DrvPrinterEvent", "DrvUpgradePrinter",
-                                         "DevQueryPrintEx"};
+    static const char* const kNames[] = {
+        "DrvDocumentPropertySheets", "DrvDevicePropertySheets", "DrvDocumentProperties", "DrvAdvancedDocumentProperties",
+        "PrinterProperties",         "DrvDeviceCapabilities",   "DrvConvertDevMode",     "DrvDocumentEvent",
+        "DrvPrinterEvent",           "DrvUpgradePrinter",       "DevQueryPrintEx"};
     bool all = true;
     for (const char* n : kNames) {
         bool found = GetProcAddress(m, n) != NULL;
@@ -59,7 +59,8 @@ int main()
     typedef LONG(WINAPI * PropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
     CapsFn caps = reinterpret_cast<CapsFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvDeviceCapabilities")));
     EventFn event = reinterpret_cast<EventFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvPrinterEvent")));
-    PropertiesFn properties = reinterpret_cast<PropertiesFn>(reinterpret_cast<void*>(GetProcAddress(m, "DrvDocumentProperties")));
+    PropertiesFn properties = reinterpret_cast<PropertiesFn>(
+        reinterpret_cast<void*>(GetProcAddress(m, "DrvDocumentProperties")));
     static const WORD kCaps[] = {DC_FIELDS, DC_PAPERS, DC_BINS, DC_DRIVER, DC_VERSION, DC_COPIES};
     for (WORD c : kCaps) {
         SetLastError(0);

@@ -168,8 +168,10 @@ bool ParseQuotedAt(const std::string& s, size_t i, std::u16string& out, std::str
                 uint32_t v = 0;
                 for (int k = 0; k < 4; k++) {
                     char h = s[i + k];
-                    int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-                          : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+                    int d = (h >= '0' && h <= '9')   ? h - '0'
+                            : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                            : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                     : -1;
                     if (d < 0) {
                         error = "bad \\u escape";
                         return false;
@@ -180,9 +182,7 @@ bool ParseQuotedAt(const std::string& s, size_t i, std::u16string& out, std::str
                 out.push_back(static_cast<char16_t>(v));
                 break;
             }
-            default:
-                error = std::string("unknown escape \\") + e;
-                return false;
+            default: error = std::string("unknown escape \\") + e; return false;
             }
             continue;
         }
@@ -217,10 +217,10 @@ bool ParseQuoted(const std::string& s, size_t i, std::u16string& out, std::strin
 
 // --- pictures -------------------------------------------------------------------------
 
-const uint8_t kPalette[16][3] = {  // red, green, blue
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128},
-    {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255},
-    {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+const uint8_t kPalette[16][3] = {
+    // red, green, blue
+    {0, 0, 0},       {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+    {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 };
 
 struct Picture {
@@ -229,7 +229,8 @@ struct Picture {
 
     void Set(long x, long y, int c)
     {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(c);
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(c);
     }
 };
 
@@ -280,7 +281,11 @@ bool ReadPicture(const std::string& path, Picture& pic, std::string& error)
             error = where + "drawing before \"size\"";
             return false;
         }
-        int count = op == "fill" ? 1 : op == "rect" || op == "frame" || op == "line" ? 5 : op == "disc" ? 4 : op == "tri" ? 7 : 0;
+        int count = op == "fill"                                    ? 1
+                    : op == "rect" || op == "frame" || op == "line" ? 5
+                    : op == "disc"                                  ? 4
+                    : op == "tri"                                   ? 7
+                                                                    : 0;
         if (!count) {
             error = where + "unknown drawing \"" + op + "\"";
             return false;
@@ -295,7 +300,8 @@ bool ReadPicture(const std::string& path, Picture& pic, std::string& error)
         } else if (op == "rect" || op == "frame") {
             for (long y = v[1]; y < v[1] + v[3]; y++)
                 for (long x = v[0]; x < v[0] + v[2]; x++)
-                    if (op == "rect" || y == v[1] || y == v[1] + v[3] - 1 || x == v[0] || x == v[0] + v[2] - 1) pic.Set(x, y, c);
+                    if (op == "rect" || y == v[1] || y == v[1] + v[3] - 1 || x == v[0] || x == v[0] + v[2] - 1)
+                        pic.Set(x, y, c);
         } else if (op == "line") {
             long dx = std::labs(v[2] - v[0]), dy = -std::labs(v[3] - v[1]);
             long sx = v[0] < v[2] ? 1 : -1, sy = v[1] < v[3] ? 1 : -1, err = dx + dy, x = v[0], y = v[1];
@@ -303,8 +309,14 @@ bool ReadPicture(const std::string& path, Picture& pic, std::string& error)
                 pic.Set(x, y, c);
                 if (x == v[2] && y == v[3]) break;
                 long e2 = 2 * err;
-                if (e2 >= dy) { err += dy; x += sx; }
-                if (e2 <= dx) { err += dx; y += sy; }
+                if (e2 >= dy) {
+                    err += dy;
+                    x += sx;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    y += sy;
+                }
             }
         } else if (op == "disc") {
             for (long y = v[1] - v[2]; y <= v[1] + v[2]; y++)
@@ -375,9 +387,9 @@ std::vector<uint8_t> VersionBlock(const uint16_t v[4])
 {
     std::vector<uint8_t> out;
     const char16_t key[] = u"VS_VERSION_INFO";
-    PutU16(out, 0);   // length, set below
-    PutU16(out, 52);  // VS_FIXEDFILEINFO
-    PutU16(out, 0);   // binary
+    PutU16(out, 0);                         // length, set below
+    PutU16(out, 52);                        // VS_FIXEDFILEINFO
+    PutU16(out, 0);                         // binary
     for (char16_t c : key) PutU16(out, c);  // with the terminator
     while (out.size() % 4) out.push_back(0);
     uint32_t ms = static_cast<uint32_t>(v[0]) << 16 | v[1], ls = static_cast<uint32_t>(v[2]) << 16 | v[3];
@@ -387,7 +399,6 @@ std::vector<uint8_t> VersionBlock(const uint16_t v[4])
     out[1] = static_cast<uint8_t>(out.size() >> 8);
     return out;
 }
-
 
 // --- dialogs, menus, icons and cursors ----------------------------------------------------
 
@@ -438,8 +449,10 @@ bool Number(const std::string& text, long long lo, long long hi, long long& v)
     long long n = 0;
     for (; i < text.size(); i++) {
         char c = text[i];
-        int d = (c >= '0' && c <= '9') ? c - '0' : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
-              : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int d = (c >= '0' && c <= '9')                 ? c - '0'
+                : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                       : -1;
         if (d < 0) return false;
         n = n * base + d;
     }
@@ -556,7 +569,8 @@ uint16_t ClassOrdinal(const std::string& name)
         const char* n = names[i];
         if (name.size() == strlen(n)) {
             bool same = true;
-            for (size_t k = 0; k < name.size(); k++) same = same && tolower((unsigned char)name[k]) == tolower((unsigned char)n[k]);
+            for (size_t k = 0; k < name.size(); k++)
+                same = same && tolower((unsigned char)name[k]) == tolower((unsigned char)n[k]);
             if (same) return static_cast<uint16_t>(0x80 + i);
         }
     }
@@ -564,8 +578,8 @@ uint16_t ClassOrdinal(const std::string& name)
 }
 
 // Options after the fixed fields: "style S", "exstyle S", "help N", "hidden", "disabled".
-bool Options(const std::vector<Token>& t, size_t i, uint32_t& style, uint32_t& exStyle, uint32_t& help,
-             bool control, std::string& error)
+bool Options(const std::vector<Token>& t, size_t i, uint32_t& style, uint32_t& exStyle, uint32_t& help, bool control,
+             std::string& error)
 {
     for (; i < t.size(); i++) {
         const std::string& w = t[i].word;
@@ -627,7 +641,8 @@ bool DialogHeader(const std::vector<Token>& t, DialogSource& d, std::string& err
     for (size_t i = 6; i < t.size(); i++) {
         if (!t[i].quoted && t[i].word == "font") {
             long long pt;
-            if (i + 2 >= t.size() || t[i + 1].quoted || !Number(t[i + 1].word, 1, 72, pt) || !t[i + 2].quoted || t[i + 2].text.empty()) {
+            if (i + 2 >= t.size() || t[i + 1].quoted || !Number(t[i + 1].word, 1, 72, pt) || !t[i + 2].quoted ||
+                t[i + 2].text.empty()) {
                 error = "font needs a point size (1-72) and a quoted face name";
                 return false;
             }
@@ -765,8 +780,12 @@ const uint32_t kRtBitmap = 2, kRtVersion = 16;
 
 struct Sources {
     std::map<uint32_t, std::map<uint32_t, std::u16string>> strings;  // language -> id -> text
-    std::vector<std::pair<uint32_t, std::string>> order;              // languages in first use
-    struct Named { uint32_t type, language; std::u16string name; std::vector<uint8_t> data; };
+    std::vector<std::pair<uint32_t, std::string>> order;             // languages in first use
+    struct Named {
+        uint32_t type, language;
+        std::u16string name;
+        std::vector<uint8_t> data;
+    };
     std::vector<Named> named;
     std::vector<Entry> numbered;
     bool haveComplete = false;
@@ -859,15 +878,17 @@ bool ReadSource(const char* path, Sources& src)
                 return Fail(where, "bitmap needs a name, a picture file and optionally \"mask\"");
             std::u16string wide(name.begin(), name.end());
             for (auto& n : src.named)
-                if (n.type == kRtBitmap && n.language == language && n.name == wide) return Fail(where, "bitmap " + name + " defined twice");
+                if (n.type == kRtBitmap && n.language == language && n.name == wide)
+                    return Fail(where, "bitmap " + name + " defined twice");
             Picture pic;
             std::string error;
             if (!ReadPicture(Folder(path) + "/" + file, pic, error)) return Fail(where, error);
-            if (name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos && std::stoul(name) <= 0xFFFF &&
-                std::stoul(name) > 0) {
+            if (name.size() <= 5 && name.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoul(name) <= 0xFFFF && std::stoul(name) > 0) {
                 uint32_t id = static_cast<uint32_t>(std::stoul(name));
                 for (auto& e : src.numbered)
-                    if (e.type == kRtBitmap && e.id == id && e.language == language) return Fail(where, "bitmap " + name + " defined twice");
+                    if (e.type == kRtBitmap && e.id == id && e.language == language)
+                        return Fail(where, "bitmap " + name + " defined twice");
                 src.numbered.push_back(Entry{kRtBitmap, id, Dib(pic, option == "mask"), language});
                 continue;
             }
@@ -919,13 +940,16 @@ bool ReadSource(const char* path, Sources& src)
                 long long n, hot[2] = {0, 0};
                 size_t want = icon ? 2 : 4;
                 if (t.size() != want || t[0].quoted || !Number(t[0].word, 0, 0xFFFF, n) || t[1].quoted ||
-                    (!icon && (t[2].quoted || t[3].quoted || !Number(t[2].word, 0, 1024, hot[0]) || !Number(t[3].word, 0, 1024, hot[1]))))
+                    (!icon && (t[2].quoted || t[3].quoted || !Number(t[2].word, 0, 1024, hot[0]) ||
+                               !Number(t[3].word, 0, 1024, hot[1]))))
                     return Fail(where, icon ? "icon needs an id (0-65535) and a picture file"
                                             : "cursor needs an id (0-65535), a picture file and the hot spot X Y");
                 Picture pic;
                 if (!ReadPicture(Folder(path) + "/" + t[1].word, pic, error)) return Fail(where, error);
-                if (pic.width > 256 || pic.height > 256) return Fail(where, "icon and cursor pictures are at most 256 x 256");
-                if (!icon && (hot[0] >= pic.width || hot[1] >= pic.height)) return Fail(where, "the hot spot lies outside the picture");
+                if (pic.width > 256 || pic.height > 256)
+                    return Fail(where, "icon and cursor pictures are at most 256 x 256");
+                if (!icon && (hot[0] >= pic.width || hot[1] >= pic.height))
+                    return Fail(where, "the hot spot lies outside the picture");
                 std::vector<uint8_t> image = IconImage(pic);
                 if (!icon) {
                     std::vector<uint8_t> withHot;
@@ -940,7 +964,8 @@ bool ReadSource(const char* path, Sources& src)
                 type = icon ? 14 : 12;
                 id = static_cast<uint32_t>(n);
                 for (auto& e : src.numbered)
-                    if (e.type == type && e.id == id && e.language == language) return Fail(where, kind + " " + std::to_string(n) + " defined twice");
+                    if (e.type == type && e.id == id && e.language == language)
+                        return Fail(where, kind + " " + std::to_string(n) + " defined twice");
                 src.numbered.push_back(Entry{icon ? 3u : 1u, imageId, image, language});
                 data = GroupDirectory(icon, pic, static_cast<uint32_t>(image.size()), imageId);
             } else if (kind == "dialog") {
@@ -953,7 +978,8 @@ bool ReadSource(const char* path, Sources& src)
                     if (got < 0) return Fail(at, error);
                     if (!got) return Fail(where, "dialog without its \"end\"");
                     if (!words[0].quoted && words[0].word == "end" && words.size() == 1) break;
-                    if (words[0].quoted || words[0].word != "control") return Fail(at, "a dialog holds \"control\" lines and ends with \"end\"");
+                    if (words[0].quoted || words[0].word != "control")
+                        return Fail(at, "a dialog holds \"control\" lines and ends with \"end\"");
                     words.erase(words.begin());
                     if (!ControlLine(words, d, error)) return Fail(at, error);
                 }
@@ -962,7 +988,8 @@ bool ReadSource(const char* path, Sources& src)
                 data = DialogTemplate(d);
             } else {
                 long long n;
-                if (t.size() != 1 || t[0].quoted || !Number(t[0].word, 0, 0xFFFF, n)) return Fail(where, "menu needs an id (0-65535)");
+                if (t.size() != 1 || t[0].quoted || !Number(t[0].word, 0, 0xFFFF, n))
+                    return Fail(where, "menu needs an id (0-65535)");
                 // Levels of the menu being read: the menu itself, then open popups.
                 std::vector<MenuItemSource> top;
                 std::vector<std::vector<MenuItemSource>*> levels = {&top};
@@ -1036,20 +1063,23 @@ bool ReadSource(const char* path, Sources& src)
             if (end == std::string::npos) return Fail(where, "format needs an id, the argument kinds and a text");
             want = line.substr(i, end - i);
             if (want == "-") want.clear();
-            else if (want.find_first_not_of("dcsS") != std::string::npos) return Fail(where, "format kinds are d, c, s, S or -");
+            else if (want.find_first_not_of("dcsS") != std::string::npos)
+                return Fail(where, "format kinds are d, c, s, S or -");
             i = line.find_first_not_of(" \t", end);
         }
         std::u16string text;
         std::string error;
-        if (i == std::string::npos || !ParseQuoted(line, i, text, error)) return Fail(where, error.empty() ? "string without a text" : error);
+        if (i == std::string::npos || !ParseQuoted(line, i, text, error))
+            return Fail(where, error.empty() ? "string without a text" : error);
         if (kind == "format") {
             std::string got;
             if (!FormatKinds(text, got, error)) return Fail(where, "format " + std::to_string(id) + ": " + error);
             if (got != want)
-                return Fail(where, "format " + std::to_string(id) + " takes \"" + (got.empty() ? "-" : got) + "\", its callers pass \"" +
-                                       (want.empty() ? "-" : want) + "\"");
+                return Fail(where, "format " + std::to_string(id) + " takes \"" + (got.empty() ? "-" : got) +
+                                       "\", its callers pass \"" + (want.empty() ? "-" : want) + "\"");
         }
-        if (!src.strings[language].emplace(id, text).second) return Fail(where, "string " + std::to_string(id) + " defined twice");
+        if (!src.strings[language].emplace(id, text).second)
+            return Fail(where, "string " + std::to_string(id) + " defined twice");
     }
     return true;
 }
@@ -1158,11 +1188,11 @@ void PutResEntry(std::vector<uint8_t>& out, uint32_t type, uint32_t id, const st
     PutResId(head, type, nullptr);
     PutResId(head, id, name);
     Align4(head);
-    PutU32(head, 0);                       // DataVersion
-    PutU16(head, data.empty() ? 0 : 0x1030); // MemoryFlags: moveable, pure, discardable
-    PutU16(head, language);                // LanguageId
-    PutU32(head, 0);                       // Version
-    PutU32(head, 0);                       // Characteristics
+    PutU32(head, 0);                          // DataVersion
+    PutU16(head, data.empty() ? 0 : 0x1030);  // MemoryFlags: moveable, pure, discardable
+    PutU16(head, language);                   // LanguageId
+    PutU32(head, 0);                          // Version
+    PutU32(head, 0);                          // Characteristics
     PutU32(out, static_cast<uint32_t>(data.size()));
     PutU32(out, static_cast<uint32_t>(8 + head.size()));
     out.insert(out.end(), head.begin(), head.end());
@@ -1197,11 +1227,12 @@ std::string EmbedSource(const std::vector<uint8_t>& bytes)
         out += buf;
         if (i % 24 == 23) out += "\n";
     }
-    out += "\n};\nextern \"C\" __attribute__((visibility(\"default\"))) const size_t VplxResourceImageSize = sizeof VplxResourceImage;\n";
+    out +=
+        "\n};\nextern \"C\" __attribute__((visibility(\"default\"))) const size_t VplxResourceImageSize = sizeof VplxResourceImage;\n";
     return out;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

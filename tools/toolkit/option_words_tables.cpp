@@ -18,10 +18,8 @@ const OptionSummaryRow kSummaries[] = {
 // dialog sets, as the private settings the driver keeps them in (the resolution, the 2-sided
 // switch, collating); the toner save level as its switch; the chosen quality set by its name.
 const OptionLabelRow kLabels[] = {
-    {ITEM_dmPrintQuality, ITEM_vdmDstResolutionBoth},
-    {ITEM_dmDuplex, ITEM_vdmFuncSelectDuplex},
-    {ITEM_dmCollate, ITEM_vdmFuncSelectSort},
-    {ITEM_vdmTonerSave, ITEM_vdmFuncSelectTonerSave},
+    {ITEM_dmPrintQuality, ITEM_vdmDstResolutionBoth}, {ITEM_dmDuplex, ITEM_vdmFuncSelectDuplex},
+    {ITEM_dmCollate, ITEM_vdmFuncSelectSort},         {ITEM_vdmTonerSave, ITEM_vdmFuncSelectTonerSave},
     {ITEM_vdmUserPrintMacro, ITEM_wdmUserSetName},
 };
 
@@ -38,15 +36,18 @@ const OptionPictureRow kPictures[] = {
 // The stored units: lengths in 1/1200 inch (the margins and the binding shift, which the pages
 // show in the display unit), percentages of the scale, points of the fonts, degrees of angles.
 const OptionUnitRow kUnits[] = {
-    {ITEM_vdmShiftMarginX, "1/1200 inch"}, {ITEM_vdmShiftMarginY, "1/1200 inch"},
-    {ITEM_vdmMarginOdd, "1/1200 inch"},    {ITEM_vdmMarginEven, "1/1200 inch"},
-    {ITEM_vdmScaleH, "%"},                 {ITEM_vdmScaleV, "%"},
-    {ITEM_vdmHFFontPoint, "pt"},           {ITEM_vdmCopyProtectFontPoint, "pt"},
+    {ITEM_vdmShiftMarginX, "1/1200 inch"},
+    {ITEM_vdmShiftMarginY, "1/1200 inch"},
+    {ITEM_vdmMarginOdd, "1/1200 inch"},
+    {ITEM_vdmMarginEven, "1/1200 inch"},
+    {ITEM_vdmScaleH, "%"},
+    {ITEM_vdmScaleV, "%"},
+    {ITEM_vdmHFFontPoint, "pt"},
+    {ITEM_vdmCopyProtectFontPoint, "pt"},
     {ITEM_vdmCopyProtectAngle, "degrees"},
 };
 
-template <typename Row, size_t N>
-const Row* Find(const Row (&rows)[N], UINT16 item)
+template <typename Row, size_t N> const Row* Find(const Row (&rows)[N], UINT16 item)
 {
     for (const Row& r : rows)
         if (r.item == item) return &r;

@@ -69,8 +69,8 @@ bool ToolParseYesNo(const char* text, bool* out)
 bool ToolNumberArg(const char* tool, const char* what, const char* text, uint64_t min, uint64_t max, uint64_t* out)
 {
     if (ToolParseNumber(text, min, max, out)) return true;
-    fprintf(stderr, "%s: %s must be a whole number from %llu to %llu (decimal or 0x hexadecimal), not \"%s\"\n", tool,
-            what, (unsigned long long)min, (unsigned long long)max, text ? text : "");
+    fprintf(stderr, "%s: %s must be a whole number from %llu to %llu (decimal or 0x hexadecimal), not \"%s\"\n", tool, what,
+            (unsigned long long)min, (unsigned long long)max, text ? text : "");
     return false;
 }
 

@@ -10,8 +10,8 @@
 // Exit codes of every tool.
 enum {
     TOOL_EXIT_OK = 0,
-    TOOL_EXIT_FAILED = 1,   // the work failed (a file, the printer, the machine root)
-    TOOL_EXIT_USAGE = 2,    // the command line was wrong
+    TOOL_EXIT_FAILED = 1,  // the work failed (a file, the printer, the machine root)
+    TOOL_EXIT_USAGE = 2,   // the command line was wrong
 };
 
 // True when any argument after the program name is "--help" or "-h".

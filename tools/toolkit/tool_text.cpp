@@ -45,8 +45,8 @@ std::string ToolErrorText(DWORD err)
                "/machine.db is damaged: move it aside, then set the root up again with vplxctl init and printer "
                "add, or vplxctl demo)";
     std::string message = ToolUtf8(buf, n);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.' ||
-                                message.back() == ' '))
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == '.' || message.back() == ' '))
         message.pop_back();
     // A sentence inside a sentence: the first letter small, unless the word is a name ("DLL").
     if (message.size() > 1 && message[0] >= 'A' && message[0] <= 'Z' && !(message[1] >= 'A' && message[1] <= 'Z'))

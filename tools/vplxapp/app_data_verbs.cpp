@@ -23,8 +23,7 @@ struct DataLibrary {
     ExcGetDriverDevmodeFn getDriverDevmode;
 } g_Lib;
 
-template <typename T>
-bool Bind(HMODULE m, const char* name, T* out)
+template <typename T> bool Bind(HMODULE m, const char* name, T* out)
 {
     *out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
     if (!*out) fprintf(stderr, "%s: vplxexc.dll has no %s\n", kTool, name);
@@ -39,13 +38,13 @@ struct ShapeRow {
     int width;
 };
 const ShapeRow kShapes[] = {
-    {0, BITMAP, 0}, {0x80000001u, RECORD, 0}, {3, NAMES, 24}, {5, NAMES, 64}, {7, NAMES, 64}, {11, NAMES, 64},
-    {16, NAMES, 64}, {33, NAMES, 64}, {86, NAMES, 64}, {267, NAMES, 64}, {269, NAMES, 64}, {272, NAMES, 64},
-    {279, NAMES, 64}, {282, NAMES, 64}, {127, NAMES, 260}, {12, SIZES, 0}, {13, PAIR16, 0}, {14, PAIR16, 0},
-    {20, PAIR16, 0}, {21, PAIR16, 0}, {124, PAIR32, 0}, {125, PAIR32, 0},
+    {0, BITMAP, 0},   {0x80000001u, RECORD, 0}, {3, NAMES, 24},    {5, NAMES, 64},   {7, NAMES, 64},   {11, NAMES, 64},
+    {16, NAMES, 64},  {33, NAMES, 64},          {86, NAMES, 64},   {267, NAMES, 64}, {269, NAMES, 64}, {272, NAMES, 64},
+    {279, NAMES, 64}, {282, NAMES, 64},         {127, NAMES, 260}, {12, SIZES, 0},   {13, PAIR16, 0},  {14, PAIR16, 0},
+    {20, PAIR16, 0},  {21, PAIR16, 0},          {124, PAIR32, 0},  {125, PAIR32, 0},
 };
-const UINT32 kValueLists[] = {2, 4, 6, 10, 15, 18, 30, 32, 39, 40, 41, 45, 47, 54, 56, 61, 66, 67, 75, 77, 85, 92, 93,
-                              103, 104, 105, 106, 107, 109, 266, 268, 271, 275, 277, 278, 281};
+const UINT32 kValueLists[] = {2,  4,  6,  10, 15, 18,  30,  32,  39,  40,  41,  45,  47,  54,  56,  61,  66,  67,
+                              75, 77, 85, 92, 93, 103, 104, 105, 106, 107, 109, 266, 268, 271, 275, 277, 278, 281};
 
 const ShapeRow* ShapeOf(UINT32 id, ShapeRow* scratch)
 {
@@ -165,7 +164,8 @@ int RunDevmode(const char* printer, UINT32* handle, AppEnableFn enable, const ch
         }
     }
     INT32 flags = !strcmp(kind, "reload") ? 1 : !strcmp(kind, "defaults") ? 2 : !strcmp(kind, "validate") ? 4 : 8;
-    INT32 size = complete ? g_Lib.getDevmodeEx(*handle, flags, nullptr, caller.data()) : g_Lib.getDevmode(*handle, flags, nullptr);
+    INT32 size = complete ? g_Lib.getDevmodeEx(*handle, flags, nullptr, caller.data())
+                          : g_Lib.getDevmode(*handle, flags, nullptr);
     if (size <= 0) {
         fprintf(stderr, "%s: the %s devmode was refused (answer %d)\n", kTool, kind, (int)size);
         return TOOL_EXIT_FAILED;
@@ -196,8 +196,9 @@ int RunExcDevmode(const char* printer, const char* file)
     std::vector<char> out((size_t)length, 0);
     INT32 r = g_Lib.getDriverDevmode(printer, 1, length, out.data(), &length);
     if (r != 0) {
-        fprintf(stderr, "%s: the printer \"%s\" gave no driver devmode (answer %d): it cannot be opened or has no settings\n",
-                kTool, ToolVisible(printer).c_str(), (int)r);
+        fprintf(stderr,
+                "%s: the printer \"%s\" gave no driver devmode (answer %d): it cannot be opened or has no settings\n", kTool,
+                ToolVisible(printer).c_str(), (int)r);
         return TOOL_EXIT_FAILED;
     }
     std::string why;
@@ -235,7 +236,8 @@ int RunWatermarks(const char* printer)
             size_t from = 0;
             while (from < block.size()) {
                 size_t end = block.find("\r\n", from);
-                printf("  %s%s\n", ToolVisible(block.substr(from, end == std::string::npos ? std::string::npos : end - from)).c_str(),
+                printf("  %s%s\n",
+                       ToolVisible(block.substr(from, end == std::string::npos ? std::string::npos : end - from)).c_str(),
                        end == std::string::npos ? "" : "\\r\\n");
                 if (end == std::string::npos) break;
                 from = end + 2;

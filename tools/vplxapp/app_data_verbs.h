@@ -24,5 +24,6 @@ int AppDataVerbArgs(const std::vector<const char*>& rest, size_t i);
 const char* AppDataVerbOutput(const std::vector<const char*>& rest, size_t i, int args);
 // Runs the verb at verbs[*i] (advancing *i past its arguments) for the printer; *handle is the
 // open handle (0: enabled here with `enable`, and kept). The exit code.
-typedef UINT32 (WINAPI* AppEnableFn)(LPCSTR);
-int AppDataRunVerb(const char* printer, UINT32* handle, AppEnableFn enable, const std::vector<const char*>& verbs, size_t* i);
+typedef UINT32(WINAPI* AppEnableFn)(LPCSTR);
+int AppDataRunVerb(const char* printer, UINT32* handle, AppEnableFn enable, const std::vector<const char*>& verbs,
+                   size_t* i);

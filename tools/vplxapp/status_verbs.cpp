@@ -20,7 +20,7 @@ struct Field {
     const char* name;
     UINT32 offset;
     Kind kind;
-    UINT32 size;   // bytes of a text field
+    UINT32 size;  // bytes of a text field
 };
 
 struct Layout {
@@ -32,39 +32,86 @@ struct Layout {
 const std::vector<Layout>& Layouts()
 {
     static const std::vector<Layout> layouts = {
-        {{10, 26}, 484,
-         {{"version", 0, U32, 0}, {"type", 4, U32, 0}, {"flags", 8, U32, 0}, {"user", 12, TEXT, 9}, {"password4", 21, TEXT, 5},
-          {"stored4", 26, TEXT, 5}, {"owner", 31, TEXT, 17}, {"document", 48, TEXT, 17}, {"merge", 65, TEXT, 65},
-          {"overlay", 130, TEXT, 260}, {"password8", 390, TEXT, 9}, {"stored8", 399, TEXT, 9}, {"shared", 480, U32, 0}}},
-        {{50}, 300,
-         {{"version", 0, U32, 0}, {"sub", 4, U32, 0}, {"text8", 8, TEXT, 16}, {"value24", 24, U32, 0}, {"value28", 28, U32, 0},
+        {{10, 26},
+         484,
+         {{"version", 0, U32, 0},
+          {"type", 4, U32, 0},
+          {"flags", 8, U32, 0},
+          {"user", 12, TEXT, 9},
+          {"password4", 21, TEXT, 5},
+          {"stored4", 26, TEXT, 5},
+          {"owner", 31, TEXT, 17},
+          {"document", 48, TEXT, 17},
+          {"merge", 65, TEXT, 65},
+          {"overlay", 130, TEXT, 260},
+          {"password8", 390, TEXT, 9},
+          {"stored8", 399, TEXT, 9},
+          {"shared", 480, U32, 0}}},
+        {{50},
+         300,
+         {{"version", 0, U32, 0},
+          {"sub", 4, U32, 0},
+          {"text8", 8, TEXT, 16},
+          {"value24", 24, U32, 0},
+          {"value28", 28, U32, 0},
           {"text40", 40, TEXT, 21}}},
-        {{16}, 420,
-         {{"version", 0, U32, 0}, {"kind", 4, U32, 0}, {"position", 8, U32, 0}, {"opaque", 12, U32, 0}, {"firstpage", 16, U32, 0},
-          {"style", 20, U32, 0}, {"effect", 24, U32, 0}, {"color", 28, U32, 0}, {"density", 32, U32, 0}, {"size", 36, U32, 0},
-          {"angle", 40, U32, 0}, {"text", 44, TEXT, 33}, {"font", 77, TEXT, 32}, {"image", 109, TEXT, 260},
-          {"pitch", 372, U32, 0}, {"textpattern", 376, U32, 0}, {"tilepattern", 380, U32, 0}, {"tilecolor", 384, U32, 0},
-          {"tiledensity", 388, U32, 0}, {"tilemask", 392, U32, 0}, {"flags", 396, U32, 0}, {"hidden", 400, U32, 0},
-          {"twoplane", 412, U32, 0}, {"order", 416, U32, 0}}},
-        {{67}, 40,
-         {{"version", 0, U32, 0}, {"switch", 4, U32, 0}, {"operation", 8, U32, 0}, {"count", 12, U32, 0}, {"number", 16, U32, 0},
-          {"start", 20, U32, 0}, {"kind", 24, U32, 0}, {"tray", 28, U32, 0}, {"print", 32, U32, 0}, {"end", 36, U32, 0}}},
-        {{63}, 56,
-         {{"version", 0, U32, 0}, {"tray", 4, U32, 0}, {"paper", 8, U32, 0}, {"orientation", 12, U32, 0}, {"media", 16, U32, 0},
+        {{16}, 420, {{"version", 0, U32, 0},       {"kind", 4, U32, 0},          {"position", 8, U32, 0},
+                     {"opaque", 12, U32, 0},       {"firstpage", 16, U32, 0},    {"style", 20, U32, 0},
+                     {"effect", 24, U32, 0},       {"color", 28, U32, 0},        {"density", 32, U32, 0},
+                     {"size", 36, U32, 0},         {"angle", 40, U32, 0},        {"text", 44, TEXT, 33},
+                     {"font", 77, TEXT, 32},       {"image", 109, TEXT, 260},    {"pitch", 372, U32, 0},
+                     {"textpattern", 376, U32, 0}, {"tilepattern", 380, U32, 0}, {"tilecolor", 384, U32, 0},
+                     {"tiledensity", 388, U32, 0}, {"tilemask", 392, U32, 0},    {"flags", 396, U32, 0},
+                     {"hidden", 400, U32, 0},      {"twoplane", 412, U32, 0},    {"order", 416, U32, 0}}},
+        {{67},
+         40,
+         {{"version", 0, U32, 0},
+          {"switch", 4, U32, 0},
+          {"operation", 8, U32, 0},
+          {"count", 12, U32, 0},
+          {"number", 16, U32, 0},
+          {"start", 20, U32, 0},
+          {"kind", 24, U32, 0},
+          {"tray", 28, U32, 0},
+          {"print", 32, U32, 0},
+          {"end", 36, U32, 0}}},
+        {{63},
+         56,
+         {{"version", 0, U32, 0},
+          {"tray", 4, U32, 0},
+          {"paper", 8, U32, 0},
+          {"orientation", 12, U32, 0},
+          {"media", 16, U32, 0},
           {"lock", 20, U32, 0}}},
-        {{39, 40, 41, 42, 43, 46, 267, 269}, 32,
-         {{"version", 0, U32, 0}, {"v0", 8, I16, 0}, {"v1", 10, I16, 0}, {"v2", 12, I16, 0}, {"v3", 14, I16, 0},
-          {"v4", 16, I16, 0}, {"v5", 18, I16, 0}, {"v6", 20, I16, 0}, {"v7", 22, I16, 0}, {"v8", 24, I16, 0},
-          {"v9", 26, I16, 0}, {"v10", 28, I16, 0}, {"v11", 30, I16, 0}}},
+        {{39, 40, 41, 42, 43, 46, 267, 269},
+         32,
+         {{"version", 0, U32, 0},
+          {"v0", 8, I16, 0},
+          {"v1", 10, I16, 0},
+          {"v2", 12, I16, 0},
+          {"v3", 14, I16, 0},
+          {"v4", 16, I16, 0},
+          {"v5", 18, I16, 0},
+          {"v6", 20, I16, 0},
+          {"v7", 22, I16, 0},
+          {"v8", 24, I16, 0},
+          {"v9", 26, I16, 0},
+          {"v10", 28, I16, 0},
+          {"v11", 30, I16, 0}}},
     };
     return layouts;
 }
 
 const Layout& ValueLayout()
 {
-    static const Layout value = {{}, 32,
-                                 {{"version", 0, U32, 0}, {"value", 4, U32, 0}, {"second", 8, U32, 0}, {"third", 12, U32, 0},
-                                  {"fourth", 16, U32, 0}, {"switch", 28, U32, 0}}};
+    static const Layout value = {{},
+                                 32,
+                                 {{"version", 0, U32, 0},
+                                  {"value", 4, U32, 0},
+                                  {"second", 8, U32, 0},
+                                  {"third", 12, U32, 0},
+                                  {"fourth", 16, U32, 0},
+                                  {"switch", 28, U32, 0}}};
     return value;
 }
 
@@ -185,8 +232,10 @@ bool Matches(const BYTE* r, const Assignment& a)
 {
     std::vector<BYTE> want(r, r + 512);
     Apply(want.data(), a);
-    return memcmp(want.data() + a.field->offset, r + a.field->offset, a.field->kind == TEXT ? a.field->size
-                                                                       : a.field->kind == I16 ? 2 : 4) == 0 ||
+    return memcmp(want.data() + a.field->offset, r + a.field->offset,
+                  a.field->kind == TEXT  ? a.field->size
+                  : a.field->kind == I16 ? 2
+                                         : 4) == 0 ||
            (a.field->kind == TEXT && Show(r, *a.field) == Show(want.data(), *a.field));
 }
 

@@ -60,8 +60,7 @@ struct Library {
     VPLXDrvHandleFn lastError;
 };
 
-template <typename T>
-bool Bind(HMODULE m, const char* name, T* out)
+template <typename T> bool Bind(HMODULE m, const char* name, T* out)
 {
     *out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
     if (!*out) fprintf(stderr, "%s: vplxexc.dll has no %s\n", kTool, name);
@@ -87,17 +86,16 @@ bool Load(Library* lib)
 
 void Usage(FILE* to)
 {
-    fprintf(to,
-            "usage: vplxapp [--root DIR] pjl --printer P BASEFILE\n"
-            "       vplxapp [--root DIR] pjl-get --printer P [--base BASEFILE] [--changeable] VARIABLE\n"
-            "       vplxapp [--root DIR] pjl-update --printer P [--base BASEFILE] LINE\n"
-            "       vplxapp [--root DIR] api --printer P VERB...   (checkver, init V, enable, lasterror, disable)\n"
-            "           get-status ID, set-status ID FIELD=VALUE,..., verify-status ID FIELD=VALUE,...\n"
-            "         data verbs: caps ID..., devmode reload|defaults|validate OUT, devmode complete IN OUT,\n"
-            "           exc-devmode OUT, watermarks (OUT: the file written; complete reads IN and never writes it)\n"
-            "  drives vplxexc.dll as an application does. BASEFILE holds \"@PJL SET\" lines (\"-\": standard\n"
-            "  input); without --base the base is APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY at their defaults.\n"
-            "  Exit code 0 on success, 1 when the library refuses, 2 on a wrong command line.\n");
+    fprintf(to, "usage: vplxapp [--root DIR] pjl --printer P BASEFILE\n"
+                "       vplxapp [--root DIR] pjl-get --printer P [--base BASEFILE] [--changeable] VARIABLE\n"
+                "       vplxapp [--root DIR] pjl-update --printer P [--base BASEFILE] LINE\n"
+                "       vplxapp [--root DIR] api --printer P VERB...   (checkver, init V, enable, lasterror, disable)\n"
+                "           get-status ID, set-status ID FIELD=VALUE,..., verify-status ID FIELD=VALUE,...\n"
+                "         data verbs: caps ID..., devmode reload|defaults|validate OUT, devmode complete IN OUT,\n"
+                "           exc-devmode OUT, watermarks (OUT: the file written; complete reads IN and never writes it)\n"
+                "  drives vplxexc.dll as an application does. BASEFILE holds \"@PJL SET\" lines (\"-\": standard\n"
+                "  input); without --base the base is APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY at their defaults.\n"
+                "  Exit code 0 on success, 1 when the library refuses, 2 on a wrong command line.\n");
 }
 
 // A text of the library's lines for the terminal: every line on its own, CR LF shown as "\r\n".
@@ -128,8 +126,7 @@ void PrintList(const char* label, const std::vector<char>& data)
 }
 
 // An answer of the (size, buffer, length) pattern; an empty vector for none. False on -1.
-template <typename F>
-bool Fetch(F call, std::vector<char>* out)
+template <typename F> bool Fetch(F call, std::vector<char>* out)
 {
     INT32 length = 0;
     INT32 r = call(0, nullptr, &length);
@@ -220,14 +217,15 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
             printf("checkver: %d\n", (int)lib->checkVer(printer));
         } else if (!strcmp(v, "init")) {
             INT32 record[4] = {16, 0, 0, 0};
-            record[1] = (INT32)strtol(verbs[i + 1], nullptr, 10);   // checked by the caller
+            record[1] = (INT32)strtol(verbs[i + 1], nullptr, 10);  // checked by the caller
             i++;
             printf("init %d: %d\n", (int)record[1], (int)lib->init(1, record));
         } else if (!strcmp(v, "enable")) {
             if (handle) lib->disable(handle);
             handle = lib->enable(printer);
             if (!handle) {
-                fprintf(stderr, "%s: the printer \"%s\" cannot be enabled: it cannot be opened, or its settings or memory failed\n",
+                fprintf(stderr,
+                        "%s: the printer \"%s\" cannot be enabled: it cannot be opened, or its settings or memory failed\n",
                         kTool, ToolVisible(printer).c_str());
                 rc = TOOL_EXIT_FAILED;
             } else {
@@ -239,7 +237,8 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
             printf("disable: %d\n", (int)lib->disable(handle));
             handle = 0;
         } else if (StatusVerbArity(v) > 0) {
-            rc = StatusVerbRun(lib->module, handle, v, std::vector<const char*>(verbs.begin() + i + 1, verbs.begin() + i + 1 + StatusVerbArity(v)));
+            rc = StatusVerbRun(lib->module, handle, v,
+                               std::vector<const char*>(verbs.begin() + i + 1, verbs.begin() + i + 1 + StatusVerbArity(v)));
             i += StatusVerbArity(v);
         } else if (AppDataVerbArgs(verbs, i) >= 0) {
             rc = AppDataRunVerb(printer, &handle, lib->enable, verbs, &i);
@@ -336,7 +335,8 @@ int main(int argc, char** argv)
                 i++;
             } else if (StatusVerbArity(v) > 0) {
                 size_t n = (size_t)StatusVerbArity(v);
-                if (!StatusVerbCheck(v, std::vector<const char*>(rest.begin() + i + 1, rest.begin() + std::min(rest.size(), i + 1 + n))))
+                if (!StatusVerbCheck(v, std::vector<const char*>(rest.begin() + i + 1,
+                                                                 rest.begin() + std::min(rest.size(), i + 1 + n))))
                     return TOOL_EXIT_USAGE;
                 i += n;
             } else if (int k = AppDataVerbArgs(rest, i); k != -1) {
@@ -390,11 +390,13 @@ int main(int argc, char** argv)
     if (isGet) {
         const char* name = rest[0];
         std::vector<char> values, offered, printerValue;
-        bool ok = Fetch([&](INT32 size, LPSTR buf, INT32* len) { return lib.getValue(s.handle, name, changeable, size, buf, len); },
+        bool ok = Fetch([&](INT32 size, LPSTR buf,
+                            INT32* len) { return lib.getValue(s.handle, name, changeable, size, buf, len); },
                         &values) &&
                   Fetch([&](INT32 size, LPSTR buf, INT32* len) { return lib.getOption(s.handle, name, size, buf, len); },
                         &offered) &&
-                  Fetch([&](INT32 size, LPSTR buf, INT32* len) { return lib.getPrinterValue(s.handle, name, size, buf, len); },
+                  Fetch([&](INT32 size, LPSTR buf,
+                            INT32* len) { return lib.getPrinterValue(s.handle, name, size, buf, len); },
                         &printerValue);
         if (!ok) {
             fprintf(stderr, "%s: the values of %s could not be read: memory ran out\n", kTool, ToolVisible(name).c_str());

@@ -47,16 +47,15 @@ const char kTool[] = "vplxctl";
 
 // The fields of the short listing, by key name: what a user checks in a devmode.
 const char* const kMainFields[] = {
-    "dmOrientation", "dmPaperSize",     "dmFormName",      "dmCopies",     "dmCollate",     "dmDefaultSource",
-    "dmPrintQuality", "dmColor",        "dmDuplex",        "dmMediaType",  "vdmOutPaperSize", "vdmOutputTrayID",
-    "vdmPrnMethod",  "vdmJOBPassword",
+    "dmOrientation", "dmPaperSize", "dmFormName",  "dmCopies",        "dmCollate",       "dmDefaultSource", "dmPrintQuality",
+    "dmColor",       "dmDuplex",    "dmMediaType", "vdmOutPaperSize", "vdmOutputTrayID", "vdmPrnMethod",    "vdmJOBPassword",
 };
 
 struct Listing {
     bool all;
     int lines;
-    DriverContext* ctx;     // the printer whose language library gives the values' words, or NULL
-    short orientation;      // the devmode's, which names the binding of its duplex field
+    DriverContext* ctx;  // the printer whose language library gives the values' words, or NULL
+    short orientation;   // the devmode's, which names the binding of its duplex field
 };
 
 // An item's line "  ID NAME VALUE" with the value's words from the language library beside its
@@ -177,12 +176,11 @@ int ShowFile(const char* path, bool all)
     if (current) return TOOL_EXIT_OK;
     char verdict[256];
     DmDescribeVerdict(&info, verdict, sizeof verdict);
-    fprintf(stderr, "%s: %s: %s\n", kTool, !strcmp(path, "-") ? "standard input" : path,
-            verdict);
+    fprintf(stderr, "%s: %s: %s\n", kTool, !strcmp(path, "-") ? "standard input" : path, verdict);
     return TOOL_EXIT_FAILED;
 }
 
-} // namespace
+}  // namespace
 
 int DevmodeWriteDefault(LPCWSTR printerName, const char* outPath, BOOL list, BOOL all)
 {

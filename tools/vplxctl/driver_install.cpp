@@ -170,8 +170,10 @@ int DriverInstall(const DriverInstallRequest& r)
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) {
-        fprintf(stderr, "%s: cannot install from %s: the folder holds no files (a model folder holds its description, "
-                        "a .vpd file)\n", kTool, r.from);
+        fprintf(stderr,
+                "%s: cannot install from %s: the folder holds no files (a model folder holds its description, "
+                "a .vpd file)\n",
+                kTool, r.from);
         return TOOL_EXIT_FAILED;
     }
 
@@ -194,7 +196,8 @@ int DriverInstall(const DriverInstallRequest& r)
             return TOOL_EXIT_FAILED;
         }
         if (vpd.size() > 1) {
-            fprintf(stderr, "%s: cannot install from %s: the folder holds %zu descriptions (%s); choose one with --data-file\n",
+            fprintf(stderr,
+                    "%s: cannot install from %s: the folder holds %zu descriptions (%s); choose one with --data-file\n",
                     kTool, r.from, vpd.size(), Join(vpd).c_str());
             return TOOL_EXIT_FAILED;
         }
@@ -246,8 +249,10 @@ int DriverInstall(const DriverInstallRequest& r)
     // Rights before any copy.
     PLAT_MACHINE_CONFIG config;
     if (!PlatGetMachineConfig(&config) || !config.administrator) {
-        fprintf(stderr, "%s: installing a driver failed: %s: only an administrator installs drivers "
-                        "(vplxctl config set admin=yes)\n", kTool, ToolErrorText(ERROR_ACCESS_DENIED).c_str());
+        fprintf(stderr,
+                "%s: installing a driver failed: %s: only an administrator installs drivers "
+                "(vplxctl config set admin=yes)\n",
+                kTool, ToolErrorText(ERROR_ACCESS_DENIED).c_str());
         return TOOL_EXIT_FAILED;
     }
 
@@ -261,9 +266,10 @@ int DriverInstall(const DriverInstallRequest& r)
         }
         std::string faults = DescriptionFaults(text);
         if (!faults.empty()) {
-            fprintf(stderr, "%s: nothing installed: the description %s has %s; vplxdesc check %s lists them "
-                            "(--unchecked installs it anyway)\n", kTool, data.c_str(), faults.c_str(),
-                    (from / data).c_str());
+            fprintf(stderr,
+                    "%s: nothing installed: the description %s has %s; vplxdesc check %s lists them "
+                    "(--unchecked installs it anyway)\n",
+                    kTool, data.c_str(), faults.c_str(), (from / data).c_str());
             return TOOL_EXIT_FAILED;
         }
     }
@@ -285,9 +291,10 @@ int DriverInstall(const DriverInstallRequest& r)
             if (!SameContent(source, installed)) kept.push_back(f);
         }
         if (!kept.empty()) {
-            fprintf(stderr, "%s: nothing installed: the installed %s %s as new as or newer than the model's copy in %s "
-                            "(--force replaces %s)\n", kTool, Join(kept).c_str(), kept.size() == 1 ? "is" : "are", r.from,
-                    kept.size() == 1 ? "it" : "them");
+            fprintf(stderr,
+                    "%s: nothing installed: the installed %s %s as new as or newer than the model's copy in %s "
+                    "(--force replaces %s)\n",
+                    kTool, Join(kept).c_str(), kept.size() == 1 ? "is" : "are", r.from, kept.size() == 1 ? "it" : "them");
             return TOOL_EXIT_FAILED;
         }
     }

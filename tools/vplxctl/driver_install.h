@@ -5,16 +5,16 @@
 #include <string>
 
 struct DriverInstallRequest {
-    const char* from;             // the model folder on the host
-    std::u16string name;          // the driver's name
-    std::u16string driverFile;    // the graphics library (by name; found beside the programs)
-    std::u16string configFile;    // the user-interface library
-    const char* programsDir;      // host folder of the built driver libraries; NULL: none
-    std::u16string dataFile;      // the description; empty: the folder's one .vpd file
-    std::u16string helpFile;      // empty: the folder's first .chm or .hlp file, if any
-    bool force;                   // replace installed files that are as new as or newer than the model's
-    bool quiet;                   // no line on success
-    bool unchecked = false;       // install a description with lines the driver cannot read or use
+    const char* from;           // the model folder on the host
+    std::u16string name;        // the driver's name
+    std::u16string driverFile;  // the graphics library (by name; found beside the programs)
+    std::u16string configFile;  // the user-interface library
+    const char* programsDir;    // host folder of the built driver libraries; NULL: none
+    std::u16string dataFile;    // the description; empty: the folder's one .vpd file
+    std::u16string helpFile;    // empty: the folder's first .chm or .hlp file, if any
+    bool force;                 // replace installed files that are as new as or newer than the model's
+    bool quiet;                 // no line on success
+    bool unchecked = false;     // install a description with lines the driver cannot read or use
 };
 
 // Installs the model of the request. The folder must exist and hold a description; only the

@@ -80,8 +80,7 @@ const FlagWord kJobStatus[] = {
     {JOB_STATUS_COMPLETE, "complete"},
 };
 
-template <size_t N>
-std::string Words(DWORD flags, const FlagWord (&table)[N], const char* none)
+template <size_t N> std::string Words(DWORD flags, const FlagWord (&table)[N], const char* none)
 {
     if (!flags) return none;
     std::string out;

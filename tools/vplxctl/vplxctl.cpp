@@ -48,11 +48,10 @@ static int UsageError(const char* expected)
 }
 
 // A spooler call that fills a buffer, with the usual size probe.
-template <typename F>
-static std::vector<BYTE> Fetch(F f)
+template <typename F> static std::vector<BYTE> Fetch(F f)
 {
     DWORD need = 0;
-    f((LPBYTE)nullptr, (DWORD)0, &need);
+    f((LPBYTE) nullptr, (DWORD)0, &need);
     std::vector<BYTE> buf(need ? need : 8);
     if (!f(buf.data(), (DWORD)buf.size(), &need)) buf.clear();
     return buf;
@@ -64,8 +63,8 @@ struct TypeName {
     const char* name;
 };
 static const TypeName kTypes[] = {
-    {REG_SZ, "sz"},         {REG_EXPAND_SZ, "expand_sz"}, {REG_MULTI_SZ, "multi_sz"}, {REG_DWORD, "dword"},
-    {REG_QWORD, "qword"},   {REG_BINARY, "binary"},       {REG_NONE, "none"},
+    {REG_SZ, "sz"},       {REG_EXPAND_SZ, "expand_sz"}, {REG_MULTI_SZ, "multi_sz"}, {REG_DWORD, "dword"},
+    {REG_QWORD, "qword"}, {REG_BINARY, "binary"},       {REG_NONE, "none"},
 };
 
 static const char* TypeText(DWORD type)
@@ -100,8 +99,8 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
     }
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
         if (argc > 1 && type != REG_MULTI_SZ) {
-            fprintf(stderr, "%s: a value of type %s is one argument; quote a text with blanks, not \"%s\" after it\n",
-                    kTool, TypeText(type), argv[1]);
+            fprintf(stderr, "%s: a value of type %s is one argument; quote a text with blanks, not \"%s\" after it\n", kTool,
+                    TypeText(type), argv[1]);
             return false;
         }
         for (int i = 0; i < argc; i++) {
@@ -116,12 +115,11 @@ static bool ParseValue(DWORD type, int argc, char** argv, std::string* out)
     if (type == REG_DWORD || type == REG_QWORD) {
         uint64_t v;
         if (argc != 1) {
-            fprintf(stderr, "%s: a value of type %s is one number, not \"%s\" after it\n", kTool, TypeText(type),
-                    argv[1]);
+            fprintf(stderr, "%s: a value of type %s is one number, not \"%s\" after it\n", kTool, TypeText(type), argv[1]);
             return false;
         }
-        if ( !ToolNumberArg(kTool, type == REG_DWORD ? "a dword" : "a qword", argv[0], 0,
-                                        type == REG_DWORD ? 0xFFFFFFFFull : UINT64_MAX, &v))
+        if (!ToolNumberArg(kTool, type == REG_DWORD ? "a dword" : "a qword", argv[0], 0,
+                           type == REG_DWORD ? 0xFFFFFFFFull : UINT64_MAX, &v))
             return false;
         out->assign((const char*)&v, type == REG_DWORD ? 4 : 8);
         return true;
@@ -210,9 +208,10 @@ struct Args {
 };
 
 // Options any command may carry; anything else is a mistake on the command line.
-static const char* const kOptions[] = {"root", "from", "name", "data-file", "driver-file", "config-file", "help-file",
-                                       "force", "driver", "port", "server", "share", "attributes", "comment", "location",
-                                       "key", "printer", "out", "all", "unchecked"};
+static const char* const kOptions[] = {"root",        "from",      "name",       "data-file", "driver-file",
+                                       "config-file", "help-file", "force",      "driver",    "port",
+                                       "server",      "share",     "attributes", "comment",   "location",
+                                       "key",         "printer",   "out",        "all",       "unchecked"};
 
 // False with the one-line message for an unknown option or one without its value.
 static bool SplitArgs(int argc, char** argv, Args* a)
@@ -263,8 +262,7 @@ static int CmdInit()
                     ToolErrorText(r.error).c_str(), r.problem[0] ? ": " : "", r.problem);
         return 1;
     }
-    if (r.database == PLAT_DB_NEW)
-        printf("machine root %s ready (new, empty)\n", PlatGetRootDir());
+    if (r.database == PLAT_DB_NEW) printf("machine root %s ready (new, empty)\n", PlatGetRootDir());
     else
         printf("machine root %s ready (database checked: %u printers, %u drivers, %u jobs)\n", PlatGetRootDir(),
                (unsigned)r.printers, (unsigned)r.drivers, (unsigned)r.jobs);
@@ -278,11 +276,12 @@ static int CmdConfigShow()
     printf("root            %s\n", PlatGetRootDir());
     printf("user            %s%s\n", Utf8(c.userName).c_str(), c.administrator ? " (administrator)" : "");
     printf("computer        %s\n", Utf8(c.computerName).c_str());
-    const char* product = c.productType == VER_NT_WORKSTATION ? "workstation"
-                          : c.productType == VER_NT_SERVER    ? "server"
-                          : c.productType == VER_NT_DOMAIN_CONTROLLER ? "domain controller" : "product type ?";
-    printf("windows         %u.%u.%u %s, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor,
-           (unsigned)c.osBuild, product, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
+    const char* product = c.productType == VER_NT_WORKSTATION         ? "workstation"
+                          : c.productType == VER_NT_SERVER            ? "server"
+                          : c.productType == VER_NT_DOMAIN_CONTROLLER ? "domain controller"
+                                                                      : "product type ?";
+    printf("windows         %u.%u.%u %s, suites 0x%04X%s\n", (unsigned)c.osMajor, (unsigned)c.osMinor, (unsigned)c.osBuild,
+           product, c.suiteMask, (c.suiteMask & VER_SUITE_TERMINAL) ? ", Terminal Server" : "");
     printf("locale          LCID 0x%04X, ANSI code page %u, OEM code page %u\n", (unsigned)c.userLcid, c.acp, c.oemcp);
     return 0;
 }
@@ -419,9 +418,8 @@ static void ShowDriver(const DRIVER_INFO_3W* d, const char* indent)
 static int CmdDriverList()
 {
     DWORD count = 0;
-    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) {
-        return EnumPrinterDriversW(nullptr, nullptr, 3, b, cb, n, &count);
-    });
+    std::vector<BYTE> buf = Fetch(
+        [&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumPrinterDriversW(nullptr, nullptr, 3, b, cb, n, &count); });
     for (DWORD i = 0; i < count; i++) ShowDriver((DRIVER_INFO_3W*)buf.data() + i, "");
     if (!count) printf("no drivers\n");
     return 0;
@@ -447,14 +445,18 @@ static int NoPrinter(const WStr& name)
     DWORD err = GetLastError();
     bool none = err != ERROR_BADDB && ToolRootHasNoPrinters();
     fprintf(stderr, "%s: cannot open the printer \"%s\": %s%s%s\n", kTool, ToolVisible(Utf8(name.c_str())).c_str(),
-            ToolErrorText(err).c_str(), none ? "; " : err == ERROR_INVALID_PRINTER_NAME ? "; vplxctl printer list names the printers" : "",
+            ToolErrorText(err).c_str(),
+            none                                ? "; "
+            : err == ERROR_INVALID_PRINTER_NAME ? "; vplxctl printer list names the printers"
+                                                : "",
             none ? ToolNoPrintersText().c_str() : "");
     return TOOL_EXIT_FAILED;
 }
 
 static int CmdPrinterAdd(const Args& a)
 {
-    if (a.pos.size() != 3) return UsageError("printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]");
+    if (a.pos.size() != 3)
+        return UsageError("printer add NAME [--driver D] [--port P] [--server \\\\S] [--share S] [--attributes N]");
     WStr name = Wide(a.pos[2]);
     WStr driver = a.Get("driver") ? Wide(a.Get("driver")) : WStr(kDefaultDriver);
     WStr port = a.Get("port") ? Wide(a.Get("port")) : WStr(u"VPLX_1:");
@@ -560,7 +562,8 @@ static void ListData(HANDLE h, const WStr& key, int depth)
 static void ShowJobs(HANDLE h)
 {
     DWORD count = 0;
-    std::vector<BYTE> buf = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumJobsW(h, 0, 0xFFFFFFFF, 1, b, cb, n, &count); });
+    std::vector<BYTE> buf = Fetch(
+        [&](LPBYTE b, DWORD cb, LPDWORD n) { return EnumJobsW(h, 0, 0xFFFFFFFF, 1, b, cb, n, &count); });
     if (buf.empty()) count = 0;
     printf("jobs            %s\n", count ? std::to_string(count).c_str() : "none in the queue");
     for (DWORD i = 0; i < count; i++) {
@@ -585,10 +588,8 @@ static int CmdPrinterShow(const WStr& name)
     printf("port            %s\n", Utf8(p->pPortName).c_str());
     printf("attributes      %s\n", SpoolerAttributeWords(p->Attributes).c_str());
     printf("status          %s\n", SpoolerStatusWords(p->Status).c_str());
-    if (p->pDevMode)
-        printf("devmode         %u + %u bytes\n", p->pDevMode->dmSize, p->pDevMode->dmDriverExtra);
-    else
-        printf("devmode         none yet\n");
+    if (p->pDevMode) printf("devmode         %u + %u bytes\n", p->pDevMode->dmSize, p->pDevMode->dmDriverExtra);
+    else printf("devmode         none yet\n");
     std::vector<BYTE> di = Fetch([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetPrinterDriverW(h, nullptr, 3, b, cb, n); });
     if (!di.empty()) ShowDriver((DRIVER_INFO_3W*)di.data(), "");
     ShowJobs(h);
@@ -604,8 +605,8 @@ static int CmdPrinterShow(const WStr& name)
 static int DataFail(const char* what, DWORD err, const WStr& key, const char* name, const char* printer)
 {
     if (err != ERROR_FILE_NOT_FOUND) return FailCode(what, err);
-    fprintf(stderr, "%s: the printer \"%s\" has no value %s under %s (vplxctl data list '%s' %s lists its values)\n",
-            kTool, printer, name, Utf8(key.c_str()).c_str(), printer, Utf8(key.c_str()).c_str());
+    fprintf(stderr, "%s: the printer \"%s\" has no value %s under %s (vplxctl data list '%s' %s lists its values)\n", kTool,
+            printer, name, Utf8(key.c_str()).c_str(), printer, Utf8(key.c_str()).c_str());
     return TOOL_EXIT_FAILED;
 }
 
@@ -648,7 +649,8 @@ static int CmdData(const Args& a)
         if (err != ERROR_SUCCESS) rc = DataFail("DeletePrinterDataExW", err, key, a.pos[3], a.pos[2]);
         else printf("%s\\%s of \"%s\" deleted\n", Utf8(key.c_str()).c_str(), a.pos[3], a.pos[2]);
     } else {
-        rc = UsageError("data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
+        rc = UsageError(
+            "data list PRINTER [KEY] | data get PRINTER NAME | data set PRINTER NAME TYPE VALUE | data delete PRINTER NAME");
     }
     ClosePrinter(h);
     return rc;
@@ -657,7 +659,10 @@ static int CmdData(const Args& a)
 // --- registry -------------------------------------------------------------------------------------------
 static bool ParseKeyPath(const char* text, HKEY* root, WStr* sub)
 {
-    static const struct { const char* name; HKEY key; } roots[] = {
+    static const struct {
+        const char* name;
+        HKEY key;
+    } roots[] = {
         {"HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
         {"HKCU", HKEY_CURRENT_USER},  {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
         {"HKU", HKEY_USERS},          {"HKEY_USERS", HKEY_USERS},
@@ -816,7 +821,7 @@ static int CmdDemo(const Args& a)
 // of a command line no command took.
 static const struct {
     const char* cmd;
-    const char* sub;   // NULL: a command of one word
+    const char* sub;  // NULL: a command of one word
     size_t minWords, maxWords;
     const char* usage;
 } kCommands[] = {
@@ -863,19 +868,15 @@ static int CommandLineError(const Args& a)
             if (a.pos.size() < c.minWords)
                 fprintf(stderr, "%s: missing arguments of %s%s%s (usage: vplxctl %s)\n", kTool, c.cmd, c.sub ? " " : "",
                         c.sub ? c.sub : "", c.usage);
-            else
-                fprintf(stderr, "%s: unexpected argument \"%s\" (usage: vplxctl %s)\n", kTool, a.pos[c.maxWords],
-                        c.usage);
+            else fprintf(stderr, "%s: unexpected argument \"%s\" (usage: vplxctl %s)\n", kTool, a.pos[c.maxWords], c.usage);
             return TOOL_EXIT_USAGE;
         }
         subs += (subs.empty() ? "" : ", ") + std::string(c.sub);
     }
     if (subs.empty())
         fprintf(stderr, "%s: unknown command \"%s\" (vplxctl --help lists the commands)\n", kTool, cmd.c_str());
-    else if (sub.empty())
-        fprintf(stderr, "%s: %s needs a subcommand: %s\n", kTool, cmd.c_str(), subs.c_str());
-    else
-        fprintf(stderr, "%s: unknown %s subcommand \"%s\": %s\n", kTool, cmd.c_str(), sub.c_str(), subs.c_str());
+    else if (sub.empty()) fprintf(stderr, "%s: %s needs a subcommand: %s\n", kTool, cmd.c_str(), subs.c_str());
+    else fprintf(stderr, "%s: unknown %s subcommand \"%s\": %s\n", kTool, cmd.c_str(), sub.c_str(), subs.c_str());
     return TOOL_EXIT_USAGE;
 }
 

@@ -23,8 +23,16 @@ const char kModuleVerbUsage[] =
     "  4027 or 4032).\n";
 
 static const char* const kModuleNames[] = {
-    "presets", "stamps", "print quality and colour profiles", "custom paper size", "covers, slip sheets and chapters",
-    "installed options", "font substitution", "settings summary", "administrator limits", "print type",
+    "presets",
+    "stamps",
+    "print quality and colour profiles",
+    "custom paper size",
+    "covers, slip sheets and chapters",
+    "installed options",
+    "font substitution",
+    "settings summary",
+    "administrator limits",
+    "print type",
 };
 
 int ModuleVerbParse(int argc, char** argv, int* i, ModuleVerbArgs* a)
@@ -60,7 +68,7 @@ int ModuleVerbParse(int argc, char** argv, int* i, ModuleVerbArgs* a)
             return 1;
         }
         uint64_t v;
-        bool summary = !strcmp(opt, "--summary");   // a page id; the codes may be hexadecimal
+        bool summary = !strcmp(opt, "--summary");  // a page id; the codes may be hexadecimal
         if (summary ? !ToolDecimalArg(kTool, opt, value, 0, 65535, &v) : !ToolNumberArg(kTool, opt, value, 0, 65535, &v))
             return -1;
         a->code = (unsigned)v;
@@ -119,8 +127,8 @@ static int Chapters(DriverContext* ctx, const ModuleVerbArgs& a)
         if (!r) break;
         WCHAR range[PG_CHAPTER_RANGE_CHARS + 1] = {0};
         memcpy(range, r->range, sizeof r->range);
-        printf("%3d page %5d kind %u tray %5d print %u%s%s\n", (int)i + 1, (int)r->page, (unsigned)r->kind,
-               (int)r->tray, (unsigned)r->print, range[0] ? " range " : "", ToolUtf8(range).c_str());
+        printf("%3d page %5d kind %u tray %5d print %u%s%s\n", (int)i + 1, (int)r->page, (unsigned)r->kind, (int)r->tray,
+               (unsigned)r->print, range[0] ? " range " : "", ToolUtf8(range).c_str());
     }
     return rc;
 }
@@ -146,8 +154,9 @@ static int Broadcast(DriverContext* ctx, const ModuleVerbArgs& a)
     printf("%s %u: ", query ? "query" : "event", a.code);
     if (answered < 0) printf("no module answered\n");
     else printf("answered by row %d (%s)\n", answered, answered < 10 ? kModuleNames[answered] : "?");
-    if (!query) printf("record %llu %llu %llu\n", (unsigned long long)record[0], (unsigned long long)record[1],
-                       (unsigned long long)record[2]);
+    if (!query)
+        printf("record %llu %llu %llu\n", (unsigned long long)record[0], (unsigned long long)record[1],
+               (unsigned long long)record[2]);
     return TOOL_EXIT_OK;
 }
 

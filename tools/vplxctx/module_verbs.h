@@ -5,10 +5,10 @@
 #include "settings/context.h"
 
 struct ModuleVerbArgs {
-    const char* verb = nullptr;     // the option that chose the verb, or nullptr
-    std::string text;               // --chapters
+    const char* verb = nullptr;  // the option that chose the verb, or nullptr
+    std::string text;            // --chapters
     long long kind = -1, tray = -1, print = -1;
-    unsigned code = 0;              // --query, --event
+    unsigned code = 0;  // --query, --event
 };
 
 // Reads a module option at argv[*i] (moving *i past its values). 1 taken, 0 not a module

@@ -138,10 +138,8 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return rc;
     }
-    DriverContext* ctx = CtxCreate({.printer = printer,
-                                    .secondPrinter = printer,
-                                    .flags = (UINT16)mode,
-                                    .kind = CTX_KIND_UI});
+    DriverContext* ctx = CtxCreate(
+        {.printer = printer, .secondPrinter = printer, .flags = (UINT16)mode, .kind = CTX_KIND_UI});
     if (!ctx && mode < CTX_MODE_BARE) {
         // A printer whose description is damaged has no values to show: the file is named.
         std::string problem = ToolDescriptionProblem(printer);
@@ -151,8 +149,10 @@ int main(int argc, char** argv)
             ClosePrinter(printer);
             return TOOL_EXIT_FAILED;
         }
-        fprintf(stderr, "vplxctx: no model description could be bound for \"%s\"; showing a bare context "
-                        "(mode 4) without values\n", Narrow(printerName.c_str()).c_str());
+        fprintf(stderr,
+                "vplxctx: no model description could be bound for \"%s\"; showing a bare context "
+                "(mode 4) without values\n",
+                Narrow(printerName.c_str()).c_str());
         ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     }
     if (!ctx) {

@@ -129,7 +129,8 @@ static DescParseState* ParseOrFail(const char* file, const std::vector<BYTE>& da
 static const DescNote* CutNote(const DescParseState* state)
 {
     for (UINT32 i = 0; i < state->noteCount; i++)
-        if (state->notes[i].kind == DESC_NOTE_MALFORMED && strstr(state->notes[i].text, "the file ends")) return &state->notes[i];
+        if (state->notes[i].kind == DESC_NOTE_MALFORMED && strstr(state->notes[i].text, "the file ends"))
+            return &state->notes[i];
     return NULL;
 }
 
@@ -239,8 +240,8 @@ static const char* CacheText(DescCacheResult r)
 
 static void PrintLoad(const char* which, const DescLoadReport& r)
 {
-    printf("%s: %s (cache file %s%s%s)\n", which, SourceText(r), CacheText(r.cache),
-           r.cacheDeleted ? ", deleted" : "", r.cacheWritten ? ", new one written" : "");
+    printf("%s: %s (cache file %s%s%s)\n", which, SourceText(r), CacheText(r.cache), r.cacheDeleted ? ", deleted" : "",
+           r.cacheWritten ? ", new one written" : "");
 }
 
 // compile, write the cache, load it back, print.

@@ -6,18 +6,10 @@
 #include <string>
 
 namespace {
-template <class F, class P>
-F As(P p)
-{
-    return (F)(void (*)(void))p;
-}
+template <class F, class P> F As(P p) { return (F)(void (*)(void))p; }
 
 // An engine function as an entry of a hook table.
-template <class F>
-PFN Engine(F f)
-{
-    return (PFN)(void (*)(void))f;
-}
+template <class F> PFN Engine(F f) { return (PFN)(void (*)(void))f; }
 
 PFN Hook(const DRVENABLEDATA& data, ULONG index)
 {
@@ -68,8 +60,7 @@ int PrintBands(const GdiJob& job, PFN_DrvStartBanding startBanding, PFN_DrvNextB
         if (!nextBand(so, &origin)) return job.fail(job.context, "DrvNextBand");
         if (origin.x == -1 && origin.y == -1) return 0;
         if (origin.y <= last.y && origin.x <= last.x) {
-            fprintf(stderr, "%s: page %d: DrvNextBand handed back a band at or before the last one\n", job.tool,
-                    page + 1);
+            fprintf(stderr, "%s: page %d: DrvNextBand handed back a band at or before the last one\n", job.tool, page + 1);
             return TOOL_EXIT_FAILED;
         }
     }
@@ -110,8 +101,8 @@ int GdiJobPrintPages(const GdiJob& job)
     GDIINFO gdi = {};
     DEVINFO devinfo = {};
     HSURF patterns[HS_DDI_MAX] = {};
-    DHPDEV dhpdev = enablePdev(job.devmode, NULL, HS_DDI_MAX, patterns, sizeof gdi, (ULONG*)&gdi, sizeof devinfo,
-                               &devinfo, hdev, job.printerName, job.printer);
+    DHPDEV dhpdev = enablePdev(job.devmode, NULL, HS_DDI_MAX, patterns, sizeof gdi, (ULONG*)&gdi, sizeof devinfo, &devinfo,
+                               hdev, job.printerName, job.printer);
     if (!dhpdev) {
         job.fail(job.context, "DrvEnablePDEV");
     } else {

@@ -12,12 +12,12 @@
 #include "page_script.h"
 
 struct GdiJob {
-    HMODULE module;                // the graphics library, loaded
-    HANDLE printer;                // the spooler's printer handle the device is made for
+    HMODULE module;  // the graphics library, loaded
+    HANDLE printer;  // the spooler's printer handle the device is made for
     LPWSTR printerName;
-    DEVMODEW* devmode;             // handed to DrvEnablePDEV (may be NULL)
-    LPWSTR document;               // the document's name (DrvStartDoc)
-    DWORD job;                     // the spooler job's id
+    DEVMODEW* devmode;  // handed to DrvEnablePDEV (may be NULL)
+    LPWSTR document;    // the document's name (DrvStartDoc)
+    DWORD job;          // the spooler job's id
     int pages;
     const ScriptProgram* program;  // the pages' drawing, or NULL for blank pages
     const char* tool;              // the name the messages start with

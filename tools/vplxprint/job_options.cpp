@@ -140,7 +140,8 @@ std::string StoredOutsideTheJob(DriverContext* ctx, const ItemDescriptor* d)
     LPCWSTR fileKey = NULL;
     if (!PrnDataIsSettingsFileItem(d, &fileKey)) return "";
     return "--set cannot give a job \"" + KeyOf(ctx, d) + "\": the printer keeps it in the user settings file (\"" +
-           ToolUtf8(fileKey) + "\"), which the job reads again when its document starts; choose it in the printing preferences";
+           ToolUtf8(fileKey) +
+           "\"), which the job reads again when its document starts; choose it in the printing preferences";
 }
 
 // A custom size the user saved: its size in 1/1200 inch, its tray and orientation.
@@ -200,7 +201,8 @@ bool ApplySavedSize(DriverContext* ctx, const SavedSize& size, std::string* why)
     DEVMODEW* got = CtxGetDevmode(ctx);
     if (got->dmPaperWidth != (short)width || got->dmPaperLength != (short)length)
         return *why = "\"dmPaperSize\" does not take the saved custom size (" + std::to_string(width / 10) + " x " +
-                      std::to_string(length / 10) + " mm) on this model", false;
+                      std::to_string(length / 10) + " mm) on this model",
+               false;
     return true;
 }
 
@@ -220,13 +222,15 @@ bool Settle(DriverContext* ctx, const ItemDescriptor* d, std::string* why)
         ResLoadString(ctx, option, key, kTextChars, FALSE);
         INT32 index = PresetKeyIndex(key);
         if (index < 0 || index >= PresetGetCount(ctx))
-            return *why = "\"" + KeyOf(ctx, d) + "\" names no favourite of the user's list (vplxprint --list names them)", false;
+            return *why = "\"" + KeyOf(ctx, d) + "\" names no favourite of the user's list (vplxprint --list names them)",
+                   false;
         PresetApplyByKey(ctx, key);
         ItemSetOptionValue(ctx, (ItemDescriptor*)d, option);
         dm = CtxGetDevmode(ctx);
         if (!dm) return *why = "the job's devmode could not be made", false;
     } else if (d->id == ITEM_dmDuplex) DmApplyDuplexToItems(dm, ctx);
-    else if (d->id == ITEM_dmMediaType) ItemSetStoredValueById(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)dm->dmMediaType, NULL);
+    else if (d->id == ITEM_dmMediaType)
+        ItemSetStoredValueById(ctx, ITEM_vdmMediaType, (LONG_PTR)(SHORT)(WORD)dm->dmMediaType, NULL);
     else if (d->id == ITEM_dmPrintQuality) ItemSyncResolutionFromQuality(dm, ctx);
     DmRefreshAfterUserChoice(ctx);
     return true;
@@ -235,8 +239,7 @@ bool Settle(DriverContext* ctx, const ItemDescriptor* d, std::string* why)
 bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
 {
     size_t eq = set.find('=');
-    if (eq == std::string::npos || eq == 0)
-        return *why = "--set takes KEY=VALUE, not \"" + set + "\"", false;
+    if (eq == std::string::npos || eq == 0) return *why = "--set takes KEY=VALUE, not \"" + set + "\"", false;
     std::string key = set.substr(0, eq), value = set.substr(eq + 1);
     ItemDescriptor* d = FindDevmodeItem(ctx, key);
     if (!d) return *why = "the devmode has no setting \"" + key + "\" (vplxprint --list names them)", false;
@@ -279,7 +282,8 @@ bool ApplyOne(DriverContext* ctx, const std::string& set, std::string* why)
         LPCWSTR heldKey = held ? ItemGetKeyName(ctx, held) : NULL;
         if (heldKey)
             return *why = "\"" + key + "\" does not take " + value + ": the model's rules would change \"" +
-                          ToolUtf8(heldKey) + "\", which the administrator locked", false;
+                          ToolUtf8(heldKey) + "\", which the administrator locked",
+                   false;
         return *why = "\"" + key + "\" does not take " + value + " (not a value the model allows now)", false;
     }
     return Settle(ctx, d, why);
@@ -300,8 +304,8 @@ int JobOptionsCheckKeys(const std::vector<std::string>& sets, std::string* why)
     return TOOL_EXIT_OK;
 }
 
-bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets,
-                     std::vector<BYTE>* out, std::string* why)
+bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets, std::vector<BYTE>* out,
+                     std::string* why)
 {
     Context c;
     if (!Open(printer, devmode, &c, why)) return false;
@@ -352,7 +356,8 @@ bool JobOptionsList(HANDLE printer, const DEVMODEW* devmode, std::string* text, 
                                         OptionWordsChoice(ctx, d, option));
             }
         } else if (OptionWordsPublicChoices(ctx, d, Orientation(ctx), &fixed)) {
-            for (const auto& f : fixed) choices += " " + Choice(stored == f.first, std::to_string((long long)f.first), f.second);
+            for (const auto& f : fixed)
+                choices += " " + Choice(stored == f.first, std::to_string((long long)f.first), f.second);
         } else if (node && DESC_KIND(node->type) == DESC_TYPE_BOOLEAN) {
             choices = " " + Choice(stored != 0, "1", OptionWordsOnOff(ctx, true)) + " " +
                       Choice(stored == 0, "0", OptionWordsOnOff(ctx, false));

@@ -13,8 +13,8 @@
 // value that is not one of the setting's, a key JobOptionsCheckKeys refuses, or a value the
 // model's rules do not allow now is refused
 // with the reason in words. The printer's stored settings are not changed.
-bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets,
-                     std::vector<BYTE>* out, std::string* why);
+bool JobOptionsApply(HANDLE printer, const DEVMODEW* devmode, const std::vector<std::string>& sets, std::vector<BYTE>* out,
+                     std::string* why);
 
 // The tool's exit code for the keys of `sets`, with the reason (one line) when it is not
 // TOOL_EXIT_OK: TOOL_EXIT_USAGE when a "KEY=VALUE" names a setting that a job cannot be given: one

@@ -69,7 +69,10 @@ bool Hex(const std::string& s, size_t digits, LONG* out)
     if (s.size() != digits) return false;
     LONG v = 0;
     for (char c : s) {
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0) return false;
         v = v * 16 + d;
     }
@@ -124,7 +127,8 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
             return true;
         }
         LONG style, fg, bg;
-        if (n == 5 && w[1] == "hatch" && Number(w[2], 0, 5, &style, "the hatch style") && Hex(w[3], 6, &fg) && Hex(w[4], 6, &bg)) {
+        if (n == 5 && w[1] == "hatch" && Number(w[2], 0, 5, &style, "the hatch style") && Hex(w[3], 6, &fg) &&
+            Hex(w[4], 6, &bg)) {
             op->values = {2, style, fg, bg};
             return true;
         }
@@ -141,8 +145,7 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
     } else if (c == "clip") {
         op->kind = SCRIPT_CLIP;
         if (n == 2 && w[1] == "none") return true;
-        if (n < 5 || (n - 1) % 4 || !Coords(w, 1, &op->points))
-            return *why = "clip takes none or rectangles L T R B", false;
+        if (n < 5 || (n - 1) % 4 || !Coords(w, 1, &op->points)) return *why = "clip takes none or rectangles L T R B", false;
         for (size_t i = 0; i < op->points.size(); i += 2)
             if (op->points[i].x >= op->points[i + 1].x || op->points[i].y >= op->points[i + 1].y)
                 return *why = "a clip rectangle is empty", false;
@@ -191,7 +194,8 @@ bool ParseLine(const std::vector<std::string>& w, int line, ScriptOp* op, std::s
         op->kind = SCRIPT_FONT;
         if (n == 2 && w[1] == "none") return true;
         LONG height, angle = 0;
-        if (n < 3 || n > 5 || (w[1] != "sans" && w[1] != "mono") || !Number(w[2], 4, kMaxFontHeight, &height, "the font's height") ||
+        if (n < 3 || n > 5 || (w[1] != "sans" && w[1] != "mono") ||
+            !Number(w[2], 4, kMaxFontHeight, &height, "the font's height") ||
             (n >= 4 && !Number(w[3], 0, 359, &angle, "the font's angle")) || (n == 5 && !Printable(w[4], 64)))
             return *why = "font takes sans or mono, a height 4-500, an angle 0-359 and a name, or none", false;
         op->values = {w[1] == "mono" ? 1 : 0, height, angle};
@@ -296,7 +300,8 @@ bool ScriptLoadBitmaps(ScriptProgram* program, const std::string& folder, std::s
         if (op.kind != SCRIPT_IMAGE && op.kind != SCRIPT_BITMAP) continue;
         std::string path = op.file[0] == '/' ? op.file : folder + "/" + op.file;
         std::string data, why;
-        if (!ToolReadFile(path.c_str(), 256u << 20, &data, &why)) return *error = LineError(op.line, path + " " + why), false;
+        if (!ToolReadFile(path.c_str(), 256u << 20, &data, &why))
+            return *error = LineError(op.line, path + " " + why), false;
         ScriptBitmap bmp;
         if (!ScriptReadBmp((const BYTE*)data.data(), data.size(), &bmp, &why))
             return *error = LineError(op.line, path + ": " + why), false;
@@ -322,7 +327,7 @@ struct Player {
     bool opaque = false;
     bool winding = false;
     CLIPOBJ* clip = NULL;
-    bool clipEmpty = false;        // on a band: the clip leaves nothing of the band to draw on
+    bool clipEmpty = false;  // on a band: the clip leaves nothing of the band to draw on
     XFORMOBJ* xform = NULL;
     std::vector<BRUSHOBJ*> brushes;
     std::vector<XLATEOBJ*> xlates;
@@ -496,10 +501,8 @@ struct Player {
             BOOL ok;
             if (fill && pen)
                 ok = target.strokeAndFillPath(target.surface, path, clip, xform, pen, &la, brush, &org, Mix(), mode);
-            else if (fill)
-                ok = target.fillPath(target.surface, path, clip, brush, &org, Mix(), mode);
-            else
-                ok = target.strokePath(target.surface, path, clip, xform, pen, &org, &la, Mix());
+            else if (fill) ok = target.fillPath(target.surface, path, clip, brush, &org, Mix(), mode);
+            else ok = target.strokePath(target.surface, path, clip, xform, pen, &org, &la, Mix());
             EngDeletePath(path);
             return ok ? true : Fail(op, "the drawing call failed");
         }
@@ -561,8 +564,8 @@ struct Player {
         if (op.kind == SCRIPT_IMAGE) {
             RECTL dst = Rect(op.points[0].x, op.points[0].y, op.points[1].x, op.points[1].y);
             RECTL src = {0, 0, b.width, b.height};
-            ok = target.stretchBltROP(target.surface, so, NULL, clip, x, NULL, NULL, &dst, &src, NULL, COLORONCOLOR,
-                                      brush, rop);
+            ok = target.stretchBltROP(target.surface, so, NULL, clip, x, NULL, NULL, &dst, &src, NULL, COLORONCOLOR, brush,
+                                      rop);
         } else {
             RECTL dst = Rect(op.points[0].x, op.points[0].y, op.points[0].x + b.width, op.points[0].y + b.height);
             POINTL sp = {0, 0};
@@ -591,8 +594,8 @@ bool ScriptPlayPage(const ScriptProgram& program, int page, const ScriptTarget& 
             current++;
             continue;
         }
-        bool state = op.kind == SCRIPT_PEN || op.kind == SCRIPT_BRUSH || op.kind == SCRIPT_MIX ||
-                     op.kind == SCRIPT_FILL || op.kind == SCRIPT_CLIP || op.kind == SCRIPT_FONT;
+        bool state = op.kind == SCRIPT_PEN || op.kind == SCRIPT_BRUSH || op.kind == SCRIPT_MIX || op.kind == SCRIPT_FILL ||
+                     op.kind == SCRIPT_CLIP || op.kind == SCRIPT_FONT;
         if (current > page) break;
         if (current < page && !state) continue;
         if (!p.Draw(op)) return false;

@@ -33,26 +33,37 @@
 #include <vector>
 
 enum ScriptOpKind {
-    SCRIPT_PAGE, SCRIPT_PEN, SCRIPT_BRUSH, SCRIPT_MIX, SCRIPT_FILL, SCRIPT_CLIP, SCRIPT_STROKE, SCRIPT_SHAPE,
-    SCRIPT_BLT, SCRIPT_IMAGE, SCRIPT_BITMAP, SCRIPT_FONT, SCRIPT_TEXT,
+    SCRIPT_PAGE,
+    SCRIPT_PEN,
+    SCRIPT_BRUSH,
+    SCRIPT_MIX,
+    SCRIPT_FILL,
+    SCRIPT_CLIP,
+    SCRIPT_STROKE,
+    SCRIPT_SHAPE,
+    SCRIPT_BLT,
+    SCRIPT_IMAGE,
+    SCRIPT_BITMAP,
+    SCRIPT_FONT,
+    SCRIPT_TEXT,
 };
 
 struct ScriptOp {
     ScriptOpKind kind;
     int line;
-    std::vector<LONG> values;      // numbers of the command (meaning by kind)
-    std::vector<POINTL> points;    // geometry
+    std::vector<LONG> values;    // numbers of the command (meaning by kind)
+    std::vector<POINTL> points;  // geometry
     bool closed = false;
     bool bezier = false;
-    std::string file;              // image and bitmap
-    size_t bitmap = 0;             // index into ScriptProgram::bitmaps once loaded
-    std::u16string text;           // text: the string; font: the family name (empty: the face's)
+    std::string file;     // image and bitmap
+    size_t bitmap = 0;    // index into ScriptProgram::bitmaps once loaded
+    std::u16string text;  // text: the string; font: the family name (empty: the face's)
 };
 
 // A decoded BMP: top-down rows of its own format, its palette as 0x00RRGGBB entries.
 struct ScriptBitmap {
     LONG width = 0, height = 0;
-    ULONG format = 0;              // BMF_1BPP, BMF_4BPP, BMF_8BPP or BMF_24BPP
+    ULONG format = 0;  // BMF_1BPP, BMF_4BPP, BMF_8BPP or BMF_24BPP
     LONG stride = 0;
     std::vector<BYTE> bits;
     std::vector<ULONG> palette;
@@ -68,7 +79,7 @@ struct ScriptProgram {
 // engine's Eng functions, which take the same arguments).
 struct ScriptTarget {
     SURFOBJ* surface;
-    HDEV hdev;                     // the engine device whose driver realizes brushes (or NULL)
+    HDEV hdev;  // the engine device whose driver realizes brushes (or NULL)
     PFN_DrvStrokePath strokePath;
     PFN_DrvFillPath fillPath;
     PFN_DrvStrokeAndFillPath strokeAndFillPath;

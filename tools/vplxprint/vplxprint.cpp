@@ -134,8 +134,8 @@ static int FailCall(void* context, const char* what)
     DWORD err = GetLastError();
     std::string problem = ToolDescriptionProblem(((const ReferencePages*)context)->printer);
     if (problem.empty()) return ToolFail(kTool, what, err);
-    fprintf(stderr, "%s: %s failed: %s; %s\n", kTool, what,
-            err ? ToolErrorText(err).c_str() : "no error code was reported", problem.c_str());
+    fprintf(stderr, "%s: %s failed: %s; %s\n", kTool, what, err ? ToolErrorText(err).c_str() : "no error code was reported",
+            problem.c_str());
     return TOOL_EXIT_FAILED;
 }
 

@@ -93,8 +93,9 @@ int WritePage(DriverContext* ctx, UINT16 id, const std::string& png, bool asShee
     if (!row) return Fail("the model has no page " + std::to_string(id));
     HWND host = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 2000, 2000, NULL, NULL, NULL, NULL);
     ctx->currentPageId = id;  // the page procedure's page, as DlgCreatePageWindow sets it
-    HWND page = asSheet ? PlatUiCreateSheetPage(ResGetStringModule(ctx), MAKEINTRESOURCEW(id), host, DlgPageProc, (LPARAM)ctx)
-                        : DlgCreatePageWindow(ctx, id, host);
+    HWND page = asSheet
+                    ? PlatUiCreateSheetPage(ResGetStringModule(ctx), MAKEINTRESOURCEW(id), host, DlgPageProc, (LPARAM)ctx)
+                    : DlgCreatePageWindow(ctx, id, host);
     if (!page) {
         DestroyWindow(host);
         return Fail("page " + std::to_string(id) + " cannot be made: " + ToolErrorText(GetLastError()));
@@ -123,7 +124,8 @@ int WritePage(DriverContext* ctx, UINT16 id, const std::string& png, bool asShee
 int PageVerb(int argc, char** argv)
 {
     std::string bad;
-    const char *printer = Value(argc, argv, "--printer"), *id = Value(argc, argv, "--page"), *png = Value(argc, argv, "--png");
+    const char *printer = Value(argc, argv, "--printer"), *id = Value(argc, argv, "--page"),
+               *png = Value(argc, argv, "--png");
     if (!OnlyKnown(argc, argv, {"--printer", "--page", "--png"}, {}, &bad) || !printer || !id || !png) {
         std::string why = !bad.empty() ? bad
                           : !printer   ? "--printer NAME is needed"

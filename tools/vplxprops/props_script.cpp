@@ -4,11 +4,16 @@
 #include "tool_args.h"
 
 namespace {
-const char* const kVerbs[PROPS_STEP_KINDS] = {"tab", "click", "type", "select", "set", "key",
-                                              "answer", "wait", "ok", "cancel", "apply", "show", "state"};
-const struct { const char* name; long id; } kAnswers[] = {{"ok", 1}, {"cancel", 2}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
-const struct { const char* name; long vk; } kKeys[] = {{"enter", 0x0D}, {"escape", 0x1B}, {"tab", 0x09},
-                                                      {"space", 0x20}, {"up", 0x26},     {"down", 0x28}};
+const char* const kVerbs[PROPS_STEP_KINDS] = {"tab",  "click", "type",   "select", "set",  "key",  "answer",
+                                              "wait", "ok",    "cancel", "apply",  "show", "state"};
+const struct {
+    const char* name;
+    long id;
+} kAnswers[] = {{"ok", 1}, {"cancel", 2}, {"retry", 4}, {"ignore", 5}, {"yes", 6}, {"no", 7}};
+const struct {
+    const char* name;
+    long vk;
+} kKeys[] = {{"enter", 0x0D}, {"escape", 0x1B}, {"tab", 0x09}, {"space", 0x20}, {"up", 0x26}, {"down", 0x28}};
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -64,7 +69,8 @@ bool ReadStep(const std::string& text, unsigned allowed, PropsStep* s, std::stri
         if (w.size() != 1) return *why = w[0] + " takes nothing after it", false;
         return true;
     case PROPS_STEP_TAB:
-        if (w.size() != 2 || !PropsScriptNumber(w[1], 0, 98, &s->number)) return *why = "tab needs a tab index from 0 to 98", false;
+        if (w.size() != 2 || !PropsScriptNumber(w[1], 0, 98, &s->number))
+            return *why = "tab needs a tab index from 0 to 98", false;
         return true;
     case PROPS_STEP_WAIT:
         if (w.size() != 2 || !PropsScriptNumber(w[1], 0, PROPS_SCRIPT_MAX_WAIT_MS, &s->number))
@@ -88,7 +94,8 @@ bool ReadStep(const std::string& text, unsigned allowed, PropsStep* s, std::stri
         return true;
     default: break;
     }
-    if (w.size() < 2 || !PropsScriptNumber(w[1], 1, 65535, &s->id)) return *why = w[0] + " needs a control id from 1 to 65535", false;
+    if (w.size() < 2 || !PropsScriptNumber(w[1], 1, 65535, &s->id))
+        return *why = w[0] + " needs a control id from 1 to 65535", false;
     if (s->kind == PROPS_STEP_CLICK || s->kind == PROPS_STEP_SHOW || s->kind == PROPS_STEP_STATE) {
         if (w.size() != 2) return *why = w[0] + " takes only the control id", false;
         return true;

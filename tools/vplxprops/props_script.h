@@ -25,9 +25,20 @@
 enum { PROPS_SCRIPT_MAX_BYTES = 65536, PROPS_SCRIPT_MAX_STEPS = 1000, PROPS_SCRIPT_MAX_WAIT_MS = 600000 };
 
 enum PropsStepKind {
-    PROPS_STEP_TAB, PROPS_STEP_CLICK, PROPS_STEP_TYPE, PROPS_STEP_SELECT, PROPS_STEP_SET, PROPS_STEP_KEY,
-    PROPS_STEP_ANSWER, PROPS_STEP_WAIT, PROPS_STEP_OK, PROPS_STEP_CANCEL, PROPS_STEP_APPLY, PROPS_STEP_SHOW,
-    PROPS_STEP_STATE, PROPS_STEP_KINDS
+    PROPS_STEP_TAB,
+    PROPS_STEP_CLICK,
+    PROPS_STEP_TYPE,
+    PROPS_STEP_SELECT,
+    PROPS_STEP_SET,
+    PROPS_STEP_KEY,
+    PROPS_STEP_ANSWER,
+    PROPS_STEP_WAIT,
+    PROPS_STEP_OK,
+    PROPS_STEP_CANCEL,
+    PROPS_STEP_APPLY,
+    PROPS_STEP_SHOW,
+    PROPS_STEP_STATE,
+    PROPS_STEP_KINDS
 };
 // The steps a verb plays, as a mask of (1 << kind).
 #define PROPS_STEPS_ALL ((1u << PROPS_STEP_KINDS) - 1u)
@@ -35,13 +46,13 @@ enum PropsStepKind {
 
 struct PropsStep {
     PropsStepKind kind;
-    int line = 0;           // 1-based line of the script
-    long id = 0;            // the control id of click, type, select, show, state
-    long number = -1;       // tab and wait: the number; key: the key; answer: the button id;
-                            // select: the index ENTRY names when it is a number, else -1
-    std::string name;       // set: the setting
-    std::string text;       // type and select: the text; set: the value
-    std::string source;     // the step as written (printable), for messages
+    int line = 0;        // 1-based line of the script
+    long id = 0;         // the control id of click, type, select, show, state
+    long number = -1;    // tab and wait: the number; key: the key; answer: the button id;
+                         // select: the index ENTRY names when it is a number, else -1
+    std::string name;    // set: the setting
+    std::string text;    // type and select: the text; set: the value
+    std::string source;  // the step as written (printable), for messages
 };
 
 // Reads a whole script; FALSE with the one-line reason at the first bad step, for a step the

@@ -60,9 +60,9 @@ const char* Value(int argc, char** argv, const char* name)
 
 // ---- what the run saw ---------------------------------------------------------------------------------
 
-std::deque<int> g_answers;           // queued message-box answers
-std::vector<UINT> g_eventOrder;      // feature-module events, in order of first sight
-std::map<UINT, unsigned> g_events;   // and how often
+std::deque<int> g_answers;          // queued message-box answers
+std::vector<UINT> g_eventOrder;     // feature-module events, in order of first sight
+std::map<UINT, unsigned> g_events;  // and how often
 
 int AnswerBox(void*, const PLAT_UI_MSGBOX*)
 {
@@ -84,8 +84,8 @@ struct Run : UiSession {
     FeatureModuleList* modules = nullptr;
     FeatureModuleList seen = {nullptr, 0};
     std::vector<FeatureModuleRow> rows;
-    HWND host = NULL, page = NULL;           // the host window and the page shown
-    UINT32 sheetKind = 0;                    // 1 document, 2 device sheet, 0 a dialog
+    HWND host = NULL, page = NULL;               // the host window and the page shown
+    UINT32 sheetKind = 0;                        // 1 document, 2 device sheet, 0 a dialog
     std::vector<std::pair<UINT16, HWND>> shown;  // every page made, in order of first showing
     ~Run()
     {
@@ -132,7 +132,8 @@ void PrintChanges(DriverContext* ctx, const std::vector<std::string>& before)
     for (size_t i = 0; i < after.size() && i < before.size(); i++) {
         if (after[i] == before[i]) continue;
         const ItemDescriptor* d = &ctx->items->rows[i];
-        printf("item %llu %s: %s -> %s\n", (unsigned long long)d->id, ItemName(d).c_str(), before[i].c_str(), after[i].c_str());
+        printf("item %llu %s: %s -> %s\n", (unsigned long long)d->id, ItemName(d).c_str(), before[i].c_str(),
+               after[i].c_str());
         changed++;
     }
     if (!changed) printf("items: none changed\n");
@@ -202,7 +203,8 @@ bool ShowPage(Run& run, UINT16 pageId, std::string& why)
             GetWindowRect(page, &r);
             GetWindowRect(run.host, &h);
             LONG w = r.right - r.left, ht = r.bottom - r.top;
-            if (run.shown.size() > 1) w = w > h.right - h.left ? w : h.right - h.left, ht = ht > h.bottom - h.top ? ht : h.bottom - h.top;
+            if (run.shown.size() > 1)
+                w = w > h.right - h.left ? w : h.right - h.left, ht = ht > h.bottom - h.top ? ht : h.bottom - h.top;
             SetWindowPos(run.host, NULL, 0, 0, w, ht, SWP_NOZORDER | SWP_NOMOVE);
             ShowWindow(run.host, SW_SHOWNA);
         }
@@ -315,8 +317,10 @@ int PageScriptVerb(int argc, char** argv)
         }
     }
     if (!printer || !id || !script) {
-        fprintf(stderr, "%s: %s is needed (usage: vplxprops page --printer NAME --page ID --script S [--png FILE])\n",
-                kTool, !printer ? "--printer NAME" : !id ? "--page ID" : "--script S");
+        fprintf(stderr, "%s: %s is needed (usage: vplxprops page --printer NAME --page ID --script S [--png FILE])\n", kTool,
+                !printer ? "--printer NAME"
+                : !id    ? "--page ID"
+                         : "--script S");
         return TOOL_EXIT_USAGE;
     }
     uint64_t pageId = 0;

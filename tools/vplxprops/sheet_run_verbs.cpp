@@ -131,7 +131,8 @@ void SnapshotIni(StateMap* out)
 {
     std::error_code ec;
     std::filesystem::path root = PlatGetRootDir();
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it); it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return (char)tolower((unsigned char)c); });
@@ -208,7 +209,7 @@ void PrintDevmodeChanges(DriverContext* ctx, const std::vector<BYTE>& before, co
         // Named as the devmode listing names it: by its key, else by its first symbol.
         LPCWSTR key = ItemGetKeyName(ctx, (UINT16)row->id);
         const SymbolRow* symbol = key ? NULL : TblFindFirstSymbolOfItem((UINT16)row->id);
-        std::string name = key ? ToolUtf8(key)
+        std::string name = key      ? ToolUtf8(key)
                            : symbol ? symbol->name
                                     : "item " + std::to_string((unsigned long long)row->id);
         bool byScript = std::find(set.begin(), set.end(), name) != set.end();
@@ -244,7 +245,7 @@ struct Play {
     std::string pngDir;
     int pictures = 0;
     std::vector<std::string> boxes;
-    std::vector<int> answers;  // queued for the next message boxes
+    std::vector<int> answers;       // queued for the next message boxes
     bool optionsConfirmed = false;  // the one-time installed-options dialog was confirmed
     bool framed = false;            // the sheet's frame was told
 };
@@ -256,7 +257,10 @@ void TellFrame(HWND sheet)
     WCHAR title[300] = {0};
     GetWindowTextW(sheet, title, 300);
     std::string buttons;
-    static const struct { int id; const char* name; } kButtons[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {12321, "Apply"}, {IDHELP, "Help"}};
+    static const struct {
+        int id;
+        const char* name;
+    } kButtons[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {12321, "Apply"}, {IDHELP, "Help"}};
     for (const auto& b : kButtons) {
         HWND w = GetDlgItem(sheet, b.id);
         if (!w) continue;
@@ -285,12 +289,15 @@ bool SetSetting(HWND page, const PropsStep& s, std::string* why)
     if (!d) return *why = "the model has no setting \"" + s.name + "\"", false;
     UINT type = ITEM_TYPE(d->sizeType);
     if (type == ITYPE_TEXT || type == ITYPE_WTEXT || type == ITYPE_TEXT7 || type == ITYPE_WTEXT8) {
-        if (s.text.size() + 1 > ItemStringCapacity(d)) return *why = "the text is longer than \"" + s.name + "\" holds", false;
-        if (!ItemSetString(ctx, d, (LPCWSTR)ToolWide(s.text.c_str()).c_str())) return *why = "\"" + s.name + "\" refused the text", false;
+        if (s.text.size() + 1 > ItemStringCapacity(d))
+            return *why = "the text is longer than \"" + s.name + "\" holds", false;
+        if (!ItemSetString(ctx, d, (LPCWSTR)ToolWide(s.text.c_str()).c_str()))
+            return *why = "\"" + s.name + "\" refused the text", false;
         return true;
     }
     long v;
-    if (!PropsScriptNumber(s.text, -2147483647L, 2147483647L, &v)) return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
+    if (!PropsScriptNumber(s.text, -2147483647L, 2147483647L, &v))
+        return *why = "\"" + s.name + "\" takes a whole number, not \"" + s.text + "\"", false;
     // As a control of the page would: only a value the setting's type holds and the model allows.
     if (!ItemSetCheckedValue(ctx, d, v))
         return *why = "\"" + s.name + "\" does not take " + s.text + " (not a value the model allows)", false;
@@ -331,7 +338,8 @@ bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
     switch (s.kind) {
     case PROPS_STEP_TAB: {
         HWND tab = (HWND)SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
-        if (!tab || s.number >= SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) return *why = "the sheet has no tab " + std::to_string(s.number), false;
+        if (!tab || s.number >= SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0))
+            return *why = "the sheet has no tab " + std::to_string(s.number), false;
         return PlatUiSelect(tab, (int)s.number) ? true : (*why = "the tab could not be chosen", false);
     }
     case PROPS_STEP_CLICK:
@@ -369,7 +377,8 @@ bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
         if (s.kind != PROPS_STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
         int id = s.kind == PROPS_STEP_OK ? IDOK : s.kind == PROPS_STEP_CANCEL ? IDCANCEL : 12321;
         HWND b = GetDlgItem(sheet, id);
-        if (!b || !IsWindowEnabled(b)) return *why = "the sheet's button " + std::to_string(id) + " cannot be pressed", false;
+        if (!b || !IsWindowEnabled(b))
+            return *why = "the sheet's button " + std::to_string(id) + " cannot be pressed", false;
         return PlatUiClickItem(sheet, id) ? true : (*why = "the button did not take the click", false);
     }
     default: break;
@@ -436,10 +445,11 @@ int SheetRunVerb(int argc, char** argv)
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            printf("usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
-                   "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
-                   "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, state ID, ok, cancel,\n"
-                   "  apply) and prints the result, the devmode's changes and the printer data and INI keys written\n");
+            printf(
+                "usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
+                "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
+                "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, state ID, ok, cancel,\n"
+                "  apply) and prints the result, the devmode's changes and the printer data and INI keys written\n");
             return TOOL_EXIT_OK;
         }
         if (a == "--doc" || a == "--device") {
@@ -455,13 +465,17 @@ int SheetRunVerb(int argc, char** argv)
         }
     }
     if (!printerArg || !scriptArg || kinds != 1)
-        return Usage(kinds > 1 ? "choose one of --doc and --device" : !printerArg ? "--printer NAME is needed"
-                     : !scriptArg ? "--script FILE is needed" : "--doc or --device is needed");
+        return Usage(kinds > 1     ? "choose one of --doc and --device"
+                     : !printerArg ? "--printer NAME is needed"
+                     : !scriptArg  ? "--script FILE is needed"
+                                   : "--doc or --device is needed");
     if (!doc && (preferences || outArg)) return Usage("--preferences and --out belong to the document sheet (--doc)");
     std::string text, why;
-    if (!ToolReadFile(scriptArg, PROPS_SCRIPT_MAX_BYTES, &text, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    if (!ToolReadFile(scriptArg, PROPS_SCRIPT_MAX_BYTES, &text, &why))
+        return Fail(std::string("the script ") + scriptArg + ": " + why);
     std::vector<PropsStep> steps;
-    if (!PropsScriptParse(text, PROPS_STEPS_ALL, &steps, &why)) return Fail(std::string("the script ") + scriptArg + ": " + why);
+    if (!PropsScriptParse(text, PROPS_STEPS_ALL, &steps, &why))
+        return Fail(std::string("the script ") + scriptArg + ": " + why);
     if (pngArg && !ToolPrepareOutputDir(kTool, "the picture folder", pngArg)) return TOOL_EXIT_FAILED;
     if (outArg && !ToolCheckOutputFile(kTool, "the devmode file", outArg)) return TOOL_EXIT_FAILED;
     std::u16string name = ToolWide(printerArg);
@@ -469,7 +483,8 @@ int SheetRunVerb(int argc, char** argv)
     // settings), else as a user.
     HANDLE printer = NULL;
     PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS}, use = {NULL, NULL, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(&name[0], &printer, &all) && !OpenPrinterW(&name[0], &printer, &use)) return Fail(std::string("cannot open the printer \"") + printerArg + "\": " + ToolErrorText(GetLastError()));
+    if (!OpenPrinterW(&name[0], &printer, &all) && !OpenPrinterW(&name[0], &printer, &use))
+        return Fail(std::string("cannot open the printer \"") + printerArg + "\": " + ToolErrorText(GetLastError()));
     UiDllMain(NULL, DLL_PROCESS_ATTACH);
     int rc = TOOL_EXIT_OK;
     std::vector<BYTE> before, after(UI_EXCHANGE_SIZE, 0);
@@ -503,14 +518,16 @@ int SheetRunVerb(int argc, char** argv)
             h.pdmOut = (DEVMODEW*)after.data();
             h.fMode = mode;
             DWORD accepted = 0;
-            LONG answer = PlatUiOpenDriverSheet(NULL, PLAT_UI_SHEET_PREFERENCES, name.c_str(), DocumentSheets, (LPARAM)&h, &accepted);
+            LONG answer = PlatUiOpenDriverSheet(NULL, PLAT_UI_SHEET_PREFERENCES, name.c_str(), DocumentSheets, (LPARAM)&h,
+                                                &accepted);
             LONG r = answer < 0 ? answer : accepted > 0 ? IDOK : IDCANCEL;
             result = r == IDOK ? "IDOK" : r == IDCANCEL ? "IDCANCEL" : std::to_string((long)r);
             written = r == IDOK;
             if (written && preferences) {
                 PRINTER_INFO_8W pi8 = {(LPDEVMODEW)after.data()};
                 if (!SetPrinterW(printer, 8, (LPBYTE)&pi8, 0))
-                    rc = Fail("the preferences could not be stored as the printer's default devmode: " + ToolErrorText(GetLastError()));
+                    rc = Fail("the preferences could not be stored as the printer's default devmode: " +
+                              ToolErrorText(GetLastError()));
                 else printf("preferences: stored as the printer's default devmode\n");
             }
             if (written && outArg && !ToolWriteFile(outArg, after.data(), after.size(), &why))
@@ -525,15 +542,18 @@ int SheetRunVerb(int argc, char** argv)
             DWORD one = 1;
             if (!RegSetPermission(printer, &one, sizeof one)) h.Flags |= DPS_NOPERMISSION;
             DWORD accepted = 0;
-            LONG answer = PlatUiOpenDriverSheet(NULL, PLAT_UI_SHEET_PRINTER, name.c_str(), DeviceSheets, (LPARAM)&h, &accepted);
+            LONG answer = PlatUiOpenDriverSheet(NULL, PLAT_UI_SHEET_PRINTER, name.c_str(), DeviceSheets, (LPARAM)&h,
+                                                &accepted);
             result = answer >= 0 && (LONG)accepted > 0 ? "TRUE" : "FALSE";
         }
         PlatUiSetScript(NULL);
         for (const std::string& b : play.boxes) printf("message box: %s\n", b.c_str());
         if (play.optionsConfirmed) printf("installed options: confirmed as they stand (once per printer)\n");
         if (!play.error.empty() && rc == TOOL_EXIT_OK) rc = Fail("the script stopped at " + play.error);
-        else if (rc == TOOL_EXIT_OK && play.next < steps.size()) rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
-        else if (rc == TOOL_EXIT_OK && PlatUiGetLoopFailures()) rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
+        else if (rc == TOOL_EXIT_OK && play.next < steps.size())
+            rc = Fail("the sheet closed before the script's line " + std::to_string(steps[play.next].line));
+        else if (rc == TOOL_EXIT_OK && PlatUiGetLoopFailures())
+            rc = Fail(std::string("the sheet was still open at the end of the script (") + PlatUiGetLastLoopFailure() + ")");
         printf("sheet: %s, result %s\n", doc ? "document" : "device", result.c_str());
         if (!doc) written = DefaultDevmode(printer, name, &after);
         DriverContext* ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});

@@ -27,7 +27,8 @@ std::string UiSession::Open(const char* name)
     // A printer whose set-up was cut short is set up whole first, or refused: nothing is shown
     // or changed from half a set-up.
     if (!InstCompleteHalfMadePrinter(printer))
-        return std::string("the interrupted set-up of \"") + name + "\" could not be completed: " + ToolErrorText(GetLastError());
+        return std::string("the interrupted set-up of \"") + name +
+               "\" could not be completed: " + ToolErrorText(GetLastError());
     ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .kind = CTX_KIND_UI});
     if (!ctx || !ctx->work) {
         DWORD err = GetLastError();

@@ -7,8 +7,8 @@
 
 struct UiSession {
     HANDLE printer = NULL;
-    DriverContext* ctx = nullptr;   // a context of kind CTX_KIND_UI with its work area
-    bool attached = false;          // the library's process attach has run
+    DriverContext* ctx = nullptr;  // a context of kind CTX_KIND_UI with its work area
+    bool attached = false;         // the library's process attach has run
     UiSession() = default;
     UiSession(const UiSession&) = delete;
     UiSession& operator=(const UiSession&) = delete;

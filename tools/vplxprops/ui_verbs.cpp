@@ -75,11 +75,40 @@ bool Parse(int argc, char** argv, const std::vector<std::string>& withValue, con
 }
 
 const char* const kCapNames[] = {
-    "", "DC_FIELDS", "DC_PAPERS", "DC_PAPERSIZE", "DC_MINEXTENT", "DC_MAXEXTENT", "DC_BINS", "DC_DUPLEX", "DC_SIZE",
-    "DC_EXTRA", "DC_VERSION", "DC_DRIVER", "DC_BINNAMES", "DC_ENUMRESOLUTIONS", "DC_FILEDEPENDENCIES", "DC_TRUETYPE",
-    "DC_PAPERNAMES", "DC_ORIENTATION", "DC_COPIES", "DC_BINADJUST", "DC_EMF_COMPLIANT", "DC_DATATYPE_PRODUCED",
-    "DC_COLLATE", "DC_MANUFACTURER", "DC_MODEL", "DC_PERSONALITY", "DC_PRINTRATE", "DC_PRINTRATEUNIT",
-    "DC_PRINTERMEM", "DC_MEDIAREADY", "DC_STAPLE", "DC_PRINTRATEPPM", "DC_COLORDEVICE", "DC_NUP",
+    "",
+    "DC_FIELDS",
+    "DC_PAPERS",
+    "DC_PAPERSIZE",
+    "DC_MINEXTENT",
+    "DC_MAXEXTENT",
+    "DC_BINS",
+    "DC_DUPLEX",
+    "DC_SIZE",
+    "DC_EXTRA",
+    "DC_VERSION",
+    "DC_DRIVER",
+    "DC_BINNAMES",
+    "DC_ENUMRESOLUTIONS",
+    "DC_FILEDEPENDENCIES",
+    "DC_TRUETYPE",
+    "DC_PAPERNAMES",
+    "DC_ORIENTATION",
+    "DC_COPIES",
+    "DC_BINADJUST",
+    "DC_EMF_COMPLIANT",
+    "DC_DATATYPE_PRODUCED",
+    "DC_COLLATE",
+    "DC_MANUFACTURER",
+    "DC_MODEL",
+    "DC_PERSONALITY",
+    "DC_PRINTRATE",
+    "DC_PRINTRATEUNIT",
+    "DC_PRINTERMEM",
+    "DC_MEDIAREADY",
+    "DC_STAPLE",
+    "DC_PRINTRATEPPM",
+    "DC_COLORDEVICE",
+    "DC_NUP",
 };
 
 // How a list index writes its entries: bytes per entry and how one is shown.
@@ -87,12 +116,16 @@ enum Shape { NONE, U16, PAIR32, POINTS16, NAME24, NAME32, NAME64, U32 };
 Shape ShapeOf(int index)
 {
     switch (index) {
-    case DC_PAPERS: case DC_BINS: return U16;
-    case DC_PAPERSIZE: case DC_ENUMRESOLUTIONS: return PAIR32;
-    case DC_MINEXTENT: case DC_MAXEXTENT: return POINTS16;
+    case DC_PAPERS:
+    case DC_BINS: return U16;
+    case DC_PAPERSIZE:
+    case DC_ENUMRESOLUTIONS: return PAIR32;
+    case DC_MINEXTENT:
+    case DC_MAXEXTENT: return POINTS16;
     case DC_BINNAMES: return NAME24;
     case DC_PERSONALITY: return NAME32;
-    case DC_PAPERNAMES: case DC_MEDIAREADY: return NAME64;
+    case DC_PAPERNAMES:
+    case DC_MEDIAREADY: return NAME64;
     case DC_NUP: return U32;
     default: return NONE;
     }
@@ -165,20 +198,32 @@ std::string Meaning(int index, int n)
     if (n == -1) return "(-1: the driver does not answer this)";
     switch (index) {
     case DC_FIELDS: snprintf(buf, sizeof buf, "0x%08X (the devmode fields the driver uses)", (unsigned)n); return buf;
-    case DC_SIZE: case DC_EXTRA:
+    case DC_SIZE:
+    case DC_EXTRA:
         snprintf(buf, sizeof buf, "%d bytes (%s)", n, index == DC_SIZE ? "public devmode" : "the driver's private part");
         return buf;
-    case DC_VERSION: case DC_DRIVER: snprintf(buf, sizeof buf, "0x%04X", (unsigned)n); return buf;
-    case DC_MINEXTENT: case DC_MAXEXTENT:
-        snprintf(buf, sizeof buf, "%.1f x %.1f mm (smallest/largest custom paper)", (n & 0xFFFF) / 10.0, ((n >> 16) & 0xFFFF) / 10.0);
+    case DC_VERSION:
+    case DC_DRIVER: snprintf(buf, sizeof buf, "0x%04X", (unsigned)n); return buf;
+    case DC_MINEXTENT:
+    case DC_MAXEXTENT:
+        snprintf(buf, sizeof buf, "%.1f x %.1f mm (smallest/largest custom paper)", (n & 0xFFFF) / 10.0,
+                 ((n >> 16) & 0xFFFF) / 10.0);
         return buf;
-    case DC_DUPLEX: case DC_COLLATE: case DC_STAPLE: case DC_COLORDEVICE: case DC_TRUETYPE:
-        return n ? std::to_string(n) + " (yes)" : "0 (no)";
+    case DC_DUPLEX:
+    case DC_COLLATE:
+    case DC_STAPLE:
+    case DC_COLORDEVICE:
+    case DC_TRUETYPE: return n ? std::to_string(n) + " (yes)" : "0 (no)";
     case DC_ORIENTATION:
         return n ? std::to_string(n) + " degrees (landscape is portrait turned by that much)" : "0 (no landscape)";
     case DC_COPIES: return std::to_string(n) + " copies at most";
     case DC_PRINTRATE: return std::to_string(n) + " (in the unit below)";
-    case DC_PRINTRATEUNIT: return std::to_string(n) + (n == 1 ? " (pages per minute)" : n == 2 ? " (characters per second)" : n == 3 ? " (lines per minute)" : n == 4 ? " (inches per minute)" : "");
+    case DC_PRINTRATEUNIT:
+        return std::to_string(n) + (n == 1   ? " (pages per minute)"
+                                    : n == 2 ? " (characters per second)"
+                                    : n == 3 ? " (lines per minute)"
+                                    : n == 4 ? " (inches per minute)"
+                                             : "");
     case DC_PRINTRATEPPM: return std::to_string(n) + " pages per minute";
     case DC_PRINTERMEM: return std::to_string(n) + " KB of printer memory";
     case DC_EMF_COMPLIANT: return n == 1 ? "1 (the driver takes EMF spool files)" : std::to_string(n);
@@ -242,7 +287,8 @@ int CapsVerb(int argc, char** argv)
                        k < lists[DC_PAPERSIZE].size() ? mm(lists[DC_PAPERSIZE][k]).c_str() : "");
         } else if (i == DC_BINS) {
             for (size_t k = 0; k < lists[i].size(); k++)
-                printf("     tray %-4s %s\n", lists[i][k].c_str(), k < lists[DC_BINNAMES].size() ? lists[DC_BINNAMES][k].c_str() : "");
+                printf("     tray %-4s %s\n", lists[i][k].c_str(),
+                       k < lists[DC_BINNAMES].size() ? lists[DC_BINNAMES][k].c_str() : "");
         } else if (i == DC_ENUMRESOLUTIONS) {
             for (const std::string& e : lists[i]) printf("     %s dpi\n", e.c_str());
         } else if (i != DC_MINEXTENT && i != DC_MAXEXTENT) {
@@ -271,17 +317,18 @@ int ConvertVerb(int argc, char** argv)
     Options o;
     if (!Parse(argc, argv, {"--printer", "--in", "--out"}, {"--default", "--to351"}, &o) || !o.Get("--printer") ||
         !o.Get("--out") || (o.Has("--default") == (o.Get("--in") != nullptr))) {
-        std::string why = !o.error.empty()          ? o.error
-                          : !o.Get("--printer")     ? "--printer NAME is needed"
-                          : !o.Get("--out")         ? "--out FILE is needed"
-                          : o.Has("--default")      ? "--default and --in exclude each other"
-                                                    : "either --default or --in FILE is needed";
+        std::string why = !o.error.empty()      ? o.error
+                          : !o.Get("--printer") ? "--printer NAME is needed"
+                          : !o.Get("--out")     ? "--out FILE is needed"
+                          : o.Has("--default")  ? "--default and --in exclude each other"
+                                                : "either --default or --in FILE is needed";
         return Usage(why, "convert --printer NAME (--default | --in FILE [--to351]) --out FILE");
     }
     if (!ToolCheckOutputFile(kTool, "the devmode file", o.Get("--out"))) return TOOL_EXIT_FAILED;
     // The input stays as it was: the answer never goes over it.
     std::error_code same;
-    if (o.Get("--in") && (!strcmp(o.Get("--in"), o.Get("--out")) || std::filesystem::equivalent(o.Get("--in"), o.Get("--out"), same))) {
+    if (o.Get("--in") &&
+        (!strcmp(o.Get("--in"), o.Get("--out")) || std::filesystem::equivalent(o.Get("--in"), o.Get("--out"), same))) {
         fprintf(stderr, "%s: convert writes its answer to %s, which is its input: name another file to write\n", kTool,
                 o.Get("--out"));
         return TOOL_EXIT_FAILED;
@@ -297,7 +344,8 @@ int ConvertVerb(int argc, char** argv)
     if (!haveDriver) return ToolFail(kTool, "GetPrinterDriverW", GetLastError());
     const DRIVER_INFO_2W* di = (const DRIVER_INFO_2W*)info.data();
     HMODULE ui = LoadDriverFile(di->pConfigFile);
-    if (!ui) return ToolFail(kTool, ("loading the printer's interface " + ToolUtf8(di->pConfigFile)).c_str(), GetLastError());
+    if (!ui)
+        return ToolFail(kTool, ("loading the printer's interface " + ToolUtf8(di->pConfigFile)).c_str(), GetLastError());
     auto convert = (PFN_DrvConvertDevMode)(void (*)(void))GetProcAddress(ui, "DrvConvertDevMode");
     if (!convert) {
         FreeLibrary(ui);
@@ -310,9 +358,9 @@ int ConvertVerb(int argc, char** argv)
         fprintf(stderr, "%s: the devmode %s %s\n", kTool, o.Get("--in"), why.c_str());
         return TOOL_EXIT_FAILED;
     }
-    if (o.Get("--in") && (input.size() < offsetof(DEVMODEW, dmFields) ||
-                          input.size() < (size_t)((const DEVMODEW*)input.data())->dmSize +
-                                             ((const DEVMODEW*)input.data())->dmDriverExtra)) {
+    if (o.Get("--in") &&
+        (input.size() < offsetof(DEVMODEW, dmFields) ||
+         input.size() < (size_t)((const DEVMODEW*)input.data())->dmSize + ((const DEVMODEW*)input.data())->dmDriverExtra)) {
         FreeLibrary(ui);
         fprintf(stderr, "%s: the devmode %s is shorter than the sizes its header claims\n", kTool, o.Get("--in"));
         return TOOL_EXIT_FAILED;

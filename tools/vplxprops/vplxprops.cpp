@@ -144,7 +144,8 @@ const char* CodeName(HWND control, UINT code)
     if (control) GetClassNameW(control, cls, 32);
     std::u16string c((const char16_t*)cls);
     if (c == u"Button") {
-        static const char* n[] = {"BN_CLICKED", "BN_PAINT", "2", "3", "BN_DISABLE", "BN_DBLCLK", "BN_SETFOCUS", "BN_KILLFOCUS"};
+        static const char* n[] = {"BN_CLICKED", "BN_PAINT",  "2",           "3",
+                                  "BN_DISABLE", "BN_DBLCLK", "BN_SETFOCUS", "BN_KILLFOCUS"};
         return code < 8 ? n[code] : "?";
     }
     if (c == u"Edit") {
@@ -158,8 +159,17 @@ const char* CodeName(HWND control, UINT code)
         return "?";
     }
     if (c == u"ComboBox") {
-        static const char* n[] = {"0", "CBN_SELCHANGE", "CBN_DBLCLK", "CBN_SETFOCUS", "CBN_KILLFOCUS", "CBN_EDITCHANGE",
-                                  "CBN_EDITUPDATE", "CBN_DROPDOWN", "CBN_CLOSEUP", "CBN_SELENDOK", "CBN_SELENDCANCEL"};
+        static const char* n[] = {"0",
+                                  "CBN_SELCHANGE",
+                                  "CBN_DBLCLK",
+                                  "CBN_SETFOCUS",
+                                  "CBN_KILLFOCUS",
+                                  "CBN_EDITCHANGE",
+                                  "CBN_EDITUPDATE",
+                                  "CBN_DROPDOWN",
+                                  "CBN_CLOSEUP",
+                                  "CBN_SELENDOK",
+                                  "CBN_SELENDCANCEL"};
         return code < 11 ? n[code] : "?";
     }
     if (c == u"ListBox") {
@@ -177,10 +187,10 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
     char line[160];
     switch (msg) {
-    case WM_INITDIALOG:
-        return TRUE;
+    case WM_INITDIALOG: return TRUE;
     case WM_COMMAND:
-        snprintf(line, sizeof line, "WM_COMMAND id=%u %s", (unsigned)LOWORD(wp), lp ? CodeName((HWND)lp, HIWORD(wp)) : "(no control)");
+        snprintf(line, sizeof line, "WM_COMMAND id=%u %s", (unsigned)LOWORD(wp),
+                 lp ? CodeName((HWND)lp, HIWORD(wp)) : "(no control)");
         g_session.log.push_back(line);
         if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
             g_session.ended = true;
@@ -190,8 +200,8 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: {
-        static const char* codes[] = {"SB_LINEUP", "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
-                                      "SB_THUMBTRACK", "SB_TOP", "SB_BOTTOM", "SB_ENDSCROLL"};
+        static const char* codes[] = {"SB_LINEUP",     "SB_LINEDOWN", "SB_PAGEUP", "SB_PAGEDOWN", "SB_THUMBPOSITION",
+                                      "SB_THUMBTRACK", "SB_TOP",      "SB_BOTTOM", "SB_ENDSCROLL"};
         UINT code = LOWORD(wp);
         snprintf(line, sizeof line, "%s id=%d %s pos=%u", msg == WM_HSCROLL ? "WM_HSCROLL" : "WM_VSCROLL",
                  lp ? GetDlgCtrlID((HWND)lp) : 0, code < 9 ? codes[code] : "?", (unsigned)HIWORD(wp));
@@ -204,10 +214,13 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 
 UINT KeyCode(const std::string& name)
 {
-    static const struct { const char* name; UINT vk; } keys[] = {
-        {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}, {"space", VK_SPACE}, {"up", VK_UP},
-        {"down", VK_DOWN}, {"left", VK_LEFT}, {"right", VK_RIGHT}, {"home", VK_HOME}, {"end", VK_END},
-        {"delete", VK_DELETE}, {"backspace", VK_BACK},
+    static const struct {
+        const char* name;
+        UINT vk;
+    } keys[] = {
+        {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},       {"space", VK_SPACE},
+        {"up", VK_UP},        {"down", VK_DOWN},     {"left", VK_LEFT},     {"right", VK_RIGHT},
+        {"home", VK_HOME},    {"end", VK_END},       {"delete", VK_DELETE}, {"backspace", VK_BACK},
     };
     for (auto& k : keys)
         if (name == k.name) return k.vk;
@@ -272,13 +285,20 @@ bool Step(HWND dlg, const std::string& step, std::string& why)
         UINT vk = KeyCode(w[1]);
         ok = vk && PlatUiPressKey(NULL, vk);
     } else if (verb == "scroll" && (w.size() == 3 || w.size() == 4)) {
-        static const struct { const char* name; UINT code; } acts[] = {
-            {"lineup", SB_LINEUP}, {"linedown", SB_LINEDOWN}, {"pageup", SB_PAGEUP}, {"pagedown", SB_PAGEDOWN}, {"thumb", SB_THUMBTRACK}};
+        static const struct {
+            const char* name;
+            UINT code;
+        } acts[] = {{"lineup", SB_LINEUP},
+                    {"linedown", SB_LINEDOWN},
+                    {"pageup", SB_PAGEUP},
+                    {"pagedown", SB_PAGEDOWN},
+                    {"thumb", SB_THUMBTRACK}};
         ok = false;
         for (auto& a : acts)
             if (w[2] == a.name) {
                 long pos = 0;
-                if ((a.code == SB_THUMBTRACK) != (w.size() == 4) || (w.size() == 4 && !Number(w[3], -32768, 32767, &pos))) break;
+                if ((a.code == SB_THUMBTRACK) != (w.size() == 4) || (w.size() == 4 && !Number(w[3], -32768, 32767, &pos)))
+                    break;
                 ok = PlatUiScroll(control, a.code, (int)pos);
             }
     } else {
@@ -362,7 +382,8 @@ int DialogVerb(int argc, char** argv)
         else if (a == "--script") script = argv[++i];
         else if (a == "--png") png = argv[++i];
         else if (a == "--id") {
-            if (!Number(argv[++i], 0, 65535, &id)) return Wrong(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
+            if (!Number(argv[++i], 0, 65535, &id))
+                return Wrong(std::string("--id needs a dialog id from 0 to 65535, not \"") + argv[i] + "\"");
         } else {
             return WrongArgument(a, false);
         }
@@ -372,7 +393,8 @@ int DialogVerb(int argc, char** argv)
     std::u16string path = ImportBundle(bundle, &why);
     if (path.empty()) return Fail("the bundle " + bundle + " " + why);
     HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library: " + ToolErrorText(GetLastError()));
+    if (!module)
+        return Fail("the bundle " + bundle + " cannot be opened as a resource library: " + ToolErrorText(GetLastError()));
     if (!FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG)) {
         FreeLibrary(module);
         return Fail("the bundle has no dialog " + std::to_string(id));
@@ -415,7 +437,8 @@ int DialogVerb(int argc, char** argv)
     if (!png.empty() && IsWindow(dlg)) {
         // An ended dialog is hidden; its picture shows it as it was left.
         if (!IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNA);
-        if (!PlatUiWriteWindowPng(dlg, png.c_str())) rc = Fail("the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError()));
+        if (!PlatUiWriteWindowPng(dlg, png.c_str()))
+            rc = Fail("the picture cannot be written to " + png + ": " + ToolErrorText(GetLastError()));
     } else if (!png.empty()) {
         rc = Fail("the dialog was destroyed before its picture could be taken");
     }
@@ -434,18 +457,23 @@ INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
     }
     if (msg == WM_NOTIFY) {
         const NMHDR* n = (const NMHDR*)lp;
-        static const struct { UINT code; const char* name; } codes[] = {
-            {PSN_SETACTIVE, "PSN_SETACTIVE"}, {PSN_KILLACTIVE, "PSN_KILLACTIVE"}, {PSN_APPLY, "PSN_APPLY"},
-            {PSN_RESET, "PSN_RESET"}, {PSN_QUERYCANCEL, "PSN_QUERYCANCEL"}, {PSN_HELP, "PSN_HELP"},
-            {PSN_WIZBACK, "PSN_WIZBACK"}, {PSN_WIZNEXT, "PSN_WIZNEXT"}, {PSN_WIZFINISH, "PSN_WIZFINISH"}};
+        static const struct {
+            UINT code;
+            const char* name;
+        } codes[] = {
+            {PSN_SETACTIVE, "PSN_SETACTIVE"}, {PSN_KILLACTIVE, "PSN_KILLACTIVE"},   {PSN_APPLY, "PSN_APPLY"},
+            {PSN_RESET, "PSN_RESET"},         {PSN_QUERYCANCEL, "PSN_QUERYCANCEL"}, {PSN_HELP, "PSN_HELP"},
+            {PSN_WIZBACK, "PSN_WIZBACK"},     {PSN_WIZNEXT, "PSN_WIZNEXT"},         {PSN_WIZFINISH, "PSN_WIZFINISH"}};
         for (auto& c : codes)
-            if (c.code == n->code) g_session.log.push_back("page " + std::to_string(GetWindowLongPtrW(page, DWLP_USER)) + " " + c.name);
+            if (c.code == n->code)
+                g_session.log.push_back("page " + std::to_string(GetWindowLongPtrW(page, DWLP_USER)) + " " + c.name);
         SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
         return TRUE;
     }
     if (msg == WM_COMMAND) {
         char line[160];
-        snprintf(line, sizeof line, "WM_COMMAND id=%u %s", (unsigned)LOWORD(wp), lp ? CodeName((HWND)lp, HIWORD(wp)) : "(no control)");
+        snprintf(line, sizeof line, "WM_COMMAND id=%u %s", (unsigned)LOWORD(wp),
+                 lp ? CodeName((HWND)lp, HIWORD(wp)) : "(no control)");
         g_session.log.push_back(line);
         return TRUE;
     }
@@ -477,7 +505,8 @@ int SheetVerb(int argc, char** argv)
         size_t comma = pagesArg.find(',', at);
         std::string one = pagesArg.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
         long id;
-        if (!Number(one, 0, 65535, &id)) return Wrong("--pages needs dialog ids from 0 to 65535 separated by ',', not \"" + one + "\"");
+        if (!Number(one, 0, 65535, &id))
+            return Wrong("--pages needs dialog ids from 0 to 65535 separated by ',', not \"" + one + "\"");
         ids.push_back(id);
         if (comma == std::string::npos) break;
         at = comma + 1;
@@ -487,7 +516,8 @@ int SheetVerb(int argc, char** argv)
     std::u16string path = ImportBundle(bundle, &why);
     if (path.empty()) return Fail("the bundle " + bundle + " " + why);
     HMODULE module = LoadLibraryExW((LPCWSTR)path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) return Fail("the bundle " + bundle + " cannot be opened as a resource library: " + ToolErrorText(GetLastError()));
+    if (!module)
+        return Fail("the bundle " + bundle + " cannot be opened as a resource library: " + ToolErrorText(GetLastError()));
     std::vector<HPROPSHEETPAGE> pages;
     for (size_t i = 0; i < ids.size(); i++) {
         if (!FindResourceW(module, MAKEINTRESOURCEW(ids[i]), RT_DIALOG)) {
@@ -566,7 +596,7 @@ int SheetVerb(int argc, char** argv)
     FreeLibrary(module);
     return rc;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -576,7 +606,8 @@ int main(int argc, char** argv)
     if (ToolEmptyPrinterArg("vplxprops", argc, argv)) return TOOL_EXIT_USAGE;
     if (!ToolUsePrinterRoot("vplxprops", argc, argv)) return TOOL_EXIT_FAILED;
     if (!strcmp(argv[1], "dialog")) return DialogVerb(argc, argv);
-    if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv)) return SheetRunVerb(argc, argv);
+    if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv) && SheetVerbHasScript(argc, argv))
+        return SheetRunVerb(argc, argv);
     if (!strcmp(argv[1], "sheet") && SheetVerbNamesPrinter(argc, argv)) return PrinterSheetVerb(argc, argv);
     if (!strcmp(argv[1], "sheet")) return SheetVerb(argc, argv);
     if (!strcmp(argv[1], "page") && PageVerbHasScript(argc, argv)) return PageScriptVerb(argc, argv);

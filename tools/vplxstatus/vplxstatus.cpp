@@ -35,8 +35,7 @@ struct Library {
     PFN_PatDisposeBitmapInfo disposeBitmapInfo;
 };
 
-template <typename T>
-bool Bind(HMODULE m, const char* name, T* out)
+template <typename T> bool Bind(HMODULE m, const char* name, T* out)
 {
     *out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
     if (!*out) fprintf(stderr, "vplxstatus: kolstat64.dll has no %s\n", name);
@@ -115,10 +114,7 @@ bool ReadArgFile(const char* path, std::string* out)
     return false;
 }
 
-const char* Text(const char* s)
-{
-    return s ? s : "(none)";
-}
+const char* Text(const char* s) { return s ? s : "(none)"; }
 
 void PrintRecord(const PrnInfoEx* r)
 {
@@ -143,8 +139,7 @@ void PrintRecord(const PrnInfoEx* r)
     for (const PrnValueNode* c = r->counters; c; c = c->next) printf("counter      %u: %u\n", c->id, (unsigned)c->value);
 }
 
-template <typename T>
-void FreeList(T* n)
+template <typename T> void FreeList(T* n)
 {
     while (n) {
         T* next = n->next;
@@ -286,7 +281,8 @@ int Parse(Library* lib, const char* lang, bool haveFlags, DWORD flags, const cha
     for (DWORD kind : {1u, 2u}) {
         char text[512];
         DWORD length = sizeof text;
-        if (lib->getStatusString(1, input, 3, kind, text, &length)) printf("%-12s %s\n", kind == 1 ? "status" : "message", text);
+        if (lib->getStatusString(1, input, 3, kind, text, &length))
+            printf("%-12s %s\n", kind == 1 ? "status" : "message", text);
         else printf("%-12s (none: %s)\n", kind == 1 ? "status" : "message", ToolErrorText(GetLastError()).c_str());
     }
     BitmapInfo* picture = lib->createBitmapInfo(1, input, 3);

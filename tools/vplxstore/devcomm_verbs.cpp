@@ -39,7 +39,6 @@ void ReadKey(HANDLE printer, LPCWSTR key, PrinterData* out)
     }
 }
 
-
 void ShowDataChanges(const PrinterData& before, const PrinterData& after)
 {
     int shown = 0;
@@ -141,13 +140,17 @@ int StoreBidi(DriverContext* ctx)
         return TOOL_EXIT_FAILED;
     }
     if (!BidiIsSupported(ctx)) {
-        fprintf(stderr, "%s: bidirectional queries are switched off for this printer (bIsBIDISupportForVPLX of the "
-                        "user settings file)\n", kTool);
+        fprintf(stderr,
+                "%s: bidirectional queries are switched off for this printer (bIsBIDISupportForVPLX of the "
+                "user settings file)\n",
+                kTool);
         return TOOL_EXIT_FAILED;
     }
     if (!EnvIsBidiEnabled(ctx)) {
-        fprintf(stderr, "%s: the queue does not talk both ways (its bidi attribute is off: vplxctl printer add "
-                        "--attributes 0x800)\n", kTool);
+        fprintf(stderr,
+                "%s: the queue does not talk both ways (its bidi attribute is off: vplxctl printer add "
+                "--attributes 0x800)\n",
+                kTool);
         return TOOL_EXIT_FAILED;
     }
     if (SrvServerConnectionState(ctx) == SRV_STATE_SYNCHRONISED) {
@@ -164,7 +167,9 @@ int StoreBidi(DriverContext* ctx)
     INT32 r = probe ? BidiQueryDeviceInfoSilent(ctx) : 0;
     if (!r) {
         fprintf(stderr, "%s: the printer could not be asked: %s\n", kTool,
-                !probe ? "the bidi module " "vx4man64.dll" " of the driver directory did not load or the printer does not answer"
+                !probe ? "the bidi module "
+                         "vx4man64.dll"
+                         " of the driver directory did not load or the printer does not answer"
                        : "its answers were refused (model check, a failed answer or an answer out of bounds)");
         UtilFreeGlobal(before);
         return TOOL_EXIT_FAILED;
@@ -174,8 +179,9 @@ int StoreBidi(DriverContext* ctx)
     // The printer answered, but what it said of its memory was not believed.
     UINT32 kilobytes = 0;
     if (BidiGetRefusedMemory(ctx, &kilobytes)) {
-        fprintf(stderr, "%s: the printer's memory answer was refused: %lu KB is not a memory size this model offers; "
-                        "the stored size %ld MB stays\n",
+        fprintf(stderr,
+                "%s: the printer's memory answer was refused: %lu KB is not a memory size this model offers; "
+                "the stored size %ld MB stays\n",
                 kTool, (unsigned long)kilobytes, (long)ItemGetStoredValueById(ctx, ITEM_vdmPrinterMemory, NULL));
         return TOOL_EXIT_FAILED;
     }
@@ -187,7 +193,8 @@ int StoreServerSync(DriverContext* ctx)
     INT32 state = SrvServerConnectionState(ctx);
     if (state == SRV_STATE_NONE) {
         WCHAR path[MAX_PATH];
-        const char* why = !EnvIsTerminalServer(ctx->printer) ? "the machine is not a Terminal Server (vplxctl config set terminal=1)"
+        const char* why = !EnvIsTerminalServer(ctx->printer)
+                              ? "the machine is not a Terminal Server (vplxctl config set terminal=1)"
                           : !SrvModulePath(path, MAX_PATH) || GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES
                               ? "the print-server module ZOZERARI.dll is not in the system directory"
                               : "the switch VHBIDI_FLG of HKLM\\Software\\ZANDO\\Proxa Printer Driver is not 1";
@@ -209,8 +216,9 @@ int StoreServerSync(DriverContext* ctx)
     }
     PrinterData data = ReadPrinterData(ctx->printer);
     if (!SrvSyncFromServerMirvex(ctx)) {
-        fprintf(stderr, "%s: the synchronisation from the print server failed (no server for the printer, a refused "
-                        "server type, or a module call that failed; ZOZERARI.log beside the module lists the calls)\n",
+        fprintf(stderr,
+                "%s: the synchronisation from the print server failed (no server for the printer, a refused "
+                "server type, or a module call that failed; ZOZERARI.log beside the module lists the calls)\n",
                 kTool);
         UtilFreeGlobal(before);
         return TOOL_EXIT_FAILED;

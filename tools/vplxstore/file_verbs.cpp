@@ -171,14 +171,16 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
     bool parsed = text != NULL, settings = parsed && HasVersionLine(text);
     VsuFreeFileText(text);
     if (seal == VSU_SEAL_BROKEN) {
-        fprintf(stderr, "%s: %s was not loaded: its section [%s] is cut short or damaged (a line of it was lost "
-                        "or changed since it was saved: its seal \"VsuSealEnd\" does not match its lines)\n",
+        fprintf(stderr,
+                "%s: %s was not loaded: its section [%s] is cut short or damaged (a line of it was lost "
+                "or changed since it was saved: its seal \"VsuSealEnd\" does not match its lines)\n",
                 kTool, hostFile, ToolUtf8(broken).c_str());
         return TOOL_EXIT_FAILED;
     }
     if (parsed && !settings) {
-        fprintf(stderr, "%s: %s is not a setting file: no section of it has the VsuVersion line a saved printer's "
-                        "settings start with (vplxstore export writes one)\n",
+        fprintf(stderr,
+                "%s: %s is not a setting file: no section of it has the VsuVersion line a saved printer's "
+                "settings start with (vplxstore export writes one)\n",
                 kTool, hostFile);
         return TOOL_EXIT_FAILED;
     }
@@ -229,7 +231,8 @@ int StoreImport(DriverContext* ctx, const char* hostFile, bool diff)
     // The settings become the queue's default devmode and its stored items.
     PRINTER_INFO_8W pi8 = {(LPDEVMODEW)ctx->values};
     if (!SetPrinterW(ctx->printer, 8, (LPBYTE)&pi8, 0)) {
-        fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool, ToolErrorText(GetLastError()).c_str());
+        fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool,
+                ToolErrorText(GetLastError()).c_str());
         return TOOL_EXIT_FAILED;
     }
     PrnDataSaveClass3And1(ctx->printer, ctx);
@@ -248,7 +251,8 @@ int StoreDevinfo(DriverContext* ctx)
     BYTE func = 0;
     BOOL hasFlag = BidiReadFlag(ctx->printer, &flag), hasFunc = BidiReadFunc(ctx->printer, &func);
     DWORD type = 0, needed = 0;
-    BOOL hasEx = GetPrinterDataW(ctx->printer, (LPWSTR)u"BidiExFlag", &type, (LPBYTE)&exFlag, 4, &needed) == ERROR_SUCCESS && needed == 4;
+    BOOL hasEx = GetPrinterDataW(ctx->printer, (LPWSTR)u"BidiExFlag", &type, (LPBYTE)&exFlag, 4, &needed) == ERROR_SUCCESS &&
+                 needed == 4;
     BOOL connection = DmGetCurServerClientMode(ctx) == 1;
     printf("%-28s %s\n", "printer", ToolUtf8(LocGetPrinterName(ctx)).c_str());
     printf("%-28s %s\n", "connection", YesNo(connection));
@@ -258,9 +262,11 @@ int StoreDevinfo(DriverContext* ctx)
     printf("%-28s %s\n", "printer data writable", YesNo(BidiRewriteBidiFlag(ctx)));
     printf("%-28s %s\n", "cache file", cache ? ToolUtf8(path).c_str() : "(none)");
     BOOL hasCached = cache && BidiHasCachedBidiFlag(ctx), hasCachedEx = cache && BidiHasCachedExFlag(ctx);
-    printf("%-28s %s\n", "cached BidiFlag", hasCached ? std::to_string(BidiIsCachedBidiFlagSet(ctx) ? 1 : 0).c_str() : "(not cached)");
+    printf("%-28s %s\n", "cached BidiFlag",
+           hasCached ? std::to_string(BidiIsCachedBidiFlagSet(ctx) ? 1 : 0).c_str() : "(not cached)");
     printf("%-28s %s\n", "cached BidiFunc", hasCached ? std::to_string(BidiLoadCachedFunc(ctx)).c_str() : "(not cached)");
-    printf("%-28s %s\n", "cached BidiExFlag", hasCachedEx ? std::to_string(BidiIsCachedExFlagSet(ctx) ? 1 : 0).c_str() : "(not cached)");
+    printf("%-28s %s\n", "cached BidiExFlag",
+           hasCachedEx ? std::to_string(BidiIsCachedExFlagSet(ctx) ? 1 : 0).c_str() : "(not cached)");
     printf("%-28s %s\n", "configuration from", !connection && hasCached ? "the cache" : "printer data");
     printf("%-28s %s\n", "configuration acquired", YesNo(BidiIsAcquired(ctx)));
     printf("%-28s %s\n", "default trays handed over", YesNo(BidiStoreExState(ctx) == 1));

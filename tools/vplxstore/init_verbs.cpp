@@ -24,7 +24,6 @@
 
 static const char kTool[] = "vplxstore";
 
-
 int StoreInit(int argc, char** argv)
 {
     std::u16string printerName;
@@ -67,8 +66,8 @@ int StoreInit(int argc, char** argv)
     if (locked) EnvUnlockGlobalMutex(NULL);
     int rc = TOOL_EXIT_OK;
     if (!ok) {
-        fprintf(stderr, "%s: the printer \"%s\" could not be initialised: no driver context could be made for it\n",
-                kTool, ToolUtf8(printerName.c_str()).c_str());
+        fprintf(stderr, "%s: the printer \"%s\" could not be initialised: no driver context could be made for it\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str());
         rc = TOOL_EXIT_FAILED;
     } else {
         printf("initialised \"%s\" as install type %u\n", ToolUtf8(printerName.c_str()).c_str(), (unsigned)type);
@@ -91,8 +90,8 @@ int StoreInit(int argc, char** argv)
     // as its model ships it.
     WCHAR refused[MAX_PATH + BUNDLE_CHECK_REASON_CHARS + 4];
     if (ok && PrnDataGetText(printer, BUNDLE_REFUSED_VALUE, refused, ARRAYSIZE(refused))) {
-        fprintf(stderr, "%s: the printer \"%s\" was initialised without its settings bundle, which was refused: %s\n",
-                kTool, ToolUtf8(printerName.c_str()).c_str(), ToolUtf8(refused).c_str());
+        fprintf(stderr, "%s: the printer \"%s\" was initialised without its settings bundle, which was refused: %s\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str(), ToolUtf8(refused).c_str());
         rc = TOOL_EXIT_FAILED;
     }
     ClosePrinter(printer);

@@ -82,8 +82,9 @@ int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
         ~Hold() { EnvUnlockGlobalMutex(ctx); }
     } hold(ctx);
     if (!BundleMakeExportPath(savedFile.c_str(), bundle, ctx)) {
-        fprintf(stderr, "%s: no bundle folder could be made for \"%s\": the data directory is unknown, too long for "
-                        "the bundle's names, or cannot be written\n",
+        fprintf(stderr,
+                "%s: no bundle folder could be made for \"%s\": the data directory is unknown, too long for "
+                "the bundle's names, or cannot be written\n",
                 kTool, ToolUtf8(savedFile.c_str()).c_str());
         return TOOL_EXIT_FAILED;
     }
@@ -92,8 +93,9 @@ int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
     StoreApplyLockedValues(ctx);
     if (!VsuSaveFile(ctx->printer, bundle, VSU_SAVE_LANGUAGE, ctx) || !BundleExport(savedFile.c_str(), bundle, ctx)) {
         BundleDeleteFolder(bundle);
-        fprintf(stderr, "%s: the bundle of \"%s\" could not be written: a preset or quality file of the printer's "
-                        "lists is missing, a section cannot be copied, or the folder of the saved file does not exist\n",
+        fprintf(stderr,
+                "%s: the bundle of \"%s\" could not be written: a preset or quality file of the printer's "
+                "lists is missing, a section cannot be copied, or the folder of the saved file does not exist\n",
                 kTool, ToolUtf8(savedFile.c_str()).c_str());
         return TOOL_EXIT_FAILED;
     }
@@ -150,14 +152,13 @@ int StoreDirectives(DriverContext* ctx, const char* hostIni)
     char host[4096];
     if (!ini || !ini[0] || !section || !section[0] || !PlatMapPathToHost(ini, host, sizeof host) ||
         !ToolWriteFile(host, bytes.data(), bytes.size(), &why)) {
-        fprintf(stderr, "%s: the install-state INI of the machine root %s cannot be written%s%s\n", kTool,
-                PlatGetRootDir(), why.empty() ? "" : ": ", why.c_str());
+        fprintf(stderr, "%s: the install-state INI of the machine root %s cannot be written%s%s\n", kTool, PlatGetRootDir(),
+                why.empty() ? "" : ": ", why.c_str());
         return TOOL_EXIT_FAILED;
     }
     std::vector<std::string> before;
     for (const auto& s : kShown) before.push_back(ItemText(ctx, s.id));
-    printf("directives for \"%s\": %s\n", ToolUtf8(section).c_str(),
-           InstBatchSettingsPresent(ctx) ? "present" : "none");
+    printf("directives for \"%s\": %s\n", ToolUtf8(section).c_str(), InstBatchSettingsPresent(ctx) ? "present" : "none");
 
     // The order of printer initialisation.
     InstApplyModelDirDirectives(ctx->printer, section, ctx, NULL);
@@ -181,7 +182,8 @@ int StoreDirectives(DriverContext* ctx, const char* hostIni)
     static const char16_t* const kRegistry[] = {u"_VPLXDirectory", u"SpoolDirectory"};
     for (const char16_t* name : kRegistry) {
         value[0] = 0;
-        if (RegReadDriverRegistry(name, value, sizeof value)) printf("registry %s: \"%s\"\n", ToolUtf8(name).c_str(), ToolUtf8(value).c_str());
+        if (RegReadDriverRegistry(name, value, sizeof value))
+            printf("registry %s: \"%s\"\n", ToolUtf8(name).c_str(), ToolUtf8(value).c_str());
     }
     static const char16_t* const kData[] = {u"SpoolDirectory", u"_VPLXDirectoryClient"};
     for (const char16_t* name : kData)

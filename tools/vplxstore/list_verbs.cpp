@@ -77,7 +77,7 @@ struct ListArgs {
     std::u16string printer, name, comment, text;
     bool hasIndex = false, hasName = false, hasComment = false, hasText = false;
     uint64_t index = 0;
-    bool has[4] = {false, false, false, false};    // width, length, tray, orient
+    bool has[4] = {false, false, false, false};  // width, length, tray, orient
     uint64_t size[4] = {0, 0, 0, 0};
 };
 
@@ -126,7 +126,8 @@ int StoreSettings(DriverContext* ctx)
     DmRefreshAfterUserChoice(ctx);
     PRINTER_INFO_8W pi8 = {(LPDEVMODEW)ctx->values};
     if (!SetPrinterW(ctx->printer, 8, (LPBYTE)&pi8, 0)) {
-        fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool, ToolErrorText(GetLastError()).c_str());
+        fprintf(stderr, "%s: the printer's default settings could not be stored: %s\n", kTool,
+                ToolErrorText(GetLastError()).c_str());
         return TOOL_EXIT_FAILED;
     }
     PrnDataSaveClass3And1(ctx->printer, ctx);
@@ -143,8 +144,8 @@ int Refuse(const char* what)
 // entries move one place down (as the preset maintenance does), the last one's keys are emptied.
 // One edit of the list section under the named mutex: the count is read inside it, so a
 // neighbour's change is never lost, and a killed delete leaves the old list or the new one.
-bool RemoveEntry(DriverContext* ctx, const char16_t* prefix, const char16_t* countKey, const std::vector<std::u16string>& suffixes,
-                 INT32 index)
+bool RemoveEntry(DriverContext* ctx, const char16_t* prefix, const char16_t* countKey,
+                 const std::vector<std::u16string>& suffixes, INT32 index)
 {
     ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
     if (!e) return false;
@@ -216,8 +217,8 @@ int CheckList(DriverContext* ctx, const char16_t* countKey, LPWSTR (*formatKey)(
         std::string host = HostPath(sample);
         size_t slash = host.rfind('/');
         std::error_code ec;
-        for (std::filesystem::directory_iterator it(host.substr(0, slash), ec), end; slash != std::string::npos && !ec && it != end;
-             it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(host.substr(0, slash), ec), end;
+             slash != std::string::npos && !ec && it != end; it.increment(ec)) {
             std::string n = it->path().filename().string();
             if (n.find(".~vs") == std::string::npos) continue;
             printf("a save left its private copy %s\n", n.c_str());
@@ -251,7 +252,8 @@ int Presets(DriverContext* ctx, const ListArgs& a)
                Show(LocGetUserIniPath(ctx)).c_str());
         for (INT32 i = 0; i < count; i++) {
             std::u16string file = ListValue(ctx, PresetFormatListKey(key, i, 0));
-            printf("%2d  %-24s %-10s %s\n", i, ("\"" + ToolUtf8(ListValue(ctx, PresetFormatListKey(key, i, 1)).c_str()) + "\"").c_str(),
+            printf("%2d  %-24s %-10s %s\n", i,
+                   ("\"" + ToolUtf8(ListValue(ctx, PresetFormatListKey(key, i, 1)).c_str()) + "\"").c_str(),
                    PresetIsIndexWritable(ctx, i) ? "writable" : "read-only", Show(file.c_str()).c_str());
             std::u16string comment = ListValue(ctx, PresetFormatListKey(key, i, 2));
             if (!comment.empty()) printf("    %s\n", ToolUtf8(comment.c_str()).c_str());
@@ -262,20 +264,25 @@ int Presets(DriverContext* ctx, const ListArgs& a)
     if (a.action == "save") {
         if (index < 0) index = count;
         if (index > count || index >= PRESET_LIST_MAX)
-            return Refuse(count >= PRESET_LIST_MAX ? "the preset list is full (16 entries)" : "--index names no entry and is not the next one");
+            return Refuse(count >= PRESET_LIST_MAX ? "the preset list is full (16 entries)"
+                                                   : "--index names no entry and is not the next one");
         if (index < count && !PresetIsIndexWritable(ctx, index)) return Refuse("that preset is read-only");
         LocEnsureVplxDataDir(ctx);
         if (index == count) {
             // A new entry: its file is written whole before the list names it.
             SetText(ctx, ITEM_wdmPresetName, a.hasName ? a.name : std::u16string(u"NoName"));
             SetText(ctx, ITEM_wdmPresetComment, a.hasComment ? a.comment : std::u16string());
-            index = PresetSaveNewEntry(ctx, ItemWide(ctx, ITEM_wdmPresetName).c_str(), ItemWide(ctx, ITEM_wdmPresetComment).c_str(), -1);
-            if (index < 0) return Refuse("the preset could not be saved: the list is full, no preset file name is free or a file could not be written");
+            index = PresetSaveNewEntry(ctx, ItemWide(ctx, ITEM_wdmPresetName).c_str(),
+                                       ItemWide(ctx, ITEM_wdmPresetComment).c_str(), -1);
+            if (index < 0)
+                return Refuse(
+                    "the preset could not be saved: the list is full, no preset file name is free or a file could not be written");
             printf("saved preset %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str(),
                    Show(ListValue(ctx, PresetFormatListKey(key, index, 0)).c_str()).c_str());
             return TOOL_EXIT_OK;
         }
-        if (!PresetAssignVsuFile(ctx, index)) return Refuse("no preset file name is free or the preset file could not be written");
+        if (!PresetAssignVsuFile(ctx, index))
+            return Refuse("no preset file name is free or the preset file could not be written");
         if (a.hasName) SetText(ctx, ITEM_wdmPresetName, a.name);
         else SetText(ctx, ITEM_wdmPresetName, ListValue(ctx, PresetFormatListKey(key, index, 1)));
         if (a.hasComment) SetText(ctx, ITEM_wdmPresetComment, a.comment);
@@ -290,7 +297,8 @@ int Presets(DriverContext* ctx, const ListArgs& a)
         CtxSetFileLoadError(ctx, VSU_STATUS_OK);
         PresetSelectIndex(ctx, index);
         if (CtxGetFileLoadError(ctx) != VSU_STATUS_OK)
-            return Refuse("the preset's file cannot be read (missing, cut short or damaged) or is not of this printer; nothing was applied");
+            return Refuse(
+                "the preset's file cannot be read (missing, cut short or damaged) or is not of this printer; nothing was applied");
         ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, 119 + index, NULL);
         int rc = StoreSettings(ctx);
         if (rc == TOOL_EXIT_OK) printf("applied preset %d \"%s\"\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str());
@@ -332,12 +340,15 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
             // A new entry: its file is written whole before the list names it.
             SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : std::u16string(u"NoName"));
             index = UsetSaveNewQualityEntry(ctx, ItemWide(ctx, ITEM_wdmUserSetName).c_str());
-            if (index < 0) return Refuse("the quality set could not be saved: no quality file name is free or a file could not be written");
+            if (index < 0)
+                return Refuse(
+                    "the quality set could not be saved: no quality file name is free or a file could not be written");
             printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
                    Show(ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE)).c_str()).c_str());
             return TOOL_EXIT_OK;
         }
-        SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_NAME)));
+        SetText(ctx, ITEM_wdmUserSetName,
+                a.hasName ? a.name : ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_NAME)));
         if (!UsetSaveQualityIndex(ctx, index)) return Refuse("the quality file could not be written");
         printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
                Show(ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE)).c_str()).c_str());
@@ -396,7 +407,8 @@ int Stamps(DriverContext* ctx, const ListArgs& a)
         } else if (!UsetSaveStampIndex(ctx, index)) {
             return Refuse("the watermark could not be written");
         }
-        printf("saved watermark %d \"%s\"; %d stored\n", index, ItemText(ctx, ITEM_wdmWmChar).c_str(), UsetGetStampCount(ctx));
+        printf("saved watermark %d \"%s\"; %d stored\n", index, ItemText(ctx, ITEM_wdmWmChar).c_str(),
+               UsetGetStampCount(ctx));
         return TOOL_EXIT_OK;
     }
     if (index < 0 || index >= count) return Refuse("--index must name an existing watermark");
@@ -442,8 +454,9 @@ int Sizes(DriverContext* ctx, const ListArgs& a)
             FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, i);
             bool stored = SlotStored(ctx, i);
             printf("%2u  paper %u  %-20s %6d x %-6d tray %u orientation %u%s\n", (unsigned)i,
-                   (unsigned)UsetSlotToPaperId(i, (UINT16)UsetGetPaperSlotRows(ctx)), ("\"" + ToolUtf8(s->name) + "\"").c_str(),
-                   (int)s->width, (int)s->length, (unsigned)s->tray, (unsigned)s->orientation, stored ? "" : "  (model default)");
+                   (unsigned)UsetSlotToPaperId(i, (UINT16)UsetGetPaperSlotRows(ctx)),
+                   ("\"" + ToolUtf8(s->name) + "\"").c_str(), (int)s->width, (int)s->length, (unsigned)s->tray,
+                   (unsigned)s->orientation, stored ? "" : "  (model default)");
         }
         return TOOL_EXIT_OK;
     }
@@ -454,7 +467,8 @@ int Sizes(DriverContext* ctx, const ListArgs& a)
     UsetFormatFreeSizeSection(section, slot, ctx);
     LPCWSTR ini = LocGetUserIniPath(ctx);
     if (a.action == "delete") {
-        if (!ini || !ini[0] || !IniWriteString(section, NULL, NULL, ini)) return Refuse("the user settings file could not be written");
+        if (!ini || !ini[0] || !IniWriteString(section, NULL, NULL, ini))
+            return Refuse("the user settings file could not be written");
         CtxClearChangeFlags(ctx, CHANGE_FLAG_FREE_SIZE_LOADED);
         printf("forgot custom size %u\n", (unsigned)slot);
         return TOOL_EXIT_OK;
@@ -463,13 +477,15 @@ int Sizes(DriverContext* ctx, const ListArgs& a)
     LoadSlots(ctx);
     UsetCopySlotToFreeSizeItems(ctx, slot);
     if (a.hasName) SetText(ctx, ITEM_wdmFreeSizeName, a.name);
-    static const UINT16 ids[4] = {ITEM_wdmFreeSizeWidth, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeTray, ITEM_wdmFreeSizeOrient};
+    static const UINT16 ids[4] = {ITEM_wdmFreeSizeWidth, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeTray,
+                                  ITEM_wdmFreeSizeOrient};
     for (int i = 0; i < 4; i++)
         if (a.has[i]) ItemSetStoredValueById(ctx, ids[i], (LONG_PTR)a.size[i], NULL);
     if (!UsetSaveFreeSizeIndex(ctx, slot)) return Refuse("the custom size could not be written");
     UsetCopyFreeSizeItemsToSlot(ctx, slot);
     FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
-    printf("saved custom size %u \"%s\" %d x %d\n", (unsigned)slot, ToolUtf8(s->name).c_str(), (int)s->width, (int)s->length);
+    printf("saved custom size %u \"%s\" %d x %d\n", (unsigned)slot, ToolUtf8(s->name).c_str(), (int)s->width,
+           (int)s->length);
     return TOOL_EXIT_OK;
 }
 
@@ -480,7 +496,8 @@ int StoreListMain(int argc, char** argv)
     ListArgs a;
     a.verb = argv[1];
     if (argc < 3 || argv[2][0] == '-') {
-        fprintf(stderr, "%s: %s needs an action: list, save, apply or delete (vplxstore --help shows how)\n", kTool, a.verb.c_str());
+        fprintf(stderr, "%s: %s needs an action: list, save, apply or delete (vplxstore --help shows how)\n", kTool,
+                a.verb.c_str());
         return TOOL_EXIT_USAGE;
     }
     a.action = argv[2];
@@ -516,7 +533,7 @@ int StoreListMain(int argc, char** argv)
             if (!ToolDecimalArg(kTool, arg, argv[++i], 0, sizeMax[sizeOption], &a.size[sizeOption])) return TOOL_EXIT_USAGE;
             a.has[sizeOption] = true;
         } else {
-            static const char* const valueOptions[] = {"--printer", "--index", "--name",   "--comment", "--text",
+            static const char* const valueOptions[] = {"--printer", "--index",  "--name", "--comment", "--text",
                                                        "--width",   "--length", "--tray", "--orient",  NULL};
             return ToolBadArgument(kTool, argc, argv, i, valueOptions);
         }
@@ -548,8 +565,10 @@ int StoreListMain(int argc, char** argv)
                 ToolUtf8(a.printer.c_str()).c_str());
         rc = TOOL_EXIT_FAILED;
     } else {
-        rc = a.verb == "preset" ? Presets(ctx, a) : a.verb == "quality" ? Qualities(ctx, a)
-             : a.verb == "stamp" ? Stamps(ctx, a) : Sizes(ctx, a);
+        rc = a.verb == "preset"    ? Presets(ctx, a)
+             : a.verb == "quality" ? Qualities(ctx, a)
+             : a.verb == "stamp"   ? Stamps(ctx, a)
+                                   : Sizes(ctx, a);
         CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     }
     ClosePrinter(printer);

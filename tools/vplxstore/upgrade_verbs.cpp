@@ -72,8 +72,8 @@ static void AddFolder(Snapshot* s, const WCHAR* folder)
 
 static void AddKeys(Snapshot* s, HKEY root, const char16_t* rootName)
 {
-    static const char16_t* const keys[] = {u"JCBillingCode",    u"JCDocBoxPassword", u"JCInfo1",     u"JCJobID",
-                                           u"JCOwnerID",        u"JCPrintPassword",  u"JCUserID",    u"JCUserName",
+    static const char16_t* const keys[] = {u"JCBillingCode",    u"JCDocBoxPassword", u"JCInfo1",        u"JCJobID",
+                                           u"JCOwnerID",        u"JCPrintPassword",  u"JCUserID",       u"JCUserName",
                                            u"JCDriverLanguage", u"JCDriverPDL",      u"JCDriverVersion"};
     for (const char16_t* k : keys) {
         std::u16string path = std::u16string(u"SOFTWARE\\ZANDO\\JOBCODE\\") + k;
@@ -138,8 +138,10 @@ static int UpgradeCheck(HANDLE printer)
     INT32 r = InstCheckUpgradeAndMigrate(printer, INST_CHECK_CONNECTION, NULL, NULL);
     Report(before, Take(printer));
     if (r != 1) {
-        fprintf(stderr, "%s: the upgrade check stopped: a step could not be completed (a path, the driver's mutex "
-                        "or a settings file); the entry points would give up\n", kTool);
+        fprintf(stderr,
+                "%s: the upgrade check stopped: a step could not be completed (a path, the driver's mutex "
+                "or a settings file); the entry points would give up\n",
+                kTool);
         return TOOL_EXIT_FAILED;
     }
     return TOOL_EXIT_OK;
@@ -186,17 +188,16 @@ static int Rename(const std::u16string& from, const std::u16string& to)
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
-    DriverContext* ctx = CtxCreate({.printer = printer,
-                                    .secondPrinter = printer,
-                                    .flags = CTX_MODE_BARE,
-                                    .kind = CTX_KIND_UI});
+    DriverContext* ctx = CtxCreate(
+        {.printer = printer, .secondPrinter = printer, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     INT32 migrated = ctx ? InstMigrateRenamedPrinter(ctx) : 0;
     if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     Report(before, Take(printer));
     ClosePrinter(printer);
     if (!migrated) {
-        fprintf(stderr, "%s: \"%s\" was renamed but its settings were not migrated (a connection, a client queue, "
-                        "an unchanged name, or a copy that failed); the driver tries again at its next use\n",
+        fprintf(stderr,
+                "%s: \"%s\" was renamed but its settings were not migrated (a connection, a client queue, "
+                "an unchanged name, or a copy that failed); the driver tries again at its next use\n",
                 kTool, ToolUtf8(to.c_str()).c_str());
         return TOOL_EXIT_FAILED;
     }

@@ -145,8 +145,8 @@ static int Publish(DriverContext* ctx)
     BOOL name = RegSetPrinterNameValue(printer, NULL);
     BOOL driver = RegSetDriverNameValue(printer, NULL);
     static const char16_t* const values[] = {u"SPLUserModePrinterDriver", u"DriverIniFileName", u"DriverGRFileName",
-                                             u"DriverEDFileName", u"HelpFileName", u"LogFileName", u"VPLXPrinterName",
-                                             u"DriverName"};
+                                             u"DriverEDFileName",         u"HelpFileName",      u"LogFileName",
+                                             u"VPLXPrinterName",          u"DriverName"};
     for (const char16_t* v : values) {
         WCHAR text[REG_PRINTER_NAME_CHARS];
         BOOL read = PrnDataGetText(printer, v, text, REG_PRINTER_NAME_CHARS);
@@ -154,7 +154,9 @@ static int Publish(DriverContext* ctx)
     }
     if (!files || !name || !driver) {
         fprintf(stderr, "%s: the printer's data could not be written (%s)\n", kTool,
-                !files ? "the driver's file names" : !name ? "the printer name" : "the driver name");
+                !files  ? "the driver's file names"
+                : !name ? "the printer name"
+                        : "the driver name");
         return TOOL_EXIT_FAILED;
     }
     if (!help) fprintf(stderr, "%s: note: the driver names no help file with a folder, so no HelpFileName\n", kTool);
@@ -186,15 +188,21 @@ static int Items(DriverContext* ctx, BOOL save)
         BOOL ok = TRUE;
         for (INT32 section : {1, 2, 3}) ok = PrnDataSaveItems(ctx->printer, ctx, section, PRNDATA_SAVE_FORCE) && ok;
         if (!ok) {
-            fprintf(stderr, "%s: some items could not be stored (the printer data or the user settings file is not "
-                            "writable)\n", kTool);
+            fprintf(stderr,
+                    "%s: some items could not be stored (the printer data or the user settings file is not "
+                    "writable)\n",
+                    kTool);
             return TOOL_EXIT_FAILED;
         }
     }
-    printf("user settings file %s, section [%s]\n", Show(LocGetUserIniPath(ctx)).c_str(), Show(LocGetPrinterName(ctx)).c_str());
-    static const struct { UINT16 id; const char16_t* name; } combined[] = {
-        {ITEM_vdmLockInfoLockInfo, u"vdmLockInfo"}, {ITEM_vdmLock000InfoBitDefault, u"vdmLock000InfoBit"},
-        {ITEM_vdmLock001InfoBitColor, u"vdmLock001InfoBit"}};
+    printf("user settings file %s, section [%s]\n", Show(LocGetUserIniPath(ctx)).c_str(),
+           Show(LocGetPrinterName(ctx)).c_str());
+    static const struct {
+        UINT16 id;
+        const char16_t* name;
+    } combined[] = {{ITEM_vdmLockInfoLockInfo, u"vdmLockInfo"},
+                    {ITEM_vdmLock000InfoBitDefault, u"vdmLock000InfoBit"},
+                    {ITEM_vdmLock001InfoBitColor, u"vdmLock001InfoBit"}};
     for (auto& g : combined) {
         ItemDescriptor* d = ItemFindById(ctx, g.id);
         if (!d) continue;
@@ -216,8 +224,8 @@ static int Items(DriverContext* ctx, BOOL save)
         UINT section = ITEM_SECTION(d->sizeType);
         const char* where = d->storeKind == 2 ? "ini " : d->storeKind == 1 && section == 2 ? "data" : NULL;
         if (!where) continue;
-        printf("%5u %-36s %s %-22s %s\n", (unsigned)id, ToolUtf8(ItemName(d)).c_str(), where,
-               ToolUtf8(d->keyName).c_str(), ValueText(ctx, d).c_str());
+        printf("%5u %-36s %s %-22s %s\n", (unsigned)id, ToolUtf8(ItemName(d)).c_str(), where, ToolUtf8(d->keyName).c_str(),
+               ValueText(ctx, d).c_str());
     }
     return TOOL_EXIT_OK;
 }
@@ -225,7 +233,11 @@ static int Items(DriverContext* ctx, BOOL save)
 static int Locks(DriverContext* ctx)
 {
     HANDLE printer = ctx->printer;
-    static const struct { UINT16 bit; const char* what; const char16_t* values[2]; } locks[] = {
+    static const struct {
+        UINT16 bit;
+        const char* what;
+        const char16_t* values[2];
+    } locks[] = {
         {ITEM_vdmLock000InfoBitDefault, "default settings", {u"LockDefaultData", NULL}},
         {ITEM_vdmLock000InfoBitTray, "paper source", {u"LockTrayData", NULL}},
         {ITEM_vdmLock000InfoBitMedia, "media type", {u"LockMediaData", NULL}},
@@ -263,9 +275,11 @@ static int Locks(DriverContext* ctx)
 
 static int Fonts(DriverContext* ctx)
 {
-    static const struct { const char* what; UINT16 count, list; } lists[] = {
-        {"device fonts", ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont},
-        {"option fonts", ITEM_vdmOptionFontNum, ITEM_vdmOptionFont}};
+    static const struct {
+        const char* what;
+        UINT16 count, list;
+    } lists[] = {{"device fonts", ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont},
+                 {"option fonts", ITEM_vdmOptionFontNum, ITEM_vdmOptionFont}};
     for (auto& l : lists) {
         UINT32 n = (UINT32)ItemGetStoredValueById(ctx, l.count, NULL) & 0xFFFF;
         const BYTE* rows = (const BYTE*)ItemGetStoredValueById(ctx, l.list, NULL);
@@ -277,7 +291,8 @@ static int Fonts(DriverContext* ctx)
     const BYTE* rows = (const BYTE*)ItemGetStoredValueById(ctx, ITEM_vdmFontTable, NULL);
     printf("substitution table: %u\n", rows ? (unsigned)n : 0u);
     for (UINT32 i = 0; rows && i < n; i++)
-        printf("  %-32s -> %s\n", ToolUtf8((LPCWSTR)(rows + i * 128)).c_str(), ToolUtf8((LPCWSTR)(rows + i * 128 + 64)).c_str());
+        printf("  %-32s -> %s\n", ToolUtf8((LPCWSTR)(rows + i * 128)).c_str(),
+               ToolUtf8((LPCWSTR)(rows + i * 128 + 64)).c_str());
     return TOOL_EXIT_OK;
 }
 
@@ -308,8 +323,10 @@ int main(int argc, char** argv)
     if (!ToolUsePrinterRoot(kTool, argc, argv)) return TOOL_EXIT_FAILED;
     if (argc >= 2 && StoreIsListVerb(argv[1])) return StoreListMain(argc, argv);
     if (argc < 2) {
-        fprintf(stderr, "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import, "
-                        "devinfo, bundle or directives (vplxstore --help shows how)\n", kTool);
+        fprintf(stderr,
+                "%s: name a verb: paths, publish, items, locks, fonts, offer, bidi, server-sync, export, import, "
+                "devinfo, bundle or directives (vplxstore --help shows how)\n",
+                kTool);
         return TOOL_EXIT_USAGE;
     }
     if (argv[1][0] == '-' && argv[1][1]) return ToolBadArgument(kTool, argc, argv, 1, NULL);
@@ -319,8 +336,9 @@ int main(int argc, char** argv)
     if (verb != "paths" && verb != "publish" && verb != "items" && verb != "locks" && verb != "fonts" && verb != "offer" &&
         verb != "bidi" && verb != "server-sync" && verb != "export" && verb != "import" && verb != "devinfo" &&
         verb != "bundle" && verb != "directives") {
-        fprintf(stderr, "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi, server-sync, export, "
-                        "import, devinfo, bundle or directives (vplxstore --help shows how)\n",
+        fprintf(stderr,
+                "%s: unknown verb \"%s\": paths, publish, items, locks, fonts, offer, bidi, server-sync, export, "
+                "import, devinfo, bundle or directives (vplxstore --help shows how)\n",
                 kTool, verb.c_str());
         return TOOL_EXIT_USAGE;
     }
@@ -414,8 +432,8 @@ int main(int argc, char** argv)
         return TOOL_EXIT_FAILED;
     }
     if (!ctx) {
-        fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n",
-                kTool, ToolUtf8(printerName.c_str()).c_str());
+        fprintf(stderr, "%s: note: no model description could be bound for \"%s\"; the libraries are not shown\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str());
         ctx = CtxCreate({.printer = printer, .secondPrinter = printer, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     }
     if (!ctx) {
@@ -424,13 +442,19 @@ int main(int argc, char** argv)
         ClosePrinter(printer);
         return TOOL_EXIT_FAILED;
     }
-    int rc = verb == "paths" ? Paths(ctx) : verb == "publish" ? Publish(ctx) : verb == "items" ? Items(ctx, save)
-             : verb == "locks" ? Locks(ctx) : verb == "fonts" ? Fonts(ctx) : verb == "offer" ? Offer(ctx, files)
-             : verb == "bidi" ? StoreBidi(ctx) : verb == "server-sync" ? StoreServerSync(ctx)
-             : verb == "export" ? StoreExport(ctx, file.c_str()) : verb == "import" ? StoreImport(ctx, file.c_str(), diff)
-             : verb == "bundle" ? StoreBundle(ctx, savedFile)
-             : verb == "directives" ? StoreDirectives(ctx, iniFile.c_str())
-             : StoreDevinfo(ctx);
+    int rc = verb == "paths"         ? Paths(ctx)
+             : verb == "publish"     ? Publish(ctx)
+             : verb == "items"       ? Items(ctx, save)
+             : verb == "locks"       ? Locks(ctx)
+             : verb == "fonts"       ? Fonts(ctx)
+             : verb == "offer"       ? Offer(ctx, files)
+             : verb == "bidi"        ? StoreBidi(ctx)
+             : verb == "server-sync" ? StoreServerSync(ctx)
+             : verb == "export"      ? StoreExport(ctx, file.c_str())
+             : verb == "import"      ? StoreImport(ctx, file.c_str(), diff)
+             : verb == "bundle"      ? StoreBundle(ctx, savedFile)
+             : verb == "directives"  ? StoreDirectives(ctx, iniFile.c_str())
+                                     : StoreDevinfo(ctx);
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
     ClosePrinter(printer);
     CtxCachePurge(TRUE);

@@ -148,11 +148,11 @@ std::string DescribeImage(const uint8_t* r, size_t size)
     uint64_t expect = (palette == 6 ? 64 : ((palette + 59) & ~(uint64_t)3)) + rowBytes * rows;
     std::string s = Format("image format=0x%02X flags=0x%02X/0x%02X size=%zu dst=%s src=(%d,%d) width=%u rows=%u "
                            "at=(%d,%d,%d,%d) palette=%zu rowbytes=%llu",
-                           fmt, r[CMD_IMAGE_OFS_FLAGS_HIGH], r[CMD_IMAGE_OFS_FLAGS_MID], size,
-                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_IMAGE_OFS_SRC_X),
-                           StreamGetI32(r, CMD_IMAGE_OFS_SRC_Y), width, rows, StreamGetI32(r, CMD_IMAGE_OFS_DST_LEFT),
-                           StreamGetI32(r, CMD_IMAGE_OFS_DST_TOP), StreamGetI32(r, CMD_IMAGE_OFS_DST_WIDTH),
-                           StreamGetI32(r, CMD_IMAGE_OFS_DST_HEIGHT), palette, (unsigned long long)rowBytes);
+                           fmt, r[CMD_IMAGE_OFS_FLAGS_HIGH], r[CMD_IMAGE_OFS_FLAGS_MID], size, Rect(r, CMD_OFS_RECT).c_str(),
+                           StreamGetI32(r, CMD_IMAGE_OFS_SRC_X), StreamGetI32(r, CMD_IMAGE_OFS_SRC_Y), width, rows,
+                           StreamGetI32(r, CMD_IMAGE_OFS_DST_LEFT), StreamGetI32(r, CMD_IMAGE_OFS_DST_TOP),
+                           StreamGetI32(r, CMD_IMAGE_OFS_DST_WIDTH), StreamGetI32(r, CMD_IMAGE_OFS_DST_HEIGHT), palette,
+                           (unsigned long long)rowBytes);
     if (expect != size) s += Format(" BAD-SIZE(expected %llu)", (unsigned long long)expect);
     else if (palette == 6 && (r[size - 2] || r[size - 1])) s += " BAD-TAIL";
     return s;
@@ -177,8 +177,8 @@ std::string DescribeColor(const uint8_t* r, size_t size)
 
 std::string DescribeBrush(const uint8_t* r, size_t size)
 {
-    return Format("brush flags=0x%02X edge=%u one=%u length=%u size=%zu", r[CMD_BRUSH_OFS_FLAGS],
-                  r[CMD_BRUSH_OFS_EDGE], r[CMD_BRUSH_OFS_ONE], StreamGetU16(r, CMD_BRUSH_OFS_LENGTH), size);
+    return Format("brush flags=0x%02X edge=%u one=%u length=%u size=%zu", r[CMD_BRUSH_OFS_FLAGS], r[CMD_BRUSH_OFS_EDGE],
+                  r[CMD_BRUSH_OFS_ONE], StreamGetU16(r, CMD_BRUSH_OFS_LENGTH), size);
 }
 
 std::string DescribeFont(const uint8_t* r, size_t size)
@@ -207,8 +207,8 @@ std::string DescribeText(const uint8_t* r, size_t size)
     bool perChar = (r[CMD_TEXT_OFS_FLAGS] & CMD_TEXT_PER_CHAR_ADVANCE) != 0;
     size_t advances = perChar ? count : 1;
     std::string s = Format("text flags=0x%02X size=%zu bg=%s at=(%d,%d) count=%u", r[CMD_TEXT_OFS_FLAGS], size,
-                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_TEXT_OFS_X),
-                           StreamGetI32(r, CMD_TEXT_OFS_Y), count);
+                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_TEXT_OFS_X), StreamGetI32(r, CMD_TEXT_OFS_Y),
+                           count);
     size_t expect = CMD_TEXT_HEADER_BYTES + ((2 * advances + 2 * count + 3) & ~(size_t)3);
     if (expect != size) return s + " BAD-SIZE";
     s += " advances=[";
@@ -230,8 +230,8 @@ std::string DescribeGlyph(const uint8_t* r, size_t size)
 {
     bool outline = r[CMD_GLYPH_OFS_OUTLINE_FLAG] & 1;
     std::string s = Format("%s size=%zu cell=%s at=(%d,%d) code=0x%04X", outline ? "glyph-outline" : "glyph", size,
-                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_GLYPH_OFS_X),
-                           StreamGetI32(r, CMD_GLYPH_OFS_Y), StreamGetU16(r, CMD_GLYPH_OFS_CODE));
+                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_GLYPH_OFS_X), StreamGetI32(r, CMD_GLYPH_OFS_Y),
+                           StreamGetU16(r, CMD_GLYPH_OFS_CODE));
     if (outline) s += Format(" outline=%zu", size - CMD_GLYPH_BYTES);
     else if (size != CMD_GLYPH_BYTES) s += " BAD-SIZE";
     return s;
@@ -243,11 +243,11 @@ std::string DescribeGlyphBitmap(const uint8_t* r, size_t size)
     std::string s = Format("%s flags=0x%02X size=%zu cell=%s at=(%d,%d) bits@%u bitmap=(%d,%d) %ux%u length=%u "
                            "code=0x%04X compression=%u",
                            r[0] == CMD_OP_GLYPH_BITMAP_CACHED ? "glyph-bitmap-cached" : "glyph-bitmap",
-                           r[CMD_GBMP_OFS_FLAGS], size, Rect(r, CMD_OFS_RECT).c_str(),
-                           StreamGetI32(r, CMD_GBMP_OFS_X), StreamGetI32(r, CMD_GBMP_OFS_Y), bitsAt,
-                           StreamGetI32(r, CMD_GBMP_OFS_LEFT), StreamGetI32(r, CMD_GBMP_OFS_TOP),
-                           StreamGetU32(r, CMD_GBMP_OFS_WIDTH), StreamGetU32(r, CMD_GBMP_OFS_HEIGHT), length,
-                           StreamGetU16(r, CMD_GBMP_OFS_CODE), r[CMD_GBMP_OFS_COMPRESSION]);
+                           r[CMD_GBMP_OFS_FLAGS], size, Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_GBMP_OFS_X),
+                           StreamGetI32(r, CMD_GBMP_OFS_Y), bitsAt, StreamGetI32(r, CMD_GBMP_OFS_LEFT),
+                           StreamGetI32(r, CMD_GBMP_OFS_TOP), StreamGetU32(r, CMD_GBMP_OFS_WIDTH),
+                           StreamGetU32(r, CMD_GBMP_OFS_HEIGHT), length, StreamGetU16(r, CMD_GBMP_OFS_CODE),
+                           r[CMD_GBMP_OFS_COMPRESSION]);
     if ((uint64_t)CMD_GBMP_HEADER_BYTES + length > size || (bitsAt != 0 && bitsAt != CMD_GBMP_HEADER_BYTES))
         s += " BAD-LENGTH";
     return s;
@@ -268,8 +268,8 @@ std::string DescribeGlyphRun(const uint8_t* r, size_t size)
 {
     unsigned count = StreamGetU16(r, CMD_GRUN_OFS_COUNT);
     std::string s = Format("glyph-run flags=0x%02X size=%zu bg=%s at=(%d,%d) count=%u", r[CMD_GRUN_OFS_FLAGS], size,
-                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_GRUN_OFS_X),
-                           StreamGetI32(r, CMD_GRUN_OFS_Y), count);
+                           Rect(r, CMD_OFS_RECT).c_str(), StreamGetI32(r, CMD_GRUN_OFS_X), StreamGetI32(r, CMD_GRUN_OFS_Y),
+                           count);
     if (CMD_GRUN_HEADER_BYTES + ((6 * (size_t)count + 3) & ~(size_t)3) != size) return s + " BAD-SIZE";
     s += " entries=[";
     for (unsigned i = 0; i < count && i < 8; i++) {
@@ -285,8 +285,8 @@ std::string DescribeSpan(const uint8_t* r, size_t size)
     uint8_t flags = r[CMD_SPAN_OFS_FLAGS];
     size_t entryBytes = (flags & CMD_SPAN_WIDE) ? 12 : 6;
     size_t count = (size - CMD_SPAN_OFS_DATA) / entryBytes;
-    std::string s = Format("span flags=0x%02X size=%zu bounds=%s entries=%zu", flags, size,
-                           Rect(r, CMD_OFS_RECT).c_str(), count);
+    std::string s = Format("span flags=0x%02X size=%zu bounds=%s entries=%zu", flags, size, Rect(r, CMD_OFS_RECT).c_str(),
+                           count);
     if (count) {
         const uint8_t* e = r + CMD_SPAN_OFS_DATA;
         if (entryBytes == 12) s += Format(" first=(%d,%d,%d)", StreamGetI32(e, 0), StreamGetI32(e, 4), StreamGetI32(e, 8));
@@ -297,7 +297,7 @@ std::string DescribeSpan(const uint8_t* r, size_t size)
 
 void AddLine(StreamDecoded* out, const std::string& line) { out->lines.push_back(line); }
 
-} // namespace
+}  // namespace
 
 size_t StreamInnerRecordSize(const uint8_t* rec, size_t avail)
 {
@@ -380,8 +380,8 @@ bool StreamDecodeInner(const uint8_t* data, size_t size, size_t run, StreamDecod
         uint8_t op = rec[0];
         size_t min = MinimumSize(op);
         if (!min) {
-            AddLine(out, Format("  +%06zx unknown opcode 0x%02X: the rest of the run (%zu bytes) is not decoded", at, op,
-                                avail));
+            AddLine(out,
+                    Format("  +%06zx unknown opcode 0x%02X: the rest of the run (%zu bytes) is not decoded", at, op, avail));
             out->errors++;
             return false;
         }

@@ -10,24 +10,24 @@
 #include <vector>
 
 struct StreamOuterRecord {
-    size_t offset;                // of the header in the input
+    size_t offset;  // of the header in the input
     uint8_t type;
-    uint32_t length;              // as the header claims
-    bool truncated;               // the input ends before the payload does
-    std::vector<uint8_t> payload; // what the input holds of it
+    uint32_t length;               // as the header claims
+    bool truncated;                // the input ends before the payload does
+    std::vector<uint8_t> payload;  // what the input holds of it
 };
 
 struct StreamInnerRecord {
-    size_t run;                   // index of the run of command blocks it belongs to
-    size_t offset;                // in the joined payloads of that run
-    std::vector<uint8_t> bytes;   // the whole record
+    size_t run;                  // index of the run of command blocks it belongs to
+    size_t offset;               // in the joined payloads of that run
+    std::vector<uint8_t> bytes;  // the whole record
 };
 
 struct StreamDecoded {
     std::vector<StreamOuterRecord> outer;
     std::vector<StreamInnerRecord> inner;
-    std::vector<std::string> lines; // outer lines at the left, inner lines indented by two
-    size_t errors = 0;              // malformed or truncated records
+    std::vector<std::string> lines;  // outer lines at the left, inner lines indented by two
+    size_t errors = 0;               // malformed or truncated records
 };
 
 // Decodes `size` bytes. Returns true when the whole input was well-formed.

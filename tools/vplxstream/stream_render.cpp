@@ -26,10 +26,10 @@ struct Renderer {
     uint8_t rop = CMD_ROP_SRCCOPY;
     uint8_t bkMode = 1;
     int32_t lineWidth = 1;
-    int patternKind = 0;        // 0 solid, 1 one-bit, 2 24-bit
+    int patternKind = 0;  // 0 solid, 1 one-bit, 2 24-bit
     int patternEdge = 0;
     std::vector<uint8_t> pattern;
-    int clipKind = 0;           // 0 none, 1 rectangle, 2 mask
+    int clipKind = 0;  // 0 none, 1 rectangle, 2 mask
     RECTL clipRect = {0, 0, 0, 0};
     std::vector<uint8_t> clipMask;
 
@@ -71,7 +71,8 @@ struct Renderer {
             *c = fg;
             return true;
         }
-        int px = (int)(((x % patternEdge) + patternEdge) % patternEdge), py = (int)(((y % patternEdge) + patternEdge) % patternEdge);
+        int px = (int)(((x % patternEdge) + patternEdge) % patternEdge),
+            py = (int)(((y % patternEdge) + patternEdge) % patternEdge);
         if (patternKind == 1) {
             size_t rowBytes = (size_t)patternEdge / 8;
             bool on = (pattern[py * rowBytes + px / 8] >> (7 - px % 8)) & 1;
@@ -133,7 +134,8 @@ struct Renderer {
         while (at < end) {
             if (at + 12 > size) return Fail("a path record's subpath is cut short");
             uint32_t count = StreamGetU32(r, at);
-            if (!PlatRasterBegin(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy))) return Fail("no memory");
+            if (!PlatRasterBegin(ras, Move(StreamGetI32(r, at + 4), dx), Move(StreamGetI32(r, at + 8), dy)))
+                return Fail("no memory");
             at += 12;
             for (uint32_t k = 0; k < count; k++) {
                 if (at + 4 > size) return Fail("a path segment is cut short");
@@ -303,9 +305,9 @@ struct Renderer {
         deviceFont = f;
         deviceAngle = angle;
         IFIMETRICS* ifi = FONTOBJ_pifi(f);
-        deviceAscent = ifi && ifi->fwdUnitsPerEm ? (LONG)(((int64_t)ifi->fwdWinAscender * em + ifi->fwdUnitsPerEm / 2) /
-                                                          ifi->fwdUnitsPerEm)
-                                                 : em;
+        deviceAscent = ifi && ifi->fwdUnitsPerEm
+                           ? (LONG)(((int64_t)ifi->fwdWinAscender * em + ifi->fwdUnitsPerEm / 2) / ifi->fwdUnitsPerEm)
+                           : em;
     }
 
     // One character with its origin on the baseline at (x, y).
@@ -511,7 +513,7 @@ struct Renderer {
             fontDefs.clear();
             return true;
         }
-        if (!page) return true;   // records outside a page draw nothing
+        if (!page) return true;  // records outside a page draw nothing
         switch (op) {
         case CMD_OP_PAGE_END: page = nullptr; return true;
         case CMD_OP_COLOR: {
@@ -569,8 +571,7 @@ struct Renderer {
 
 }  // namespace
 
-bool StreamRender(const uint8_t* data, size_t size, size_t maxPixels, std::vector<StreamPage>* pages,
-                  std::string* error)
+bool StreamRender(const uint8_t* data, size_t size, size_t maxPixels, std::vector<StreamPage>* pages, std::string* error)
 {
     StreamDecoded d;
     bool wellFormed = StreamDecode(data, size, &d);

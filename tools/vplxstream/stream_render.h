@@ -20,11 +20,10 @@
 
 struct StreamPage {
     int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;   // rows top-down, 0x00RRGGBB
+    std::vector<uint32_t> pixels;  // rows top-down, 0x00RRGGBB
 };
 
 // Renders every page (each from a page-start record to its page-end record). Pages larger than
 // `maxPixels` are refused. False with the reason in `error` for a stream that cannot be rendered
 // (a record cut short, a bad size); the pages rendered so far stay in `pages`.
-bool StreamRender(const uint8_t* data, size_t size, size_t maxPixels, std::vector<StreamPage>* pages,
-                  std::string* error);
+bool StreamRender(const uint8_t* data, size_t size, size_t maxPixels, std::vector<StreamPage>* pages, std::string* error);

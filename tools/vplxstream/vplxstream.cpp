@@ -95,11 +95,11 @@ int main(int argc, char** argv)
     StreamDecoded d;
     bool ok = StreamDecode((const uint8_t*)data.data(), data.size(), &d);
     for (const std::string& line : d.lines) puts(line.c_str());
-    printf("%zu bytes, %zu outer records, %zu inner records, %zu errors\n", data.size(), d.outer.size(),
-           d.inner.size(), d.errors);
+    printf("%zu bytes, %zu outer records, %zu inner records, %zu errors\n", data.size(), d.outer.size(), d.inner.size(),
+           d.errors);
     if (ok) return TOOL_EXIT_OK;
     size_t errors = d.errors ? d.errors : 1;
-    fprintf(stderr, "%s: %s is not a well-formed print stream: %zu error%s (the listing marks them)\n", kTool, shown,
-            errors, errors == 1 ? "" : "s");
+    fprintf(stderr, "%s: %s is not a well-formed print stream: %zu error%s (the listing marks them)\n", kTool, shown, errors,
+            errors == 1 ? "" : "s");
     return TOOL_EXIT_FAILED;
 }

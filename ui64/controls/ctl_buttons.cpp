@@ -98,8 +98,8 @@ INT32 DrawPlainFace(DriverContext* ctx, PageRow* page, ControlRow* control, cons
 }
 
 // The pictures of the node's offered options over the face.
-void DrawOptionPictures(DriverContext* ctx, PageRow* page, ControlRow* control, const DRAWITEMSTRUCT* item,
-                        BOOL labelled, INT32 labelWidth)
+void DrawOptionPictures(DriverContext* ctx, PageRow* page, ControlRow* control, const DRAWITEMSTRUCT* item, BOOL labelled,
+                        INT32 labelWidth)
 {
     const RECT& r = item->rcItem;
     int width = r.right - r.left, height = r.bottom - r.top;
@@ -140,8 +140,7 @@ INT32 CtlCheckCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WP
     return 1;
 }
 
-INT32 CtlActivateCheck(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam)
+INT32 CtlActivateCheck(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)message, (void)wParam, (void)lParam;
     if (!control || !control->item) return 0;
@@ -168,8 +167,7 @@ INT32 CtlRadioCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WP
     return 1;
 }
 
-INT32 CtlActivateRadio(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam)
+INT32 CtlActivateRadio(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)message, (void)wParam, (void)lParam;
     if (!control || !control->item) return 0;
@@ -216,8 +214,7 @@ INT32 CtlButtonCommand(DriverContext* ctx, PageRow* page, ControlRow* control, W
     return 1;
 }
 
-INT32 CtlButtonMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam)
+INT32 CtlButtonMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)wParam;
     if (!control || !lParam) return 0;
@@ -234,8 +231,9 @@ INT32 CtlButtonMessage(DriverContext* ctx, PageRow* page, ControlRow* control, U
     if (!(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT | ODA_FOCUS)) || !item->hDC) return 1;
     BOOL focused = (item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS);
     BOOL pressed = (item->itemState & ODS_SELECTED) != 0;
-    const ButtonLabelExtra* labels =
-        control->controlType == CTL_TYPE_LABEL_BUTTON ? (const ButtonLabelExtra*)CtlGetExtraData(control, 9) : NULL;
+    const ButtonLabelExtra* labels = control->controlType == CTL_TYPE_LABEL_BUTTON
+                                         ? (const ButtonLabelExtra*)CtlGetExtraData(control, 9)
+                                         : NULL;
     INT32 labelWidth = 0;
     if (labels) DrawLabelledFace(ctx, page, control, labels, item, pressed, focused);
     else labelWidth = DrawPlainFace(ctx, page, control, item, pressed, focused);

@@ -20,15 +20,13 @@ VPLX_BEGIN_DECLS
 // click on a picture standing for the box) toggles the value (1).
 void CtlRefreshCheck(DriverContext* ctx, PageRow* page, ControlRow* control);
 INT32 CtlCheckCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
-INT32 CtlActivateCheck(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+INT32 CtlActivateCheck(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // Radio button: checked when the low 16 bits of the option value are its control id; the
 // command stores the control id when the button's state and the value disagree (1), else 0;
 // activate stores the control id (1).
 void CtlRefreshRadio(DriverContext* ctx, PageRow* page, ControlRow* control);
 INT32 CtlRadioCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
-INT32 CtlActivateRadio(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+INT32 CtlActivateRadio(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // Push button init (type 21): with a row in the button label table the window text becomes
 // that label's string (empty for CTL_LABEL_NONE). 1.
 INT32 CtlInitButton(DriverContext* ctx, PageRow* page, ControlRow* control);
@@ -40,8 +38,7 @@ INT32 CtlInitLabelButton(DriverContext* ctx, PageRow* page, ControlRow* control)
 INT32 CtlButtonCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // WM_MEASUREITEM (the item is the button's client size) and WM_DRAWITEM (face, label and the
 // pictures of the offered options): 1; other messages 0.
-INT32 CtlButtonMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+INT32 CtlButtonMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // Window procedure of types 21 and 24: the common subclass procedure for a window bound to a
 // control row, else 0.
 LRESULT CALLBACK CtlButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

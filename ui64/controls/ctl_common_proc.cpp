@@ -51,8 +51,7 @@ static ControlRow* ClickTarget(DriverContext* ctx, PageRow* page, ControlRow* co
         INT selected = -1;
         for (INT k = 0; k < row->controlCount && selected < 0; k++) {
             ControlRow* c = &row->controls[k];
-            if (c->symbolId == link && c->item && ItemGetControlOptionValue(ctx, c) == (LONG_PTR)c->controlId)
-                selected = k;
+            if (c->symbolId == link && c->item && ItemGetControlOptionValue(ctx, c) == (LONG_PTR)c->controlId) selected = k;
         }
         if (selected < 0) continue;
         for (INT k = selected + 1; k < row->controlCount; k++) {
@@ -176,7 +175,9 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
     BOOL hand = FALSE, tipPlaced = FALSE;
     POINT tip = {0, 0};
     UINT16 type = c->controlType;
-    BOOL eligible = !CtlIsHidden(c) && !CtlIsGreyed(c) && (type == CTL_TYPE_PICTURE || type == CTL_TYPE_ICON || type == CTL_TYPE_PRESET_LIST || type == CTL_TYPE_PICTURE_LIST) &&
+    BOOL eligible = !CtlIsHidden(c) && !CtlIsGreyed(c) &&
+                    (type == CTL_TYPE_PICTURE || type == CTL_TYPE_ICON || type == CTL_TYPE_PRESET_LIST ||
+                     type == CTL_TYPE_PICTURE_LIST) &&
                     c->controlId != 2164;
     if (eligible) {
         if (type == CTL_TYPE_PICTURE_LIST || type == CTL_TYPE_PRESET_LIST) hand = TRUE;
@@ -343,10 +344,8 @@ static void PaintOwn(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
             CtlDrawLayeredPicture(ctx, page, c, NULL, NULL);
         } else {
             s->paintDC = NULL;  // the slider draws through its own DC
-            if (CtlIsSliderReversed(ctx, c))
-                CtlPaintSliderReversed(ctx, page, c);
-            else
-                CtlPaintSlider(ctx, page, c);
+            if (CtlIsSliderReversed(ctx, c)) CtlPaintSliderReversed(ctx, page, c);
+            else CtlPaintSlider(ctx, page, c);
         }
         s->paintDC = NULL;
     }
@@ -427,10 +426,8 @@ static void RepeatLoop(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wi
         }
         if (m.hwnd == window && m.message == WM_TIMER && m.wParam == CTL_REPEAT_TIMER) {
             ticks++;
-            if (delay > 0)
-                delay--;
-            else if (repeating)
-                RepeatStep(ctx, page, c);
+            if (delay > 0) delay--;
+            else if (repeating) RepeatStep(ctx, page, c);
             continue;
         }
         TranslateMessage(&m);

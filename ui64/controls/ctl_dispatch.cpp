@@ -51,8 +51,7 @@ INT32 CtlInitControl(DriverContext* ctx, PageRow* page, ControlRow* control)
         WNDPROC current = (WNDPROC)GetWindowLongPtrW(control->window, GWLP_WNDPROC);
         if (current && current != type->windowProc) {
             SetWindowLongPtrW(control->window, GWLP_USERDATA, (LONG_PTR)control);
-            control->savedWindowProc =
-                (void*)SetWindowLongPtrW(control->window, GWLP_WNDPROC, (LONG_PTR)type->windowProc);
+            control->savedWindowProc = (void*)SetWindowLongPtrW(control->window, GWLP_WNDPROC, (LONG_PTR)type->windowProc);
         }
     }
     return type->init ? type->init(ctx, page, control) : 0;
@@ -72,8 +71,7 @@ INT32 CtlRunCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPAR
     return type && type->command ? type->command(ctx, page, control, wParam, lParam) : 0;
 }
 
-INT32 CtlRunMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam)
+INT32 CtlRunMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control) return 0;
     // The slider takes its presses through its own window procedure; one routed by the page
@@ -93,8 +91,7 @@ INT32 CtlDispatchCommand(DriverContext* ctx, PageRow* page, ControlRow* control,
     return 1;
 }
 
-INT32 CtlDispatchMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                         LPARAM lParam)
+INT32 CtlDispatchMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!ctx || !control) return 0;
     if (message == WM_RBUTTONDOWN && control->controlId == 2001) return 0;

@@ -18,16 +18,14 @@ void CtlRefreshControl(DriverContext* ctx, PageRow* page, ControlRow* control);
 // The type's command handler's result; 0 when the type has none.
 INT32 CtlRunCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // The type's message handler's result; 0 when none (WM_LBUTTONDOWN on type 84 always 0).
-INT32 CtlRunMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam);
+INT32 CtlRunMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_COMMAND to the hooks, then CtlRunCommand when the low word of wParam is the control's id;
 // 0 or 1. A handled command posts WM_PAINT to the page.
 INT32 CtlDispatchCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // 0 for WM_RBUTTONDOWN on control 2001 and for any message to a hidden control; else the hooks,
 // then CtlRunMessage. A non-zero result posts WM_PAINT to the page, except for WM_DRAWITEM,
 // WM_CTLCOLORLISTBOX and WM_CTLCOLORSCROLLBAR.
-INT32 CtlDispatchMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                         LPARAM lParam);
+INT32 CtlDispatchMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // Selects the entry of combo box controlId on the page whose item data is value and runs its
 // command handler with CBN_SELCHANGE: that result; the entry count when no entry carries value;
 // 0 when the page has no such control.

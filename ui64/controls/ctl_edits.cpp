@@ -15,7 +15,7 @@ static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* m
 namespace {
 
 enum {
-    SUFFIX_CHARS = 16,        // the suffix string's buffer
+    SUFFIX_CHARS = 16,  // the suffix string's buffer
     TEXT_CHARS = CTX_SCRATCH_CHARS,
     TEXT_LIMIT_CAP = 260,
     PASSWORD_MODE = 256,
@@ -89,14 +89,17 @@ bool InSection(const ItemDescriptor* item) { return ITEM_SECTION(item->sizeType)
 const StringValueRecord* StringRecord(const ControlRow* control)
 {
     const FeatureNode* node = control->node;
-    return node && DescNodeKind(node) == DESC_TYPE_STRING && DescNodeValue(node) ? (const StringValueRecord*)DescNodeValue(node) : NULL;
+    return node && DescNodeKind(node) == DESC_TYPE_STRING && DescNodeValue(node)
+               ? (const StringValueRecord*)DescNodeValue(node)
+               : NULL;
 }
 
 const NumericValueRecord* NumericRecord(const ControlRow* control)
 {
     const FeatureNode* node = control->node;
-    return node && DescNodeKind(node) == DESC_TYPE_NUMERIC && DescNodeValue(node) ? (const NumericValueRecord*)DescNodeValue(node)
-                                                                          : NULL;
+    return node && DescNodeKind(node) == DESC_TYPE_NUMERIC && DescNodeValue(node)
+               ? (const NumericValueRecord*)DescNodeValue(node)
+               : NULL;
 }
 
 // The record's fields by their meaning.
@@ -430,8 +433,7 @@ INT32 CtlNumEditCommand(DriverContext* ctx, PageRow* page, ControlRow* control, 
     return 0;
 }
 
-INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                        LPARAM lParam)
+INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)wParam, (void)lParam;
     if (message != WM_KILLFOCUS || !control || !control->item || !control->window) return 0;

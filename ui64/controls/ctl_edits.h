@@ -56,6 +56,5 @@ void CtlRefreshNumEdit(DriverContext* ctx, PageRow* page, ControlRow* control);
 INT32 CtlNumEditCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam);
 // Message of type 63: WM_KILLFOCUS commits the value (clamped into the item's range) and runs
 // its alerts and actions; always 0.
-INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                        LPARAM lParam);
+INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 VPLX_END_DECLS

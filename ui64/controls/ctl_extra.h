@@ -33,7 +33,7 @@ static_assert(sizeof(PictureAdjustExtra) == 18 && offsetof(PictureAdjustExtra, a
 // Kind 3: steps and track picture of a scroll bar, slider or spin. The steps count only when
 // the track picture id is not 0.
 typedef struct _ScrollStepExtra {
-    UINT16 kind;            // 3
+    UINT16 kind;  // 3
     INT16 lineStep;
     INT16 pageStep;
     UINT16 trackPictureId;  // 0: none
@@ -61,7 +61,7 @@ static_assert(sizeof(StepButtonRow) == 24 && offsetof(StepButtonRow, step) == 16
 
 // Kind 5: the step rows of an auto-repeat push button.
 typedef struct _StepButtonExtra {
-    UINT16 kind;            // 5
+    UINT16 kind;  // 5
     UINT16 rowCount;
     BYTE reserved[4];
     const StepButtonRow* rows;
@@ -98,10 +98,10 @@ static_assert(sizeof(PreviewItemsExtra) == 30, "PreviewItemsExtra: 15 words");
 
 // Kind 9: the two-part label of a type-24 button.
 typedef struct _ButtonLabelExtra {
-    UINT16 kind;            // 9
-    UINT16 firstLabelId;    // string ids
+    UINT16 kind;          // 9
+    UINT16 firstLabelId;  // string ids
     UINT16 secondLabelId;
     UINT16 reserved;
-    INT32 separatorLine;    // non-zero: a line between the two labels
+    INT32 separatorLine;  // non-zero: a line between the two labels
 } ButtonLabelExtra;
 static_assert(sizeof(ButtonLabelExtra) == 12, "ButtonLabelExtra: 12 bytes");

@@ -38,8 +38,8 @@ struct ListMessages {
     UINT reset, add, setData, getData, getCount, getSel, setSel, getTextLen, getText;
     LRESULT err;
 };
-const ListMessages kCombo = {CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETITEMDATA, CB_GETCOUNT,
-                             CB_GETCURSEL,    CB_SETCURSEL, CB_GETLBTEXTLEN, CB_GETLBTEXT,  CB_ERR};
+const ListMessages kCombo = {CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA,  CB_GETITEMDATA, CB_GETCOUNT,
+                             CB_GETCURSEL,    CB_SETCURSEL, CB_GETLBTEXTLEN, CB_GETLBTEXT,   CB_ERR};
 const ListMessages kList = {LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETITEMDATA, LB_GETCOUNT,
                             LB_GETCURSEL,    LB_SETCURSEL, LB_GETTEXTLEN,  LB_GETTEXT,     LB_ERR};
 
@@ -81,7 +81,10 @@ void Fill(DriverContext* ctx, ControlRow* control, const ListMessages& m, bool t
     SendMessageW(control->window, m.reset, 0, 0);
     if (!control->node) return;
     if (DescNodeKind(control->node) == DESC_TYPE_BOOLEAN) {
-        static const struct { UINT16 textId; LPARAM value; } kOnOff[2] = {{STR_OFF, 0}, {STR_ON, 1}};
+        static const struct {
+            UINT16 textId;
+            LPARAM value;
+        } kOnOff[2] = {{STR_OFF, 0}, {STR_ON, 1}};
         for (INT32 i = 0; i < 2 && (limit < 0 || i < limit); i++)
             AddEntry(ctx, control, m, texts, kOnOff[i].textId, kOnOff[i].value);
         return;
@@ -111,8 +114,8 @@ void SelectByValue(const ControlRow* control, const ListMessages& m, bool combo,
 // The greyed choice: the option is greyed by the rules and the control has an information
 // block with its flag and a message: the message is shown and the old value's entry selected
 // again. TRUE when it took the choice over.
-bool GreyedChoice(DriverContext* ctx, PageRow* page, ControlRow* control, const ListMessages& m, bool combo,
-                  UINT16 code, LONG_PTR old)
+bool GreyedChoice(DriverContext* ctx, PageRow* page, ControlRow* control, const ListMessages& m, bool combo, UINT16 code,
+                  LONG_PTR old)
 {
     CtlGreyedInfo info;
     if (!control->node || !CtlGetGreyedInfo(control, &info) || !info.flag || !control->messageStringId) return false;
@@ -175,8 +178,8 @@ void EntryPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc
 }
 
 // The picture of option code centred in the entry, themed on the entry's fill colour.
-void EntryThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, const DRAWITEMSTRUCT* dis,
-                        COLORREF fill, UINT16 code)
+void EntryThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, const DRAWITEMSTRUCT* dis, COLORREF fill,
+                        UINT16 code)
 {
     DialogState* s = DlgGetState(ctx);
     if (!s) return;
@@ -229,8 +232,7 @@ INT32 DrawCheckEntry(DriverContext* ctx, PageRow* page, ControlRow* control, con
     DlgMeasureText(dc, text, &size);
     int height = dis->rcItem.bottom - dis->rcItem.top;
     if (n > 0) TextOutW(dc, dis->rcItem.left + 2 * size.cy, dis->rcItem.top + (height - size.cy) / 2, text, n);
-    ResDrawThemedPicture(ctx, page, control, dc, &dis->rcItem, 0, 0, MAKEINTRESOURCEW(picture), RES_PIC_TRANSPARENT,
-                         FALSE);
+    ResDrawThemedPicture(ctx, page, control, dc, &dis->rcItem, 0, 0, MAKEINTRESOURCEW(picture), RES_PIC_TRANSPARENT, FALSE);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
     FocusFrame(dis);
@@ -309,8 +311,7 @@ INT32 CtlComboCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WP
     return 1;
 }
 
-INT32 CtlDrawComboItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam)
+INT32 CtlDrawComboItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)wParam;
     if (!Usable(ctx, control)) return 0;
@@ -446,7 +447,7 @@ INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* cont
             DlgMeasureText(dis->hDC, text, &size);
             int oldMode = SetBkMode(dis->hDC, TRANSPARENT);
             COLORREF oldText = SetTextColor(dis->hDC, GetSysColor(greyedOption || Greyed(control) ? COLOR_GRAYTEXT
-                                                                   : selected                     ? COLOR_HIGHLIGHTTEXT
+                                                                  : selected                      ? COLOR_HIGHLIGHTTEXT
                                                                                                   : COLOR_WINDOWTEXT));
             RECT clip = dis->rcItem;
             ExtTextOutW(dis->hDC, x, clip.top + (height - size.cy) / 2, ETO_CLIPPED, &clip, text, (UINT)length, NULL);
@@ -458,8 +459,7 @@ INT32 CtlDrawPictureListItem(DriverContext* ctx, PageRow* page, ControlRow* cont
     return 1;
 }
 
-INT32 CtlCheckListMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                          LPARAM lParam)
+INT32 CtlCheckListMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!Usable(ctx, control)) return 0;
     if (message == WM_CTLCOLORLISTBOX) return ListBackground(page, control, lParam);

@@ -30,8 +30,8 @@ typedef struct _CtlControlEvent {
 
 // The greyed-information block (extra data kind 4), as read from the control's extra data.
 typedef struct _CtlGreyedInfo {
-    INT32 flag;          // non-zero: choosing a greyed option shows the control's message
-    UINT16 pictureId;    // the information picture drawn beside greyed options (0: none)
+    INT32 flag;        // non-zero: choosing a greyed option shows the control's message
+    UINT16 pictureId;  // the information picture drawn beside greyed options (0: none)
 } CtlGreyedInfo;
 
 VPLX_BEGIN_DECLS
@@ -51,8 +51,7 @@ INT32 CtlComboCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WP
 // Type 48, WM_DRAWITEM: draws an entry (text, swatch or information picture, colours by the
 // grey and selection state; an option without a text shows the picture its code names); 1
 // when drawn, else 0.
-INT32 CtlDrawComboItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                       LPARAM lParam);
+INT32 CtlDrawComboItem(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- list boxes (42, 47, 49) ---------------------------------------------------------------
 // Type 42 init: fills the list (no selection is made); 0.

@@ -105,7 +105,8 @@ void CtlDrawLayeredPicture(DriverContext* ctx, PageRow* page, ControlRow* contro
             pagePictureFound = TRUE;
             INT32 layout = TblFindPictureLayoutIndex(code);
             CtlPagePictureEvent e7 = {control,
-                                      orientation == 1 ? (UINT64)CTL_PREVIEW_BOX_SHORT : (UINT64)CTL_PREVIEW_BOX_LANDSCAPE_LONG,
+                                      orientation == 1 ? (UINT64)CTL_PREVIEW_BOX_SHORT
+                                                       : (UINT64)CTL_PREVIEW_BOX_LANDSCAPE_LONG,
                                       orientation == 1 ? (UINT64)CTL_PREVIEW_BOX_LONG : (UINT64)CTL_PREVIEW_BOX_SHORT,
                                       dc,
                                       &area,

@@ -141,8 +141,7 @@ INT32 CtlIsSliderReversed(DriverContext* ctx, ControlRow* control)
     return e.value ? 1 : 0;
 }
 
-LONG CtlScrollPosition(UINT code, WPARAM wParam, LONG pos, LONG line, LONG page, LONG minimum, LONG maximum,
-                       BOOL vertical)
+LONG CtlScrollPosition(UINT code, WPARAM wParam, LONG pos, LONG line, LONG page, LONG minimum, LONG maximum, BOOL vertical)
 {
     LONG sign = vertical ? -1 : 1;  // a spin's up arrow (SB_LINEUP) raises the value
     switch (code) {
@@ -218,8 +217,7 @@ void CtlRefreshSlider(DriverContext* ctx, PageRow* page, ControlRow* control)
     CtlDrawSlider(ctx, page, control, reversed);
 }
 
-INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                          LPARAM lParam)
+INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control) return 0;
     switch (message) {
@@ -230,7 +228,8 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
         // value again would show its alert a second time.
         if (LOWORD(wParam) == SB_ENDSCROLL) return 1;
         const ScrollStepExtra* block = StepBlock(control);
-        LONG line = block ? block->lineStep : (LONG)DEFAULT_LINE_STEP, pageStep = block ? block->pageStep : (LONG)DEFAULT_PAGE_STEP;
+        LONG line = block ? block->lineStep : (LONG)DEFAULT_LINE_STEP,
+             pageStep = block ? block->pageStep : (LONG)DEFAULT_PAGE_STEP;
         LONG minimum, maximum;
         GetRange(control->window, &minimum, &maximum);
         LONG pos = (LONG)SendMessageW(control->window, SBM_GETPOS, 0, 0);
@@ -256,10 +255,7 @@ INT32 CtlScrollBarMessage(DriverContext* ctx, PageRow* page, ControlRow* control
 
 void CtlPaintSlider(DriverContext* ctx, PageRow* page, ControlRow* control) { CtlDrawSlider(ctx, page, control, 0); }
 
-void CtlPaintSliderReversed(DriverContext* ctx, PageRow* page, ControlRow* control)
-{
-    CtlDrawSlider(ctx, page, control, 1);
-}
+void CtlPaintSliderReversed(DriverContext* ctx, PageRow* page, ControlRow* control) { CtlDrawSlider(ctx, page, control, 1); }
 
 void CtlDrawSlider(DriverContext* ctx, PageRow* page, ControlRow* control, INT32 reversed)
 {
@@ -314,12 +310,10 @@ void CtlRefreshTrackbar(DriverContext* ctx, PageRow* page, ControlRow* control)
     SendMessageW(control->window, TBM_SETPOS, TRUE, (LPARAM)ItemGetControlOptionValue(ctx, control));
 }
 
-INT32 CtlTrackbarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                         LPARAM lParam)
+INT32 CtlTrackbarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)page, (void)wParam;
-    if (!control || !control->item || message != WM_HSCROLL || (HWND)lParam != control->window || !control->window)
-        return 0;
+    if (!control || !control->item || message != WM_HSCROLL || (HWND)lParam != control->window || !control->window) return 0;
     ItemSetControlOptionValue(ctx, control, (LONG_PTR)SendMessageW(control->window, TBM_GETPOS, 0, 0));
     return 1;
 }
@@ -358,8 +352,7 @@ void CtlRefreshSpin(DriverContext* ctx, PageRow* page, ControlRow* control)
     DisableIfGreyed(control);
 }
 
-INT32 CtlSpinMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam)
+INT32 CtlSpinMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control || !control->item || message != WM_VSCROLL || !control->window || (HWND)lParam != control->window ||
         IsGreyed(control))

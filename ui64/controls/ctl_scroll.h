@@ -52,8 +52,7 @@ INT32 CtlIsSliderReversed(DriverContext* ctx, ControlRow* control);
 // position; WM_HSCROLL from it stores the position without alerts (1).
 INT32 CtlInitTrackbar(DriverContext* ctx, PageRow* page, ControlRow* control);
 void CtlRefreshTrackbar(DriverContext* ctx, PageRow* page, ControlRow* control);
-INT32 CtlTrackbarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                         LPARAM lParam);
+INT32 CtlTrackbarMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Spins (types 23, 81): init sets the range (a module's answer to event 46 wins) and refreshes:
 // 0. Refresh sets the position (display units for controls with the display-unit flag) and
@@ -62,12 +61,10 @@ INT32 CtlTrackbarMessage(DriverContext* ctx, PageRow* page, ControlRow* control,
 // without alerts, the linked edit repainted and the sheet told of the change: 1.
 INT32 CtlInitSpin(DriverContext* ctx, PageRow* page, ControlRow* control);
 void CtlRefreshSpin(DriverContext* ctx, PageRow* page, ControlRow* control);
-INT32 CtlSpinMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam);
+INT32 CtlSpinMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // The position of a scroll code: pos moved by line and page steps (the signs of a horizontal
 // bar: left lowers, right raises; a vertical spin passes vertical = TRUE: up raises), the
 // thumb's signed 16-bit position from the high word of wParam, SB_LEFT and SB_RIGHT one step
 // of 1; then held to [minimum, maximum].
-LONG CtlScrollPosition(UINT code, WPARAM wParam, LONG pos, LONG line, LONG page, LONG minimum, LONG maximum,
-                       BOOL vertical);
+LONG CtlScrollPosition(UINT code, WPARAM wParam, LONG pos, LONG line, LONG page, LONG minimum, LONG maximum, BOOL vertical);
 VPLX_END_DECLS

@@ -142,8 +142,7 @@ INT32 CtlInitTab(DriverContext* ctx, PageRow* page, ControlRow* control)
     return 0;
 }
 
-INT32 CtlTabMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam)
+INT32 CtlTabMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const NMHDR* header = (const NMHDR*)lParam;
     if (message != WM_NOTIFY || !header || !control || header->code != (UINT)TCN_SELCHANGE) return 0;
@@ -175,8 +174,7 @@ INT32 CtlInitSettingsTree(DriverContext* ctx, PageRow* page, ControlRow* control
     return 0;
 }
 
-INT32 CtlTreeMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam)
+INT32 CtlTreeMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return 0;
 }

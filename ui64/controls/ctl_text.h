@@ -22,8 +22,7 @@ void CtlRefreshStaticText(DriverContext* ctx, PageRow* page, ControlRow* control
 INT32 CtlInitTab(DriverContext* ctx, PageRow* page, ControlRow* control);
 // WM_NOTIFY with TCN_SELCHANGE shows the tab the control now selects; never reported as
 // handled (0).
-INT32 CtlTabMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam);
+INT32 CtlTabMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // Hides the controls of every tab but index in the page window, then shows those of tab index
 // (a control listed by several tabs ends shown only when the chosen tab lists it). Nothing
 // without a kind-6 block or a page window.
@@ -35,6 +34,5 @@ void CtlShowTabPage(PageRow* page, ControlRow* tab, INT32 index);
 // fills) is left alone. 0.
 INT32 CtlInitSettingsTree(DriverContext* ctx, PageRow* page, ControlRow* control);
 // The tree view's messages: none is handled (0).
-INT32 CtlTreeMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam);
+INT32 CtlTreeMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 VPLX_END_DECLS

@@ -108,11 +108,11 @@ BOOL CanvasClose(Canvas* c)
 // Where a stamp is drawn: the box's bitmap, or the black-on-white fallback bitmap.
 struct Ink {
     Canvas box;
-    Canvas fallback;   // dc NULL when the box shows the colour itself
+    Canvas fallback;  // dc NULL when the box shows the colour itself
     INT32 w, h;
-    COLORREF colour;   // the stamp's colour
-    HDC dc;            // the DC to draw into
-    COLORREF drawn;    // the colour to draw with there
+    COLORREF colour;  // the stamp's colour
+    HDC dc;           // the DC to draw into
+    COLORREF drawn;   // the colour to draw with there
 };
 
 // Opens the box's bitmap over the composition at (x0, y0); keepPage copies the composition in,
@@ -517,8 +517,7 @@ void PrevDrawCopyProtect(DriverContext* ctx, ControlRow* control, INT32 boxWidth
                          const RECT* picture)
 {
     (void)target;
-    if (!control || !picture || (control->controlId != PREV_COPY_PRINTED && control->controlId != PREV_COPY_COPIED))
-        return;
+    if (!control || !picture || (control->controlId != PREV_COPY_PRINTED && control->controlId != PREV_COPY_COPIED)) return;
     if (Option(ctx, ITEM_vdmFuncSelectCopyProtect) == 0) return;
     INT32 shortSide = ShortSide(ctx);
     HDC composition = CompositionDC(ctx);

@@ -14,7 +14,6 @@ const SwatchRow kSwatches[] = {
 
 }  // namespace
 
-
 UINT16 TblGetControlPictureId(const ControlRow* control, UINT16 optionCode)
 {
     if (!control || !optionCode) return 0;

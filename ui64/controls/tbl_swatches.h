@@ -6,7 +6,7 @@
 
 typedef struct _SwatchRow {
     UINT16 controlId;
-    UINT16 optionCode;   // 0 ends the table
+    UINT16 optionCode;  // 0 ends the table
     UINT16 pictureId;
     UINT16 greyedPictureId;  // 0: the normal picture serves a greyed control too
     UINT16 tipStringId;

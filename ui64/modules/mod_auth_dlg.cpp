@@ -20,19 +20,43 @@
 #include <prsht.h>
 
 enum {
-    PAGE_PRINT_TYPE = 1019, PAGE_PASSWORD_INPUT = 4005, PAGE_ADVANCED = 4019, PAGE_AT_PASSWORD_INPUT = 4020,
-    PAGE_NETWORK_KEY_INPUT = 4021, PAGE_AUTHENTICATION = 4022,
-    CTL_USER_ID = 2241, CTL_FILE_NAME = 2243, CTL_JOB_PASSWORD = 2245, CTL_OWNER = 2423, CTL_DOCUMENT = 2532,
-    CTL_STORED_PASSWORD = 2533, CTL_DOCUMENT_SAVE = 3058, CTL_DOCUMENT_PRINT_SAVE = 3059, CTL_SAVE_PASSWORD = 3060,
-    CTL_DOCUMENT_OTHER = 3107, CTL_OTHER_PASSWORD = 3108,
-    CTL_AUTH_USER = 3003, CTL_AUTH_PASSWORD = 3006, CTL_AT_PASSWORD_COPY = 2996, CTL_NETWORK_KEY_COPY = 2999,
-    CTL_NETWORK_KEY = 2988, CTL_AUTH_SWITCH = 2985, CTL_SECURE_SWITCH = 2986,
+    PAGE_PRINT_TYPE = 1019,
+    PAGE_PASSWORD_INPUT = 4005,
+    PAGE_ADVANCED = 4019,
+    PAGE_AT_PASSWORD_INPUT = 4020,
+    PAGE_NETWORK_KEY_INPUT = 4021,
+    PAGE_AUTHENTICATION = 4022,
+    CTL_USER_ID = 2241,
+    CTL_FILE_NAME = 2243,
+    CTL_JOB_PASSWORD = 2245,
+    CTL_OWNER = 2423,
+    CTL_DOCUMENT = 2532,
+    CTL_STORED_PASSWORD = 2533,
+    CTL_DOCUMENT_SAVE = 3058,
+    CTL_DOCUMENT_PRINT_SAVE = 3059,
+    CTL_SAVE_PASSWORD = 3060,
+    CTL_DOCUMENT_OTHER = 3107,
+    CTL_OTHER_PASSWORD = 3108,
+    CTL_AUTH_USER = 3003,
+    CTL_AUTH_PASSWORD = 3006,
+    CTL_AT_PASSWORD_COPY = 2996,
+    CTL_NETWORK_KEY_COPY = 2999,
+    CTL_NETWORK_KEY = 2988,
+    CTL_AUTH_SWITCH = 2985,
+    CTL_SECURE_SWITCH = 2986,
     PT_MERGE = 5,
-    FILTER_NAMES = 1, FILTER_FREE_TEXT = 2,
-    PASTE_USER_ID = 0, PASTE_NAME = 1, PASTE_AUTH_USER = 2,
+    FILTER_NAMES = 1,
+    FILTER_FREE_TEXT = 2,
+    PASTE_USER_ID = 0,
+    PASTE_NAME = 1,
+    PASTE_AUTH_USER = 2,
     CLIP_CHARS = 260,
-    AUTH_FIELDS = 3, AUTH_USER_FILLED = 1, AUTH_PASSWORD_FILLED = 2,
-    JC_FIELD_AUTH_USER = 0x800, JC_FIELD_AUTH_PASSWORD = 0x1000, JC_NOTIFY_NO_USER = 9,
+    AUTH_FIELDS = 3,
+    AUTH_USER_FILLED = 1,
+    AUTH_PASSWORD_FILLED = 2,
+    JC_FIELD_AUTH_USER = 0x800,
+    JC_FIELD_AUTH_PASSWORD = 0x1000,
+    JC_NOTIFY_NO_USER = 9,
 };
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
@@ -155,7 +179,7 @@ BOOL PtPasteAllowed(const char* text, INT32 limit, INT32 kind)
             break;
         case PASTE_NAME:
             if (lead) {
-                i++;   // the trail byte of the pair may be anything
+                i++;  // the trail byte of the pair may be anything
                 break;
             }
             if (b == '"') return FALSE;
@@ -254,7 +278,7 @@ UINT16 PtCheckMergeTarget(DriverContext* ctx, LPCWSTR fileName, LPWSTR path, INT
            AppendPath(path, capacity, fileName) && AppendPath(path, capacity, TEXT(".")) &&
            AppendPath(path, capacity, extension);
     if (!fits) {
-        path[0] = 0;   // a path too long for the buffer is no path
+        path[0] = 0;  // a path too long for the buffer is no path
         return STR_WARN_FILE_NAME_CHARS;
     }
     return DlgFileExists(path) ? STR_WARN_FILE_NAME_EXISTS : 0;
@@ -265,9 +289,14 @@ static void MarkCharacterSet(DriverContext* ctx, LONG_PTR printType)
 {
     UINT16 fields[2] = {0, 0};
     switch (printType) {
-    case 3: fields[0] = ITEM_vdmOwnerName; fields[1] = ITEM_vdmDocumentName; break;
+    case 3:
+        fields[0] = ITEM_vdmOwnerName;
+        fields[1] = ITEM_vdmDocumentName;
+        break;
     case 5: fields[0] = ITEM_vdmMergeFileName; break;
-    case 8: case 9: case 10: fields[0] = ITEM_vdmDocumentName; break;
+    case 8:
+    case 9:
+    case 10: fields[0] = ITEM_vdmDocumentName; break;
     default: break;
     }
     for (UINT16 f : fields)
@@ -330,8 +359,7 @@ INT32 PtPrintTypePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     if (!control) return 0;
     UINT16 id = control->controlId;
     switch (message) {
-    case WM_CHAR:
-        return RefusesQuote(id) && wParam == '"' ? 1 : 0;
+    case WM_CHAR: return RefusesQuote(id) && wParam == '"' ? 1 : 0;
     case WM_PASTE:
         if (IsPasswordControl(id)) return 1;
         if (id == CTL_USER_ID) return PasteRule(page->window, PasteLimit(id), PASTE_USER_ID);
@@ -346,8 +374,7 @@ INT32 PtPrintTypePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         if (written && !greyed) CtxAddChangeFlags(ctx, PT_CHANGE_PASSWORD_EDITED);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -475,15 +502,24 @@ INT32 PtAdvancedPage(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_PRINT_TYPE, CTL_USER_ID}, {PAGE_PRINT_TYPE, CTL_FILE_NAME}, {PAGE_PRINT_TYPE, CTL_JOB_PASSWORD},
-    {PAGE_PRINT_TYPE, CTL_OWNER}, {PAGE_PRINT_TYPE, CTL_DOCUMENT}, {PAGE_PRINT_TYPE, CTL_STORED_PASSWORD},
-    {PAGE_PRINT_TYPE, CTL_DOCUMENT_SAVE}, {PAGE_PRINT_TYPE, CTL_DOCUMENT_PRINT_SAVE},
-    {PAGE_PRINT_TYPE, CTL_SAVE_PASSWORD}, {PAGE_PRINT_TYPE, CTL_DOCUMENT_OTHER}, {PAGE_PRINT_TYPE, CTL_OTHER_PASSWORD},
-    {PAGE_AUTHENTICATION, CTL_AUTH_USER}, {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
-    {PAGE_AT_PASSWORD_INPUT, CTL_AT_PASSWORD_COPY}, {PAGE_NETWORK_KEY_INPUT, CTL_NETWORK_KEY_COPY},
-    {PAGE_ADVANCED, CTL_NETWORK_KEY}, {PAGE_ADVANCED, CTL_AUTH_SWITCH}, {PAGE_ADVANCED, CTL_SECURE_SWITCH}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_PRINT_TYPE, CTL_USER_ID},
+                                                {PAGE_PRINT_TYPE, CTL_FILE_NAME},
+                                                {PAGE_PRINT_TYPE, CTL_JOB_PASSWORD},
+                                                {PAGE_PRINT_TYPE, CTL_OWNER},
+                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT},
+                                                {PAGE_PRINT_TYPE, CTL_STORED_PASSWORD},
+                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT_SAVE},
+                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT_PRINT_SAVE},
+                                                {PAGE_PRINT_TYPE, CTL_SAVE_PASSWORD},
+                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT_OTHER},
+                                                {PAGE_PRINT_TYPE, CTL_OTHER_PASSWORD},
+                                                {PAGE_AUTHENTICATION, CTL_AUTH_USER},
+                                                {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
+                                                {PAGE_AT_PASSWORD_INPUT, CTL_AT_PASSWORD_COPY},
+                                                {PAGE_NETWORK_KEY_INPUT, CTL_NETWORK_KEY_COPY},
+                                                {PAGE_ADVANCED, CTL_NETWORK_KEY},
+                                                {PAGE_ADVANCED, CTL_AUTH_SWITCH},
+                                                {PAGE_ADVANCED, CTL_SECURE_SWITCH}};
 
 const ModControlRef* PgAuthDrivenControls(INT32* count)
 {

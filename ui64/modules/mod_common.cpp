@@ -98,9 +98,9 @@ INT32 ModAddEntry(HWND window, LPCWSTR text, LONG_PTR data, INT32 insertAt)
 {
     if (!window || !text) return -1;
     BOOL combo = IsCombo(window);
-    LRESULT at = insertAt < 0 ? SendMessageW(window, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, (LPARAM)text)
-                              : SendMessageW(window, combo ? CB_INSERTSTRING : LB_INSERTSTRING, (WPARAM)insertAt,
-                                             (LPARAM)text);
+    LRESULT at = insertAt < 0
+                     ? SendMessageW(window, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, (LPARAM)text)
+                     : SendMessageW(window, combo ? CB_INSERTSTRING : LB_INSERTSTRING, (WPARAM)insertAt, (LPARAM)text);
     if (at < 0) return -1;
     SendMessageW(window, combo ? CB_SETITEMDATA : LB_SETITEMDATA, (WPARAM)at, (LPARAM)data);
     return (INT32)at;
@@ -110,10 +110,8 @@ void ModRemoveEntry(HWND window, INT32 index)
 {
     if (!window) return;
     BOOL combo = IsCombo(window);
-    if (index < 0)
-        SendMessageW(window, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
-    else
-        SendMessageW(window, combo ? CB_DELETESTRING : LB_DELETESTRING, (WPARAM)index, 0);
+    if (index < 0) SendMessageW(window, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+    else SendMessageW(window, combo ? CB_DELETESTRING : LB_DELETESTRING, (WPARAM)index, 0);
 }
 
 void ModRenumberEntries(HWND window)

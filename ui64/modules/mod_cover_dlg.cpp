@@ -23,12 +23,25 @@
 static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
 
 enum {
-    PAGE_COVER = 1030, PAGE_MARK = 1031, PAGE_BACK_COVER = 1043, PAGE_REVERSE_COVER = 4014,
-    PAGE_CVRMARK = 1042, PAGE_CHAPTER = 1044,
-    CTL_COVER_TRAY = 2440, CTL_MARK_TRAY = 2443, CTL_BACK_COVER_TRAY = 2752, CTL_REVERSE_COVER_TRAY = 2846,
-    CTL_CHAPTER_SWITCH = 2726, CTL_CHAPTER_TRAY = 2771, CTL_PAGE_TEXT = 2776, CTL_CHAPTER_LIST = 2800,
-    CTL_DELETE = 2802, CTL_CVRMARK_LIST = 2813,
-    QUERY_ADD = 300, QUERY_DELETE = 301, QUERY_CLEAR = 302,
+    PAGE_COVER = 1030,
+    PAGE_MARK = 1031,
+    PAGE_BACK_COVER = 1043,
+    PAGE_REVERSE_COVER = 4014,
+    PAGE_CVRMARK = 1042,
+    PAGE_CHAPTER = 1044,
+    CTL_COVER_TRAY = 2440,
+    CTL_MARK_TRAY = 2443,
+    CTL_BACK_COVER_TRAY = 2752,
+    CTL_REVERSE_COVER_TRAY = 2846,
+    CTL_CHAPTER_SWITCH = 2726,
+    CTL_CHAPTER_TRAY = 2771,
+    CTL_PAGE_TEXT = 2776,
+    CTL_CHAPTER_LIST = 2800,
+    CTL_DELETE = 2802,
+    CTL_CVRMARK_LIST = 2813,
+    QUERY_ADD = 300,
+    QUERY_DELETE = 301,
+    QUERY_CLEAR = 302,
     SOURCE_AUTOMATIC = 7,
     TEXT_CHARS = 1025,
 };
@@ -184,8 +197,7 @@ INT32 PgCoverEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
             *held = NULL;
         }
         return PgCoverEvent(ctx, event, data, priv);
-    case EVENT_CONTROL_STATE:
-        return data ? DeleteButtonState(ctx, (ControlStateEvent*)data) : 0;
+    case EVENT_CONTROL_STATE: return data ? DeleteButtonState(ctx, (ControlStateEvent*)data) : 0;
     case EVENT_BUTTON_CLOSED: {
         const DlgButtonEvent* e = (const DlgButtonEvent*)data;
         if (!e || !e->page || e->page->pageId != PAGE_CHAPTER) return 0;
@@ -199,8 +211,7 @@ INT32 PgCoverEventSheet(DriverContext* ctx, UINT event, void* data, void* priv)
     case EVENT_HISTORY_RESTORE:
         if (held && *held) RestoreSnapshot(ctx, *held);
         return 0;
-    default:
-        return PgCoverEvent(ctx, event, data, priv);
+    default: return PgCoverEvent(ctx, event, data, priv);
     }
 }
 
@@ -275,7 +286,7 @@ static INT32 PgCoverFillDefTrayCombo(DriverContext* ctx, ControlRow* control, co
 
 // The chapter tray choice marks up to three default or separator trays.
 typedef struct _ChapterTrays {
-    INT32 used;                 // wdmChapterTrayMax, at most 3 defaults count
+    INT32 used;  // wdmChapterTrayMax, at most 3 defaults count
     LONG_PTR defaults[3];
     UINT32 masks[3];
 } ChapterTrays;
@@ -315,18 +326,29 @@ static const struct {
     UINT16 page, control;
     INT32 mode;
 } kTrayLabels[] = {
-    {PAGE_COVER, 2458, DLG_TRAY_LABEL_FULL}, {PAGE_COVER, 2462, DLG_TRAY_LABEL_FULL},
-    {PAGE_COVER, 2459, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
-    {PAGE_MARK, 2518, DLG_TRAY_LABEL_FULL}, {PAGE_MARK, 2462, DLG_TRAY_LABEL_FULL},
-    {PAGE_MARK, 2519, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_MARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
-    {PAGE_BACK_COVER, 2754, DLG_TRAY_LABEL_FULL}, {PAGE_BACK_COVER, 2462, DLG_TRAY_LABEL_FULL},
-    {PAGE_BACK_COVER, 2760, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_BACK_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
-    {PAGE_REVERSE_COVER, 2847, DLG_TRAY_LABEL_FULL}, {PAGE_REVERSE_COVER, 2462, DLG_TRAY_LABEL_FULL},
-    {PAGE_REVERSE_COVER, 2848, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_REVERSE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
-    {PAGE_CVRMARK, 2462, DLG_TRAY_LABEL_FULL}, {PAGE_CVRMARK, 2772, DLG_TRAY_LABEL_FULL},
+    {PAGE_COVER, 2458, DLG_TRAY_LABEL_FULL},
+    {PAGE_COVER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_COVER, 2459, DLG_TRAY_LABEL_NO_MEDIA},
+    {PAGE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_MARK, 2518, DLG_TRAY_LABEL_FULL},
+    {PAGE_MARK, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_MARK, 2519, DLG_TRAY_LABEL_NO_MEDIA},
+    {PAGE_MARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_BACK_COVER, 2754, DLG_TRAY_LABEL_FULL},
+    {PAGE_BACK_COVER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_BACK_COVER, 2760, DLG_TRAY_LABEL_NO_MEDIA},
+    {PAGE_BACK_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_REVERSE_COVER, 2847, DLG_TRAY_LABEL_FULL},
+    {PAGE_REVERSE_COVER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_REVERSE_COVER, 2848, DLG_TRAY_LABEL_NO_MEDIA},
+    {PAGE_REVERSE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_CVRMARK, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_CVRMARK, 2772, DLG_TRAY_LABEL_FULL},
     {PAGE_CVRMARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
-    {PAGE_CHAPTER, 2772, DLG_TRAY_LABEL_FULL}, {PAGE_CHAPTER, 2462, DLG_TRAY_LABEL_FULL},
-    {PAGE_CHAPTER, 2782, DLG_TRAY_LABEL_NO_MEDIA}, {PAGE_CHAPTER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_CHAPTER, 2772, DLG_TRAY_LABEL_FULL},
+    {PAGE_CHAPTER, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_CHAPTER, 2782, DLG_TRAY_LABEL_NO_MEDIA},
+    {PAGE_CHAPTER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
 };
 
 // A tray label of the page painted with the tray of its own setting; -1 when the control is
@@ -379,8 +401,8 @@ static void WarnMainTray(DriverContext* ctx, PageRow* page, ControlRow* control)
     }
 }
 
-static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                                WPARAM wParam, LPARAM lParam)
+static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                                LPARAM lParam)
 {
     if (!ModIsWindowClass(control->window, TEXT("ListBox"))) return 0;
     switch (message) {
@@ -400,13 +422,12 @@ static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* c
     case WM_COMMAND:
         if (HIWORD(wParam) == LBN_SELCHANGE) DlgRefreshPage(ctx, page, 1);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                               WPARAM wParam, LPARAM lParam)
+static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                                      LPARAM lParam)
 {
     INT32 painted = PaintTrayLabel(ctx, page, control, message);
     if (painted >= 0) return painted;
@@ -416,20 +437,17 @@ static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, Control
             ItemSetString(ctx, control->item, TEXT(""));
         return 0;
     case CTL_CHAPTER_LIST:
-    case CTL_CVRMARK_LIST:
-        return ChapterListMessage(ctx, page, control, message, wParam, lParam);
+    case CTL_CVRMARK_LIST: return ChapterListMessage(ctx, page, control, message, wParam, lParam);
     case CTL_CHAPTER_SWITCH:
         if (message == WM_COMMAND) WarnMainTray(ctx, page, control);
         return 0;
-    case CTL_CHAPTER_TRAY:
-        return message == WM_INITDIALOG ? PgCoverFillChapterTrayCombo(ctx, control) : 0;
-    default:
-        return 0;
+    case CTL_CHAPTER_TRAY: return message == WM_INITDIALOG ? PgCoverFillChapterTrayCombo(ctx, control) : 0;
+    default: return 0;
     }
 }
 
-INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam, void* priv)
+INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv)
 {
     if (!ctx || !page || !control || !control->window) return 0;
     if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
@@ -437,13 +455,10 @@ INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     case PAGE_COVER:
     case PAGE_MARK:
     case PAGE_BACK_COVER:
-    case PAGE_REVERSE_COVER:
-        return PgCoverSheetPageDialog(ctx, page, control, message);
+    case PAGE_REVERSE_COVER: return PgCoverSheetPageDialog(ctx, page, control, message);
     case PAGE_CVRMARK:
-    case PAGE_CHAPTER:
-        return PgCoverChapterPageDialog(ctx, page, control, message, wParam, lParam);
-    default:
-        return 0;
+    case PAGE_CHAPTER: return PgCoverChapterPageDialog(ctx, page, control, message, wParam, lParam);
+    default: return 0;
     }
 }
 
@@ -534,11 +549,11 @@ static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWI
 // ---- the controls this module drives --------------------------------------------------------
 
 static const ModControlRef kDrivenControls[] = {
-    {PAGE_COVER, CTL_COVER_TRAY}, {PAGE_MARK, CTL_MARK_TRAY}, {PAGE_BACK_COVER, CTL_BACK_COVER_TRAY},
-    {PAGE_REVERSE_COVER, CTL_REVERSE_COVER_TRAY}, {PAGE_CVRMARK, CTL_CHAPTER_SWITCH}, {PAGE_CVRMARK, CTL_CVRMARK_LIST},
-    {PAGE_CHAPTER, CTL_CHAPTER_TRAY}, {PAGE_CHAPTER, CTL_PAGE_TEXT}, {PAGE_CHAPTER, CTL_CHAPTER_LIST},
-    {PAGE_CHAPTER, CTL_DELETE}
-};
+    {PAGE_COVER, CTL_COVER_TRAY},           {PAGE_MARK, CTL_MARK_TRAY},
+    {PAGE_BACK_COVER, CTL_BACK_COVER_TRAY}, {PAGE_REVERSE_COVER, CTL_REVERSE_COVER_TRAY},
+    {PAGE_CVRMARK, CTL_CHAPTER_SWITCH},     {PAGE_CVRMARK, CTL_CVRMARK_LIST},
+    {PAGE_CHAPTER, CTL_CHAPTER_TRAY},       {PAGE_CHAPTER, CTL_PAGE_TEXT},
+    {PAGE_CHAPTER, CTL_CHAPTER_LIST},       {PAGE_CHAPTER, CTL_DELETE}};
 
 const ModControlRef* PgCoverDrivenControls(INT32* count)
 {

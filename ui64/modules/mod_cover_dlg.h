@@ -25,8 +25,8 @@ INT32 PgCoverEventSheet(DriverContext* ctx, UINT event, void* data, void* priv);
 // The pages 1030, 1031, 1043 and 4014 (the default-tray choices) and 1042 and 1044 (the chapter
 // lists, the page text, the chapter switch and the chapter tray choice); non-zero when handled.
 // A WM_COMMAND counts only when its low word is the control's own id.
-INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam, void* priv);
+INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgCoverDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -21,8 +21,8 @@ namespace {
 struct DialogRow {
     int moduleRow;
     FeatureDialogFn dialog;
-    FeatureQueryFn query;   // NULL: the row's own
-    FeatureEventFn event;   // NULL: the row's own
+    FeatureQueryFn query;  // NULL: the row's own
+    FeatureEventFn event;  // NULL: the row's own
 };
 
 const DialogRow kDialogs[] = {

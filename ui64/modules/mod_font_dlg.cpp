@@ -13,8 +13,12 @@
 #include <prsht.h>
 
 enum {
-    PAGE_TTF = 1009, PAGE_USER_TTF = 4004,
-    CTL_SELECTED_FACE = 2383, CTL_PRINTER_FONTS = 2384, CTL_TRUETYPE = 2385, CTL_DEFAULT = 2386,
+    PAGE_TTF = 1009,
+    PAGE_USER_TTF = 4004,
+    CTL_SELECTED_FACE = 2383,
+    CTL_PRINTER_FONTS = 2384,
+    CTL_TRUETYPE = 2385,
+    CTL_DEFAULT = 2386,
     CTL_USER_SELECTED_FACE = 2291,
 };
 
@@ -277,13 +281,12 @@ static INT32 PgFontPageDialog(DriverContext* ctx, PageRow* page, ControlRow* con
         DlgRefreshPage(ctx, page, 1);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                   LPARAM lParam, void* priv)
+INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                   void* priv)
 {
     if (!ctx || !page) return 0;
     if (page->pageId != PAGE_TTF && page->pageId != PAGE_USER_TTF) return 0;
@@ -293,9 +296,9 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
 // ---- the controls this module drives --------------------------------------------------------
 
 static const ModControlRef kDrivenControls[] = {
-    {PAGE_TTF, CTL_SELECTED_FACE}, {PAGE_TTF, CTL_PRINTER_FONTS}, {PAGE_TTF, CTL_TRUETYPE}, {PAGE_TTF, CTL_DEFAULT},
-    {PAGE_USER_TTF, CTL_USER_SELECTED_FACE}, {PAGE_USER_TTF, CTL_PRINTER_FONTS}, {PAGE_USER_TTF, CTL_TRUETYPE}
-};
+    {PAGE_TTF, CTL_SELECTED_FACE}, {PAGE_TTF, CTL_PRINTER_FONTS},           {PAGE_TTF, CTL_TRUETYPE},
+    {PAGE_TTF, CTL_DEFAULT},       {PAGE_USER_TTF, CTL_USER_SELECTED_FACE}, {PAGE_USER_TTF, CTL_PRINTER_FONTS},
+    {PAGE_USER_TTF, CTL_TRUETYPE}};
 
 const ModControlRef* PgFontDrivenControls(INT32* count)
 {

@@ -17,13 +17,13 @@
 typedef struct _PgFontEnumRecord {
     DriverContext* ctx;
     ControlRow* control;
-    LPWSTR text;        // PG_FONT_ROW_CHARS characters
+    LPWSTR text;  // PG_FONT_ROW_CHARS characters
 } PgFontEnumRecord;
 #define PG_FONT_ROW_CHARS 80
 
 VPLX_BEGIN_DECLS
-INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                   LPARAM lParam, void* priv);
+INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                   void* priv);
 // The row text of a face and its printer font into row (PG_FONT_ROW_CHARS characters).
 void PgFontFormatRow(LPCWSTR face, LPCWSTR printerFont, LPWSTR row);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.

@@ -31,11 +31,21 @@
 #include "settings/driver_tables.h"
 
 enum {
-    PAGE_LIMITATION = 4031, PAGE_LIMITATION_STATUS = 4032,
-    CTL_TRAY_TEXT = 3142, CTL_PRINT_TYPE_TEXT = 3144, CTL_MEDIA_TEXT = 3146, CTL_NUP_TEXT = 3150,
-    CTL_COLOR_TEXT = 3154, CTL_STATUS_LIST = 3164,
-    CTL_RESOLUTION_LOCK = 3147, CTL_NUP_ALL_LOCK = 3151, CTL_DEFAULT = 3158,
-    QUERY_STAMP_LOCK_FIRST = 318, QUERY_STAMP_LOCK_LAST = 322, QUERY_PRINTER_DEFAULTS = 323, QUERY_KEEP_PRINT_TYPE = 326,
+    PAGE_LIMITATION = 4031,
+    PAGE_LIMITATION_STATUS = 4032,
+    CTL_TRAY_TEXT = 3142,
+    CTL_PRINT_TYPE_TEXT = 3144,
+    CTL_MEDIA_TEXT = 3146,
+    CTL_NUP_TEXT = 3150,
+    CTL_COLOR_TEXT = 3154,
+    CTL_STATUS_LIST = 3164,
+    CTL_RESOLUTION_LOCK = 3147,
+    CTL_NUP_ALL_LOCK = 3151,
+    CTL_DEFAULT = 3158,
+    QUERY_STAMP_LOCK_FIRST = 318,
+    QUERY_STAMP_LOCK_LAST = 322,
+    QUERY_PRINTER_DEFAULTS = 323,
+    QUERY_KEEP_PRINT_TYPE = 326,
     SECTION_CHARS = 64,
     MERGE_PRINTER_DEFAULTS = 0x0408000C,
     TEXT_CHARS = 1025,
@@ -177,8 +187,7 @@ static INT32 LimitationCommand(DriverContext* ctx, PageRow* page, ControlRow* co
         PgLimitShowNupText(ctx, page);
         DlgRefreshPage(ctx, page, 0);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -187,27 +196,26 @@ static INT32 PgLimitDialogProc(DriverContext* ctx, PageRow* page, ControlRow* co
 {
     switch (message) {
     case WM_INITDIALOG:
-        if (control) return 0;   // the page's own message, not each control's
+        if (control) return 0;  // the page's own message, not each control's
         PgLimitInitTexts(ctx, page);
         PgLimitLoadPresetText(ctx);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK && (!control || control->controlId == IDOK)) return ConfirmLocks(ctx, page);
         return control ? LimitationCommand(ctx, page, control, wParam, lParam) : 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam, void* priv)
+INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void* priv)
 {
     if (!ctx || !page) return 0;
     if (message == WM_COMMAND && control && LOWORD(wParam) != control->controlId) return 0;
     if (page->pageId == PAGE_LIMITATION)
-        return TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) ? PgLimitDialogProc(ctx, page, control, message, wParam, lParam) : 0;
-    if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_STATUS_LIST &&
-        message == WM_PAINT)
+        return TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) ? PgLimitDialogProc(ctx, page, control, message, wParam, lParam)
+                                                         : 0;
+    if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_STATUS_LIST && message == WM_PAINT)
         PgSummaryBuild(ctx, page, control);
     return 0;
 }
@@ -325,10 +333,9 @@ INT32 PgLimitOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 // ---- the controls this module drives --------------------------------------------------------
 
 static const ModControlRef kDrivenControls[] = {
-    {PAGE_LIMITATION, CTL_TRAY_TEXT}, {PAGE_LIMITATION, CTL_PRINT_TYPE_TEXT}, {PAGE_LIMITATION, CTL_MEDIA_TEXT},
-    {PAGE_LIMITATION, CTL_NUP_TEXT}, {PAGE_LIMITATION, CTL_COLOR_TEXT}, {PAGE_LIMITATION, CTL_RESOLUTION_LOCK},
-    {PAGE_LIMITATION, CTL_NUP_ALL_LOCK}, {PAGE_LIMITATION, CTL_DEFAULT}, {PAGE_LIMITATION_STATUS, CTL_STATUS_LIST}
-};
+    {PAGE_LIMITATION, CTL_TRAY_TEXT},    {PAGE_LIMITATION, CTL_PRINT_TYPE_TEXT}, {PAGE_LIMITATION, CTL_MEDIA_TEXT},
+    {PAGE_LIMITATION, CTL_NUP_TEXT},     {PAGE_LIMITATION, CTL_COLOR_TEXT},      {PAGE_LIMITATION, CTL_RESOLUTION_LOCK},
+    {PAGE_LIMITATION, CTL_NUP_ALL_LOCK}, {PAGE_LIMITATION, CTL_DEFAULT},         {PAGE_LIMITATION_STATUS, CTL_STATUS_LIST}};
 
 const ModControlRef* PgLimitDrivenControls(INT32* count)
 {

@@ -14,8 +14,8 @@ VPLX_BEGIN_DECLS
 // text and the page; the default button (3158) runs its command and refreshes both (1 each).
 // Page 4032: WM_PAINT of the status list
 // (3164) builds its summary. Every other message: 0.
-INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam, void* priv);
+INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void* priv);
 // The N-up text of the dialog (3150): every N-up kind the rules leave selectable, one per line,
 // while every N-up choice is locked; else the locked N-up kind's text.
 void PgLimitShowNupText(DriverContext* ctx, PageRow* page);

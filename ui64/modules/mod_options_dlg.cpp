@@ -23,12 +23,24 @@
 
 enum {
     PAGE_OPTIONS = 1011,
-    CTL_OPTION_LIST = 2164, CTL_TRAY_LIST = 2166, CTL_TRAY_PAPER = 2168, CTL_TRAY_MEDIA = 2170,
-    CTL_PORTRAIT = 2173, CTL_LANDSCAPE = 2175, CTL_DEFAULT = 2176, CTL_TRAY_LOCK = 2551,
-    PIC_NOT_INSTALLED = 7001, PIC_NOT_INSTALLED_GREY = 7002, PIC_INSTALLED = 7003, PIC_INSTALLED_GREY = 7004,
-    PIC_ORIENT_A = 6193, PIC_ORIENT_B = 6194,
-    COLUMNS = 4, TEXT_CHARS = 1025,
-    REMOTE_FIRST = 285, REMOTE_LAST = 288,
+    CTL_OPTION_LIST = 2164,
+    CTL_TRAY_LIST = 2166,
+    CTL_TRAY_PAPER = 2168,
+    CTL_TRAY_MEDIA = 2170,
+    CTL_PORTRAIT = 2173,
+    CTL_LANDSCAPE = 2175,
+    CTL_DEFAULT = 2176,
+    CTL_TRAY_LOCK = 2551,
+    PIC_NOT_INSTALLED = 7001,
+    PIC_NOT_INSTALLED_GREY = 7002,
+    PIC_INSTALLED = 7003,
+    PIC_INSTALLED_GREY = 7004,
+    PIC_ORIENT_A = 6193,
+    PIC_ORIENT_B = 6194,
+    COLUMNS = 4,
+    TEXT_CHARS = 1025,
+    REMOTE_FIRST = 285,
+    REMOTE_LAST = 288,
 };
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
@@ -305,7 +317,8 @@ static INT32 TrayCombo(DriverContext* ctx, PageRow* page, ControlRow* control, W
     if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
     CtlRunCommand(ctx, page, control, wParam, lParam);
     INT32 t = CurrentSlot(ctx);
-    if (t >= 0 && control->item) ItemSetOptionValueById(ctx, OptTraySetting(base, t), ItemGetOptionValue(ctx, control->item), NULL);
+    if (t >= 0 && control->item)
+        ItemSetOptionValueById(ctx, OptTraySetting(base, t), ItemGetOptionValue(ctx, control->item), NULL);
     Repaint(ctx, page, CTL_TRAY_LIST);
     return 1;
 }
@@ -357,14 +370,14 @@ static INT32 PgOptionPageDialog(DriverContext* ctx, PageRow* page, ControlRow* c
     case CTL_TRAY_MEDIA:
         return message == WM_COMMAND ? TrayCombo(ctx, page, control, wParam, lParam, ITEM_vdmTray1Media) : 0;
     case CTL_PORTRAIT:
-    case CTL_LANDSCAPE:
-        return Orientation(ctx, page, control, message, wParam, lParam);
+    case CTL_LANDSCAPE: return Orientation(ctx, page, control, message, wParam, lParam);
     case CTL_TRAY_LOCK: {
         if (message != WM_COMMAND) return 0;
         CtlRunCommand(ctx, page, control, wParam, lParam);
         INT32 t = CurrentSlot(ctx);
         if (t >= 0 && control->item)
-            ItemSetStoredValueById(ctx, OptTraySetting(ITEM_vdmTrayLock0, t), ItemGetOptionValue(ctx, control->item) ? 1 : 0, NULL);
+            ItemSetStoredValueById(ctx, OptTraySetting(ITEM_vdmTrayLock0, t), ItemGetOptionValue(ctx, control->item) ? 1 : 0,
+                                   NULL);
         Repaint(ctx, page, CTL_TRAY_LIST);
         return 1;
     }
@@ -376,13 +389,12 @@ static INT32 PgOptionPageDialog(DriverContext* ctx, PageRow* page, ControlRow* c
         RebuildTrays(ctx, page);
         DlgRefreshPage(ctx, page, 1);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam, void* priv)
+INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                     void* priv)
 {
     if (!ctx || !page || page->pageId != PAGE_OPTIONS) return 0;
     return PgOptionPageDialog(ctx, page, control, message, wParam, lParam);
@@ -390,11 +402,10 @@ INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_OPTIONS, CTL_OPTION_LIST}, {PAGE_OPTIONS, CTL_TRAY_LIST}, {PAGE_OPTIONS, CTL_TRAY_PAPER},
-    {PAGE_OPTIONS, CTL_TRAY_MEDIA}, {PAGE_OPTIONS, CTL_PORTRAIT}, {PAGE_OPTIONS, CTL_LANDSCAPE},
-    {PAGE_OPTIONS, CTL_DEFAULT}, {PAGE_OPTIONS, CTL_TRAY_LOCK}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_OPTIONS, CTL_OPTION_LIST}, {PAGE_OPTIONS, CTL_TRAY_LIST},
+                                                {PAGE_OPTIONS, CTL_TRAY_PAPER},  {PAGE_OPTIONS, CTL_TRAY_MEDIA},
+                                                {PAGE_OPTIONS, CTL_PORTRAIT},    {PAGE_OPTIONS, CTL_LANDSCAPE},
+                                                {PAGE_OPTIONS, CTL_DEFAULT},     {PAGE_OPTIONS, CTL_TRAY_LOCK}};
 
 const ModControlRef* PgOptionDrivenControls(INT32* count)
 {

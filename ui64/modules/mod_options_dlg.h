@@ -8,8 +8,8 @@
 VPLX_BEGIN_DECLS
 // Page 1011 only; non-zero when handled. A WM_COMMAND or WM_NOTIFY counts only when the low
 // word of wParam is the control's id.
-INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam, void* priv);
+INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                     void* priv);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgOptionDrivenControls(INT32* count);
 VPLX_END_DECLS

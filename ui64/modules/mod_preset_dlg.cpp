@@ -83,8 +83,7 @@ const struct {
 } kNameFocus[] = {{1032, 2452}, {1002, 2388}, {1003, 2389}, {1004, 2390},
                   {1005, 2391}, {1042, 2733}, {4016, 2924}, {4030, 3113}};
 
-template <size_t N>
-BOOL IsOneOf(const UINT16 (&ids)[N], const ControlRow* control)
+template <size_t N> BOOL IsOneOf(const UINT16 (&ids)[N], const ControlRow* control)
 {
     if (!control) return FALSE;
     for (UINT16 id : ids)
@@ -131,10 +130,8 @@ void ApplyIconList(DriverContext* ctx)
 void ApplyListValue(DriverContext* ctx, PageRow* page, LONG_PTR option)
 {
     ControlRow* list = ModControl(ctx, page, CTL_LIST);
-    if (list && list->item)
-        DlgApplyControlValue(ctx, page, list, option, 1);
-    else
-        ItemSetOptionValueById(ctx, ITEM_IDC_MAINTENANCE_ICONLIST, option, NULL);
+    if (list && list->item) DlgApplyControlValue(ctx, page, list, option, 1);
+    else ItemSetOptionValueById(ctx, ITEM_IDC_MAINTENANCE_ICONLIST, option, NULL);
 }
 
 // Fills a preset choice with the names of the listed presets (item data: option value) and
@@ -189,8 +186,7 @@ void ForgetRestoreList(DriverContext* ctx)
     ctx->work->sheet->presetRestoreList = NULL;
 }
 
-INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam)
+INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control) {
         if (message == WM_INITDIALOG) ForgetRestoreList(ctx);
@@ -295,8 +291,7 @@ INT32 SavePage(DriverContext* ctx, PageRow* page, UINT message, WPARAM wParam)
     PgPresetSaveDecision d = PgPresetDecideSave(ctx, name, cur, IDNO);
     if (d.messageId == STR_MSG_PRESET_NAME_TAKEN && ModWarn(ctx, page, STR_MSG_PRESET_NAME_TAKEN, MB_YESNO) == IDYES)
         d = PgPresetDecideSave(ctx, name, cur, IDYES);
-    else if (d.messageId && d.messageId != STR_MSG_PRESET_NAME_TAKEN)
-        ModWarn(ctx, page, d.messageId, MB_OK);
+    else if (d.messageId && d.messageId != STR_MSG_PRESET_NAME_TAKEN) ModWarn(ctx, page, d.messageId, MB_OK);
     if (d.close) {
         // Unhandled: the dialog closes with OK.
         SetCurrentPreset(ctx, d.presetNo);
@@ -329,16 +324,17 @@ INT32 ChangeButton(DriverContext* ctx, PageRow* page, ControlRow* control)
     if (PresetIsIndexWritable(ctx, (INT32)(cur - PG_PRESET_OPTION_FIRST)))
         CtxAddChangeFlags(ctx, before >= PG_PRESET_LIST_MAX ? PG_PRESET_CHANGE_REPLACE
                                                             : PG_PRESET_CHANGE_REPLACE | PG_PRESET_CHANGE_SAVE_NEW);
-    else
-        CtxAddChangeFlags(ctx, PG_PRESET_CHANGE_SAVE_NEW);
-    if (control->controlId == CTL_CHANGE_FROM_DEFAULTS) CtxAddChangeFlags(ctx, PG_PRESET_CHANGE_RUN_ACTIONS | CTL_EDIT_DEFAULT);
+    else CtxAddChangeFlags(ctx, PG_PRESET_CHANGE_SAVE_NEW);
+    if (control->controlId == CTL_CHANGE_FROM_DEFAULTS)
+        CtxAddChangeFlags(ctx, PG_PRESET_CHANGE_RUN_ACTIONS | CTL_EDIT_DEFAULT);
     if (cur == PG_PRESET_OPTION_NONE) {
         ControlRow* icons = ModControl(ctx, page, CTL_ICON_LIST);
         if (icons && icons->node) DlgRunNodeActions(ctx, page, icons->node, icons->changeKind);
     }
     INT_PTR result = DlgOpenPage(ctx, 16, PAGE_EDIT, page->window);
     // A request the edit page did not take (it failed to open) is not left for another page.
-    if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_RUN_ACTIONS) CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_RUN_ACTIONS | 0xFFFFu);
+    if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_RUN_ACTIONS)
+        CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_RUN_ACTIONS | 0xFFFFu);
     if (result != IDOK) RestoreWatermark(ctx);
     INT32 after = Count(ctx);
     if (after == before + 1) {
@@ -562,8 +558,8 @@ INT32 PgPresetNotifyDuplicateName(DriverContext* ctx, HWND dialog, INT32 index)
     return found;
 }
 
-INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam, void* priv)
+INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                     void* priv)
 {
     (void)priv;
     if (!ctx || !page) return 0;
@@ -602,9 +598,9 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         }
         return 0;
     }
-    if (page->pageId == PAGE_MAIN && (ModIs(control, CTL_ICON_LIST) || ModIs(control, CTL_DEFAULT) ||
-                                      ModIs(control, CTL_UTILITY) || ModIs(control, CTL_CHANGE) ||
-                                      ModIs(control, CTL_CHANGE_FROM_DEFAULTS)))
+    if (page->pageId == PAGE_MAIN &&
+        (ModIs(control, CTL_ICON_LIST) || ModIs(control, CTL_DEFAULT) || ModIs(control, CTL_UTILITY) ||
+         ModIs(control, CTL_CHANGE) || ModIs(control, CTL_CHANGE_FROM_DEFAULTS)))
         return MainPage(ctx, page, control, message, wParam, lParam);
     INT32 r = PresetPages(ctx, page, control, message, wParam, lParam);
     return r < 0 ? 0 : r;
@@ -613,17 +609,46 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
 // ---- the controls this module drives --------------------------------------------------------
 
 static const ModControlRef kDrivenControls[] = {
-    {PAGE_MAIN, CTL_ICON_LIST}, {PAGE_MAIN, CTL_CHANGE}, {PAGE_MAIN, CTL_CHANGE_FROM_DEFAULTS}, {PAGE_MAIN, CTL_DEFAULT},
-    {PAGE_MAIN, CTL_UTILITY}, {PAGE_EDIT, CTL_EDIT_DEFAULT}, {PAGE_MAINTENANCE, CTL_LIST},
-    {PAGE_MAINTENANCE, CTL_DELETE}, {PAGE_MAINTENANCE, CTL_REFRESH}, {PAGE_MAINTENANCE, CTL_LOAD},
-    {PAGE_MAINTENANCE, CTL_BACK}, {PAGE_MAINTENANCE, CTL_NEXT}, {PAGE_MAINTENANCE, CTL_NAME},
-    {PAGE_MAINTENANCE, CTL_COMMENT}, {PAGE_MAINTENANCE, CTL_STATUS}, {PAGE_SAVE, CTL_SAVE_NAME},
+    {PAGE_MAIN, CTL_ICON_LIST},
+    {PAGE_MAIN, CTL_CHANGE},
+    {PAGE_MAIN, CTL_CHANGE_FROM_DEFAULTS},
+    {PAGE_MAIN, CTL_DEFAULT},
+    {PAGE_MAIN, CTL_UTILITY},
+    {PAGE_EDIT, CTL_EDIT_DEFAULT},
+    {PAGE_MAINTENANCE, CTL_LIST},
+    {PAGE_MAINTENANCE, CTL_DELETE},
+    {PAGE_MAINTENANCE, CTL_REFRESH},
+    {PAGE_MAINTENANCE, CTL_LOAD},
+    {PAGE_MAINTENANCE, CTL_BACK},
+    {PAGE_MAINTENANCE, CTL_NEXT},
+    {PAGE_MAINTENANCE, CTL_NAME},
+    {PAGE_MAINTENANCE, CTL_COMMENT},
+    {PAGE_MAINTENANCE, CTL_STATUS},
+    {PAGE_SAVE, CTL_SAVE_NAME},
     // the preset choices, name edits and maintenance buttons of the sheet pages (kChoices,
     // kNameEdits, kMaintenanceButtons, page by page)
-    {1002, 2036}, {1003, 2078}, {1004, 2095}, {1005, 2109}, {1042, 2713}, {4016, 2921}, {4030, 3112},
-    {1002, 2388}, {1003, 2389}, {1004, 2390}, {1005, 2391}, {1042, 2733}, {4016, 2924}, {4030, 3113},
-    {1001, 2002}, {1002, 2037}, {1003, 2079}, {1004, 2096}, {1005, 2114}, {1042, 2714}, {4016, 2922}, {4030, 3114}
-};
+    {1002, 2036},
+    {1003, 2078},
+    {1004, 2095},
+    {1005, 2109},
+    {1042, 2713},
+    {4016, 2921},
+    {4030, 3112},
+    {1002, 2388},
+    {1003, 2389},
+    {1004, 2390},
+    {1005, 2391},
+    {1042, 2733},
+    {4016, 2924},
+    {4030, 3113},
+    {1001, 2002},
+    {1002, 2037},
+    {1003, 2079},
+    {1004, 2096},
+    {1005, 2114},
+    {1042, 2714},
+    {4016, 2922},
+    {4030, 3114}};
 
 const ModControlRef* PgPresetDrivenControls(INT32* count)
 {

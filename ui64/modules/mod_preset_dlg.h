@@ -12,17 +12,17 @@ enum {
     PG_PRESET_MSG_FOCUS_NAME = 0x8007,  // focus the page's name field after an alert
 };
 // Change-word requests between the preset pages.
-#define PG_PRESET_CHANGE_NEW 0x10000000u       // the sheet's save button asks for a new preset
+#define PG_PRESET_CHANGE_NEW 0x10000000u          // the sheet's save button asks for a new preset
 #define PG_PRESET_CHANGE_RUN_ACTIONS 0x20000000u  // | control id: run that control's actions on open
-#define PG_PRESET_CHANGE_REPLACE 0x40000000u   // the edit sheet offers replacing the current preset
-#define PG_PRESET_CHANGE_SAVE_NEW 0x80000000u  // the edit sheet offers saving a new preset
+#define PG_PRESET_CHANGE_REPLACE 0x40000000u      // the edit sheet offers replacing the current preset
+#define PG_PRESET_CHANGE_SAVE_NEW 0x80000000u     // the edit sheet offers saving a new preset
 // Characters of a chosen preset file's path (the terminator not counted).
 #define PG_PRESET_PATH_CHARS 1025
 
 VPLX_BEGIN_DECLS
 // The module's dialog callback; non-zero when it handled the message.
-INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                     LPARAM lParam, void* priv);
+INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                     void* priv);
 // The duplicate-name search (index -1: every pair; index >= 0: the text of the maintenance
 // dialog's name edit against every other entry). On a find, posts PG_PRESET_MSG_DUPLICATE with
 // the found position to dialog. The found position, or -1.

@@ -34,17 +34,42 @@
 #include <prsht.h>
 
 enum {
-    PAGE_MAIN_PRESET = 1001, PAGE_MAIN_BASIC = 1002, PAGE_FINISH = 1004, PAGE_INIT = 1010, PAGE_PRINT_POST = 1015,
-    PAGE_PRINT_TYPE = 1019, PAGE_VERSION = 1025, PAGE_USERCODE_INPUT = 1027, PAGE_USERCODE_CONFIRMATION = 1028,
-    PAGE_HIDDEN_FUNC = 1065, PAGE_PASSWORD_INPUT = 4005, PAGE_ADVANCED = 4019, PAGE_AT_PASSWORD_INPUT = 4020,
-    PAGE_NETWORK_KEY_INPUT = 4021, PAGE_AUTHENTICATION = 4022, PAGE_VERSION2 = 4027, PAGE_DISK_LIMIT = 4029,
-    CTL_USER_ID = 2241, CTL_VERSION_STATUS = 3086, CTL_DISK_LIMIT = 3110,
-    CTL_INIT_VERSION = 2112, CTL_INIT_OPTIONS = 2160, CTL_INIT_USER_CODE = 2570, CTL_PRINT_AREA = 2152,
-    CTL_FEED_TEXT = 2877, CTL_OPTION_GROUP = 2159, CTL_FINISH_DEFAULT = 2107, CTL_STAPLE_TYPE = 2100, CTL_PUNCH_TYPE = 2102,
-    CTL_TRAY_NAME_FIRST = 2193, CTL_TRAY_NAME_LAST = 2209,
-    CTL_AUTH_USER = 3003, CTL_AUTH_PASSWORD = 3006,
+    PAGE_MAIN_PRESET = 1001,
+    PAGE_MAIN_BASIC = 1002,
+    PAGE_FINISH = 1004,
+    PAGE_INIT = 1010,
+    PAGE_PRINT_POST = 1015,
+    PAGE_PRINT_TYPE = 1019,
+    PAGE_VERSION = 1025,
+    PAGE_USERCODE_INPUT = 1027,
+    PAGE_USERCODE_CONFIRMATION = 1028,
+    PAGE_HIDDEN_FUNC = 1065,
+    PAGE_PASSWORD_INPUT = 4005,
+    PAGE_ADVANCED = 4019,
+    PAGE_AT_PASSWORD_INPUT = 4020,
+    PAGE_NETWORK_KEY_INPUT = 4021,
+    PAGE_AUTHENTICATION = 4022,
+    PAGE_VERSION2 = 4027,
+    PAGE_DISK_LIMIT = 4029,
+    CTL_USER_ID = 2241,
+    CTL_VERSION_STATUS = 3086,
+    CTL_DISK_LIMIT = 3110,
+    CTL_INIT_VERSION = 2112,
+    CTL_INIT_OPTIONS = 2160,
+    CTL_INIT_USER_CODE = 2570,
+    CTL_PRINT_AREA = 2152,
+    CTL_FEED_TEXT = 2877,
+    CTL_OPTION_GROUP = 2159,
+    CTL_FINISH_DEFAULT = 2107,
+    CTL_STAPLE_TYPE = 2100,
+    CTL_PUNCH_TYPE = 2102,
+    CTL_TRAY_NAME_FIRST = 2193,
+    CTL_TRAY_NAME_LAST = 2209,
+    CTL_AUTH_USER = 3003,
+    CTL_AUTH_PASSWORD = 3006,
     MSG_FOCUS_ALERT_CONTROL = 32775,
-    QUERY_PARTIAL_DEVICE_QUERY = 250, QUERY_LAST_COMMAND_ALERT = 324,
+    QUERY_PARTIAL_DEVICE_QUERY = 250,
+    QUERY_LAST_COMMAND_ALERT = 324,
     VERSION_CHARS = 9,
     JC_FIELD_USER_CODE = 0x1,
     TEXT_CHARS = 1025,
@@ -90,18 +115,15 @@ INT32 PgPrintTypeOnQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR r
         }
         return 1;
     }
-    case QUERY_LAST_COMMAND_ALERT:
-        LastCommandAlert(ctx);
-        return 1;
-    default:
-        return PgPrintTypeQuery(ctx, code, priv, rowPosition);
+    case QUERY_LAST_COMMAND_ALERT: LastCommandAlert(ctx); return 1;
+    default: return PgPrintTypeQuery(ctx, code, priv, rowPosition);
     }
 }
 
 INT32 PgPrintTypeOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 {
     if (event != EVENT_HIDDEN_GESTURE) return PgPrintTypeEvent(ctx, event, data, priv);
-    const PgControlEventData* e = (const PgControlEventData*)data;   // the page and the control of the gesture
+    const PgControlEventData* e = (const PgControlEventData*)data;  // the page and the control of the gesture
     if (!ctx || !e || !e->page) return 1;
     if ((BYTE)Get(ctx, ITEM_vdmCallSrc) != 1) return 1;
     if (DlgOpenPage(ctx, 4, PAGE_HIDDEN_FUNC, e->page->window) == IDOK) {
@@ -145,7 +167,7 @@ static void ShowSubstituteVersion(DriverContext* ctx)
     DialogState* s = DlgGetState(ctx);
     ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmDriverVersion);
     if (!s || !d) return;
-    if (s->savedDriverVersion[0]) return;   // already showing one (a nested open)
+    if (s->savedDriverVersion[0]) return;  // already showing one (a nested open)
     WCHAR dummy[VERSION_CHARS];
     LPCWSTR ini = LocGetModelIniPath(ctx);
     dummy[0] = 0;
@@ -155,7 +177,7 @@ static void ShowSubstituteVersion(DriverContext* ctx)
     current[0] = 0;
     if (ItemStringCapacity(d) <= TEXT_CHARS && ItemGetString(ctx, d, current))
         lstrcpynW(s->savedDriverVersion, current, VERSION_CHARS);
-    if (!s->savedDriverVersion[0]) return;   // no real version to come back: leave it shown as it is
+    if (!s->savedDriverVersion[0]) return;  // no real version to come back: leave it shown as it is
     ItemSetString(ctx, d, dummy);
 }
 
@@ -170,7 +192,7 @@ static void RestoreVersion(DriverContext* ctx)
 static INT32 VersionPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam)
 {
     if (message == WM_INITDIALOG) {
-        ShowSubstituteVersion(ctx);   // once: a version already kept is not replaced
+        ShowSubstituteVersion(ctx);  // once: a version already kept is not replaced
         return 0;
     }
     if (IsPageCommand(control, message, wParam, IDOK) || IsPageCommand(control, message, wParam, IDCANCEL) ||
@@ -250,7 +272,8 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     }
     if (message == WM_PAINT && id == CTL_FEED_TEXT && control->window && IsWindowVisible(control->window)) {
         WCHAR text[TEXT_CHARS];
-        ResLoadString(ctx, ItemIsLetterPaperRegion(ctx) ? STR_FEED_A4_ON_LETTER : STR_FEED_LETTER_ON_A4, text, TEXT_CHARS, TRUE);
+        ResLoadString(ctx, ItemIsLetterPaperRegion(ctx) ? STR_FEED_A4_ON_LETTER : STR_FEED_LETTER_ON_A4, text, TEXT_CHARS,
+                      TRUE);
         SetWindowTextW(control->window, text);
         return 0;
     }
@@ -272,8 +295,8 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         }
         return 0;
     }
-    static const UINT16 kNamed[] = {CTL_INIT_VERSION, CTL_INIT_OPTIONS, CTL_INIT_USER_CODE, CTL_PRINT_AREA,
-                                    CTL_FEED_TEXT, CTL_USER_ID};
+    static const UINT16 kNamed[] = {CTL_INIT_VERSION, CTL_INIT_OPTIONS, CTL_INIT_USER_CODE,
+                                    CTL_PRINT_AREA,   CTL_FEED_TEXT,    CTL_USER_ID};
     for (UINT16 named : kNamed)
         if (id == named) return 0;
     return DlgPaintTrayLabelByTable(ctx, page, control, message);
@@ -297,15 +320,13 @@ static INT32 PrintPostPage(DriverContext* ctx, PageRow* page, ControlRow* contro
         CtlRunCommand(ctx, page, control, wParam, lParam);
         DlgReinitOutputTrayChoices(ctx);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 // With the document default locked, the default button brings the staple and punch types'
 // locked values back through their actions.
-static INT32 FinishPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                        LPARAM lParam)
+static INT32 FinishPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control || control->controlId != CTL_FINISH_DEFAULT || message != WM_COMMAND) return 0;
     CtlRunCommand(ctx, page, control, wParam, lParam);
@@ -363,8 +384,8 @@ static INT32 PgPrintTypeDialogProc(DriverContext* ctx, PageRow* page, ControlRow
     }
 }
 
-INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                          LPARAM lParam, void* priv)
+INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                          void* priv)
 {
     if (!ctx || !page) return 0;
     return PgPrintTypeDialogProc(ctx, page, control, message, wParam, lParam);
@@ -372,17 +393,33 @@ INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_PRINT_TYPE, CTL_USER_ID}, {PAGE_INIT, CTL_USER_ID}, {PAGE_VERSION2, CTL_VERSION_STATUS},
-    {PAGE_DISK_LIMIT, CTL_DISK_LIMIT}, {PAGE_INIT, CTL_INIT_VERSION}, {PAGE_INIT, CTL_INIT_OPTIONS},
-    {PAGE_INIT, CTL_INIT_USER_CODE}, {PAGE_INIT, CTL_PRINT_AREA}, {PAGE_INIT, CTL_FEED_TEXT},
-    {PAGE_INIT, CTL_OPTION_GROUP}, {PAGE_FINISH, CTL_FINISH_DEFAULT}, {PAGE_FINISH, CTL_STAPLE_TYPE},
-    {PAGE_FINISH, CTL_PUNCH_TYPE}, {PAGE_PRINT_POST, CTL_TRAY_NAME_FIRST}, {PAGE_PRINT_POST, CTL_TRAY_NAME_LAST},
-    {PAGE_AUTHENTICATION, CTL_AUTH_USER}, {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
-    // the tray labels of the option group (kGroupLabels)
-    {PAGE_INIT, 2410}, {PAGE_INIT, 2411}, {PAGE_INIT, 2412}, {PAGE_INIT, 2413}, {PAGE_INIT, 2538},
-    {PAGE_INIT, 2566}, {PAGE_INIT, 2770}, {PAGE_INIT, 2539}, {PAGE_INIT, 2540}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_PRINT_TYPE, CTL_USER_ID},
+                                                {PAGE_INIT, CTL_USER_ID},
+                                                {PAGE_VERSION2, CTL_VERSION_STATUS},
+                                                {PAGE_DISK_LIMIT, CTL_DISK_LIMIT},
+                                                {PAGE_INIT, CTL_INIT_VERSION},
+                                                {PAGE_INIT, CTL_INIT_OPTIONS},
+                                                {PAGE_INIT, CTL_INIT_USER_CODE},
+                                                {PAGE_INIT, CTL_PRINT_AREA},
+                                                {PAGE_INIT, CTL_FEED_TEXT},
+                                                {PAGE_INIT, CTL_OPTION_GROUP},
+                                                {PAGE_FINISH, CTL_FINISH_DEFAULT},
+                                                {PAGE_FINISH, CTL_STAPLE_TYPE},
+                                                {PAGE_FINISH, CTL_PUNCH_TYPE},
+                                                {PAGE_PRINT_POST, CTL_TRAY_NAME_FIRST},
+                                                {PAGE_PRINT_POST, CTL_TRAY_NAME_LAST},
+                                                {PAGE_AUTHENTICATION, CTL_AUTH_USER},
+                                                {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
+                                                // the tray labels of the option group (kGroupLabels)
+                                                {PAGE_INIT, 2410},
+                                                {PAGE_INIT, 2411},
+                                                {PAGE_INIT, 2412},
+                                                {PAGE_INIT, 2413},
+                                                {PAGE_INIT, 2538},
+                                                {PAGE_INIT, 2566},
+                                                {PAGE_INIT, 2770},
+                                                {PAGE_INIT, 2539},
+                                                {PAGE_INIT, 2540}};
 
 const ModControlRef* PgPrintTypeDrivenControls(INT32* count)
 {

@@ -22,8 +22,8 @@ INT32 PgPrintTypeOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 // The module's dialog callback: by page; non-zero when handled (1 also means "stay": the
 // dialog neither closes nor changes page). A WM_PASTE or WM_CHAR that a field refuses is
 // swallowed (1).
-INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                          LPARAM lParam, void* priv);
+INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                          void* priv);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgPrintTypeDrivenControls(INT32* count);
 VPLX_END_DECLS

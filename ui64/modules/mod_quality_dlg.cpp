@@ -440,8 +440,8 @@ INT32 PgQualityQueryPages(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
     }
 }
 
-INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam, void* priv)
+INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void* priv)
 {
     (void)priv;
     if (message == WM_MEASUREITEM && !page) {
@@ -456,11 +456,11 @@ INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_QUALITY, CTL_USE_SETS}, {PAGE_QUALITY, CTL_SETS}, {PAGE_QUALITY, CTL_SAVE_SET},
-    {PAGE_QUALITY, CTL_RADIO_STANDARD}, {PAGE_USER_QUALITY, CTL_SET_NAME}, {PAGE_SAVE_USER, CTL_SAVE_NAME},
-    {PAGE_MATCHING, CTL_PROFILES}, {PAGE_ADD_PROFILE, CTL_BROWSE}, {PAGE_MOD_PROFILE, CTL_BROWSE}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_QUALITY, CTL_USE_SETS},      {PAGE_QUALITY, CTL_SETS},
+                                                {PAGE_QUALITY, CTL_SAVE_SET},      {PAGE_QUALITY, CTL_RADIO_STANDARD},
+                                                {PAGE_USER_QUALITY, CTL_SET_NAME}, {PAGE_SAVE_USER, CTL_SAVE_NAME},
+                                                {PAGE_MATCHING, CTL_PROFILES},     {PAGE_ADD_PROFILE, CTL_BROWSE},
+                                                {PAGE_MOD_PROFILE, CTL_BROWSE}};
 
 const ModControlRef* PgQualityDrivenControls(INT32* count)
 {

@@ -6,12 +6,12 @@
 #include "modules/mod_common.h"
 #include "pages/dlg_state.h"
 
-#define PG_QUALITY_PATH_CHARS 1025   // a typed or joined profile path, the terminator not counted
+#define PG_QUALITY_PATH_CHARS 1025  // a typed or joined profile path, the terminator not counted
 
 VPLX_BEGIN_DECLS
 // The module's dialog callback; non-zero when it handled the message.
-INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam, void* priv);
+INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void* priv);
 // The property sheet's query callback: the window parts of the profile add (a full list is
 // warned about), delete (no profile selected when the deleted one was the last) and the
 // set-apply query (the list selection), each followed by the page refresh; then every code

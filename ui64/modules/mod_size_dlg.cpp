@@ -43,8 +43,7 @@ const UINT16 kListSpins[] = {2221, 2225, 2393, 2395, 2399, 2401};
 const UINT16 kInputEdits[] = {2682, 2683, 2684, 2689, 2690, 2691};
 const UINT16 kInputSpins[] = {2685, 2686, 2687, 2692, 2693, 2694};
 
-template <size_t N>
-BOOL IsOneOf(const UINT16 (&ids)[N], const ControlRow* control)
+template <size_t N> BOOL IsOneOf(const UINT16 (&ids)[N], const ControlRow* control)
 {
     for (UINT16 id : ids)
         if (control && control->controlId == id) return TRUE;
@@ -221,8 +220,8 @@ INT32 PgSizeCurrentSlot(DriverContext* ctx)
     return slot >= 0 && slot < SlotCount(ctx) ? slot : 0;
 }
 
-INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                   LPARAM lParam, void* priv)
+INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                   void* priv)
 {
     (void)priv;
     if (!ctx || !page) return 0;
@@ -239,17 +238,39 @@ INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_LIST, CTL_SLOTS}, {PAGE_LIST, CTL_TRAY}, {PAGE_LIST, CTL_DEFAULT}, {PAGE_INPUT, CTL_INPUT_TRAY},
-    {PAGE_INPUT, CTL_INPUT_PORTRAIT}, {PAGE_INPUT, CTL_INPUT_LANDSCAPE}, {PAGE_INPUT, CTL_INPUT_DEFAULT},
-    // the edits and spins (kListEdits, kListSpins, kInputEdits, kInputSpins)
-    {PAGE_LIST, 2220}, {PAGE_LIST, 2224}, {PAGE_LIST, 2365}, {PAGE_LIST, 2392}, {PAGE_LIST, 2394},
-    {PAGE_LIST, 2398}, {PAGE_LIST, 2400}, {PAGE_LIST, 2221}, {PAGE_LIST, 2225}, {PAGE_LIST, 2393},
-    {PAGE_LIST, 2395}, {PAGE_LIST, 2399}, {PAGE_LIST, 2401},
-    {PAGE_INPUT, 2682}, {PAGE_INPUT, 2683}, {PAGE_INPUT, 2684}, {PAGE_INPUT, 2689}, {PAGE_INPUT, 2690},
-    {PAGE_INPUT, 2691}, {PAGE_INPUT, 2685}, {PAGE_INPUT, 2686}, {PAGE_INPUT, 2687}, {PAGE_INPUT, 2692},
-    {PAGE_INPUT, 2693}, {PAGE_INPUT, 2694}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_LIST, CTL_SLOTS},
+                                                {PAGE_LIST, CTL_TRAY},
+                                                {PAGE_LIST, CTL_DEFAULT},
+                                                {PAGE_INPUT, CTL_INPUT_TRAY},
+                                                {PAGE_INPUT, CTL_INPUT_PORTRAIT},
+                                                {PAGE_INPUT, CTL_INPUT_LANDSCAPE},
+                                                {PAGE_INPUT, CTL_INPUT_DEFAULT},
+                                                // the edits and spins (kListEdits, kListSpins, kInputEdits, kInputSpins)
+                                                {PAGE_LIST, 2220},
+                                                {PAGE_LIST, 2224},
+                                                {PAGE_LIST, 2365},
+                                                {PAGE_LIST, 2392},
+                                                {PAGE_LIST, 2394},
+                                                {PAGE_LIST, 2398},
+                                                {PAGE_LIST, 2400},
+                                                {PAGE_LIST, 2221},
+                                                {PAGE_LIST, 2225},
+                                                {PAGE_LIST, 2393},
+                                                {PAGE_LIST, 2395},
+                                                {PAGE_LIST, 2399},
+                                                {PAGE_LIST, 2401},
+                                                {PAGE_INPUT, 2682},
+                                                {PAGE_INPUT, 2683},
+                                                {PAGE_INPUT, 2684},
+                                                {PAGE_INPUT, 2689},
+                                                {PAGE_INPUT, 2690},
+                                                {PAGE_INPUT, 2691},
+                                                {PAGE_INPUT, 2685},
+                                                {PAGE_INPUT, 2686},
+                                                {PAGE_INPUT, 2687},
+                                                {PAGE_INPUT, 2692},
+                                                {PAGE_INPUT, 2693},
+                                                {PAGE_INPUT, 2694}};
 
 const ModControlRef* PgSizeDrivenControls(INT32* count)
 {

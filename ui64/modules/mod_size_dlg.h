@@ -7,8 +7,8 @@
 
 VPLX_BEGIN_DECLS
 // The module's dialog callback; non-zero when it handled the message.
-INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                   LPARAM lParam, void* priv);
+INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                   void* priv);
 // The stored-size dialog's current slot (0 to the slot count - 1); 0 without a context.
 INT32 PgSizeCurrentSlot(DriverContext* ctx);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.

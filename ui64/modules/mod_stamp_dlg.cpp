@@ -76,8 +76,10 @@ struct StampDialog {
 };
 const StampDialog kDialogs[] = {
     {CTL_NEW_TEXT, 1, PAGE_STAMP_CHAR, ITEM_wdmWmCharName, CHANGE_RUN_DEFAULT + CTL_CHAR_DEFAULT, STR_TITLE_TEXT_WATERMARK},
-    {CTL_NEW_IMAGE, 2, PAGE_STAMP_IMAGE, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_IMAGE_DEFAULT, STR_TITLE_PICTURE_WATERMARK},
-    {CTL_OVERLAY, 3, PAGE_OVERLAY, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_OVERLAY_DEFAULT, STR_TITLE_OVERLAY_WATERMARK},
+    {CTL_NEW_IMAGE, 2, PAGE_STAMP_IMAGE, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_IMAGE_DEFAULT,
+     STR_TITLE_PICTURE_WATERMARK},
+    {CTL_OVERLAY, 3, PAGE_OVERLAY, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_OVERLAY_DEFAULT,
+     STR_TITLE_OVERLAY_WATERMARK},
 };
 
 const StampDialog* DialogOfButton(UINT16 id)
@@ -115,18 +117,14 @@ void WriteText(DriverContext* ctx, UINT16 id, LPCWSTR text)
 void EntryName(DriverContext* ctx, LPWSTR buf, INT32 capacity)
 {
     const StampDialog* d = DialogOfKind(Stored(ctx, ITEM_vdmWmKind));
-    if (d)
-        ReadText(ctx, d->nameItem, buf, capacity);
-    else
-        lstrcpynW(buf, TEXT("read error"), capacity);
+    if (d) ReadText(ctx, d->nameItem, buf, capacity);
+    else lstrcpynW(buf, TEXT("read error"), capacity);
 }
 
 void SetChoiceValue(DriverContext* ctx, ControlRow* choice, LONG_PTR value)
 {
-    if (choice && choice->item)
-        ItemSetControlOptionValue(ctx, choice, value);
-    else
-        SetStored(ctx, ITEM_vdmWmID, value);
+    if (choice && choice->item) ItemSetControlOptionValue(ctx, choice, value);
+    else SetStored(ctx, ITEM_vdmWmID, value);
 }
 
 void FillWatermarkChoice(DriverContext* ctx, ControlRow* choice)
@@ -166,7 +164,8 @@ INT32 DeleteWatermark(DriverContext* ctx, PageRow* page, ControlRow* choice)
     }
     ControlRow* overlay = ModControl(ctx, page, CTL_OVERLAY);
     BOOL overlayHidden = overlay && (overlay->state & 3u) == 1u;
-    if (ModWarn(ctx, page, overlayHidden ? STR_MSG_WATERMARK_DELETE_OVERLAY : STR_MSG_WATERMARK_DELETE, MB_OKCANCEL) != IDOK) return 1;
+    if (ModWarn(ctx, page, overlayHidden ? STR_MSG_WATERMARK_DELETE_OVERLAY : STR_MSG_WATERMARK_DELETE, MB_OKCANCEL) != IDOK)
+        return 1;
     ModRemoveEntry(window, s);
     UsetDeleteStampIndex(ctx, s);
     ModRenumberEntries(window);
@@ -251,8 +250,7 @@ void InitWatermarkDialog(DriverContext* ctx, PageRow* page)
         if (button && button->node) DlgRunNodeActions(ctx, page, button->node, button->changeKind);
         // A new watermark starts empty.
         static const UINT16 kTexts[] = {ITEM_wdmWmCharName, ITEM_wdmWmImageName, ITEM_wdmWmChar, ITEM_wdmWmImage};
-        for (UINT16 id : kTexts)
-            WriteText(ctx, id, TEXT(""));
+        for (UINT16 id : kTexts) WriteText(ctx, id, TEXT(""));
         WCHAR face[LF_FACESIZE];
         DialogFontName(page->window, face, LF_FACESIZE);
         WriteText(ctx, ITEM_wdmWmFontName, face);
@@ -496,18 +494,17 @@ static void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow
 {
     if (!ctx || !choice || !choice->window || ModEntryCount(choice->window) == 0) return;
     WCHAR name[LF_FACESIZE + 1] = {0};
-    UINT16 lockedItem = !page ? 0 : page->pageId == PAGE_MARGIN ? ITEM_vdmHFFontName
-                                  : page->pageId == PAGE_COPY_PROTECT ? ITEM_vdmCopyProtectFontName
-                                                                      : 0;
-    if (lockedItem && ItemIsDefaultLocked(ctx))
-        ReadText(ctx, lockedItem, name, LF_FACESIZE + 1);
-    else
-        UtilGetDefaultFontName(ctx, name);
+    UINT16 lockedItem = !page                               ? 0
+                        : page->pageId == PAGE_MARGIN       ? ITEM_vdmHFFontName
+                        : page->pageId == PAGE_COPY_PROTECT ? ITEM_vdmCopyProtectFontName
+                                                            : 0;
+    if (lockedItem && ItemIsDefaultLocked(ctx)) ReadText(ctx, lockedItem, name, LF_FACESIZE + 1);
+    else UtilGetDefaultFontName(ctx, name);
     SelectFont(ctx, choice, nameItem, FindEntry(choice->window, name), TRUE);
 }
 
-INT32 PgStampDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam, void* priv)
+INT32 PgStampDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv)
 {
     (void)priv;
     if (!ctx || !page) return 0;
@@ -556,20 +553,47 @@ INT32 PgStampEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_EDIT, CTL_CHECK}, {PAGE_EDIT, CTL_CHOICE}, {PAGE_EDIT, CTL_EDIT}, {PAGE_EDIT, CTL_NEW_TEXT},
-    {PAGE_EDIT, CTL_NEW_IMAGE}, {PAGE_EDIT, CTL_DEFAULT}, {PAGE_EDIT, CTL_DELETE}, {PAGE_EDIT, CTL_OVERLAY},
-    {PAGE_STAMP_CHAR, CTL_CHAR_FONT}, {PAGE_STAMP_CHAR, CTL_CHAR_DEFAULT}, {PAGE_STAMP_IMAGE, CTL_IMAGE_DEFAULT},
-    {PAGE_OVERLAY, CTL_OVERLAY_DEFAULT}, {PAGE_MARGIN, CTL_MARGIN_FONT}, {PAGE_MARGIN, CTL_MARGIN_DEFAULT},
-    {PAGE_COPY_PROTECT, CTL_PROTECT_FONT}, {PAGE_COPY_PROTECT, CTL_PROTECT_DEFAULT},
-    {PAGE_MARGIN, CTL_SECTION_ANCHOR}, {PAGE_MARGIN, CTL_MOVED_BELOW}, {PAGE_MARGIN, CTL_MOVED_TO},
-    // the margin edits and the corner-mark section (kMarginEdits, kSection)
-    {PAGE_MARGIN, 2352}, {PAGE_MARGIN, 2355}, {PAGE_MARGIN, 2396}, {PAGE_MARGIN, 2605},
-    {PAGE_MARGIN, 3181}, {PAGE_MARGIN, 3182}, {PAGE_MARGIN, 3183}, {PAGE_MARGIN, 3184}, {PAGE_MARGIN, 3185},
-    {PAGE_MARGIN, 3186}, {PAGE_MARGIN, 3187}, {PAGE_MARGIN, 3188}, {PAGE_MARGIN, 3189}, {PAGE_MARGIN, 3190},
-    {PAGE_MARGIN, 3191}, {PAGE_MARGIN, 3192}, {PAGE_MARGIN, 3193}, {PAGE_MARGIN, 3194}, {PAGE_MARGIN, 3195},
-    {PAGE_MARGIN, 3198}, {PAGE_MARGIN, 3209}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_EDIT, CTL_CHECK},
+                                                {PAGE_EDIT, CTL_CHOICE},
+                                                {PAGE_EDIT, CTL_EDIT},
+                                                {PAGE_EDIT, CTL_NEW_TEXT},
+                                                {PAGE_EDIT, CTL_NEW_IMAGE},
+                                                {PAGE_EDIT, CTL_DEFAULT},
+                                                {PAGE_EDIT, CTL_DELETE},
+                                                {PAGE_EDIT, CTL_OVERLAY},
+                                                {PAGE_STAMP_CHAR, CTL_CHAR_FONT},
+                                                {PAGE_STAMP_CHAR, CTL_CHAR_DEFAULT},
+                                                {PAGE_STAMP_IMAGE, CTL_IMAGE_DEFAULT},
+                                                {PAGE_OVERLAY, CTL_OVERLAY_DEFAULT},
+                                                {PAGE_MARGIN, CTL_MARGIN_FONT},
+                                                {PAGE_MARGIN, CTL_MARGIN_DEFAULT},
+                                                {PAGE_COPY_PROTECT, CTL_PROTECT_FONT},
+                                                {PAGE_COPY_PROTECT, CTL_PROTECT_DEFAULT},
+                                                {PAGE_MARGIN, CTL_SECTION_ANCHOR},
+                                                {PAGE_MARGIN, CTL_MOVED_BELOW},
+                                                {PAGE_MARGIN, CTL_MOVED_TO},
+                                                // the margin edits and the corner-mark section (kMarginEdits, kSection)
+                                                {PAGE_MARGIN, 2352},
+                                                {PAGE_MARGIN, 2355},
+                                                {PAGE_MARGIN, 2396},
+                                                {PAGE_MARGIN, 2605},
+                                                {PAGE_MARGIN, 3181},
+                                                {PAGE_MARGIN, 3182},
+                                                {PAGE_MARGIN, 3183},
+                                                {PAGE_MARGIN, 3184},
+                                                {PAGE_MARGIN, 3185},
+                                                {PAGE_MARGIN, 3186},
+                                                {PAGE_MARGIN, 3187},
+                                                {PAGE_MARGIN, 3188},
+                                                {PAGE_MARGIN, 3189},
+                                                {PAGE_MARGIN, 3190},
+                                                {PAGE_MARGIN, 3191},
+                                                {PAGE_MARGIN, 3192},
+                                                {PAGE_MARGIN, 3193},
+                                                {PAGE_MARGIN, 3194},
+                                                {PAGE_MARGIN, 3195},
+                                                {PAGE_MARGIN, 3198},
+                                                {PAGE_MARGIN, 3209}};
 
 const ModControlRef* PgStampDrivenControls(INT32* count)
 {

@@ -8,8 +8,8 @@
 
 VPLX_BEGIN_DECLS
 // The module's dialog callback; non-zero when it handled the message.
-INT32 PgStampDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                    LPARAM lParam, void* priv);
+INT32 PgStampDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv);
 // The module's event callback: event 3 (Delete greyed on the five fixed watermarks, the three
 // add buttons greyed on a full list) and event 7 (the watermark and copy-protection previews
 // over a page picture).

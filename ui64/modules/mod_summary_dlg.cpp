@@ -44,8 +44,8 @@ void PgSummaryBuild(DriverContext* ctx, PageRow* page, ControlRow* control)
     UtilFreeGlobal(shown);
 }
 
-INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam, void* priv)
+INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void* priv)
 {
     if (!page || !control) return 0;
     if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
@@ -56,9 +56,7 @@ INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_STATUS, CTL_STATUS_LIST}
-};
+static const ModControlRef kDrivenControls[] = {{PAGE_STATUS, CTL_STATUS_LIST}};
 
 const ModControlRef* PgSummaryDrivenControls(INT32* count)
 {

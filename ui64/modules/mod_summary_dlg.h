@@ -15,8 +15,8 @@ VPLX_BEGIN_DECLS
 void PgSummaryBuild(DriverContext* ctx, PageRow* page, ControlRow* control);
 // On the status page (1020), WM_PAINT of its list control (2248) builds the summary. Always 0,
 // so that the control still paints itself.
-INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                      LPARAM lParam, void* priv);
+INT32 PgSummaryDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void* priv);
 // The (page, control id) pairs this module drives; *count (when given) receives their number.
 const ModControlRef* PgSummaryDrivenControls(INT32* count);
 VPLX_END_DECLS

@@ -88,7 +88,7 @@ enum { CLOSE_GOES_ON = -1, CLOSE_STAYS = 0, CLOSE_STAYS_HANDLED = 1 };
 
 // The work of the page before it closes.
 static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, ControlRow* button, HWND window,
-                        UINT16 command)
+                           UINT16 command)
 {
     switch (page->pageId) {
     case PAGE_CUSTOM_SIZE:
@@ -125,7 +125,8 @@ static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, Co
         return CLOSE_GOES_ON;
     case PAGE_STAMP_PICTURE:
     case PAGE_OVERLAY:
-        if (command == IDOK && !(page->pageId == PAGE_STAMP_PICTURE ? StampPictureUsable(ctx, page) : OverlayUsable(ctx, page))) {
+        if (command == IDOK &&
+            !(page->pageId == PAGE_STAMP_PICTURE ? StampPictureUsable(ctx, page) : OverlayUsable(ctx, page))) {
             DlgShowWarning(ctx, window, STR_MSG_FILE_UNUSABLE);
             s->accepted = 0;
             return CLOSE_STAYS;

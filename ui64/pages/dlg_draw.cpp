@@ -71,8 +71,8 @@ static void Bevel(HDC dc, const RECT* r, int topLeft, int bottomRight)
     Line(dc, GetSysColor(bottomRight), r->left, r->bottom - 1, r->right - 1, r->bottom - 1, r->right - 1, r->top);
 }
 
-static void ArrowQuarter(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* r, UINT picture,
-                         int x, int y, UINT32 flags)
+static void ArrowQuarter(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* r, UINT picture, int x,
+                         int y, UINT32 flags)
 {
     ResDrawThemedPicture(ctx, page, control, dc, r, x, y, MAKEINTRESOURCEW(picture), flags, FALSE);
 }

@@ -29,13 +29,13 @@ namespace {
 
 typedef struct _FileKindRow {
     UINT32 flag;
-    BOOL save;                 // a save dialog
+    BOOL save;  // a save dialog
     UINT16 filterText, filterText2;
     LPCWSTR pattern, pattern2;
     UINT16 title;
-    UINT16 startControl;       // the start file is the text of this control's item, when not empty
-    UINT16 startItem;          // or of this item
-    LPCWSTR folderKey;         // NULL: the folder is not remembered
+    UINT16 startControl;  // the start file is the text of this control's item, when not empty
+    UINT16 startItem;     // or of this item
+    LPCWSTR folderKey;    // NULL: the folder is not remembered
 } FileKindRow;
 
 // In the order the kinds are told apart.
@@ -139,7 +139,10 @@ void FolderOfPath(LPCWSTR path, LPWSTR out, int capacity)
     out[keep] = 0;
 }
 
-BOOL SameTextNoCase(LPCWSTR a, LPCWSTR b) { return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL; }
+BOOL SameTextNoCase(LPCWSTR a, LPCWSTR b)
+{
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
+}
 
 // Adds the pattern's extension (".xyz" of "*.xyz") to a path; FALSE when it does not fit.
 BOOL ForceExtension(LPWSTR path, int capacity, LPCWSTR pattern)
@@ -338,7 +341,8 @@ UINT_PTR OverlaySaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWS
     int n = Len(path);
     if (n < 4 || !DlgHasFilterExtension(dialog, row, path + n - 4)) {
         if (!AskOk(ctx, dialog, STR_MSG_FILE_WRONG_EXTENSION)) return 1;
-        if (!ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row))) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+        if (!ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row)))
+            return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
         SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path + NameStart(path));
     }
     if (DlgFileExists(path) && !AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
@@ -351,7 +355,8 @@ UINT_PTR SaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWSTR text
     WCHAR path[DLG_FILE_TEXT_CHARS];
     if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     BOOL lacked = !HasExtension(path);
-    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row))) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row)))
+        return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     if (Len(path) > DLG_FILE_SAVE_PATH_LIMIT) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     CopyText(ctx->work->scratchText, CTX_SCRATCH_CHARS, path);
     if (DlgFileExists(path)) {
@@ -396,7 +401,8 @@ UINT_PTR ManagerButton(DriverContext* ctx, HWND dialog, const PageRow* row, UINT
     WCHAR path[DLG_FILE_TEXT_CHARS];
     if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     BOOL lacked = !HasExtension(path);
-    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+    if (lacked && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern))
+        return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     if (Len(path) > DLG_FILE_SAVE_PATH_LIMIT) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
     CopyText(ctx->work->scratchText, CTX_SCRATCH_CHARS, path);
     if (!DlgFileExists(path)) {
@@ -408,7 +414,8 @@ UINT_PTR ManagerButton(DriverContext* ctx, HWND dialog, const PageRow* row, UINT
         if (!overlay) {
             if (!PresetIsFileWritable(ctx, path)) return Warn(ctx, dialog, STR_MSG_FILE_OF_FIXED_PRESET), 1;
             if (button == DLG_FILE_ACTION_SAVE && !AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
-            if (button == DLG_FILE_ACTION_DELETE && DlgIsSettingsFileRegistered(ctx, path)) return Warn(ctx, dialog, STR_MSG_FILE_OF_LISTED_PRESET), 1;
+            if (button == DLG_FILE_ACTION_DELETE && DlgIsSettingsFileRegistered(ctx, path))
+                return Warn(ctx, dialog, STR_MSG_FILE_OF_LISTED_PRESET), 1;
         }
     }
     if (button == DLG_FILE_ACTION_DELETE) {
@@ -466,7 +473,8 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
         if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
         int n = Len(path);
         if (!DlgFileExists(path)) return Warn(ctx, dialog, STR_MSG_FILE_UNUSABLE), 1;
-        if (n < 4 || !DlgHasFilterExtension(dialog, row, path + n - 4)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+        if (n < 4 || !DlgHasFilterExtension(dialog, row, path + n - 4))
+            return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
         s->accepted = 1;
         return 0;
     }
@@ -482,7 +490,8 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
     // Open one setting file, or the manager's action: the file must load.
     if (s->pendingFileAction != DLG_FILE_ACTION_SAVE) {
         if (!FullPath(dialog, text, path, DLG_FILE_TEXT_CHARS)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
-        if (!HasExtension(path) && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern)) return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
+        if (!HasExtension(path) && !ForceExtension(path, DLG_FILE_TEXT_CHARS, pattern))
+            return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
         if (TrialLoad(ctx, path, kLoadProbe, kind == DLG_FILE_OPEN) != 0) return 1;
         if (kind == DLG_FILE_OPEN) {
             // The open dialog takes several names at once and would split this one at its
@@ -559,8 +568,8 @@ BOOL FileIdentity(LPCWSTR path, BY_HANDLE_FILE_INFORMATION* info)
 BOOL SameFile(const BY_HANDLE_FILE_INFORMATION& a, LPCWSTR path)
 {
     BY_HANDLE_FILE_INFORMATION b;
-    return FileIdentity(path, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return FileIdentity(path, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 }  // namespace
 
@@ -581,7 +590,8 @@ LPCWSTR DlgGetFileFilter(HWND dialog, const PageRow* row)
         return sel > 0 ? TEXT("*.*") : TEXT("*.vxm");
     }
     if (kind == DLG_FILE_STAMP) return TEXT("*.bmp");
-    if (kind == DLG_FILE_OVERLAY_SAVE || kind == DLG_FILE_OVERLAY || (row && row->pageId == kPageOverlayList)) return TEXT("*.vpo");
+    if (kind == DLG_FILE_OVERLAY_SAVE || kind == DLG_FILE_OVERLAY || (row && row->pageId == kPageOverlayList))
+        return TEXT("*.vpo");
     return TEXT("*.vsu");
 }
 
@@ -605,7 +615,8 @@ BOOL DlgFileExists(LPCWSTR path)
     char narrow[DLG_FILE_TEXT_CHARS];
     BOOL lossy = FALSE;
     if (!path || !WideCharToMultiByte(CP_ACP, 0, path, -1, narrow, sizeof narrow, NULL, &lossy) || lossy) return FALSE;
-    HANDLE h = CreateFileA(narrow, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE h = CreateFileA(narrow, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) return FALSE;
     CloseHandle(h);
     return TRUE;
@@ -677,7 +688,8 @@ BOOL DlgPrepareFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW*
         if (ItemGetStringViaControl(ctx, k->startControl, held)) CopyText(start, DLG_FILE_TEXT_CHARS, held);
     } else if (k->startItem) {
         ItemDescriptor* d = ItemFindById(ctx, k->startItem);
-        if (d && ItemStringCapacity(d) <= kHeldChars && ItemGetString(ctx, d, held)) CopyText(start, DLG_FILE_TEXT_CHARS, held);
+        if (d && ItemStringCapacity(d) <= kHeldChars && ItemGetString(ctx, d, held))
+            CopyText(start, DLG_FILE_TEXT_CHARS, held);
     }
     BOOL bare = start[0] == 0;
     if (bare) CopyText(start, DLG_FILE_TEXT_CHARS, k->pattern);
@@ -825,9 +837,7 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
     if (!row || !s || !DlgGetFileKind(row)) return 0;
     UINT16 id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
-    case IDCANCEL:
-        s->accepted = 0;
-        return 0;
+    case IDCANCEL: s->accepted = 0; return 0;
     case IDOK: return OnOk(ctx, dialog, row, s);
     case DLG_FILE_TYPE_LIST:
         if (code != CBN_SELCHANGE) return 0;
@@ -845,14 +855,16 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
         if (!n || n >= MAX_PATH) return 1;
         WCHAR temp[MAX_PATH];
         CopyText(temp, MAX_PATH, folder);
-        if (AppendText(temp, MAX_PATH, TEXT("\\temp")) && GetFileAttributesW(temp) != INVALID_FILE_ATTRIBUTES) CopyText(folder, MAX_PATH, temp);
+        if (AppendText(temp, MAX_PATH, TEXT("\\temp")) && GetFileAttributesW(temp) != INVALID_FILE_ATTRIBUTES)
+            CopyText(folder, MAX_PATH, temp);
         SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, folder);
         s->accepted = 0;
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return 1;
     }
     if (row->pageId == kPageFolder && id == kFolderAllPrinters) {
-        ItemSetStoredValueById(ctx, ITEM_wdmSpoolDirectoryAll, IsDlgButtonChecked(dialog, kFolderAllPrinters) == BST_CHECKED ? 1 : 0, NULL);
+        ItemSetStoredValueById(ctx, ITEM_wdmSpoolDirectoryAll,
+                               IsDlgButtonChecked(dialog, kFolderAllPrinters) == BST_CHECKED ? 1 : 0, NULL);
         return 0;
     }
     return 0;

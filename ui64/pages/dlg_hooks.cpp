@@ -14,46 +14,43 @@ BOOL DlgIsPlainPage(const PageRow* page) { return !DlgIsFilePage(page); }
 // paper, media, scale, N-up, duplex, fold, print method, installed options, tray orientations
 // and papers): inclusive id ranges.
 static const UINT16 kPaperItems[][2] = {
-    {7, 8}, {13, 13}, {46, 46}, {54, 56}, {58, 58}, {78, 78}, {91, 91}, {94, 94}, {209, 209}, {511, 511},
-    {10013, 10014}, {10018, 10018}, {10020, 10021}, {10023, 10023}, {10047, 10049}, {10056, 10059},
-    {10062, 10062}, {10066, 10070}, {10143, 10206}, {10290, 10290},
+    {7, 8},         {13, 13},       {46, 46},       {54, 56},       {58, 58},       {78, 78},       {91, 91},
+    {94, 94},       {209, 209},     {511, 511},     {10013, 10014}, {10018, 10018}, {10020, 10021}, {10023, 10023},
+    {10047, 10049}, {10056, 10059}, {10062, 10062}, {10066, 10070}, {10143, 10206}, {10290, 10290},
 };
 static const UINT16 kSignedLengthItems[] = {96, 97, 98, 99, 691, 692};
 
 typedef struct _FlagRule {
     UINT16 controlId;
-    UINT16 pageId;       // 0: every page
+    UINT16 pageId;             // 0: every page
     UINT16 typeLow, typeHigh;  // 0, 0: any type
     UINT32 flags;
-    BOOL replace;        // set instead of add
+    BOOL replace;  // set instead of add
 } FlagRule;
 
 static const FlagRule kFlagRules[] = {
-    {2032, 0, 0, 0, 0x100000, TRUE}, {2041, 0, 0, 0, 0x100000, TRUE}, {2100, 0, 0, 0, 0x10000, TRUE},
-    {2102, 0, 0, 0, 0x20000, TRUE},  {2895, 0, 0, 0, 0x1000000, TRUE},
-    {2038, 0, 0, 0, 0x2000000, FALSE}, {2080, 0, 0, 0, 0x2000000, FALSE}, {2097, 0, 0, 0, 0x2000000, FALSE},
-    {2115, 0, 0, 0, 0x2000000, FALSE}, {2715, 0, 0, 0, 0x2000000, FALSE}, {2923, 0, 0, 0, 0x2000000, FALSE},
-    {3115, 0, 0, 0, 0x2000000, FALSE},
-    {2263, 0, 0, 0, 0x200000, FALSE}, {2266, 0, 0, 0, 0x200000, FALSE}, {2269, 0, 0, 0, 0x200000, FALSE},
-    {2272, 0, 0, 0, 0x200000, FALSE}, {2274, 0, 0, 0, 0x200000, FALSE}, {2276, 0, 0, 0, 0x200000, FALSE},
-    {2322, 0, 0, 0, 0x200000, FALSE}, {2325, 0, 0, 0, 0x200000, FALSE}, {2328, 0, 0, 0, 0x200000, FALSE},
-    {2344, 0, 0, 0, 0x200000, FALSE}, {2419, 0, 0, 0, 0x200000, FALSE}, {2421, 0, 0, 0, 0x200000, FALSE},
-    {2470, 0, 0, 0, 0x200000, FALSE}, {2602, 0, 0, 0, 0x200000, FALSE}, {2649, 0, 0, 0, 0x200000, FALSE},
-    {2935, 0, 0, 0, 0x200000, FALSE}, {2953, 0, 0, 0, 0x200000, FALSE}, {2956, 0, 0, 0, 0x200000, FALSE},
-    {2965, 0, 0, 0, 0x200000, FALSE}, {3031, 0, 0, 0, 0x200000, FALSE}, {3034, 0, 0, 0, 0x200000, FALSE},
-    {3037, 0, 0, 0, 0x200000, FALSE},
-    {2341, 0, 0, 0, 0x400000, FALSE}, {2586, 0, 0, 0, 0x400000, FALSE},
-    {2243, 0, 0, 0, 0x800000, FALSE}, {2423, 0, 0, 0, 0x800000, FALSE}, {2532, 0, 0, 0, 0x800000, FALSE},
-    {2988, 0, 0, 0, 0x800000, FALSE}, {2996, 0, 0, 0, 0x800000, FALSE}, {2999, 0, 0, 0, 0x800000, FALSE},
-    {3003, 0, 0, 0, 0x800000, FALSE}, {3006, 0, 0, 0, 0x800000, FALSE}, {3058, 0, 0, 0, 0x800000, FALSE},
-    {3059, 0, 0, 0, 0x800000, FALSE}, {3107, 0, 0, 0, 0x800000, FALSE}, {2667, 1039, 0, 0, 0x800000, FALSE},
+    {2032, 0, 0, 0, 0x100000, TRUE},     {2041, 0, 0, 0, 0x100000, TRUE},     {2100, 0, 0, 0, 0x10000, TRUE},
+    {2102, 0, 0, 0, 0x20000, TRUE},      {2895, 0, 0, 0, 0x1000000, TRUE},    {2038, 0, 0, 0, 0x2000000, FALSE},
+    {2080, 0, 0, 0, 0x2000000, FALSE},   {2097, 0, 0, 0, 0x2000000, FALSE},   {2115, 0, 0, 0, 0x2000000, FALSE},
+    {2715, 0, 0, 0, 0x2000000, FALSE},   {2923, 0, 0, 0, 0x2000000, FALSE},   {3115, 0, 0, 0, 0x2000000, FALSE},
+    {2263, 0, 0, 0, 0x200000, FALSE},    {2266, 0, 0, 0, 0x200000, FALSE},    {2269, 0, 0, 0, 0x200000, FALSE},
+    {2272, 0, 0, 0, 0x200000, FALSE},    {2274, 0, 0, 0, 0x200000, FALSE},    {2276, 0, 0, 0, 0x200000, FALSE},
+    {2322, 0, 0, 0, 0x200000, FALSE},    {2325, 0, 0, 0, 0x200000, FALSE},    {2328, 0, 0, 0, 0x200000, FALSE},
+    {2344, 0, 0, 0, 0x200000, FALSE},    {2419, 0, 0, 0, 0x200000, FALSE},    {2421, 0, 0, 0, 0x200000, FALSE},
+    {2470, 0, 0, 0, 0x200000, FALSE},    {2602, 0, 0, 0, 0x200000, FALSE},    {2649, 0, 0, 0, 0x200000, FALSE},
+    {2935, 0, 0, 0, 0x200000, FALSE},    {2953, 0, 0, 0, 0x200000, FALSE},    {2956, 0, 0, 0, 0x200000, FALSE},
+    {2965, 0, 0, 0, 0x200000, FALSE},    {3031, 0, 0, 0, 0x200000, FALSE},    {3034, 0, 0, 0, 0x200000, FALSE},
+    {3037, 0, 0, 0, 0x200000, FALSE},    {2341, 0, 0, 0, 0x400000, FALSE},    {2586, 0, 0, 0, 0x400000, FALSE},
+    {2243, 0, 0, 0, 0x800000, FALSE},    {2423, 0, 0, 0, 0x800000, FALSE},    {2532, 0, 0, 0, 0x800000, FALSE},
+    {2988, 0, 0, 0, 0x800000, FALSE},    {2996, 0, 0, 0, 0x800000, FALSE},    {2999, 0, 0, 0, 0x800000, FALSE},
+    {3003, 0, 0, 0, 0x800000, FALSE},    {3006, 0, 0, 0, 0x800000, FALSE},    {3058, 0, 0, 0, 0x800000, FALSE},
+    {3059, 0, 0, 0, 0x800000, FALSE},    {3107, 0, 0, 0, 0x800000, FALSE},    {2667, 1039, 0, 0, 0x800000, FALSE},
     {2085, 0, 47, 47, 0x8000000, FALSE}, {2087, 0, 47, 47, 0x8000000, FALSE}, {2100, 0, 47, 47, 0x8000000, FALSE},
     {2102, 0, 47, 47, 0x8000000, FALSE}, {2895, 0, 47, 47, 0x8000000, FALSE}, {2941, 0, 47, 47, 0x8000000, FALSE},
-    {2457, 0, 47, 47, 0x8000000, FALSE},
-    {2164, 0, 42, 49, 0x4000000, FALSE}, {2036, 0, 42, 49, 0x4000000, FALSE}, {2078, 0, 42, 49, 0x4000000, FALSE},
-    {2095, 0, 42, 49, 0x4000000, FALSE}, {2921, 0, 42, 49, 0x4000000, FALSE}, {3112, 0, 42, 49, 0x4000000, FALSE},
-    {2109, 0, 42, 49, 0x4000000, FALSE}, {2713, 0, 42, 49, 0x4000000, FALSE}, {2134, 0, 42, 49, 0x4000000, FALSE},
-    {2384, 0, 42, 49, 0x4000000, FALSE},
+    {2457, 0, 47, 47, 0x8000000, FALSE}, {2164, 0, 42, 49, 0x4000000, FALSE}, {2036, 0, 42, 49, 0x4000000, FALSE},
+    {2078, 0, 42, 49, 0x4000000, FALSE}, {2095, 0, 42, 49, 0x4000000, FALSE}, {2921, 0, 42, 49, 0x4000000, FALSE},
+    {3112, 0, 42, 49, 0x4000000, FALSE}, {2109, 0, 42, 49, 0x4000000, FALSE}, {2713, 0, 42, 49, 0x4000000, FALSE},
+    {2134, 0, 42, 49, 0x4000000, FALSE}, {2384, 0, 42, 49, 0x4000000, FALSE},
 };
 
 // (page, control) -> (page, control): the second takes the symbol (and so the item) of the first.
@@ -69,18 +66,18 @@ static const ControlPair kSharedSymbols[] = {
 // The second item uses the value offset (and for page 1017 the size and type) of the first.
 static const ControlPair kSharedStorage[] = {
     {1007, 2145, 1002, 2388}, {1007, 2145, 1003, 2389}, {1007, 2145, 1004, 2390}, {1007, 2145, 4016, 2924},
-    {1007, 2145, 4030, 3113}, {1007, 2145, 1005, 2391}, {1007, 2145, 1042, 2733},
-    {1017, 2220, 1017, 2392}, {1017, 2221, 1017, 2393}, {1017, 2224, 1017, 2394}, {1017, 2225, 1017, 2395},
+    {1007, 2145, 4030, 3113}, {1007, 2145, 1005, 2391}, {1007, 2145, 1042, 2733}, {1017, 2220, 1017, 2392},
+    {1017, 2221, 1017, 2393}, {1017, 2224, 1017, 2394}, {1017, 2225, 1017, 2395},
 };
 static const UINT16 kItemAliases[][2] = {
-    {92, 954}, {94, 955}, {120, 956}, {121, 957}, {511, 1097}, {522, 1110},
+    {92, 954},   {94, 955},   {120, 956},  {121, 957},  {511, 1097}, {522, 1110},
     {343, 1163}, {343, 1164}, {347, 1165}, {347, 1166}, {919, 1167}, {919, 1168},
 };
 // The preset number's values: stored n is option 119 + n, stored -1 (no preset) option 118.
 static const ItemValueMap kPresetValues[] = {
-    {0, 119, 0}, {1, 120, 0}, {2, 121, 0}, {3, 122, 0}, {4, 123, 0}, {5, 124, 0}, {6, 125, 0}, {7, 126, 0},
-    {8, 127, 0}, {9, 128, 0}, {10, 129, 0}, {11, 130, 0}, {12, 131, 0}, {13, 132, 0}, {14, 133, 0}, {15, 134, 0},
-    {0xFFFFFFFFu, 118, 0}, {0, 0, 0},
+    {0, 119, 0},  {1, 120, 0},  {2, 121, 0},  {3, 122, 0},  {4, 123, 0},           {5, 124, 0},
+    {6, 125, 0},  {7, 126, 0},  {8, 127, 0},  {9, 128, 0},  {10, 129, 0},          {11, 130, 0},
+    {12, 131, 0}, {13, 132, 0}, {14, 133, 0}, {15, 134, 0}, {0xFFFFFFFFu, 118, 0}, {0, 0, 0},
 };
 
 // ---- helpers -----------------------------------------------------------------------------------------
@@ -139,7 +136,8 @@ void DlgSetupControlFlags(DriverContext* ctx)
                 if (r.typeHigh && (c->controlType < r.typeLow || c->controlType > r.typeHigh)) continue;
                 c->flags = r.replace ? r.flags : c->flags | r.flags;
             }
-            if (propertyTypeZero && ((page->pageId == 1025 && c->controlId == 2361) || (page->pageId == 4027 && c->controlId == 3085)))
+            if (propertyTypeZero &&
+                ((page->pageId == 1025 && c->controlId == 2361) || (page->pageId == 4027 && c->controlId == 3085)))
                 c->flags |= 0x20000000u;
         }
     }
@@ -162,8 +160,8 @@ void DlgSetupControlFlags(DriverContext* ctx)
     // 6. Shared storage.
     for (UINT i = 0; i < sizeof kSharedStorage / sizeof kSharedStorage[0]; i++) {
         const ControlPair& r = kSharedStorage[i];
-        ItemDescriptor *from = ItemOfControl(ctx, ControlOn(ctx, r.fromPage, r.fromControl));
-        ItemDescriptor *to = ItemOfControl(ctx, ControlOn(ctx, r.toPage, r.toControl));
+        ItemDescriptor* from = ItemOfControl(ctx, ControlOn(ctx, r.fromPage, r.fromControl));
+        ItemDescriptor* to = ItemOfControl(ctx, ControlOn(ctx, r.toPage, r.toControl));
         if (!from || !to || from == to) continue;
         to->offset = from->offset;
         if (r.toPage == 1017) to->sizeType = from->sizeType;
@@ -181,7 +179,7 @@ void DlgSetupControlFlags(DriverContext* ctx)
         UINT16 kind;
         memcpy(&kind, sample->extra, sizeof kind);
         if (kind == 1 && OwnExtra(s, s->adjustBlock, 9, sample)) {
-            static const UINT16 kDefaults[6] = {ITEM_vdmBrightness, ITEM_vdmContrast, ITEM_vdmSaturation,
+            static const UINT16 kDefaults[6] = {ITEM_vdmBrightness,    ITEM_vdmContrast,      ITEM_vdmSaturation,
                                                 ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
             PageRow* page = CtxFindPageById(ctx, 1038);
             for (int w = 3; w <= 8; w++) {
@@ -259,8 +257,7 @@ static void SetChildText(DriverContext* ctx, HWND page, int id, UINT stringId)
     if (child) SetWindowTextW(child, text);
 }
 
-INT32 DlgPageTextsHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                             LPARAM lParam)
+INT32 DlgPageTextsHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!ctx || !page || control || message != WM_INITDIALOG || !page->window) return 0;
     if (page->pageId == 1003) {

@@ -18,8 +18,7 @@ void DlgSetupControlFlags(DriverContext* ctx);
 // The generic page hook (installed with DlgSetPageHandler, called through
 // DlgSetInitialPageTexts of the settings library): on WM_INITDIALOG of a page (no control) sets the texts of page 1003's
 // watermark check box and page 1011's orientation buttons; always 0.
-INT32 DlgPageTextsHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
-                             LPARAM lParam);
+INT32 DlgPageTextsHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam);
 // The layout page keeps one list per orientation of the N-up orders and of the binding edges
 // (the portrait pictures and the landscape ones, both showing one setting): TRUE for such a list
 // while the document's orientation (dmOrientation) is the other one, so that the page shows

@@ -351,8 +351,8 @@ static BOOL DlgPlaceExtraButtons(DriverContext* ctx, HWND page)
     }
     if (want == (DLG_CHANGE_WANT_SAVE_NEW | DLG_CHANGE_WANT_OVERWRITE)) {
         DWORD style = (DWORD)GetWindowLongW(ok, GWL_STYLE) & ~(DWORD)BS_DEFPUSHBUTTON;
-        HWND extra = CreateWindowExW((DWORD)GetWindowLongW(ok, GWL_EXSTYLE), TEXT("BUTTON"), TEXT(""), style,
-                                     r.left - step, r.top, width, height, sheet, (HMENU)(UINT_PTR)DLG_CMD_SAVE_NEW, NULL, NULL);
+        HWND extra = CreateWindowExW((DWORD)GetWindowLongW(ok, GWL_EXSTYLE), TEXT("BUTTON"), TEXT(""), style, r.left - step,
+                                     r.top, width, height, sheet, (HMENU)(UINT_PTR)DLG_CMD_SAVE_NEW, NULL, NULL);
         if (extra) {
             SetButtonText(ctx, extra, 372);
             SetWindowLongPtrW(extra, GWLP_USERDATA, GetWindowLongPtrW(ok, GWLP_USERDATA));
@@ -408,8 +408,7 @@ static INT_PTR DispatchPageCommand(DriverContext* ctx, PageRow* row, HWND page, 
 // control (not for controls with the no-help flag under the pointer), Ctrl+Shift+right double
 // click on a control with that flag (event 14), and an alert shown after the message that
 // caused it, with the focus on its control.
-static INT_PTR DlgPageHelpAndAlerts(DriverContext* ctx, PageRow* row, HWND page, UINT message, WPARAM wParam,
-                                    LPARAM lParam)
+static INT_PTR DlgPageHelpAndAlerts(DriverContext* ctx, PageRow* row, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DlgShowItemTipAt(ctx, NULL, page, 0, 0);
     if (message == WM_HELP) {
@@ -447,8 +446,7 @@ static INT_PTR DlgPageHelpAndAlerts(DriverContext* ctx, PageRow* row, HWND page,
 // Any other message for the controls (drawing, measuring, colours, scrolling, notifications):
 // the first control whose type handles it; for drawing and measuring only the control named
 // by wParam. The colour messages answer with the brush the handler left in the result word.
-static INT_PTR DispatchToControls(DriverContext* ctx, PageRow* row, HWND page, UINT message, WPARAM wParam,
-                                  LPARAM lParam)
+static INT_PTR DispatchToControls(DriverContext* ctx, PageRow* row, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     BOOL named = message == WM_MEASUREITEM || message == WM_DRAWITEM;
     for (INT k = 0; row && k < row->controlCount; k++) {
@@ -542,7 +540,9 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         ControlRow* sender = row ? CtxFindControlByItem(ctx, row, id) : NULL;
         if (sender && (sender->flags & DLG_CONTROL_SAVES_PRESET)) id = DLG_CMD_SAVE_NEW;
         switch (id) {
-        case DLG_CMD_SAVE_NEW: CtxAddChangeFlags(ctx, DLG_CHANGE_BY_EXTRA_BUTTON); return DlgRunExtraButton(ctx, row, page, id);
+        case DLG_CMD_SAVE_NEW:
+            CtxAddChangeFlags(ctx, DLG_CHANGE_BY_EXTRA_BUTTON);
+            return DlgRunExtraButton(ctx, row, page, id);
         case DLG_CMD_OVERWRITE: return DlgRunExtraButton(ctx, row, page, id);
         case DLG_CMD_PRESS_OK: PostMessageW(GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0); return 0;
         case IDOK:
@@ -550,9 +550,7 @@ INT_PTR CALLBACK DlgPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
         case IDYES:
         case IDNO:
         case IDCLOSE: return DlgClosePage(ctx, row, page, id);
-        case IDHELP:
-            ShowPageHelp(ctx, row, page);
-            return 0;
+        case IDHELP: ShowPageHelp(ctx, row, page); return 0;
         default: return DispatchPageCommand(ctx, row, page, wParam, lParam);
         }
     }
@@ -615,4 +613,3 @@ HWND DlgCreatePageWindow(DriverContext* ctx, UINT16 pageId, HWND parent)
     ctx->currentPageId = pageId;
     return CreateDialogParamW(m, MAKEINTRESOURCEW(pageId), parent, DlgPageProc, (LPARAM)ctx);
 }
-

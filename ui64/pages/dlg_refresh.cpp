@@ -67,10 +67,10 @@ static BOOL OtherWritten(DriverContext* ctx, const UINT64* except, INT count)
 
 static BOOL ItemOn(DriverContext* ctx, UINT16 id) { return ItemGetOptionValueById(ctx, id, NULL) != 0; }
 
-static const UINT16 kFreeSizeItems[] = {ITEM_wdmFreeSizeTray,        ITEM_wdmFreeSizeOrient,
-                                        ITEM_vdmPaperFreeSizeTray,   ITEM_vdmPaperFreeSizeOrient,
-                                        ITEM_vdmPrintFreeSizeTray,   ITEM_vdmPrintFreeSizeOrient,
-                                        ITEM_wdmFreeSizeOrient2,     ITEM_wdmFreeSizeOrient3,
+static const UINT16 kFreeSizeItems[] = {ITEM_wdmFreeSizeTray,         ITEM_wdmFreeSizeOrient,
+                                        ITEM_vdmPaperFreeSizeTray,    ITEM_vdmPaperFreeSizeOrient,
+                                        ITEM_vdmPrintFreeSizeTray,    ITEM_vdmPrintFreeSizeOrient,
+                                        ITEM_wdmFreeSizeOrient2,      ITEM_wdmFreeSizeOrient3,
                                         ITEM_wdmPaperFreeSizeOrient2, ITEM_wdmPaperFreeSizeOrient3,
                                         ITEM_wdmPrintFreeSizeOrient2, ITEM_wdmPrintFreeSizeOrient3};
 static const UINT16 kDensityItems[] = {ITEM_vdmTonerSaveDensityText, ITEM_vdmTonerSaveDensityLine,
@@ -139,7 +139,7 @@ typedef struct _OverlaySearch {
     PageRow* page;
     ControlRow* control;  // NULL: every overlay of the page
     HWND found;
-    UINT action;          // 0 find, 1 invalidate all
+    UINT action;  // 0 find, 1 invalidate all
 } OverlaySearch;
 
 static BOOL IsPageRow(PageRow* page, const ControlRow* c)
@@ -185,8 +185,8 @@ static void MakeOverlay(DriverContext* ctx, PageRow* page, ControlRow* c)
 {
     HWND overlay = FindOverlay(page, c);
     if (!overlay) {
-        overlay = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), OVERLAY_STYLE, 0, 0, OVERLAY_SIZE, OVERLAY_SIZE,
-                                  page->window, NULL, NULL, NULL);
+        overlay = CreateWindowExW(0, TEXT("STATIC"), TEXT(""), OVERLAY_STYLE, 0, 0, OVERLAY_SIZE, OVERLAY_SIZE, page->window,
+                                  NULL, NULL, NULL);
         if (!overlay) return;
         SetWindowLongPtrW(overlay, GWLP_USERDATA, (LONG_PTR)c);
         WNDPROC classProc = (WNDPROC)SetWindowLongPtrW(overlay, GWLP_WNDPROC, (LONG_PTR)DlgLockOverlayWndProc);
@@ -211,10 +211,8 @@ static void ApplyOverlayRule(DriverContext* ctx, PageRow* page, ControlRow* c)
     BOOL locked = (c->lockMessageId || c->lockItemId || (c->runtimeMarks & MARK_LOCK_MESSAGE)) &&
                   ItemIsControlLocked(ctx, c);
     BOOL reason = CtlIsGreyed(c) && (c->messageStringId || (c->runtimeMarks & MARK_LOCK_MESSAGE));
-    if (!CtlIsHidden(c) && (locked || reason))
-        MakeOverlay(ctx, page, c);
-    else
-        DropOverlay(ctx, page, c);
+    if (!CtlIsHidden(c) && (locked || reason)) MakeOverlay(ctx, page, c);
+    else DropOverlay(ctx, page, c);
 }
 
 // ---- the refresh ------------------------------------------------------------------------------------

@@ -218,8 +218,7 @@ void DlgResetConflictState(DriverContext* ctx, UINT message, WPARAM wParam, cons
     DialogState* s = ctx ? DlgGetState(ctx) : NULL;
     if (!s) return;
     BOOL reset = force != 0;
-    if (message == WM_NOTIFY && header && (header->code == (UINT)PSN_APPLY || header->code == (UINT)PSN_RESET))
-        reset = TRUE;
+    if (message == WM_NOTIFY && header && (header->code == (UINT)PSN_APPLY || header->code == (UINT)PSN_RESET)) reset = TRUE;
     if (message == WM_COMMAND) {
         switch (LOWORD(wParam)) {
         case IDOK:

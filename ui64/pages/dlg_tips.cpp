@@ -127,8 +127,7 @@ void DlgUpdateItemTip(DriverContext* ctx, ControlRow* control, HWND page, int x,
         GetWindowRect(control->window, &list);
         MapWindowPoints(NULL, page, (LPPOINT)&list, 2);
         INT32 count = (INT32)SendMessageW(control->window, LB_GETCOUNT, 0, 0);
-        if (size && size->width > 0 && size->height > 0 && x >= list.left && y >= list.top &&
-            y < list.top + size->height) {
+        if (size && size->width > 0 && size->height > 0 && x >= list.left && y >= list.top && y < list.top + size->height) {
             INT32 column = (x - list.left) / size->width;
             INT32 index = (INT32)SendMessageW(control->window, LB_GETTOPINDEX, 0, 0) + column;
             if (index >= 0 && index < count) {
@@ -218,8 +217,7 @@ BOOL DlgOnItemTipTimer(DriverContext* ctx, HWND page, UINT_PTR timer)
     UINT16 type = row ? row->controlType : 0;
     if (type == CTL_TYPE_COMBO || type == CTL_TYPE_STATIC_TEXT_45 || type == CTL_TYPE_DRAWN_COMBO)
         SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&area);
-    else
-        GetWindowRect(control, &area);
+    else GetWindowRect(control, &area);
     BOOL inside = cursor.x >= area.left && cursor.x <= area.right && cursor.y >= area.top && cursor.y <= area.bottom;
     HWND focus = GetFocus();
     HWND focusParent = focus ? GetParent(focus) : NULL;

@@ -13,13 +13,12 @@
 #include <string.h>
 
 static const TrayLabelRow kTrayLabels[] = {
-    {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28}, {2462, 0},
-    {2463, 1},  {2464, 2},  {2465, 28}, {2518, 0},  {2519, 1},  {2520, 2},  {2521, 28}, {2538, 3},  {2539, 25},
-    {2540, 27}, {2541, 3},  {2542, 25}, {2543, 27}, {2544, 3},  {2545, 25}, {2546, 27}, {2547, 3},  {2548, 25},
-    {2549, 27}, {2566, 25}, {2567, 25}, {2568, 25}, {2569, 25}, {2770, 4},  {2768, 4},  {2717, 4},  {2809, 29},
-    {2718, 4},  {2810, 29}, {2772, 0},  {2782, 1},  {2783, 2},  {2786, 3},  {2787, 25}, {2784, 25}, {2788, 27},
-    {2785, 28}, {2720, 4},  {2812, 29}, {2754, 0},  {2760, 1},  {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25},
-    {2766, 27}, {2763, 28}, {2719, 4},  {2811, 29}, {0, 0},
+    {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28}, {2462, 0},  {2463, 1},
+    {2464, 2},  {2465, 28}, {2518, 0},  {2519, 1},  {2520, 2},  {2521, 28}, {2538, 3},  {2539, 25}, {2540, 27}, {2541, 3},
+    {2542, 25}, {2543, 27}, {2544, 3},  {2545, 25}, {2546, 27}, {2547, 3},  {2548, 25}, {2549, 27}, {2566, 25}, {2567, 25},
+    {2568, 25}, {2569, 25}, {2770, 4},  {2768, 4},  {2717, 4},  {2809, 29}, {2718, 4},  {2810, 29}, {2772, 0},  {2782, 1},
+    {2783, 2},  {2786, 3},  {2787, 25}, {2784, 25}, {2788, 27}, {2785, 28}, {2720, 4},  {2812, 29}, {2754, 0},  {2760, 1},
+    {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25}, {2766, 27}, {2763, 28}, {2719, 4},  {2811, 29}, {0, 0},
 };
 
 // Strings of the label.
@@ -61,8 +60,7 @@ static void TextAt(HDC dc, const RECT* area, int left, LPCWSTR text)
     ExtTextOutW(dc, left, top, ETO_CLIPPED, &clip, text, (UINT)lstrlenW(text), NULL);
 }
 
-INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex,
-                        INT32 mode)
+INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex, INT32 mode)
 {
     if (!ctx || !control || !control->window || trayIndex < 0 || trayIndex > 31) return 0;
     if (message == WM_ERASEBKGND) {
@@ -87,7 +85,8 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
         EndPaint(window, &paint);
         return 1;
     }
-    COLORREF oldText = SetTextColor(dc, GetSysColor(control->state & CONTROL_STATE_GREY_MASK ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    COLORREF oldText = SetTextColor(dc,
+                                    GetSysColor(control->state & CONTROL_STATE_GREY_MASK ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
     HFONT font = page && page->window ? (HFONT)SendMessageW(page->window, WM_GETFONT, 0, 0) : NULL;
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : NULL;
     HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
@@ -148,7 +147,8 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
             RECT square = {left, area.top, left + label.cy, area.bottom};
             int y = ((area.bottom - area.top) - label.cy) / 2;
             if (square.right > square.left)
-                ResDrawThemedPicture(ctx, page, control, dc, &square, 0, y, MAKEINTRESOURCEW(id), RES_PIC_TRANSPARENT, FALSE);
+                ResDrawThemedPicture(ctx, page, control, dc, &square, 0, y, MAKEINTRESOURCEW(id), RES_PIC_TRANSPARENT,
+                                     FALSE);
             left += label.cy;
             if (mediaList) TextAt(dc, &area, left, media);
         }
@@ -166,14 +166,12 @@ INT32 DlgPaintTrayLabelFull(DriverContext* ctx, PageRow* page, ControlRow* contr
     return DlgPaintTrayLabel(ctx, page, control, message, trayIndex, DLG_TRAY_LABEL_FULL);
 }
 
-INT32 DlgPaintTrayLabelNoMedia(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                               INT32 trayIndex)
+INT32 DlgPaintTrayLabelNoMedia(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex)
 {
     return DlgPaintTrayLabel(ctx, page, control, message, trayIndex, DLG_TRAY_LABEL_NO_MEDIA);
 }
 
-INT32 DlgPaintTrayLabelTextOnly(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                                INT32 trayIndex)
+INT32 DlgPaintTrayLabelTextOnly(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex)
 {
     return DlgPaintTrayLabel(ctx, page, control, message, trayIndex, DLG_TRAY_LABEL_TEXT_ONLY);
 }

@@ -31,14 +31,11 @@ const TrayLabelRow* DlgGetTrayLabelTable(void);
 // WM_ERASEBKGND posts WM_PAINT to the control and answers 1; WM_PAINT paints (on the picture
 // state's caller DC when one is set, else the control's window DC) and answers 1; any other
 // message, a missing control window or an index past 31 answers 0.
-INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex,
-                        INT32 mode);
+INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex, INT32 mode);
 // DlgPaintTrayLabel in mode full, no media and text only.
 INT32 DlgPaintTrayLabelFull(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex);
-INT32 DlgPaintTrayLabelNoMedia(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                               INT32 trayIndex);
-INT32 DlgPaintTrayLabelTextOnly(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                                INT32 trayIndex);
+INT32 DlgPaintTrayLabelNoMedia(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex);
+INT32 DlgPaintTrayLabelTextOnly(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, INT32 trayIndex);
 // The labels of the table: with no control and WM_ERASEBKGND, the first table row whose control
 // is on the page, shown and enabled, is painted as for WM_PAINT; a shown and enabled control of
 // the table is painted in full with its row's tray index. 0 when nothing was painted.

@@ -93,10 +93,7 @@ void OpenResolvingDialog(DriverContext* ctx, PageRow* page, FeatureNode* node, U
 
 }  // namespace
 
-void DlgSetValueServices(const DlgValueServices* services)
-{
-    g_services = services ? *services : kEngineServices;
-}
+void DlgSetValueServices(const DlgValueServices* services) { g_services = services ? *services : kEngineServices; }
 
 void DlgRequestPageRefresh(DriverContext* ctx, PageRow* page, INT32 full)
 {

@@ -11,13 +11,13 @@
 
 // Where the parts of a checked BMP file lie in its bytes.
 typedef struct _ResBmpImage {
-    LONG width, height;         // pixels; the height is positive (bottom-up rows)
-    WORD bitCount;              // 1, 4, 8, 16, 24 or 32
-    DWORD paletteEntries;       // colour-table entries after the header (0 above 8 bits)
-    DWORD headerOffset;         // the 40-byte information header (14)
-    DWORD bitsOffset;           // the first pixel row (the file header's offset)
-    DWORD imageSize;            // bytes of pixel rows: stride x height
-    DWORD stride;               // bytes of one row, a multiple of 4
+    LONG width, height;    // pixels; the height is positive (bottom-up rows)
+    WORD bitCount;         // 1, 4, 8, 16, 24 or 32
+    DWORD paletteEntries;  // colour-table entries after the header (0 above 8 bits)
+    DWORD headerOffset;    // the 40-byte information header (14)
+    DWORD bitsOffset;      // the first pixel row (the file header's offset)
+    DWORD imageSize;       // bytes of pixel rows: stride x height
+    DWORD stride;          // bytes of one row, a multiple of 4
 } ResBmpImage;
 
 VPLX_BEGIN_DECLS

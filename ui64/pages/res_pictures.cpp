@@ -130,8 +130,8 @@ typedef struct _RawDib {
     const BYTE* bytes;
     DWORD size;
     BITMAPINFOHEADER header;
-    DWORD entries;       // colour-table entries
-    DWORD bitsOffset;    // first row
+    DWORD entries;     // colour-table entries
+    DWORD bitsOffset;  // first row
 } RawDib;
 
 static BOOL LoadRawDib(DriverContext* ctx, UINT id, RawDib* out)
@@ -212,8 +212,8 @@ typedef struct _Picture {
     HBITMAP bitmap;
     int w, h;
     BOOL file;
-    BOOL owned;          // deleted after drawing
-    UINT id;             // resource id, 0 for others
+    BOOL owned;  // deleted after drawing
+    UINT id;     // resource id, 0 for others
 } Picture;
 
 static BOOL LoadPicture(DriverContext* ctx, PictureState* ps, LPCWSTR picture, Picture* out)
@@ -299,8 +299,7 @@ void ResEndPictureBatch(DriverContext* ctx, HWND window, const RECT* rect)
             if (ps->baseDrawn && ps->baseWidth > 0 && ps->baseHeight > 0)
                 StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, ps->offscreenDC, 0, 0, ps->baseWidth,
                            ps->baseHeight, SRCCOPY);
-            else
-                BitBlt(dc, r.left, r.top, bm.bmWidth, bm.bmHeight, ps->offscreenDC, 0, 0, SRCCOPY);
+            else BitBlt(dc, r.left, r.top, bm.bmWidth, bm.bmHeight, ps->offscreenDC, 0, 0, SRCCOPY);
             if (!ps->callerDC) ReleaseDC(window, dc);
         }
     }
@@ -369,8 +368,8 @@ static DWORD Combine(UINT32 flags, DWORD dst, DWORD src)
     return dst | src;
 }
 
-BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* rect, int x,
-                          int y, LPCWSTR picture, UINT32 flags, BOOL noTheme)
+BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* rect, int x, int y,
+                          LPCWSTR picture, UINT32 flags, BOOL noTheme)
 {
     DialogState* s = DlgGetState(ctx);
     if (!s || !dc || !rect) return FALSE;
@@ -438,8 +437,8 @@ BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control
         else if (flags & RES_PIC_Y_HALF) y -= pic.h / 2;
         int w = r.right - r.left, h = r.bottom - r.top;
         Surface comp = {}, src = {}, back = {};  // closed whole when an open in the chain fails
-        BOOL copyStart = pic.file || (flags & (RES_PIC_OPAQUE | RES_PIC_OVERLAY_AND | RES_PIC_COMBINE_AND |
-                                               RES_PIC_COMBINE_MERGEPAINT));
+        BOOL copyStart = pic.file ||
+                         (flags & (RES_PIC_OPAQUE | RES_PIC_OVERLAY_AND | RES_PIC_COMBINE_AND | RES_PIC_COMBINE_MERGEPAINT));
         BOOL masked = !copyStart && haveRaw && raw.header.biBitCount <= 8;
         COLORREF key = masked ? ResPictureKeyColour(ctx, pic.id, NULL) : RES_PIC_DEFAULT_KEY;
         if (SurfaceOpen(&comp, w, h) && SurfaceOpen(&src, pic.w, pic.h) && SurfaceOpen(&back, w, h)) {
@@ -578,8 +577,8 @@ void ResDrawPictureControl(DriverContext* ctx, PageRow* page, ControlRow* contro
         ps->adjustedRequest = 0;
         ResDrawAdjustedPicture(ctx, dc, &r, x, y, pictureId, pictureFlags);
     } else {
-        ResDrawThemedPicture(ctx, page, control, dc, &r, x, y, pictureId ? MAKEINTRESOURCEW(pictureId) : NULL,
-                             pictureFlags, noTheme);
+        ResDrawThemedPicture(ctx, page, control, dc, &r, x, y, pictureId ? MAKEINTRESOURCEW(pictureId) : NULL, pictureFlags,
+                             noTheme);
     }
     if (!ps->callerDC) ReleaseDC(window, dc);
     ps->keyBackground = savedKey;

@@ -8,15 +8,15 @@
 
 // Drawing flags.
 enum {
-    RES_PIC_TRANSPARENT = 0x1,      // over the existing target, no theme background
-    RES_PIC_BASE = 0x2,             // base picture: fixes the composition size
-    RES_PIC_OPAQUE = 0x4,           // copied as it is (SRCCOPY)
+    RES_PIC_TRANSPARENT = 0x1,  // over the existing target, no theme background
+    RES_PIC_BASE = 0x2,         // base picture: fixes the composition size
+    RES_PIC_OPAQUE = 0x4,       // copied as it is (SRCCOPY)
     RES_PIC_X_HALF = 0x10,
     RES_PIC_X_FULL = 0x20,
     RES_PIC_Y_HALF = 0x40,
     RES_PIC_Y_FULL = 0x80,
-    RES_PIC_OVERLAY_AND = 0x1000,   // the overlay is drawn with SRCAND (else MERGEPAINT)
-    RES_PIC_COMBINE_AND = 0x2000,   // SRCAND
+    RES_PIC_OVERLAY_AND = 0x1000,  // the overlay is drawn with SRCAND (else MERGEPAINT)
+    RES_PIC_COMBINE_AND = 0x2000,  // SRCAND
     RES_PIC_COMBINE_MERGEPAINT = 0x4000,
 };
 // The key colour a picture has when none is found in it.
@@ -39,8 +39,8 @@ void ResEndPictureBatch(DriverContext* ctx, HWND window, const RECT* rect);
 // MAKEINTRESOURCE(id) a bitmap of the resource libraries; a text with ':' as its second
 // character a BMP file; any other text a named bitmap of the picture library. Page and
 // control (either may be NULL) decide the themed background. FALSE when nothing was drawn.
-BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* rect, int x,
-                          int y, LPCWSTR picture, UINT32 flags, BOOL noTheme);
+BOOL ResDrawThemedPicture(DriverContext* ctx, PageRow* page, ControlRow* control, HDC dc, const RECT* rect, int x, int y,
+                          LPCWSTR picture, UINT32 flags, BOOL noTheme);
 // A picture control's picture: the control window's client area (or rect with its centre as
 // anchor when there is no window), the layout row of the picture (flags, offset, overlay, key
 // background colour), the caller DC or the window DC; colour-adjusted once after a request.

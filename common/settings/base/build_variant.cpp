@@ -40,7 +40,6 @@ UINT32 BuildSilentBidiMode(void)
 #endif
 }
 
-
 // The application library: no user interface and not the graphics library.
 static BOOL IsApplicationLibrary(void) { return !VPLX_BUILD_UI && !BUILD_GRAPHICS; }
 

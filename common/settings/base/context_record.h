@@ -8,9 +8,9 @@
 #include "settings/tables/table_types.h"
 #include "env_identity.h"
 
-typedef struct DescriptionImage DescriptionImage;   // the compiled model description
-typedef struct ApiContextState ApiContextState;     // state of the application interface
-typedef struct _FeatureNode FeatureNode;            // a feature node of the description
+typedef struct DescriptionImage DescriptionImage;  // the compiled model description
+typedef struct ApiContextState ApiContextState;    // state of the application interface
+typedef struct _FeatureNode FeatureNode;           // a feature node of the description
 typedef struct _MessageTable MessageTable;
 typedef struct _PageTable PageTable;
 typedef struct _PageRow PageRow;
@@ -31,14 +31,14 @@ typedef struct _ItemAuxRecord {
 typedef struct _ItemDescriptor {
     UINT64 id;
     UINT64 symbolId;
-    UINT64 sizeType;        // bits 0-15 size, 24-29 type code, 30-31 section
-    UINT64 offset;          // in its section
+    UINT64 sizeType;  // bits 0-15 size, 24-29 type code, 30-31 section
+    UINT64 offset;    // in its section
     UINT64 storeKind;
     LPCWSTR sectionName;
     LPCWSTR keyName;
-    UINT64 stateBits;       // bits 0-1 write marker, bits 2-9 the row's static flags
+    UINT64 stateBits;  // bits 0-1 write marker, bits 2-9 the row's static flags
     ItemAuxRecord* aux;
-    UINT64 runtimeFlags;    // bit 31 length in display units; 0x11F0000 change kinds
+    UINT64 runtimeFlags;  // bit 31 length in display units; 0x11F0000 change kinds
 } ItemDescriptor;
 static_assert(sizeof(ItemDescriptor) == 80, "ItemDescriptor: ten 64-bit fields");
 
@@ -56,8 +56,8 @@ typedef struct _ItemTable {
 // ---- feature modules --------------------------------------------------------------------
 
 typedef INT32 (*FeatureQueryFn)(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition);
-typedef INT32 (*FeatureDialogFn)(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message,
-                                 WPARAM wParam, LPARAM lParam, void* priv);
+typedef INT32 (*FeatureDialogFn)(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
+                                 LPARAM lParam, void* priv);
 typedef INT32 (*FeatureEventFn)(DriverContext* ctx, UINT event, void* data, void* priv);
 
 typedef struct _FeatureModuleRow {
@@ -119,14 +119,14 @@ typedef struct _WorkArea {
     WCHAR scratchText[CTX_SCRATCH_CHARS];
     FeatureModuleList* featureModules;
 
-    PrinterIdentity identity;   // env_identity.h, filled by env_spool.cpp: the printer names and spooler records
-    StorageState* storage;      // storage_* (INI paths, language, free sizes, undo fonts, presets)
-    SheetState* sheet;          // the sheet entry points and devmode_commit
-    DocumentState* document;    // devmode_merge, the graphics library's save sets and chapters
-    ApiContextState* api;       // api_services (the application interface)
-    RuleState* rules;           // common/rules
-    DevcommState* devcomm;      // common/devcomm
-    DialogState* dialog;        // ui64/pages (the property pages), NULL until a page needs it
+    PrinterIdentity identity;  // env_identity.h, filled by env_spool.cpp: the printer names and spooler records
+    StorageState* storage;     // storage_* (INI paths, language, free sizes, undo fonts, presets)
+    SheetState* sheet;         // the sheet entry points and devmode_commit
+    DocumentState* document;   // devmode_merge, the graphics library's save sets and chapters
+    ApiContextState* api;      // api_services (the application interface)
+    RuleState* rules;          // common/rules
+    DevcommState* devcomm;     // common/devcomm
+    DialogState* dialog;       // ui64/pages (the property pages), NULL until a page needs it
 } WorkArea;
 
 // ---- the context --------------------------------------------------------------------------

@@ -16,13 +16,13 @@ typedef struct _DmDocSaveSet {
 enum { DM_DOC_SAVE_SETS = 2 };
 
 typedef struct _DocumentState {
-    UINT32 mergeFlags;          // flags of the last devmode merge (kept until the next one)
-    INT32 tintBlockListed;      // the last merge's answers about the tint-block plug-in: in the
-    INT32 tintBlockInstalled;   // queue's plug-in list, and installed in the driver directory
+    UINT32 mergeFlags;         // flags of the last devmode merge (kept until the next one)
+    INT32 tintBlockListed;     // the last merge's answers about the tint-block plug-in: in the
+    INT32 tintBlockInstalled;  // queue's plug-in list, and installed in the driver directory
     DmDocSaveSet saveSets[DM_DOC_SAVE_SETS];
-    void* chapterRows;          // the job header's chapter table (a global block), or NULL
-    INT32 chapterCount;         // its rows
-    INT32 chapterSavedCount;    // wdmChapterNum before the last delete or clear of entries
-    INT32 chapterItemsLoaded;   // 1 once the chapter settings came from the user settings file
+    void* chapterRows;               // the job header's chapter table (a global block), or NULL
+    INT32 chapterCount;              // its rows
+    INT32 chapterSavedCount;         // wdmChapterNum before the last delete or clear of entries
+    INT32 chapterItemsLoaded;        // 1 once the chapter settings came from the user settings file
     struct _DmMergeMemo* mergeMemo;  // what the last remembered merge read and left (DmMergeRemembered), or NULL
 } DocumentState;

@@ -9,7 +9,7 @@
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
 
-enum { ENV_NAME_CHARS = 261 };   // printer and driver names with their terminator
+enum { ENV_NAME_CHARS = 261 };  // printer and driver names with their terminator
 
 enum {
     ENV_SERVER_UNKNOWN = 0,
@@ -21,9 +21,9 @@ typedef struct _PrinterIdentity {
     WCHAR printerName[ENV_NAME_CHARS];       // qualified with the server on a connection
     WCHAR plainPrinterName[ENV_NAME_CHARS];  // as the spooler names the queue
     WCHAR driverName[ENV_NAME_CHARS];
-    struct _PRINTER_INFO_2W* printerInfo;    // the caller's record, copied (or NULL)
-    struct _DRIVER_INFO_3W* driverInfo;      // the caller's record, copied (or NULL)
-    INT32 serverKind;                        // ENV_SERVER_*
+    struct _PRINTER_INFO_2W* printerInfo;  // the caller's record, copied (or NULL)
+    struct _DRIVER_INFO_3W* driverInfo;    // the caller's record, copied (or NULL)
+    INT32 serverKind;                      // ENV_SERVER_*
     INT32 attributesKnown;
     UINT32 printerAttributes;
 } PrinterIdentity;

@@ -91,10 +91,7 @@ static HANDLE GlobalMutexHandle(void)
     return mine;
 }
 
-static BOOL BypassesMutex(DriverContext* ctx)
-{
-    return ctx && ctx->work && ctx->work->useGlobalMutex == 0;
-}
+static BOOL BypassesMutex(DriverContext* ctx) { return ctx && ctx->work && ctx->work->useGlobalMutex == 0; }
 
 void EnvLockGlobalMutex(DriverContext* ctx)
 {

@@ -15,10 +15,7 @@ void EnvResetCachedAnswers(void)
     InterlockedExchange(&g_terminalServerAnswer, 0);
 }
 
-int EnvGetCachedAnswers(void)
-{
-    return (int)(0x10 * g_nt5Answer + g_terminalServerAnswer);
-}
+int EnvGetCachedAnswers(void) { return (int)(0x10 * g_nt5Answer + g_terminalServerAnswer); }
 
 BOOL EnvGetVersionInfo(OSVERSIONINFOW* info)
 {
@@ -91,7 +88,7 @@ static int SuiteIsTerminal(void)
     return VerifyVersionInfoW(&x, VER_SUITENAME, mask) ? 1 : 0;
 }
 
-typedef INT_PTR (WINAPI* TseQueryFn)(void);
+typedef INT_PTR(WINAPI* TseQueryFn)(void);
 
 // Asks the maker's terminal-server module in the driver directory.
 static int AskTerminalServerModule(HANDLE printer, DRIVER_INFO_3W* info)
@@ -115,10 +112,7 @@ int EnvIsTerminalServerForDriver(HANDLE printer, DRIVER_INFO_3W* info)
     return AskTerminalServerModule(printer, info);
 }
 
-int EnvIsTerminalServer(HANDLE printer)
-{
-    return EnvIsTerminalServerForDriver(printer, NULL);
-}
+int EnvIsTerminalServer(HANDLE printer) { return EnvIsTerminalServerForDriver(printer, NULL); }
 
 int EnvIsTerminalServerCachedForDriver(HANDLE printer, DRIVER_INFO_3W* info)
 {
@@ -130,10 +124,7 @@ int EnvIsTerminalServerCachedForDriver(HANDLE printer, DRIVER_INFO_3W* info)
     return g_terminalServerAnswer == 1;
 }
 
-int EnvIsTerminalServerCached(HANDLE printer)
-{
-    return EnvIsTerminalServerCachedForDriver(printer, NULL);
-}
+int EnvIsTerminalServerCached(HANDLE printer) { return EnvIsTerminalServerCachedForDriver(printer, NULL); }
 
 int EnvIsAdmin(DriverContext* ctx)
 {
@@ -179,8 +170,7 @@ int EnvCheckAdminAccess(void)
         DWORD privSize = sizeof privileges;
         DWORD granted = 0;
         BOOL access = FALSE;
-        if (!AccessCheck(sd, token, accessRead, &mapping, (PPRIVILEGE_SET)privileges, &privSize, &granted, &access))
-            break;
+        if (!AccessCheck(sd, token, accessRead, &mapping, (PPRIVILEGE_SET)privileges, &privSize, &granted, &access)) break;
         status = access;
     } while (0);
 

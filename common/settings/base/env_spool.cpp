@@ -54,9 +54,11 @@ void EnvCachePrinterInfo(PRINTER_INFO_2W* info, DriverContext* ctx)
     if (!info || !ctx || !ctx->work) return;
     WorkArea* w = ctx->work;
     if (w->identity.serverKind == 0) w->identity.serverKind = info->pServerName ? 1 : 2;
-    if (!w->identity.printerName[0] && CopyWholeName(w->identity.printerName, FIELD_CHARS(w->identity.printerName), info->pPrinterName))
+    if (!w->identity.printerName[0] &&
+        CopyWholeName(w->identity.printerName, FIELD_CHARS(w->identity.printerName), info->pPrinterName))
         LocQualifyPrinterName(ctx->printer, w->identity.printerName, FIELD_CHARS(w->identity.printerName));
-    if (!w->identity.driverName[0]) CopyWholeName(w->identity.driverName, FIELD_CHARS(w->identity.driverName), info->pDriverName);
+    if (!w->identity.driverName[0])
+        CopyWholeName(w->identity.driverName, FIELD_CHARS(w->identity.driverName), info->pDriverName);
     if (!w->identity.attributesKnown) {
         w->identity.attributesKnown = 1;
         w->identity.printerAttributes = info->Attributes;
@@ -80,10 +82,7 @@ int EnvTestPrinterAttribute(DriverContext* ctx, DWORD bits)
     return yes;
 }
 
-int EnvIsBidiEnabled(DriverContext* ctx)
-{
-    return EnvTestPrinterAttribute(ctx, PRINTER_ATTRIBUTE_ENABLE_BIDI);
-}
+int EnvIsBidiEnabled(DriverContext* ctx) { return EnvTestPrinterAttribute(ctx, PRINTER_ATTRIBUTE_ENABLE_BIDI); }
 
 int EnvQueryConnection(DriverContext* ctx)
 {
@@ -115,20 +114,11 @@ int EnvIsPrinterConnectionByHandle(HANDLE printer)
     return yes;
 }
 
-int EnvPrinterIsLocal(HANDLE printer)
-{
-    return !EnvIsPrinterConnectionByHandle(printer);
-}
+int EnvPrinterIsLocal(HANDLE printer) { return !EnvIsPrinterConnectionByHandle(printer); }
 
-int EnvInfoIsPrinterConnection(const PRINTER_INFO_2W* info)
-{
-    return info && info->pServerName ? 1 : 0;
-}
+int EnvInfoIsPrinterConnection(const PRINTER_INFO_2W* info) { return info && info->pServerName ? 1 : 0; }
 
-int EnvInfoIsLocal(const PRINTER_INFO_2W* info)
-{
-    return !EnvInfoIsPrinterConnection(info);
-}
+int EnvInfoIsLocal(const PRINTER_INFO_2W* info) { return !EnvInfoIsPrinterConnection(info); }
 
 int EnvIsPrinterRenamed(HANDLE printer, PRINTER_INFO_2W* info)
 {

@@ -46,8 +46,8 @@ static BOOL ReadHelpFileValue(HANDLE printer, LPWSTR buf, DWORD capacity)
     DWORD type = 0, needed = 0;
     memset(buf, 0, capacity * sizeof(WCHAR));
     if (!printer) return FALSE;
-    DWORD rc = GetPrinterDataW(printer, (LPWSTR)TEXT("HelpFileName"), &type, (LPBYTE)buf,
-                               (capacity - 1) * sizeof(WCHAR), &needed);
+    DWORD rc = GetPrinterDataW(printer, (LPWSTR)TEXT("HelpFileName"), &type, (LPBYTE)buf, (capacity - 1) * sizeof(WCHAR),
+                               &needed);
     buf[capacity - 1] = 0;
     return rc == ERROR_SUCCESS && buf[0] != 0;
 }

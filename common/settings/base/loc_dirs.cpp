@@ -25,10 +25,10 @@
 
 enum {
     DIR_CHARS = MAX_PATH,
-    CLIENT_NAMED_MARGIN = 47,   // room a configured directory leaves for "\_vplx" and file names
-    CLIENT_PROFILE_MARGIN = 41, // the same for the per-user directory (it has "_vplx" already)
-    PROFILE_PREFIX_CHARS = 13,  // "%USERPROFILE%"
-    SYSTEMROOT_PREFIX_CHARS = 12, // "%SYSTEMROOT%"
+    CLIENT_NAMED_MARGIN = 47,      // room a configured directory leaves for "\_vplx" and file names
+    CLIENT_PROFILE_MARGIN = 41,    // the same for the per-user directory (it has "_vplx" already)
+    PROFILE_PREFIX_CHARS = 13,     // "%USERPROFILE%"
+    SYSTEMROOT_PREFIX_CHARS = 12,  // "%SYSTEMROOT%"
 };
 
 typedef BOOL(WINAPI* GetProfileDirFn)(HANDLE token, LPWSTR dir, LPDWORD chars);
@@ -170,7 +170,8 @@ static UINT LocGetVplxDataDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx,
 UINT LocGetVplxDataDir(LPWSTR buf, UINT size, DriverContext* ctx)
 {
     BOOL connection = ctx ? EnvIsPrinterConnection(ctx) : FALSE;
-    return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection, ctx && ctx->work ? ctx->work->identity.printerInfo : NULL);
+    return VplxDataDir(buf, size, ctx ? ctx->printer : NULL, connection,
+                       ctx && ctx->work ? ctx->work->identity.printerInfo : NULL);
 }
 
 static UINT LocGetVplxDataDirByHandleFromInfo(LPWSTR buf, UINT size, HANDLE printer, PRINTER_INFO_2W* info)
@@ -257,7 +258,8 @@ INT32 LocGetProfileDirFromInfo(LPWSTR buf, UINT size, HANDLE printer, BOOL noFal
     if (ProfileDir(buf, size)) return 1;
     if (noFallback) return 0;
     // In its place: the printer's data directory.
-    UINT n = info ? LocGetVplxDataDirByHandleFromInfo(buf, size, printer, info) : LocGetVplxDataDirByHandle(buf, size, printer);
+    UINT n = info ? LocGetVplxDataDirByHandleFromInfo(buf, size, printer, info)
+                  : LocGetVplxDataDirByHandle(buf, size, printer);
     return n ? 1 : 0;
 }
 
@@ -317,10 +319,7 @@ UINT LocGetUserDirFromInfo(LPWSTR buf, UINT size, DriverContext* ctx, PRINTER_IN
     return UserDirOfHandle(buf, size, ctx ? ctx->printer : NULL, info, FALSE);
 }
 
-UINT LocGetUserDir(LPWSTR buf, UINT size, DriverContext* ctx)
-{
-    return LocGetUserDirFromInfo(buf, size, ctx, NULL);
-}
+UINT LocGetUserDir(LPWSTR buf, UINT size, DriverContext* ctx) { return LocGetUserDirFromInfo(buf, size, ctx, NULL); }
 
 UINT LocGetUserDirByHandle(LPWSTR buf, UINT size, HANDLE printer)
 {
@@ -370,7 +369,4 @@ INT32 LocCreateVplxDataDirByHandle(HANDLE printer)
     return IsDirectory(dir) ? 1 : 0;
 }
 
-INT32 LocEnsureVplxDataDir(DriverContext* ctx)
-{
-    return ctx ? LocCreateVplxDataDirByHandle(ctx->printer) : 0;
-}
+INT32 LocEnsureVplxDataDir(DriverContext* ctx) { return ctx ? LocCreateVplxDataDirByHandle(ctx->printer) : 0; }

@@ -130,8 +130,10 @@ LPWSTR LocGetUserIniPathFromInfo(DriverContext* ctx, PRINTER_INFO_2W* info, DRIV
     } else {
         // On a Terminal Server every user keeps a file of his own, except while installing.
         UINT n = 0;
-        BOOL terminal = info || driverInfo ? EnvIsTerminalServerCachedForDriver(ctx->printer, driverInfo ? driverInfo : w->identity.driverInfo)
-                                           : EnvIsTerminalServerCached(ctx->printer);
+        BOOL terminal = info || driverInfo
+                            ? EnvIsTerminalServerCachedForDriver(ctx->printer,
+                                                                 driverInfo ? driverInfo : w->identity.driverInfo)
+                            : EnvIsTerminalServerCached(ctx->printer);
         if (terminal && !(w->kind & CTX_KIND_INSTALL_BIT)) n = LocGetUserDirFromInfo(out, PATH_CHARS, ctx, info);
         if (!n) n = LocGetDataDirFromInfo(out, PATH_CHARS, ctx, info);
         if (!n) out[0] = 0;
@@ -150,10 +152,7 @@ BOOL LocSetUserIniPath(DriverContext* ctx, LPCWSTR path)
     return TRUE;
 }
 
-LPWSTR LocGetUserIniPath(DriverContext* ctx)
-{
-    return LocGetUserIniPathFromInfo(ctx, NULL, NULL);
-}
+LPWSTR LocGetUserIniPath(DriverContext* ctx) { return LocGetUserIniPathFromInfo(ctx, NULL, NULL); }
 
 BOOL LocGetUserIniPathByHandleFromInfo(LPWSTR buf, void* ignored, INT32 mode, HANDLE printer, PRINTER_INFO_2W* info)
 {

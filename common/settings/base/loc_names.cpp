@@ -15,9 +15,9 @@
 #include <winspool.h>
 
 enum {
-    DS_NAME_BYTES = 260,        // a directory-service name: 129 characters and the terminator
+    DS_NAME_BYTES = 260,  // a directory-service name: 129 characters and the terminator
     DS_NAME_CHARS = DS_NAME_BYTES / 2,
-    CSR_PREFIX_CHARS = 6,       // "\\CSR|"
+    CSR_PREFIX_CHARS = 6,  // "\\CSR|"
 };
 
 static BOOL Append(LPWSTR buf, UINT capacity, LPCWSTR tail)
@@ -194,8 +194,9 @@ LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity)
     if (!buf || !capacity) return buf;
     buf[0] = 0;
     PRINTER_INFO_2W* info = CtxFetchPrinterInfo2(printer);
-    LPCWSTR name = info && info->pDriverName && info->pDriverName[0] ? info->pDriverName
-                                                                       : MiGetText(TblGetTemplateContext(), MI_DEFAULT_DRIVER_NAME);
+    LPCWSTR name = info && info->pDriverName && info->pDriverName[0]
+                       ? info->pDriverName
+                       : MiGetText(TblGetTemplateContext(), MI_DEFAULT_DRIVER_NAME);
     if (name && (UINT)lstrlenW(name) < capacity) lstrcpynW(buf, name, (int)capacity);
     UtilFreeGlobal(info);
     return buf;
@@ -249,9 +250,9 @@ BOOL ItemIsTraySelection(UINT16 id)
 {
     // Single items, then ranges (first, last, step).
     static const UINT16 single[] = {
-        ITEM_dmDefaultSource,      ITEM_vdmMPInputTray,       ITEM_vdmCoverInputTray,      ITEM_vdmBackCoverInputTray,
-        ITEM_vdmPaperFreeSizeTray, ITEM_vdmPrintFreeSizeTray, ITEM_vdmReverseCoverInputTray, ITEM_wdmFreeSizeTray,
-        ITEM_wdmSrcFreeSizeTray,   ITEM_wdmChapterTray,       ITEM_vdmCoverDefTray,        ITEM_vdmMPDefTray,
+        ITEM_dmDefaultSource,        ITEM_vdmMPInputTray,       ITEM_vdmCoverInputTray,        ITEM_vdmBackCoverInputTray,
+        ITEM_vdmPaperFreeSizeTray,   ITEM_vdmPrintFreeSizeTray, ITEM_vdmReverseCoverInputTray, ITEM_wdmFreeSizeTray,
+        ITEM_wdmSrcFreeSizeTray,     ITEM_wdmChapterTray,       ITEM_vdmCoverDefTray,          ITEM_vdmMPDefTray,
         ITEM_vdmReverseCoverDefTray,
     };
     static const UINT16 ranges[][3] = {

@@ -16,7 +16,7 @@
 #include <winspool.h>
 
 enum {
-    ED_NAME_CHARS = 26,         // "DriverEDFileName": at most 25 characters
+    ED_NAME_CHARS = 26,  // "DriverEDFileName": at most 25 characters
     LOG_VALUE_BYTES = 520,
     DEFAULT_LOG_SIZE = 64,
     SAVE_SETUP_BYTES = 520,

@@ -20,8 +20,8 @@ struct _PRINTER_INFO_2W;
 #define REG_CUSTOM_SETUP_KEY TEXT("Software\\ZANDO\\VplxDrvCustomSetup")
 
 // Kinds of RegIsCompanionInstalled.
-#define REG_COMPANION_JOB_COMBINING 2   // "INSTALL_COUNT" of Software\ZANDO\Calverant\Quirewell
-#define REG_COMPANION_PREVIEW 8         // "VERSION" of Software\ZANDO\Calverant\Preview
+#define REG_COMPANION_JOB_COMBINING 2  // "INSTALL_COUNT" of Software\ZANDO\Calverant\Quirewell
+#define REG_COMPANION_PREVIEW 8        // "VERSION" of Software\ZANDO\Calverant\Preview
 
 // Characters of the stored printer name ("VPLXPrinterName") with its terminator.
 #define REG_PRINTER_NAME_CHARS 261

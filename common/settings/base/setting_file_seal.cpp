@@ -27,9 +27,9 @@
 enum {
     SEAL_VALUE_CHARS = 64,
     SECTION_START_CHARS = 65536,
-    SEAL_FORMAT_WHOLE_LINES = 1,     // earlier builds: every line as written
-    SEAL_FORMAT_READ_LINES = 2,      // this build: the lines a reader takes
-    OS_KIND_DIGITS = 10,             // the values an earlier build can have written
+    SEAL_FORMAT_WHOLE_LINES = 1,  // earlier builds: every line as written
+    SEAL_FORMAT_READ_LINES = 2,   // this build: the lines a reader takes
+    OS_KIND_DIGITS = 10,          // the values an earlier build can have written
 };
 
 static const WCHAR kOpenKey[] = {'V', 's', 'u', 'S', 'e', 'a', 'l', 0};
@@ -70,7 +70,7 @@ typedef struct _SealMeasure {
     UINT32 lines;
     UINT32 chars;
     UINT64 sum;
-    BOOL hasOsKind;                  // a "VsuOSKind" line stands before the closing key
+    BOOL hasOsKind;  // a "VsuOSKind" line stands before the closing key
 } SealMeasure;
 
 typedef struct _SealHash {
@@ -151,8 +151,8 @@ static BOOL Measure(const WCHAR* section, INT32 format, LPCWSTR osKindLine, Seal
 
 static void FormatSeal(LPWSTR out, UINT capacity, UINT32 lines, UINT32 chars, UINT64 sum)
 {
-    StringCchPrintfW(out, capacity, TEXT("%lu,%lu,%08lX%08lX"), (unsigned long)lines, (unsigned long)chars, (unsigned long)(sum >> 32),
-              (unsigned long)(sum & 0xFFFFFFFFu));
+    StringCchPrintfW(out, capacity, TEXT("%lu,%lu,%08lX%08lX"), (unsigned long)lines, (unsigned long)chars,
+                     (unsigned long)(sum >> 32), (unsigned long)(sum & 0xFFFFFFFFu));
 }
 
 // The measure's seal matches its closing key (trailing blanks and CR of the value aside).

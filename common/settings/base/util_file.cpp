@@ -44,7 +44,7 @@ int PathDeleteMatching(LPCWSTR pattern)
     do {
         if (!lstrcmpiW(fd.cFileName, TEXT(".")) || !lstrcmpiW(fd.cFileName, TEXT(".."))) continue;
         int n = lstrlenW(fd.cFileName);
-        if (dirLen + n + 1 > MAX_PATH) continue;   // a path too long for the buffer is skipped
+        if (dirLen + n + 1 > MAX_PATH) continue;  // a path too long for the buffer is skipped
         CopyMemory(buf + dirLen, fd.cFileName, (size_t)(n + 1) * sizeof(WCHAR));
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link is removed itself; its attributes are not reset, since that would
@@ -126,8 +126,9 @@ static int ReplaceByCopy(LPCWSTR source, LPCWSTR target)
     int n = lstrlenW(target);
     if (n + 2 + 16 + 1 > MAX_PATH) return 0;
     // Unique per thread of the machine: process and thread id.
-    StringCchPrintfW(temp, ARRAYSIZE(temp), TEXT("%s.~%08lX%08lX"), target, (LONG)GetCurrentProcessId(), (LONG)GetCurrentThreadId());
-    SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL);   // a left-over of a crashed copy
+    StringCchPrintfW(temp, ARRAYSIZE(temp), TEXT("%s.~%08lX%08lX"), target, (LONG)GetCurrentProcessId(),
+                     (LONG)GetCurrentThreadId());
+    SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL);  // a left-over of a crashed copy
     DeleteFileW(temp);
     if (!PathCopyFile(source, temp, FALSE)) {
         SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL);
@@ -163,15 +164,9 @@ static int ApplyCopyRules(LPCWSTR source, LPCWSTR target, int mode, int compareM
 }
 
 // The printer handle that driver-file queries go through.
-static HANDLE DriverHandle(DriverContext* ctx)
-{
-    return ctx->secondPrinter ? ctx->secondPrinter : ctx->printer;
-}
+static HANDLE DriverHandle(DriverContext* ctx) { return ctx->secondPrinter ? ctx->secondPrinter : ctx->printer; }
 
-static DRIVER_INFO_3W* ContextDriverInfo(DriverContext* ctx)
-{
-    return ctx->work ? ctx->work->identity.driverInfo : NULL;
-}
+static DRIVER_INFO_3W* ContextDriverInfo(DriverContext* ctx) { return ctx->work ? ctx->work->identity.driverInfo : NULL; }
 
 int PathSyncToSystemDir(LPCWSTR targetName, LPCWSTR sourceName, int mode, DriverContext* ctx)
 {
@@ -191,8 +186,8 @@ int PathSyncFromDriverDirCmp(LPCWSTR targetPath, LPCWSTR sourceName, int mode, D
     if (lstrlenW(targetPath) >= MAX_PATH) return 0;
     WCHAR source[MAX_PATH];
     source[0] = 0;
-    PathJoinDriverDirFromInfo(source, MAX_PATH, sourceName ? sourceName : PathGetBaseName(targetPath),
-                              DriverHandle(ctx), ContextDriverInfo(ctx));
+    PathJoinDriverDirFromInfo(source, MAX_PATH, sourceName ? sourceName : PathGetBaseName(targetPath), DriverHandle(ctx),
+                              ContextDriverInfo(ctx));
     return ApplyCopyRules(source, targetPath, mode, compareMode);
 }
 

@@ -51,8 +51,15 @@ bool ParseSpec(const WCHAR*& p, Spec* s)
     if (!*p) return false;
     p++;
     switch (s->conv) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': return true;
-    case 'c': case 's': case 'S': return s->bits != 64;
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o': return true;
+    case 'c':
+    case 's':
+    case 'S': return s->bits != 64;
     }
     return false;  // %n, floating point and anything else
 }
@@ -61,8 +68,12 @@ bool ParseSpec(const WCHAR*& p, Spec* s)
 int KindOf(const Spec& s)
 {
     switch (s.conv) {
-    case 'd': case 'i': return PLAT_FMT_INT;
-    case 'u': case 'x': case 'X': case 'o': return PLAT_FMT_UINT;
+    case 'd':
+    case 'i': return PLAT_FMT_INT;
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o': return PLAT_FMT_UINT;
     case 'c': return PLAT_FMT_CHAR;
     case 's': return s.narrow ? PLAT_FMT_STR : PLAT_FMT_WSTR;
     case 'S': return s.wide ? PLAT_FMT_WSTR : PLAT_FMT_STR;
@@ -189,7 +200,7 @@ bool Walk(LPCWSTR format, const int* kinds, const PLAT_FMT_ARG* args, UINT count
     }
     return used == count;
 }
-} // namespace
+}  // namespace
 
 int PlatFormatCheckedW(LPWSTR out, size_t cch, LPCWSTR format, const PLAT_FMT_ARG* args, UINT count)
 {

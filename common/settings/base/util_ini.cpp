@@ -10,10 +10,7 @@ LPWSTR IniSanitizeSectionName(LPWSTR name)
     return name;
 }
 
-LPCWSTR IniGetBatchInstallDoneKey(void)
-{
-    return TEXT("BatchInstallDone");
-}
+LPCWSTR IniGetBatchInstallDoneKey(void) { return TEXT("BatchInstallDone"); }
 
 // The section name as the profile API is to see it: the caller's own name when it holds no
 // bracket, else a sanitised copy (at least 261 characters, longer names whole) that
@@ -171,8 +168,7 @@ DWORD IniGetStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD siz
 // Opens the file for reading and writing, creating it empty when missing.
 static HANDLE OpenForTime(LPCWSTR file)
 {
-    return CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       NULL);
+    return CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
 }
 
 BOOL IniWriteStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode)

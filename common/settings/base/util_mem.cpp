@@ -39,8 +39,7 @@ LPWSTR UtilAnsiToWide(LPWSTR out, LPCSTR ansi, int capacity)
     }
     if (n < capacity) out[n] = 0;
     // A cut between the two halves of a surrogate pair would leave half a character.
-    if (n >= capacity && capacity >= 2 && out[capacity - 2] >= 0xD800 && out[capacity - 2] <= 0xDBFF)
-        out[capacity - 2] = 0;
+    if (n >= capacity && capacity >= 2 && out[capacity - 2] >= 0xD800 && out[capacity - 2] <= 0xDBFF) out[capacity - 2] = 0;
     out[capacity - 1] = 0;
     return out;
 }

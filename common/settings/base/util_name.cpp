@@ -53,10 +53,7 @@ BOOL PathHasShortExt(LPCWSTR path)
     return stem > 0 && ext >= 1 && ext <= 3;
 }
 
-int PathCheckShortExt(LPCWSTR path)
-{
-    return PathHasShortExt(path) ? 1 : 0;
-}
+int PathCheckShortExt(LPCWSTR path) { return PathHasShortExt(path) ? 1 : 0; }
 
 int PathReplaceExt(LPWSTR out, LPCWSTR fileName, LPCWSTR ext)
 {
@@ -90,7 +87,4 @@ int PathReplaceExt(LPWSTR out, LPCWSTR fileName, LPCWSTR ext)
     return 1;
 }
 
-int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName)
-{
-    return PathReplaceExt(out, fileName, TEXT("vsq"));
-}
+int PathReplaceExtQuality(LPWSTR out, LPCWSTR fileName) { return PathReplaceExt(out, fileName, TEXT("vsq")); }

@@ -20,10 +20,7 @@ static LPWSTR JoinDirName(LPWSTR buf, int size, LPCWSTR dir, LPCWSTR name)
     return buf;
 }
 
-static BOOL BadJoinArgs(LPWSTR buf, int size, LPCWSTR name)
-{
-    return !buf || !name || size <= 0;
-}
+static BOOL BadJoinArgs(LPWSTR buf, int size, LPCWSTR name) { return !buf || !name || size <= 0; }
 
 int PathGetSystemWindowsDir(LPWSTR buf, int size)
 {

@@ -27,11 +27,10 @@ static PSECURITY_DESCRIPTOR BuildDacl(SID_IDENTIFIER_AUTHORITY* usersAuthority, 
         sd = (PSECURITY_DESCRIPTOR)LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
         if (!sd || !InitializeSecurityDescriptor(sd, SECURITY_DESCRIPTOR_REVISION)) break;
         if (!AllocateAndInitializeSid(usersAuthority, 1, usersRid, 0, 0, 0, 0, 0, 0, 0, &everyone)) break;
-        if (!AllocateAndInitializeSid(&g_ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
-                                      0, 0, 0, 0, &admins))
+        if (!AllocateAndInitializeSid(&g_ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                      0, &admins))
             break;
-        if (!AllocateAndInitializeSid(&g_ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system))
-            break;
+        if (!AllocateAndInitializeSid(&g_ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system)) break;
         DWORD aceBase = sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD);
         DWORD size = sizeof(ACL) + 3 * aceBase + GetLengthSid(everyone) + GetLengthSid(admins) + GetLengthSid(system);
         acl = (PACL)LocalAlloc(LPTR, size);
@@ -79,8 +78,8 @@ void SecFreeDacl(PSECURITY_DESCRIPTOR sd)
 PSECURITY_DESCRIPTOR SecBuildAdminOwner(void)
 {
     PSID admins = NULL;
-    if (!AllocateAndInitializeSid(&g_ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
-                                  0, 0, &admins))
+    if (!AllocateAndInitializeSid(&g_ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &admins))
         return NULL;
     PSECURITY_DESCRIPTOR sd = (PSECURITY_DESCRIPTOR)UtilAllocZero(SECURITY_DESCRIPTOR_MIN_LENGTH);
     if (!sd) {

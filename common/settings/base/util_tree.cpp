@@ -6,10 +6,7 @@
 #include "util.h"
 #include "loc_dirs.h"
 
-static BOOL IsDotEntry(LPCWSTR name)
-{
-    return !lstrcmpiW(name, TEXT(".")) || !lstrcmpiW(name, TEXT(".."));
-}
+static BOOL IsDotEntry(LPCWSTR name) { return !lstrcmpiW(name, TEXT(".")) || !lstrcmpiW(name, TEXT("..")); }
 
 // Removes a link entry (symbolic link, junction or other reparse point) without touching
 // its target.
@@ -36,7 +33,7 @@ int PathForEachEntry(LPCWSTR directory, PathEntryFn visit, void* user)
     do {
         if (IsDotEntry(fd.cFileName)) continue;
         int n = lstrlenW(fd.cFileName);
-        if (d + 1 + n + 1 > MAX_PATH) continue;   // too long for the walk's buffer: skipped
+        if (d + 1 + n + 1 > MAX_PATH) continue;  // too long for the walk's buffer: skipped
         path[d] = '\\';
         CopyMemory(path + d + 1, fd.cFileName, (size_t)(n + 1) * sizeof(WCHAR));
         visit(path, &fd, user);

@@ -7,13 +7,13 @@
 typedef struct SettingsValueBlock SettingsValueBlock;
 
 enum {
-    VB_PUBLIC_SIZE = 220,       // DEVMODEW
-    VB_PRIVATE_SIZE = 1016,     // dmDriverExtra
-    VB_EXCHANGE_SIZE = 1236,    // public + private: the devmode that leaves the context
+    VB_PUBLIC_SIZE = 220,     // DEVMODEW
+    VB_PRIVATE_SIZE = 1016,   // dmDriverExtra
+    VB_EXCHANGE_SIZE = 1236,  // public + private: the devmode that leaves the context
     VB_SECTION1_SIZE = 1236,
     VB_SECTION2_SIZE = 5264,
     VB_SECTION3_SIZE = 4136,
-    VB_BLOCK_SIZE = 10636,      // whole block: section 1 + 2 + 3
+    VB_BLOCK_SIZE = 10636,  // whole block: section 1 + 2 + 3
     VB_SECTION1_BASE = 0,
     VB_SECTION2_BASE = 1236,
     VB_SECTION3_BASE = 6500,
@@ -27,16 +27,36 @@ enum {
 };
 static_assert(VB_SECTION1_SIZE + VB_SECTION2_SIZE + VB_SECTION3_SIZE == VB_BLOCK_SIZE, "value block size");
 static_assert(VB_SECTION2_BASE + VB_SECTION2_SIZE == VB_SECTION3_BASE, "section 3 follows section 2");
-static_assert(VB_OFS_LIST_SLOTS >= VB_SECTION2_BASE &&
-              VB_OFS_LIST_SLOTS + 8 * VB_LIST_SLOT_COUNT <= VB_SECTION3_BASE, "list slots lie in section 2");
+static_assert(VB_OFS_LIST_SLOTS >= VB_SECTION2_BASE && VB_OFS_LIST_SLOTS + 8 * VB_LIST_SLOT_COUNT <= VB_SECTION3_BASE,
+              "list slots lie in section 2");
 
 // Little-endian field access at any byte position.
-static inline UINT16 VbGetU16(const void* p) { UINT16 v; memcpy(&v, p, 2); return v; }
-static inline UINT32 VbGetU32(const void* p) { UINT32 v; memcpy(&v, p, 4); return v; }
-static inline UINT64 VbGetU64(const void* p) { UINT64 v; memcpy(&v, p, 8); return v; }
+static inline UINT16 VbGetU16(const void* p)
+{
+    UINT16 v;
+    memcpy(&v, p, 2);
+    return v;
+}
+static inline UINT32 VbGetU32(const void* p)
+{
+    UINT32 v;
+    memcpy(&v, p, 4);
+    return v;
+}
+static inline UINT64 VbGetU64(const void* p)
+{
+    UINT64 v;
+    memcpy(&v, p, 8);
+    return v;
+}
 static inline void VbPutU16(void* p, UINT16 v) { memcpy(p, &v, 2); }
 static inline void VbPutU32(void* p, UINT32 v) { memcpy(p, &v, 4); }
-static inline void* VbGetPtr(const void* p) { void* v; memcpy(&v, p, sizeof v); return v; }
+static inline void* VbGetPtr(const void* p)
+{
+    void* v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
 static inline void VbPutPtr(void* p, const void* v) { memcpy(p, &v, sizeof v); }
 
 static inline BYTE* VbBytes(SettingsValueBlock* b) { return (BYTE*)b; }

@@ -27,11 +27,26 @@ typedef struct {
     LPCSTR s;
 } PLAT_FMT_ARG;
 
-#define PLAT_FMT_ARG_INT(v) {PLAT_FMT_INT, (LONGLONG)(v), 0, NULL, NULL}
-#define PLAT_FMT_ARG_UINT(v) {PLAT_FMT_UINT, 0, (ULONGLONG)(v), NULL, NULL}
-#define PLAT_FMT_ARG_WSTR(v) {PLAT_FMT_WSTR, 0, 0, (v), NULL}
-#define PLAT_FMT_ARG_STR(v) {PLAT_FMT_STR, 0, 0, NULL, (v)}
-#define PLAT_FMT_ARG_CHAR(v) {PLAT_FMT_CHAR, (LONGLONG)(WCHAR)(v), 0, NULL, NULL}
+#define PLAT_FMT_ARG_INT(v)                        \
+    {                                              \
+        PLAT_FMT_INT, (LONGLONG)(v), 0, NULL, NULL \
+    }
+#define PLAT_FMT_ARG_UINT(v)                         \
+    {                                                \
+        PLAT_FMT_UINT, 0, (ULONGLONG)(v), NULL, NULL \
+    }
+#define PLAT_FMT_ARG_WSTR(v)           \
+    {                                  \
+        PLAT_FMT_WSTR, 0, 0, (v), NULL \
+    }
+#define PLAT_FMT_ARG_STR(v)           \
+    {                                 \
+        PLAT_FMT_STR, 0, 0, NULL, (v) \
+    }
+#define PLAT_FMT_ARG_CHAR(v)                               \
+    {                                                      \
+        PLAT_FMT_CHAR, (LONGLONG)(WCHAR)(v), 0, NULL, NULL \
+    }
 
 VPLX_BEGIN_DECLS
 // Formats into out (cchOut units with the terminator). The length written, or -1: with

@@ -11,10 +11,15 @@
 #include "settings/base/util.h"
 
 enum {
-    LINE_OTHER = 0, LINE_SECTION = 1, LINE_ENTRY = 2,
-    ENC_ANSI = 0, ENC_UTF8 = 1, ENC_UTF16LE = 2, ENC_UTF16BE = 3,
+    LINE_OTHER = 0,
+    LINE_SECTION = 1,
+    LINE_ENTRY = 2,
+    ENC_ANSI = 0,
+    ENC_UTF8 = 1,
+    ENC_UTF16LE = 2,
+    ENC_UTF16BE = 3,
     LARGE_FILE_BYTES = 65536,
-    MAX_FILE_BYTES = 0x10000000,    // 256 MiB: more is no settings file
+    MAX_FILE_BYTES = 0x10000000,  // 256 MiB: more is no settings file
 };
 
 // ---- characters --------------------------------------------------------------------------------------
@@ -55,7 +60,7 @@ static UINT32 Length(LPCWSTR s)
 
 // Names kept as (offset, length) into the output text; open addressing over a power of two.
 typedef struct _NameSet {
-    UINT32* slots;      // offset + 1, 0 for a free slot
+    UINT32* slots;  // offset + 1, 0 for a free slot
     UINT32* lengths;
     UINT32 mask;
 } NameSet;
@@ -77,10 +82,7 @@ static void SetFree(NameSet* s)
 }
 
 // Forgets every name (a new section starts).
-static void SetClear(NameSet* s)
-{
-    ZeroMemory(s->slots, (s->mask + 1) * sizeof(UINT32));
-}
+static void SetClear(NameSet* s) { ZeroMemory(s->slots, (s->mask + 1) * sizeof(UINT32)); }
 
 static UINT32 Hash(const WCHAR* p, UINT32 n)
 {
@@ -108,7 +110,7 @@ typedef struct _Canon {
     WCHAR* out;
     UINT32 used;
     NameSet sections, keys;
-    BOOL inSection;     // entries are kept (a first section is open)
+    BOOL inSection;  // entries are kept (a first section is open)
 } Canon;
 
 static void Put(Canon* c, const WCHAR* p, UINT32 n)
@@ -201,7 +203,7 @@ WCHAR* VsuParseText(const BYTE* bytes, DWORD size)
     else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) encoding = ENC_UTF16BE, start = 2;
     else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) encoding = ENC_UTF8, start = 3;
     DWORD unit = encoding >= ENC_UTF16LE ? 2 : 1;
-    DWORD end = start + (size - start) / unit * unit;   // an odd last byte of UTF-16 is dropped
+    DWORD end = start + (size - start) / unit * unit;  // an odd last byte of UTF-16 is dropped
 
     // A line decodes to at most one character per byte; the canonical line adds at most "[]\n"
     // (three characters) to it.
@@ -387,9 +389,10 @@ INT32 VsuReadSectionInt(LPCWSTR key, INT32 def, const WCHAR* section, UINT32* cu
     UINT32 v = 0;
     for (; *p; p++) {
         WCHAR ch = *p;
-        UINT32 d = (ch >= '0' && ch <= '9') ? (UINT32)(ch - '0')
-                 : (ch >= 'a' && ch <= 'f') ? (UINT32)(ch - 'a' + 10)
-                 : (ch >= 'A' && ch <= 'F') ? (UINT32)(ch - 'A' + 10) : 99u;
+        UINT32 d = (ch >= '0' && ch <= '9')   ? (UINT32)(ch - '0')
+                   : (ch >= 'a' && ch <= 'f') ? (UINT32)(ch - 'a' + 10)
+                   : (ch >= 'A' && ch <= 'F') ? (UINT32)(ch - 'A' + 10)
+                                              : 99u;
         if (d >= base) break;
         v = v * base + d;
     }

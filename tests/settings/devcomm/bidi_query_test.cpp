@@ -17,24 +17,23 @@
 namespace {
 
 // A printer with trays, options, memory and versions.
-const char kFullPrinter[] =
-    "model = NOVRA TQ K736\n"
-    "trays = 3, 4, 1, 5\n"
-    "papers = 23 58 22 0\n"
-    "media = 1 3 0 6\n"
-    "attributes = 0x1 0x4 0x208 0x0\n"
-    "options = 1 3 105 106\n"
-    "memory = 524288\n"
-    "system = SYS 1.23\n"
-    "emulation = EMU 4.5\n"
-    "other = OTHER-TEXT\n"
-    "memorytype = 2\n";
+const char kFullPrinter[] = "model = NOVRA TQ K736\n"
+                            "trays = 3, 4, 1, 5\n"
+                            "papers = 23 58 22 0\n"
+                            "media = 1 3 0 6\n"
+                            "attributes = 0x1 0x4 0x208 0x0\n"
+                            "options = 1 3 105 106\n"
+                            "memory = 524288\n"
+                            "system = SYS 1.23\n"
+                            "emulation = EMU 4.5\n"
+                            "other = OTHER-TEXT\n"
+                            "memorytype = 2\n";
 
 // Events the feature modules saw, with the answers a test module gives.
 struct EventLog {
     std::vector<std::string> seen;
-    INT32 details = 1;             // answer to 21
-    UINT64 separatorFor = 0x200;   // event 8 answers yes for attribute words with one of these bits
+    INT32 details = 1;            // answer to 21
+    UINT64 separatorFor = 0x200;  // event 8 answers yes for attribute words with one of these bits
 } g_Events;
 
 INT32 RecordEvent(DriverContext* ctx, UINT event, void* data, void* priv)
@@ -105,20 +104,37 @@ TEST_F(BidiQueryTest, FullQueryGivesTheGoldenItemsAndPrinterData)
     for (UINT16 id : {10111, 10112, 10113, 10138}) Set(id, 0);
     Set(ITEM_vdmOutputOptionTypeHDD, 0);
     EXPECT_EQ(BidiQueryDeviceInfoSilent(ctx_), 1);
-    struct { UINT16 id; LONG_PTR want; const char* what; } golden[] = {
+    struct {
+        UINT16 id;
+        LONG_PTR want;
+        const char* what;
+    } golden[] = {
         {ITEM_vdmBiDirect, 1, "bidi on"},
-        {10111, 1, "tray 1 present"}, {10112, 1, "tray 2 present"}, {10138, 1, "manual tray present"},
-        {10113, 1, "tray 3 present"}, {10114, 0, "tray 4 not reported"},
-        {10175, 1, "tray 1 paper A4 (23)"}, {10143, 0, "tray 1 portrait"},
+        {10111, 1, "tray 1 present"},
+        {10112, 1, "tray 2 present"},
+        {10138, 1, "manual tray present"},
+        {10113, 1, "tray 3 present"},
+        {10114, 0, "tray 4 not reported"},
+        {10175, 1, "tray 1 paper A4 (23)"},
+        {10143, 0, "tray 1 portrait"},
         {10176, 3, "tray 2 paper (58)"},
-        {10202, 1, "manual tray paper from the second list"}, {10170, 0, "manual tray orientation stays 0"},
+        {10202, 1, "manual tray paper from the second list"},
+        {10170, 0, "manual tray orientation stays 0"},
         {10177, 0, "tray 3 paper code 0 is an empty tray"},
-        {10207, 1, "tray 1 media"}, {10208, 2, "tray 2 media (3)"}, {10234, 1, "manual media 0 becomes 1"},
-        {10239, 1, "tray 1 locked"}, {10240, 0, "tray 2 unlocked"}, {10266, 0, "manual tray unlocked"},
-        {ITEM_vdmSourceOptionTypeDuplex, 1, "duplex"}, {ITEM_vdmOutputOptionTypeHDD, 1, "hard disk"},
-        {ITEM_vdmSourceOptionType1Step, 1, "1-step"}, {ITEM_vdm1StepOptionNum, 2, "1-step number from 106"},
-        {ITEM_vdmPrinterMemory, 512, "524288 / 1024"}, {ITEM_vdmMemoryType, 0, "memory type 2"},
-        {ITEM_vdmCoverDefTray, 3, "cover candidate code 4"}, {ITEM_vdmMPDefTray, 4, "mark sheet: the manual tray"},
+        {10207, 1, "tray 1 media"},
+        {10208, 2, "tray 2 media (3)"},
+        {10234, 1, "manual media 0 becomes 1"},
+        {10239, 1, "tray 1 locked"},
+        {10240, 0, "tray 2 unlocked"},
+        {10266, 0, "manual tray unlocked"},
+        {ITEM_vdmSourceOptionTypeDuplex, 1, "duplex"},
+        {ITEM_vdmOutputOptionTypeHDD, 1, "hard disk"},
+        {ITEM_vdmSourceOptionType1Step, 1, "1-step"},
+        {ITEM_vdm1StepOptionNum, 2, "1-step number from 106"},
+        {ITEM_vdmPrinterMemory, 512, "524288 / 1024"},
+        {ITEM_vdmMemoryType, 0, "memory type 2"},
+        {ITEM_vdmCoverDefTray, 3, "cover candidate code 4"},
+        {ITEM_vdmMPDefTray, 4, "mark sheet: the manual tray"},
         {ITEM_vdmReverseCoverDefTray, 4, "reverse cover: manual tray"},
         {ITEM_vdmTrayChapterSep1, 1u << 27, "separator 1: the manual tray's lock number"},
     };
@@ -150,13 +166,9 @@ TEST_F(BidiQueryTest, EventsComeInOrder)
 {
     Printer(kFullPrinter);
     ASSERT_EQ(BidiQueryDeviceInfoSilent(ctx_), 1);
-    const std::vector<std::string> want = {
-        "21", "10",
-        "8 1 1", "8 1 2", "8 1 3", "8 1 0",
-        "8 4 1", "8 4 2", "8 4 3", "8 4 0",
-        "8 208 1", "8 208 2", "8 208 3", "8 208 0", "9 208 4",
-        "8 0 1", "8 0 2", "8 0 3", "8 0 0",
-        "22"};
+    const std::vector<std::string> want = {"21",      "10",    "8 1 1", "8 1 2",   "8 1 3",   "8 1 0",   "8 4 1",
+                                           "8 4 2",   "8 4 3", "8 4 0", "8 208 1", "8 208 2", "8 208 3", "8 208 0",
+                                           "9 208 4", "8 0 1", "8 0 2", "8 0 3",   "8 0 0",   "22"};
     EXPECT_EQ(g_Events.seen, want);
 }
 
@@ -194,11 +206,11 @@ TEST_F(BidiQueryTest, OutcomeByPrinterAndSwitches)
     struct Case {
         const char* what;
         std::string fixture;
-        const char16_t* support;   // bIsBIDISupportForVPLX
+        const char16_t* support;  // bIsBIDISupportForVPLX
         bool module;
         INT32 result;
         LONG_PTR biDirect;
-        int opens;                 // module opens
+        int opens;  // module opens
     } cases[] = {
         {"answers", kFullPrinter, NULL, true, 1, 1, 2},
         {"support switch 2", kFullPrinter, u"2", true, 1, 0, 0},
@@ -222,11 +234,9 @@ TEST_F(BidiQueryTest, OutcomeByPrinterAndSwitches)
         ItemSetString(ctx_, ItemFindById(ctx_, ITEM_vdmSystemVersion), u"old");
         EXPECT_EQ(BidiQueryDeviceInfoSilent(ctx_), c.result);
         EXPECT_EQ(Get(ITEM_vdmBiDirect), c.biDirect);
-        EXPECT_EQ(Count("open ok=") , c.opens);
+        EXPECT_EQ(Count("open ok="), c.opens);
         EXPECT_EQ(Count("open ok="), Count("close")) << "every open is closed";
-        if (!c.result) {
-            EXPECT_EQ(Text(ITEM_vdmSystemVersion), "");
-        }
+        if (!c.result) { EXPECT_EQ(Text(ITEM_vdmSystemVersion), ""); }
     }
 }
 
@@ -249,9 +259,9 @@ TEST_F(BidiQueryTest, ModelCheck)
 {
     struct Case {
         const char* what;
-        const char16_t* models1;   // "Models1" entry
+        const char16_t* models1;  // "Models1" entry
         const char16_t* models2;
-        const char16_t* check;     // bIsBIDISupportForVPLXModel
+        const char16_t* check;  // bIsBIDISupportForVPLXModel
         const char* printer;
         INT32 result;
     } cases[] = {
@@ -318,8 +328,8 @@ TEST_F(BidiQueryTest, HostileAnswersStayInsideTheirBuffers)
         {"memory below a megabyte is refused", "memory = 1023\n", ITEM_vdmPrinterMemory, 64, NULL},
         {"memory 4294967295 is refused", "memory = 4294967295\n", ITEM_vdmPrinterMemory, 64, NULL},
         {"256 MB given in bytes is refused", "memory = 268435456\n", ITEM_vdmPrinterMemory, 64, NULL},
-        {"128 MB, a size of the family this model does not offer, is refused", "memory = 131072\n",
-         ITEM_vdmPrinterMemory, 64, NULL},
+        {"128 MB, a size of the family this model does not offer, is refused", "memory = 131072\n", ITEM_vdmPrinterMemory,
+         64, NULL},
         {"1200 MB, no size of the family, is refused", "memory = 1228800\n", ITEM_vdmPrinterMemory, 64, NULL},
     };
     for (const Case& c : cases) {
@@ -345,9 +355,7 @@ TEST_F(BidiQueryTest, HostileAnswersStayInsideTheirBuffers)
             EXPECT_EQ(std::to_string(told), c.extra.substr(9, c.extra.size() - 10));
             EXPECT_EQ(Get(10111), 1) << "tray 1 present";
         }
-        if (std::string(c.what).find("size 0") != std::string::npos) {
-            EXPECT_EQ(Count("ext 2 "), 0);
-        }
+        if (std::string(c.what).find("size 0") != std::string::npos) { EXPECT_EQ(Count("ext 2 "), 0); }
     }
 }
 
@@ -397,25 +405,38 @@ TEST_F(BidiQueryTest, TwoThreadsQueryAtOnce)
 
 TEST(BidiCodes, Lookups)
 {
-    struct { UINT32 code; UINT16 tray; } trays[] = {{3, 1}, {4, 3}, {5, 2}, {1, 4}, {2, 0}, {6, 0}, {0, 0}, {999, 0}};
+    struct {
+        UINT32 code;
+        UINT16 tray;
+    } trays[] = {{3, 1}, {4, 3}, {5, 2}, {1, 4}, {2, 0}, {6, 0}, {0, 0}, {999, 0}};
     for (const auto& t : trays) EXPECT_EQ(BidiMapDeviceCode(t.code), t.tray) << t.code;
-    struct { UINT32 code; UINT16 paper, orientation; } papers[] = {
-        {0, 0, 0}, {1, 0, 0}, {2, 449, 0}, {23, 1, 0}, {22, 1, 1}, {284, 562, 0}, {109, 545, 1}, {9999, 0, 0}};
+    struct {
+        UINT32 code;
+        UINT16 paper, orientation;
+    } papers[] = {{0, 0, 0}, {1, 0, 0}, {2, 449, 0}, {23, 1, 0}, {22, 1, 1}, {284, 562, 0}, {109, 545, 1}, {9999, 0, 0}};
     for (const auto& p : papers) {
         UINT16 o = 7;
         EXPECT_EQ(BidiMapPaper(p.code, &o), p.paper) << p.code;
         EXPECT_EQ(o, p.orientation) << p.code;
     }
-    struct { UINT32 code; UINT16 media; } media[] = {{0, 0}, {1, 1}, {6, 257}, {115, 1040}, {116, 0}};
+    struct {
+        UINT32 code;
+        UINT16 media;
+    } media[] = {{0, 0}, {1, 1}, {6, 257}, {115, 1040}, {116, 0}};
     for (const auto& m : media) EXPECT_EQ(BidiMapMedia(m.code), m.media) << m.code;
-    struct { UINT32 code; UINT16 item; } options[] = {{1, 10014}, {3, 10070}, {105, 10023}, {106, 10023}, {16, 10021}, {2, 0}};
+    struct {
+        UINT32 code;
+        UINT16 item;
+    } options[] = {{1, 10014}, {3, 10070}, {105, 10023}, {106, 10023}, {16, 10021}, {2, 0}};
     for (const auto& o : options) EXPECT_EQ(BidiMapOption(o.code), o.item) << o.code;
 }
 
 TEST(BidiCodes, PreferredTray)
 {
-    struct { std::vector<UINT32> candidates; UINT32 want; } cases[] = {
-        {{4, 3}, 3}, {{0, 0}, 3}, {{}, 3}, {{101, 2, 0}, 2}, {{999, 101}, 101}, {{999}, 3}, {{1, 2}, 2}};
+    struct {
+        std::vector<UINT32> candidates;
+        UINT32 want;
+    } cases[] = {{{4, 3}, 3}, {{0, 0}, 3}, {{}, 3}, {{101, 2, 0}, 2}, {{999, 101}, 101}, {{999}, 3}, {{1, 2}, 2}};
     for (const auto& c : cases) EXPECT_EQ(BidiPickPreferredTray(c.candidates.data(), (UINT)c.candidates.size()), c.want);
 }
 

@@ -69,7 +69,7 @@ TEST_F(BidiStateTest, StartOfADocumentSheetDecidesWhetherToQuery)
 {
     struct Row {
         const char* name;
-        int dataFlag;               // printer data "BidiFlag", -1 none
+        int dataFlag;  // printer data "BidiFlag", -1 none
         const char* cacheKeys;
         BOOL connection;
         int queries;
@@ -119,7 +119,7 @@ TEST_F(BidiStateTest, DefaultTraysAreHandedOverOnce)
         const char* name;
         int dataEx;
         const char* cacheKeys;
-        BOOL writable;              // printer data "BidiFlag" present, so the rewrite works
+        BOOL writable;  // printer data "BidiFlag" present, so the rewrite works
         INT32 stored;
     };
     const Row rows[] = {
@@ -193,7 +193,7 @@ TEST_F(BidiStateTest, CacheSectionSavesAndLoadsTheDeviceItems)
     DriverContext* other = Open(0);
     ASSERT_NE(other, nullptr);
     EXPECT_TRUE(BidiHasCachedBidiFlag(other));
-    BidiLoadDeviceStateSection(other);       // (empty texts count as items not read)
+    BidiLoadDeviceStateSection(other);  // (empty texts count as items not read)
     EXPECT_EQ(CtxGetFileLoadError(other), VSU_STATUS_OK);
     EXPECT_EQ(Stored(other, ITEM_vdmCoverDefTray), 6);
     EXPECT_EQ(DmGetCurBidiFunc(other), 0x21u);

@@ -21,8 +21,8 @@ namespace {
 struct FieldCase {
     UINT32 code;
     UINT16 item;
-    const char16_t* value;   // what the library holds or is sent
-    const char* setting;     // the setting's text after a fetch
+    const char16_t* value;  // what the library holds or is sent
+    const char* setting;    // the setting's text after a fetch
 };
 
 // One row per job field; values longer than the setting are cut when fetched.
@@ -72,7 +72,7 @@ TEST_F(JobCredTest, FieldTableOrderMasksAndVersions)
         if (!r->itemId || r->code == 7 || r->code == 258) continue;
         EXPECT_LE(ItemStringCapacity(ItemFindById(ctx_, r->itemId)) - 1, r->capacity) << r->code;
     }
-    EXPECT_EQ(JobCredEffectiveMask(ctx_, 0x389F), 0x389Fu);   // the authentication feature is on
+    EXPECT_EQ(JobCredEffectiveMask(ctx_, 0x389F), 0x389Fu);  // the authentication feature is on
 }
 
 // ---- binding ------------------------------------------------------------------------------------------
@@ -85,9 +85,15 @@ TEST_F(JobCredTest, SelfContainedRequestLoadsAndFreesTheLibrary)
     EXPECT_EQ(Text(204), "Owner");
     EXPECT_TRUE(BindingEmpty());
     std::vector<std::string> expect = {
-        "load", "get-interface 517 -> 0x0", "open VPLX Test -> 0x0", "state 2 -> 0x0 state=1",
-        "get 2 type=1 size=0 -> 0x20000001 needed=12", "get 2 type=1 size=12 -> 0x0 needed=12", "close -> 0x0",
-        "dispose", "unload tables=0 sessions=0",
+        "load",
+        "get-interface 517 -> 0x0",
+        "open VPLX Test -> 0x0",
+        "state 2 -> 0x0 state=1",
+        "get 2 type=1 size=0 -> 0x20000001 needed=12",
+        "get 2 type=1 size=12 -> 0x0 needed=12",
+        "close -> 0x0",
+        "dispose",
+        "unload tables=0 sessions=0",
     };
     EXPECT_EQ(Journal(), expect);
 }
@@ -133,7 +139,7 @@ TEST_F(JobCredTest, MissingLibraryExportOrVersion)
 {
     struct Case {
         const char* name;
-        int library;              // 0 none, 1 the stand-in, 2 another module, 3 not a module
+        int library;  // 0 none, 1 the stand-in, 2 another module, 3 not a module
         const char16_t* key;
         const char16_t* value;
         UINT32 result;
@@ -163,9 +169,7 @@ TEST_F(JobCredTest, MissingLibraryExportOrVersion)
         EXPECT_EQ(JobCredClose(ctx_), 0u);
         EXPECT_EQ(JobCredSyncFields(ctx_), 0u);
         EXPECT_EQ(Text(204), "unchanged");
-        if (c.library == 1) {
-            EXPECT_EQ(Journal().back(), "unload tables=0 sessions=0");
-        }
+        if (c.library == 1) { EXPECT_EQ(Journal().back(), "unload tables=0 sessions=0"); }
         ClearJournal();
     }
 }
@@ -231,8 +235,8 @@ TEST_F(JobCredTest, EachFieldIsSent)
         // The whole buffer goes, twice its capacity in bytes.
         std::vector<std::string> puts = JournalLines("put ");
         ASSERT_EQ(puts.size(), 1u);
-        EXPECT_EQ(puts[0], "put " + std::to_string(f.code) + " type=1 size=" +
-                               std::to_string(2 * JobCredFindField(f.code)->capacity) + " -> 0x0");
+        EXPECT_EQ(puts[0], "put " + std::to_string(f.code) +
+                               " type=1 size=" + std::to_string(2 * JobCredFindField(f.code)->capacity) + " -> 0x0");
     }
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, 232, 42, NULL));
     EXPECT_EQ(JobCredPushFields(ctx_, 0x40), 0u);
@@ -289,7 +293,7 @@ TEST_F(JobCredTest, MasksSelectTheFields)
         {0x189E, {2, 3, 4, 5, 8, 9, 10}},
         {0x1, {1}},
         {0x2000, {11}},
-        {0x700, {}},   // the identity is sent only: nothing is fetched for it
+        {0x700, {}},  // the identity is sent only: nothing is fetched for it
         {0x60, {6, 7}},
     };
     for (const Case& c : cases) {
@@ -309,7 +313,8 @@ TEST_F(JobCredTest, MasksSelectTheFields)
         // Fields are asked in table order, and only the masked ones.
         std::vector<std::string> states = JournalLines("state ");
         ASSERT_EQ(states.size(), c.fetched.size());
-        for (size_t i = 0; i < states.size(); i++) EXPECT_EQ(states[i], "state " + std::to_string(c.fetched[i]) + " -> 0x0 state=1");
+        for (size_t i = 0; i < states.size(); i++)
+            EXPECT_EQ(states[i], "state " + std::to_string(c.fetched[i]) + " -> 0x0 state=1");
     }
 }
 
@@ -432,7 +437,7 @@ TEST_F(JobCredTest, ClearFieldsAndPutCleared)
     EXPECT_EQ(JobCredClearFields(ctx_, 0x60), 0u);
     EXPECT_EQ(Text(231), "");
     EXPECT_EQ(Stored(ctx_, 232), 0);
-    EXPECT_TRUE(Journal().empty());   // nothing is sent
+    EXPECT_TRUE(Journal().empty());  // nothing is sent
     // Identity codes are not cleared.
     EXPECT_EQ(JobCredClearField(ctx_, 257), JOBCRED_MORE_DATA);
     SetText(204, u"x");
@@ -466,7 +471,7 @@ TEST_F(JobCredTest, ClearFieldsAndPutCleared)
         EXPECT_EQ(Text(JobCredFieldItem(code)), "") << code;
         EXPECT_EQ(LibraryGet(code), u"<none>") << code;
     }
-    EXPECT_EQ(Text(203), "12345678");   // not in the mask
+    EXPECT_EQ(Text(203), "12345678");  // not in the mask
 }
 
 // ---- card authentication -------------------------------------------------------------------------------------------
@@ -512,12 +517,16 @@ TEST_F(JobCredTest, DocumentStartAsksForTheCardHolder)
         const char16_t* card;
         std::vector<std::string> expect;
     } cases[] = {
-        {"card", true, u"1",
+        {"card",
+         true,
+         u"1",
          {"load", "get-interface 517 -> 0x0", "open VPLX Test -> 0x0", "flags set=2 clear=0 -> 0x0", "property 9 1 -> 0x0",
           "flags set=0 clear=2 -> 0x0", "flags set=3 clear=0 -> 0x0", "ask card holder",
           "get 9 type=1 size=0 -> 0xE8 needed=0", "flags set=0 clear=3 -> 0x0", "close -> 0x0", "dispose",
           "unload tables=0 sessions=0"}},
-        {"no card", true, u"0",
+        {"no card",
+         true,
+         u"0",
          {"load", "get-interface 517 -> 0x0", "open VPLX Test -> 0x0", "flags set=2 clear=0 -> 0x0", "property 9 1 -> 0x0",
           "flags set=0 clear=2 -> 0x0", "close -> 0x0", "dispose", "unload tables=0 sessions=0"}},
         {"no library", false, nullptr, {}},

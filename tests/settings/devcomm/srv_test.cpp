@@ -37,7 +37,8 @@ extern "C" int rename(const char* from, const char* to)
 {
     {
         std::lock_guard<std::mutex> lock(g_renameLock);
-        if (!g_renameWatch.empty() && std::string(to).compare(0, g_renameWatch.size(), g_renameWatch) == 0) g_renamesWatched++;
+        if (!g_renameWatch.empty() && std::string(to).compare(0, g_renameWatch.size(), g_renameWatch) == 0)
+            g_renamesWatched++;
     }
     return (int)syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to);
 }
@@ -46,14 +47,13 @@ namespace {
 
 // A server queue "SERVERQ" of type 17 with a device-information file and a user settings file
 // listing one preset and one quality file.
-const char kServer[] =
-    "type = 17\n"
-    "server = SERVERQ\n"
-    "folder = C:\\srv\n"
-    "os = 6 1 7601 2\n"
-    "value.RAM = 00040000\n"
-    "value.HDD = 01000000\n"
-    "value.Tray1Field = 0100\n";   // the item has 4 bytes: not taken
+const char kServer[] = "type = 17\n"
+                       "server = SERVERQ\n"
+                       "folder = C:\\srv\n"
+                       "os = 6 1 7601 2\n"
+                       "value.RAM = 00040000\n"
+                       "value.HDD = 01000000\n"
+                       "value.Tray1Field = 0100\n";  // the item has 4 bytes: not taken
 
 class SrvTest : public BidiTest {
 protected:
@@ -99,7 +99,8 @@ protected:
     void Switch(DWORD value)
     {
         HKEY key;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SRV_SWITCH_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL),
+                  ERROR_SUCCESS);
         if (value) RegSetValueExW(key, SRV_SWITCH_VALUE, 0, REG_DWORD, (const BYTE*)&value, 4);
         else RegDeleteValueW(key, SRV_SWITCH_VALUE);
         RegCloseKey(key);
@@ -147,7 +148,7 @@ TEST_F(SrvTest, ConnectionState)
         bool terminal;
         DWORD sw;
         bool module;
-        int connection;   // "MirvexConnection": -1 absent
+        int connection;  // "MirvexConnection": -1 absent
         INT32 state;
     } cases[] = {
         {"available", true, 1, true, -1, SRV_STATE_AVAILABLE},
@@ -174,7 +175,11 @@ TEST_F(SrvTest, ConnectionState)
 
 TEST_F(SrvTest, RoadBFetchesPullsAndRecords)
 {
-    ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1) << [&] { std::string j; for (auto& l : ServerJournal()) j += l + "\n"; return j; }();
+    ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1) << [&] {
+        std::string j;
+        for (auto& l : ServerJournal()) j += l + "\n";
+        return j;
+    }();
     EXPECT_EQ(Dword(u"MirvexConnection"), 1u);
     EXPECT_EQ(Dword(u"MirvexIni"), 1u);
     EXPECT_EQ(Dword(u"PresetRefresh"), 1u);
@@ -195,8 +200,8 @@ TEST_F(SrvTest, RoadBFetchesPullsAndRecords)
         std::string name = l.substr(0, l.find(' '));
         if (order.empty() || order.back() != name) order.push_back(name);
     }
-    const std::vector<std::string> head = {"GetServerType", "SaveInformationClear", "PrintConfigConnectEx", "ClientOSType",
-                                           "RegFileGetSize", "GetDataFile"};
+    const std::vector<std::string> head = {"GetServerType", "SaveInformationClear", "PrintConfigConnectEx",
+                                           "ClientOSType",  "RegFileGetSize",       "GetDataFile"};
     ASSERT_GE(order.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + head.size()), head);
     const std::vector<std::string> tail = {"PrintConfigDisConnect", "SetDevmode"};
@@ -216,7 +221,7 @@ TEST_F(SrvTest, RoadBFailsAtEachStep)
     struct Case {
         const char* what;
         std::string extra;
-        int connects;   // PrintConfigConnectEx calls
+        int connects;  // PrintConfigConnectEx calls
     } cases[] = {
         {"type 19 is refused after the clear", "type = 19\n", 0},
         {"no server", "type = 5\n", 0},
@@ -240,9 +245,7 @@ TEST_F(SrvTest, RoadBFailsAtEachStep)
         EXPECT_EQ(SrvSyncFromServerMirvex(ctx_), 0);
         EXPECT_EQ(Dword(u"MirvexConnection"), 0xDEADu) << "not recorded";
         EXPECT_EQ(ServerCalls("PrintConfigConnectEx"), c.connects);
-        if (c.extra == "type = 19\n") {
-            EXPECT_EQ(ServerCalls("SaveInformationClear"), 1);
-        }
+        if (c.extra == "type = 19\n") { EXPECT_EQ(ServerCalls("SaveInformationClear"), 1); }
     }
 }
 
@@ -270,15 +273,15 @@ TEST_F(SrvTest, ListedFilesWalkToTheFirstEntryWithoutABackslash)
         const char* what;
         std::string list;
         INT32 result;
-        int fetches;   // GetDataFile calls, the device-information and user settings files included
+        int fetches;  // GetDataFile calls, the device-information and user settings files included
     } cases[] = {
         {"a count above the list", "Count=1001\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\n", 1, 3},
         {"a count that reads as negative", "Count=-1\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\n", 1, 3},
         {"an entry without a backslash ends the walk",
          "Count=3\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\nPresetList1=bare.vsu\r\nPresetList2=C:\\_vplx\\quality1.vsu\r\n",
          1, 3},
-        {"a failed fetch ends it as a failure", "Count=2\r\nPresetList0=C:\\_vplx\\gone.vsu\r\nPresetList1=C:\\_vplx\\preset1.vsu\r\n",
-         0, 2},
+        {"a failed fetch ends it as a failure",
+         "Count=2\r\nPresetList0=C:\\_vplx\\gone.vsu\r\nPresetList1=C:\\_vplx\\preset1.vsu\r\n", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,10 +305,8 @@ TEST(SrvTables, ModuleOfEachSettingOfTheRoadSwitch)
         const char16_t* module;
         const char16_t* value;
     } cases[] = {
-        {1u << 7, u"ZOZERARI.dll", u"VHBIDI_FLG"},
-        {(1u << 7) | 1u, u"ZOZERARI.dll", u"VHBIDI_FLG"},
-        {1u, u"DARODADA.dll", u"MIRVEX_FLG"},
-        {0, nullptr, nullptr},
+        {1u << 7, u"ZOZERARI.dll", u"VHBIDI_FLG"}, {(1u << 7) | 1u, u"ZOZERARI.dll", u"VHBIDI_FLG"},
+        {1u, u"DARODADA.dll", u"MIRVEX_FLG"},      {0, nullptr, nullptr},
         {~((1u << 7) | 1u), nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -329,10 +330,14 @@ TEST(SrvTables, ModuleOfEachSettingOfTheRoadSwitch)
 
 TEST(SrvNames, PlainFileNames)
 {
-    struct { const char16_t* name; bool plain; } cases[] = {
-        {u"preset1.vsu", true}, {u"a..b", true}, {u"..x", true}, {u"Quality 1.vsu", true},
-        {u"a/../x", false}, {u"..", false}, {u".", false}, {u"C:x", false}, {u"", false}, {u"a\\b", false},
-        {u"x?", false}, {u"x*", false}, {u"a|b", false}, {u"a\tb", false}, {u"<a>", false}, {u"\"q\"", false},
+    struct {
+        const char16_t* name;
+        bool plain;
+    } cases[] = {
+        {u"preset1.vsu", true}, {u"a..b", true},  {u"..x", true},  {u"Quality 1.vsu", true},
+        {u"a/../x", false},     {u"..", false},   {u".", false},   {u"C:x", false},
+        {u"", false},           {u"a\\b", false}, {u"x?", false},  {u"x*", false},
+        {u"a|b", false},        {u"a\tb", false}, {u"<a>", false}, {u"\"q\"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SrvIsPlainFileName(c.name) != 0, c.plain);
@@ -346,9 +351,16 @@ TEST(SrvNames, PlainFileNames)
 
 TEST(SrvNames, ListedFileNames)
 {
-    struct { const char* entry; const char* base; } cases[] = {
-        {"C:\\_vplx\\preset1.vsu", "preset1.vsu"}, {"%SystemDrive%\\x\\y\\q.vsu", "q.vsu"},
-        {"preset1.vsu", NULL}, {"C:\\_vplx\\a/../x", NULL}, {"C:\\_vplx\\..", NULL}, {"C:\\_vplx\\C:x", NULL},
+    struct {
+        const char* entry;
+        const char* base;
+    } cases[] = {
+        {"C:\\_vplx\\preset1.vsu", "preset1.vsu"},
+        {"%SystemDrive%\\x\\y\\q.vsu", "q.vsu"},
+        {"preset1.vsu", NULL},
+        {"C:\\_vplx\\a/../x", NULL},
+        {"C:\\_vplx\\..", NULL},
+        {"C:\\_vplx\\C:x", NULL},
         {"C:\\_vplx\\", NULL},
     };
     for (const auto& c : cases) {
@@ -362,9 +374,17 @@ TEST(SrvNames, ListedFileNames)
 
 TEST(SrvNames, PrinterFolderNames)
 {
-    struct { const char16_t* printer; const char16_t* folder; } cases[] = {
-        {u"VPLX Test", u"VPLX Test"}, {u"\\\\srv\\Queue?", u"srvQueue"}, {u"a\"b*c/d<e>f|g", u"abcdefg"},
-        {u"..", NULL}, {u"\\..", NULL}, {u"a:b", NULL}, {u"???", NULL},
+    struct {
+        const char16_t* printer;
+        const char16_t* folder;
+    } cases[] = {
+        {u"VPLX Test", u"VPLX Test"},
+        {u"\\\\srv\\Queue?", u"srvQueue"},
+        {u"a\"b*c/d<e>f|g", u"abcdefg"},
+        {u"..", NULL},
+        {u"\\..", NULL},
+        {u"a:b", NULL},
+        {u"???", NULL},
     };
     for (const auto& c : cases) {
         WCHAR out[64];
@@ -412,8 +432,11 @@ TEST_F(SrvTest, PulledValueNeedsTheExpectedSize)
     ASSERT_TRUE(SrvBindModule(s));
     ASSERT_TRUE(SrvReadServerType(s, u"VPLX Test", NULL));
     EXPECT_STREQ(s->serverPrinterAnsi, "SERVERQ");
-    struct { const char16_t* name; DWORD expected; INT32 result; } cases[] = {
-        {u"RAM", 4, 1}, {u"RAM", 2, 0}, {u"RAM", 8, 0}, {u"Missing", 4, 0}, {u"RAM", 0, 0}};
+    struct {
+        const char16_t* name;
+        DWORD expected;
+        INT32 result;
+    } cases[] = {{u"RAM", 4, 1}, {u"RAM", 2, 0}, {u"RAM", 8, 0}, {u"Missing", 4, 0}, {u"RAM", 0, 0}};
     for (const auto& c : cases) {
         BYTE buf[8] = {};
         DWORD size = 99, type = 0;
@@ -655,8 +678,9 @@ TEST_F(SrvTest, UserListsFollowTheServersCopyOnce)
     WriteHostFile(Host(u"C:\\srv\\VX95D170.ini"),
                   "[SERVERQ]\r\nCount=1\r\nPresetList0=C:\\_vplx\\preset1.vsu\r\nPresetList0Name=From server\r\n"
                   "PresetList0Comment=shared\r\nQualityCount=1\r\nQualityList0=C:\\_vplx\\quality1.vsu\r\n"
-                  "QualityList0Name=Fine\r\n[" + lang + "]\r\nStampCount=1\r\nFreeSizeCount=10\r\n[" + stamp0 +
-                  "]\r\nVsuVersion=322\r\nwdmWmChar=SERVER\r\n[" + size0 + "]\r\nwdmFreeSizeWidth=4321\r\n");
+                  "QualityList0Name=Fine\r\n[" +
+                      lang + "]\r\nStampCount=1\r\nFreeSizeCount=10\r\n[" + stamp0 +
+                      "]\r\nVsuVersion=322\r\nwdmWmChar=SERVER\r\n[" + size0 + "]\r\nwdmFreeSizeWidth=4321\r\n");
     WriteHostFile(Host(u"C:\\srv\\preset1.vsu"), std::string("[SERVERQ]\r\n") + header + key + "=66\r\n");
     WriteHostFile(Host(u"C:\\srv\\quality1.vsu"), std::string("[SERVERQ]\r\n") + header);
     ASSERT_EQ(SrvSyncFromServerMirvex(ctx_), 1);
@@ -679,7 +703,11 @@ TEST_F(SrvTest, UserListsFollowTheServersCopyOnce)
         return U8(buf);
     };
     std::string printer = U8(list.c_str());
-    const struct { std::string section; const char* key; std::string want; } rows[] = {
+    const struct {
+        std::string section;
+        const char* key;
+        std::string want;
+    } rows[] = {
         {printer, "Count", "3"},
         {printer, "PresetList0", data + "\\preset1.vsu"},
         {printer, "PresetList0Name", "From server"},

@@ -75,8 +75,8 @@ TEST_F(UserCodeTest, PrintServerCodeFromPrinterData)
 {
     struct Case {
         const char* name;
-        int userCodeUse;      // -1: no value
-        const char* code;     // nullptr: no value
+        int userCodeUse;   // -1: no value
+        const char* code;  // nullptr: no value
         int codeBytes;
         LONG_PTR use;
         const char* expect;
@@ -124,10 +124,10 @@ TEST_F(UserCodeTest, CodeFromTheIniFile)
 {
     struct Case {
         const char* name;
-        const char* use;      // "UserCode" of the printer's section (nullptr: absent)
-        const char* string;   // "UserCodeString"
-        const char* fix;      // "UserCodeFIX"
-        const char* mru;      // "MRUUserCode"
+        const char* use;     // "UserCode" of the printer's section (nullptr: absent)
+        const char* string;  // "UserCodeString"
+        const char* fix;     // "UserCodeFIX"
+        const char* mru;     // "MRUUserCode"
         LONG_PTR expectUse;
         const char* expectCode;
         UINT32 expectFix;
@@ -254,12 +254,12 @@ TEST_F(UserCodeTest, SyncIniAtInstall)
     struct Case {
         const char* name;
         bool connection, server, printLog;
-        const char* use;   // existing "UserCode"
+        const char* use;  // existing "UserCode"
         const char* string;
         const char* mru;
         const char16_t* logCode;
         const char* expectCode;
-        const char* iniUse, *iniFix, *iniString, *iniMru;
+        const char *iniUse, *iniFix, *iniString, *iniMru;
     } cases[] = {
         {"connection", true, false, false, "1", "11", "22", u"33", "", "0", "0", "11", "22"},
         {"connection, server code", true, true, false, "1", "11", "22", u"33", "33", "0", "0", "11", "22"},
@@ -291,7 +291,7 @@ TEST_F(UserCodeTest, Provider)
 {
     struct Case {
         const char* name;
-        int setup;                 // 0 provider, 1 no registry value, 2 value of another type, 3 no exports
+        int setup;  // 0 provider, 1 no registry value, 2 value of another type, 3 no exports
         const char16_t* code;
         const char16_t* open;
         const char16_t* get;

@@ -25,8 +25,16 @@
 namespace {
 
 enum {
-    kDuplexOn = 58, kSort = 61, kSrcLength = 40, kDstLength = 47, kPaperA3 = 8, kPaperA4 = 9, kPaperA6 = 70,
-    kSourceMulti = 4, kEmfSpool = 193, kStaple = 63,
+    kDuplexOn = 58,
+    kSort = 61,
+    kSrcLength = 40,
+    kDstLength = 47,
+    kPaperA3 = 8,
+    kPaperA4 = 9,
+    kPaperA6 = 70,
+    kSourceMulti = 4,
+    kEmfSpool = 193,
+    kStaple = 63,
 };
 
 std::vector<LONG_PTR> Six(DriverContext* ctx, UINT16 first)
@@ -58,13 +66,13 @@ TEST_F(MergeTest, FlagsAreKeptAndSetThePromptItem)
 {
     struct Row {
         UINT32 flags;
-        LONG_PTR before, after;     // item 1010 wdmCtrlWorkPrompt
+        LONG_PTR before, after;  // item 1010 wdmCtrlWorkPrompt
     };
     const Row rows[] = {
-        {0x2000000, 1, 0},      // document sheet
-        {0x2000004, 0, 1},      // interactive
-        {0x1000008, 1, 0},      // device capabilities
-        {0x10000008, 1, 1},     // quiet setting-file load: untouched
+        {0x2000000, 1, 0},   // document sheet
+        {0x2000004, 0, 1},   // interactive
+        {0x1000008, 1, 0},   // device capabilities
+        {0x10000008, 1, 1},  // quiet setting-file load: untouched
         {0x10000008, 0, 0},
     };
     for (const Row& r : rows) {
@@ -72,7 +80,7 @@ TEST_F(MergeTest, FlagsAreKeptAndSetThePromptItem)
         Set(1010, r.before);
         EXPECT_TRUE(DmMerge(ctx_, NULL, r.flags));
         EXPECT_EQ(Get(1010), r.after);
-        EXPECT_EQ(CtxGetMergeFlags(ctx_), r.flags);   // kept until the next merge
+        EXPECT_EQ(CtxGetMergeFlags(ctx_), r.flags);  // kept until the next merge
     }
 }
 
@@ -81,7 +89,7 @@ TEST_F(MergeTest, JobStartFlagHandlesImageFormJobs)
     for (UINT32 flags : {0x2000000u, 0x2020000u}) {
         SCOPED_TRACE(flags);
         Reopen();
-        Set(1159, 1);                   // wdmImageFormJob
+        Set(1159, 1);  // wdmImageFormJob
         std::vector<BYTE> in = Incoming();
         SetIn(ctx_, in, ITEM_vdmFuncSelectScale, 1);
         SetIn(ctx_, in, ITEM_vdmOutPaperSize, kPaperA3);
@@ -100,7 +108,7 @@ TEST_F(MergeTest, NotificationBitsAndThePrintMethodLock)
         const char* name;
         UINT32 flags;
         LONG_PTR printTypeLock, incomingPreview;
-        LONG_PTR complete, error, prnMethod;    // items 562, 563, 689 afterwards
+        LONG_PTR complete, error, prnMethod;  // items 562, 563, 689 afterwards
     };
     // The context holds 562 = 1, 563 = 0, 689 = 3; the incoming devmode 0, 1 and 5.
     const Row rows[] = {
@@ -159,14 +167,14 @@ TEST_F(MergeTest, LockGroupReadsTheLockedValues)
         BOOL lockEvents;
     };
     const Row rows[] = {
-        {0x2000000, FALSE, 300, FALSE},    // no lock-group bit: not read
-        {0x4000008, FALSE, 2, FALSE},      // devmode conversion
-        {0x8000008, TRUE, 2, TRUE},        // printability query on a connection
+        {0x2000000, FALSE, 300, FALSE},  // no lock-group bit: not read
+        {0x4000008, FALSE, 2, FALSE},    // devmode conversion
+        {0x8000008, TRUE, 2, TRUE},      // printability query on a connection
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.flags);
         Reopen();
-        Set(10420, 1);                              // vdmLock000InfoBitMedia
+        Set(10420, 1);  // vdmLock000InfoBitMedia
         if (r.connection) ctx_->work->identity.serverKind = 1;
         events_.clear();
         ASSERT_TRUE(DmMerge(ctx_, NULL, r.flags));
@@ -174,9 +182,7 @@ TEST_F(MergeTest, LockGroupReadsTheLockedValues)
         int presetLocks = EventAt(events_, EVENT_QUALITY_LOCKS), qualityLocks = EventAt(events_, EVENT_PRESET_LOCKS);
         EXPECT_EQ(presetLocks >= 0, r.lockEvents);
         EXPECT_EQ(qualityLocks >= 0, r.lockEvents);
-        if (r.lockEvents) {
-            EXPECT_LT(presetLocks, qualityLocks);
-        }
+        if (r.lockEvents) { EXPECT_LT(presetLocks, qualityLocks); }
         EXPECT_EQ(Get(714), r.connection ? 1 : 0);  // vdmServerClientMode follows the queue
     }
 }
@@ -189,13 +195,14 @@ TEST_F(MergeTest, VersionPathsOfTheIncomingDevmode)
         const char* name;
         std::function<void(std::vector<BYTE>&)> change;
         BOOL privateTaken;
-        LONG_PTR staple;        // item 63 afterwards: the conversion rule turns it off (no finisher)
-        UINT32 version;         // of the context's devmode afterwards
+        LONG_PTR staple;  // item 63 afterwards: the conversion rule turns it off (no finisher)
+        UINT32 version;   // of the context's devmode afterwards
     };
     const Row rows[] = {
         {"current", [](std::vector<BYTE>&) {}, TRUE, 1, 322},
         {"older minor: upgraded", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 321); }, TRUE, 0, 322},
-        {"older minor 300: upgraded", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 300); }, TRUE, 0, 322},
+        {"older minor 300: upgraded", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 300); }, TRUE, 0,
+         322},
         {"newer minor: as it is", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 323); }, TRUE, 1, 323},
         {"newer major: as it is", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 401); }, TRUE, 1, 401},
         {"major 2: foreign", [](std::vector<BYTE>& b) { DmWriteU32(b.data(), VDM_OFS_VERSION, 250); }, FALSE, 0, 322},
@@ -205,8 +212,8 @@ TEST_F(MergeTest, VersionPathsOfTheIncomingDevmode)
         {"sub-model: foreign", [](std::vector<BYTE>& b) { b[VDM_OFS_DRIVER_TYPE] = 1; }, FALSE, 0, 322},
         {"garbage private part: foreign",
          [](std::vector<BYTE>& b) { memset(b.data() + VDM_PUBLIC_SIZE, 0xA5, VDM_PRIVATE_SIZE); }, FALSE, 0, 322},
-        {"other driver version: public part only", [](std::vector<BYTE>& b) { Pub(b)->dmDriverVersion = 0x401; },
-         FALSE, 0, 322},
+        {"other driver version: public part only", [](std::vector<BYTE>& b) { Pub(b)->dmDriverVersion = 0x401; }, FALSE, 0,
+         322},
         {"other private size: public part only",
          [](std::vector<BYTE>& b) {
              Pub(b)->dmDriverExtra = 1000;
@@ -222,10 +229,10 @@ TEST_F(MergeTest, VersionPathsOfTheIncomingDevmode)
         Pub(in)->dmFields = DM_ORIENTATION;
         SetIn(ctx_, in, kSort, 1);
         SetIn(ctx_, in, kStaple, 1);
-        SetIn(ctx_, in, 706, 0);        // an environment byte the context keeps
+        SetIn(ctx_, in, 706, 0);  // an environment byte the context keeps
         r.change(in);
         ASSERT_TRUE(Merge(in, 0x2000000));
-        EXPECT_EQ(Dm()->dmOrientation, DMORIENT_LANDSCAPE);   // the public part always counts
+        EXPECT_EQ(Dm()->dmOrientation, DMORIENT_LANDSCAPE);  // the public part always counts
         EXPECT_EQ(Get(kSort), r.privateTaken ? 1 : 0);
         EXPECT_EQ(Get(kStaple), r.staple);
         EXPECT_EQ(DmReadU32(ctx_->values, VDM_OFS_VERSION), r.version);
@@ -255,26 +262,26 @@ TEST_F(MergeTest, MachineBoundFieldsStayTheContexts)
         SetIn(ctx_, in, 714, 1);
         SetIn(ctx_, in, 705, 1);
         SetIn(ctx_, in, 717, 1);
-        Set(36, 1);                     // vdmUIModeChange: vdmPresentUIMode follows it
+        Set(36, 1);  // vdmUIModeChange: vdmPresentUIMode follows it
         SetIn(ctx_, in, 36, 1);
         if (foreign) DmWriteU32(in.data(), VDM_OFS_MODEL_TAG, 1);
         ASSERT_TRUE(Merge(in, 0x2000000));
         for (UINT16 id : kept) EXPECT_EQ(Get(id), 1) << id;
         for (UINT16 id : fromDevmode) EXPECT_EQ(Get(id), foreign ? 0 : 1) << id;
         EXPECT_EQ(Get(ITEM_vdmFrontFunc), 0x1234);
-        EXPECT_EQ(Get(714), 0);         // a local queue
-        EXPECT_EQ(Get(705), 0);         // no companion program on this machine
+        EXPECT_EQ(Get(714), 0);  // a local queue
+        EXPECT_EQ(Get(705), 0);  // no companion program on this machine
         EXPECT_EQ(Get(717), 0);
         EXPECT_EQ(Get(712), 1);
-        EXPECT_EQ(Get(713), 0);         // no bidirectional support
+        EXPECT_EQ(Get(713), 0);  // no bidirectional support
     }
 }
 
 TEST_F(MergeTest, CompanionProgramsSetTheirEnvironmentBytes)
 {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS,
-                              NULL, &key, NULL),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\ZANDO\\Calverant\\Quirewell", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                              &key, NULL),
               ERROR_SUCCESS);
     DWORD one = 1;
     ASSERT_EQ(RegSetValueExW(key, u"INSTALL_COUNT", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
@@ -312,7 +319,7 @@ TEST_F(MergeTest, PaperGeometryIsDerivedFromTheMergedDevmode)
         EXPECT_EQ(Get(38), 600);
         EXPECT_EQ(Get(39), 600);
         EXPECT_EQ(Six(ctx_, kSrcLength), r.source);
-        EXPECT_EQ(Six(ctx_, kDstLength), r.source);    // the output paper is the input paper
+        EXPECT_EQ(Six(ctx_, kDstLength), r.source);  // the output paper is the input paper
         EXPECT_EQ(Dm()->dmPaperLength, r.length);
         EXPECT_EQ(Dm()->dmPaperWidth, r.width);
         EXPECT_EQ(Dm()->dmFields & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), (DWORD)DM_PAPERSIZE);
@@ -329,7 +336,7 @@ TEST_F(MergeTest, InteractiveMergeRefreshesDuplexFromTheItems)
         Reopen();
         std::vector<BYTE> in = Incoming();
         Pub(in)->dmDuplex = DMDUP_VERTICAL;
-        Pub(in)->dmFields &= ~(DWORD)DM_DUPLEX;      // dmDuplex itself is not named
+        Pub(in)->dmFields &= ~(DWORD)DM_DUPLEX;  // dmDuplex itself is not named
         SetIn(ctx_, in, kDuplexOn, 1);
         SetIn(ctx_, in, ITEM_vdmDuplexType, 3);
         ASSERT_TRUE(Merge(in, flags));
@@ -341,17 +348,17 @@ TEST_F(MergeTest, InteractiveMergeRefreshesDuplexFromTheItems)
 TEST_F(MergeTest, EventsToTheFeatureModulesInOrder)
 {
     ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000004));
-    const UINT order[] = {EVENT_QUALITY_CHANGED, EVENT_QUALITY_RELOADED, 1000 + DM_QUERY_AFTER_QUALITY,
-                          EVENT_MERGED, EVENT_DERIVED_REFRESHED};
+    const UINT order[] = {EVENT_QUALITY_CHANGED, EVENT_QUALITY_RELOADED, 1000 + DM_QUERY_AFTER_QUALITY, EVENT_MERGED,
+                          EVENT_DERIVED_REFRESHED};
     int last = -1;
     for (UINT e : order) {
         int at = EventAt(std::vector<UINT>(events_.begin() + (last + 1), events_.end()), e);
         ASSERT_GE(at, 0) << e;
         last += at + 1;
     }
-    EXPECT_EQ(EventAt(events_, EVENT_PROPOSE_VALUE), -1);   // the quality was valid
+    EXPECT_EQ(EventAt(events_, EVENT_PROPOSE_VALUE), -1);  // the quality was valid
     EXPECT_EQ(EventAt(events_, EVENT_CUSTOM_SIZE_IN), -1);
-    EXPECT_EQ(EventAt(events_, EVENT_QUALITY_LOCKS), -1);    // a local queue
+    EXPECT_EQ(EventAt(events_, EVENT_QUALITY_LOCKS), -1);  // a local queue
 
     // Without the full refresh there is no event 53 after event 52.
     events_.clear();
@@ -391,11 +398,27 @@ TEST_F(MergeTest, EventMergedCarriesTheFlags)
 // ---- plug-ins and providers ---------------------------------------------------------------------------------
 
 int g_tintListed, g_tintFound, g_probes, g_credentials;
-BOOL TintListed(DriverContext*) { g_tintListed++; return TRUE; }
-BOOL TintFound(DriverContext*) { g_tintFound++; return TRUE; }
-BOOL TintMissing(DriverContext*) { g_tintFound++; return FALSE; }
+BOOL TintListed(DriverContext*)
+{
+    g_tintListed++;
+    return TRUE;
+}
+BOOL TintFound(DriverContext*)
+{
+    g_tintFound++;
+    return TRUE;
+}
+BOOL TintMissing(DriverContext*)
+{
+    g_tintFound++;
+    return FALSE;
+}
 void Probe(DriverContext*) { g_probes++; }
-UINT32 Credentials(DriverContext*, UINT32) { g_credentials++; return 0; }
+UINT32 Credentials(DriverContext*, UINT32)
+{
+    g_credentials++;
+    return 0;
+}
 
 TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
 {
@@ -408,7 +431,7 @@ TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
     const Row rows[] = {
         {0x2000008, TRUE, 1, 1},
         {0x2000008, FALSE, 1, 0},
-        {0x2000000, TRUE, 0, 0},    // outside the tint-block group: nobody is asked
+        {0x2000000, TRUE, 0, 0},  // outside the tint-block group: nobody is asked
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.flags + r.installed);
@@ -436,7 +459,7 @@ TEST_F(MergeTest, TintBlockPluginTakesOverTheCopyProtectionPage)
             EXPECT_EQ(Get(68), 0);
             EXPECT_EQ(Get(56), 0);
             EXPECT_EQ(Get(91), 1);
-            EXPECT_EQ(Get(ITEM_vdmNUPType), 1);   // portrait
+            EXPECT_EQ(Get(ITEM_vdmNUPType), 1);  // portrait
         }
     }
 }
@@ -452,7 +475,7 @@ TEST_F(MergeTest, PluginProbesAndTheUserInterfacePartsOfTheMerge)
     DmWriteU8(ctx_->values, VDM_OFS_VCOM_MEMBER + 1, 1);
     ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000004));
     EXPECT_EQ(g_probes, 1);
-    ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000008));   // outside the plug-in group
+    ASSERT_TRUE(DmMerge(ctx_, NULL, 0x2000008));  // outside the plug-in group
     EXPECT_EQ(g_probes, 1);
     // This build has no user interface: no common block, no job credentials.
     EXPECT_FALSE(CtxGetMergeFlags(ctx_) & DM_MERGE_COMMON_BLOCK);
@@ -513,8 +536,8 @@ TEST_F(MergeTest, TruncatedAndLyingDevmodesAreReadOnlyWithinTheirBytes)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Reopen();
-        Set(kSort, 1);                  // stored in the context; the incoming devmode says 0
-        Set(10420, 1);                  // a section-2 item, out of any devmode's reach
+        Set(kSort, 1);  // stored in the context; the incoming devmode says 0
+        Set(10420, 1);  // a section-2 item, out of any devmode's reach
         std::vector<BYTE> in = Incoming();
         SetIn(ctx_, in, kSort, 0);
         Pub(in)->dmOrientation = DMORIENT_LANDSCAPE;
@@ -543,7 +566,7 @@ TEST_F(MergeTest, DuplexFieldIntoItems)
     };
     const Row rows[] = {
         {DMDUP_SIMPLEX, DMORIENT_PORTRAIT, 1, 3, 0, 0, 3},
-        {DMDUP_SIMPLEX, DMORIENT_PORTRAIT, 1, 3, 1, 1, 3},       // wdmCustomFunc0 keeps duplex on
+        {DMDUP_SIMPLEX, DMORIENT_PORTRAIT, 1, 3, 1, 1, 3},  // wdmCustomFunc0 keeps duplex on
         {DMDUP_VERTICAL, DMORIENT_LANDSCAPE, 0, 3, 0, 1, 1},
         {DMDUP_HORIZONTAL, DMORIENT_PORTRAIT, 0, 3, 0, 1, 1},
         {DMDUP_VERTICAL, DMORIENT_PORTRAIT, 0, 1, 0, 1, 3},
@@ -581,7 +604,7 @@ TEST_F(MergeTest, DuplexFieldFromItems)
     };
     const Row rows[] = {
         {0, 0, 3, DMDUP_VERTICAL, DMORIENT_PORTRAIT, DMDUP_SIMPLEX},
-        {1, 1, 3, DMDUP_SIMPLEX, DMORIENT_PORTRAIT, DMDUP_SIMPLEX},     // left as it is
+        {1, 1, 3, DMDUP_SIMPLEX, DMORIENT_PORTRAIT, DMDUP_SIMPLEX},  // left as it is
         {1, 1, 3, DMDUP_HORIZONTAL, DMORIENT_PORTRAIT, DMDUP_VERTICAL},
         {1, 0, 0, DMDUP_VERTICAL, DMORIENT_PORTRAIT, DMDUP_SIMPLEX},
         {1, 0, 1, DMDUP_SIMPLEX, DMORIENT_LANDSCAPE, DMDUP_VERTICAL},
@@ -610,8 +633,8 @@ TEST_F(MergeTest, ActionListsOfEveryItemAndOfOne)
 {
     Set(ITEM_dmPaperSize, kPaperA6);
     Set(kDuplexOn, 1);
-    EXPECT_EQ(ItemRunActions(ctx_, 2), 0);         // dmSpecVersion has no node
-    EXPECT_EQ(ItemRunActions(ctx_, 1600), 0);      // no such item
+    EXPECT_EQ(ItemRunActions(ctx_, 2), 0);     // dmSpecVersion has no node
+    EXPECT_EQ(ItemRunActions(ctx_, 1600), 0);  // no such item
     EXPECT_EQ(Get(kDuplexOn), 1);
     EXPECT_EQ(ItemRunActions(ctx_, ITEM_dmPaperSize), 0);
     EXPECT_EQ(Get(kDuplexOn), 0);
@@ -628,7 +651,8 @@ void WriteLongOutputPaper(DriverContext* ctx, const std::string& iniHostPath)
 {
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     UsetFormatFreeSizeSection(section, 1, ctx);
-    std::string ini = "[" + U8(section) + "]\r\nwdmFreeSizeName=Long\r\nwdmFreeSizeWidth=1000\r\n"
+    std::string ini = "[" + U8(section) +
+                      "]\r\nwdmFreeSizeName=Long\r\nwdmFreeSizeWidth=1000\r\n"
                       "wdmFreeSizeLength=32125\r\nwdmFreeSizeTray=1\r\nwdmFreeSizeOrient=0\r\n";
     FILE* f = fopen(iniHostPath.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -720,7 +744,7 @@ TEST_F(MergeTest, MergeWithoutAContextDevmodeFails)
 {
     EXPECT_FALSE(DmMerge(NULL, NULL, 0x2000000));
     EXPECT_FALSE(DmMerge(TblGetTemplateContext(), NULL, 0x2000000));
-    EXPECT_TRUE(DmMerge(NULL, NULL, 0));      // nothing to do: no failure
+    EXPECT_TRUE(DmMerge(NULL, NULL, 0));  // nothing to do: no failure
 }
 
 }  // namespace
@@ -734,29 +758,28 @@ namespace {
 struct LockRow {
     const char* name;
     UINT16 lockItem;
-    const char16_t* dataName;   // the lock data value (NULL: the resolution id of item 10434)
-    LONG_PTR data;              // the lock data
-    LONG_PTR incoming;          // what the incoming devmode names
+    const char16_t* dataName;  // the lock data value (NULL: the resolution id of item 10434)
+    LONG_PTR data;             // the lock data
+    LONG_PTR incoming;         // what the incoming devmode names
     UINT16 resultItem;
     LONG_PTR locked, unlocked;  // the result item afterwards, with the lock set and clear
     std::function<void(DriverContext*, std::vector<BYTE>&, LONG_PTR)> nameIt;
-    short DEVMODEW::*shown;     // the public field that shows a locked setting, and its value
+    short DEVMODEW::*shown;  // the public field that shows a locked setting, and its value
     LONG_PTR shownLocked;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
 {
     // A device-resolution list, so that a resolution lock has something to apply.
     CtxCachePurge(TRUE);
     DescFreeAllCachedImages();
-    WriteDescription(ReadModelFile() +
-                     "*OpenUI *VPD_DstResolutionW: PickOne\r\n"
-                     "*DefaultVPD_DstResolutionW: VDMRESO_600DPI\r\n"
-                     "*VPD_DstResolutionW VDMRESO_600DPI: \"600\"\r\n"
-                     "*VPD_DstResolutionW VDMRESO_1200DPI: \"1200\"\r\n"
-                     "*CloseUI: *VPD_DstResolutionW\r\n");
+    WriteDescription(ReadModelFile() + "*OpenUI *VPD_DstResolutionW: PickOne\r\n"
+                                       "*DefaultVPD_DstResolutionW: VDMRESO_600DPI\r\n"
+                                       "*VPD_DstResolutionW VDMRESO_600DPI: \"600\"\r\n"
+                                       "*VPD_DstResolutionW VDMRESO_1200DPI: \"1200\"\r\n"
+                                       "*CloseUI: *VPD_DstResolutionW\r\n");
     typedef std::function<void(DEVMODEW*, LONG_PTR)> PutFn;
     auto pub = [](DWORD bit, PutFn put) {
         return [bit, put](DriverContext*, std::vector<BYTE>& dm, LONG_PTR v) {
@@ -775,9 +798,10 @@ TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
     };
     const LockRow rows[] = {
         {"tray", 10419, u"LockTrayData", 4, 1, 13, 4, 1,
-         pub(DM_DEFAULTSOURCE, [](DEVMODEW* d, LONG_PTR v) { d->dmDefaultSource = (short)v; }), &DEVMODEW::dmDefaultSource, 4},
-        {"colour", 10426, u"LockColorData", 1, 2, 15, 1, 2, pub(DM_COLOR, [](DEVMODEW* d, LONG_PTR v) { d->dmColor = (short)v; }),
-         &DEVMODEW::dmColor, 1},
+         pub(DM_DEFAULTSOURCE, [](DEVMODEW* d, LONG_PTR v) { d->dmDefaultSource = (short)v; }), &DEVMODEW::dmDefaultSource,
+         4},
+        {"colour", 10426, u"LockColorData", 1, 2, 15, 1, 2,
+         pub(DM_COLOR, [](DEVMODEW* d, LONG_PTR v) { d->dmColor = (short)v; }), &DEVMODEW::dmColor, 1},
         // The locked binding 1 prints long-edge in portrait: dmDuplex 3.
         {"duplex", 10423, u"LockDuplexTypeData", 1, 1, kDuplexOn, 1, 0,
          pub(DM_DUPLEX, [](DEVMODEW* d, LONG_PTR v) { d->dmDuplex = (short)v; }), &DEVMODEW::dmDuplex, 3},
@@ -792,7 +816,8 @@ TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
          },
          NULL, 0},
         {"resolution by field", 10425, NULL, 4, 600, 38, 1200, 600,
-         pub(DM_PRINTQUALITY, [](DEVMODEW* d, LONG_PTR v) { d->dmPrintQuality = (short)v; }), &DEVMODEW::dmPrintQuality, 1200},
+         pub(DM_PRINTQUALITY, [](DEVMODEW* d, LONG_PTR v) { d->dmPrintQuality = (short)v; }), &DEVMODEW::dmPrintQuality,
+         1200},
         {"resolution unnamed", 10425, NULL, 4, 600, 38, 1200, 600, unnamed(DM_PRINTQUALITY), &DEVMODEW::dmPrintQuality,
          1200},
         {"print type", 10424, u"LockPrnMethodData", 2, 5, 689, 2, 5, priv(689, 0), NULL, 0},
@@ -807,7 +832,7 @@ TEST_F(MergeTest, AdministratorLocksHoldAgainstTheIncomingDevmode)
                 if (r.dataName)
                     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)r.dataName, REG_BINARY, data, 4), (DWORD)ERROR_SUCCESS);
                 else Set(10434, r.data);
-                data[0] = r.lockItem == 10421 ? 65 : 3;    // the locked n-up layout (of the locked kind)
+                data[0] = r.lockItem == 10421 ? 65 : 3;  // the locked n-up layout (of the locked kind)
                 ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"LockNUPTypeData", REG_BINARY, data, 4), (DWORD)ERROR_SUCCESS);
                 Set(r.lockItem, lock);
                 // The context's devmode names a media type, so that the incoming one is taken.

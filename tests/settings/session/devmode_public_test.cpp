@@ -158,8 +158,8 @@ TEST_F(PublicMergeTest, AnUnofferedQualityIsAskedOfTheFeatureModules)
         short quality;
     };
     const Row rows[] = {
-        {300, TRUE, 1200, 1200}, {300, TRUE, 300, 600}, {300, FALSE, 0, 600}, {0, FALSE, 0, 600},
-        {32767, FALSE, 0, 600}, {-5, TRUE, 0, 600},
+        {300, TRUE, 1200, 1200}, {300, TRUE, 300, 600},  {300, FALSE, 0, 600},
+        {0, FALSE, 0, 600},      {32767, FALSE, 0, 600}, {-5, TRUE, 0, 600},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.incoming + 100000 * r.answers + r.answer);
@@ -184,9 +184,9 @@ TEST_F(PublicMergeTest, PaperFields)
         const char* name;
         short paper, length, width;
         DWORD fields;
-        LONG_PTR overSize, paperSizeBit;      // items 85 and 471
+        LONG_PTR overSize, paperSizeBit;  // items 85 and 471
         short paperAfter, lengthAfter, widthAfter;
-        DWORD bitsAfter;                      // DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH
+        DWORD bitsAfter;  // DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH
     };
     const DWORD PS = DM_PAPERSIZE;
     const Row rows[] = {
@@ -194,8 +194,8 @@ TEST_F(PublicMergeTest, PaperFields)
         {"user size named with DM_PAPERSIZE too", DMPAPER_USER, 2500, 1500, PS | kLW, 0, 1, DMPAPER_USER, 2500, 1500,
          PS | kLW},
         {"user size from its paper number alone", DMPAPER_USER, 2500, 1500, PS, 0, 0, DMPAPER_USER, 2500, 1500, kLW},
-        {"user size while over-size: a paper request", DMPAPER_USER, 2500, 1500, PS | kLW, 1, 0, DMPAPER_USER, 2500,
-         1500, PS},
+        {"user size while over-size: a paper request", DMPAPER_USER, 2500, 1500, PS | kLW, 1, 0, DMPAPER_USER, 2500, 1500,
+         PS},
         {"user size without a paper number", 9999, 2500, 1500, kLW, 0, 0, DMPAPER_USER, 2500, 1500, kLW},
         // Neither a user size nor a paper request: the fields stay as copied for the later steps.
         {"user size of length 0", DMPAPER_USER, 0, 1500, PS | kLW, 0, 0, DMPAPER_USER, 0, 1500, PS},
@@ -231,9 +231,10 @@ TEST_F(PublicMergeTest, FreeSizePaperTakesItsSizeFromTheUsersList)
 {
     WCHAR section[FREE_SIZE_SECTION_CHARS];
     UsetFormatFreeSizeSection(section, 2, ctx_);
-    WriteHostFile(Host(LocGetUserIniPath(ctx_)), "[" + U8(section) +
-                                                     "]\r\nwdmFreeSizeName=Mine\r\nwdmFreeSizeWidth=6000\r\n"
-                                                     "wdmFreeSizeLength=12000\r\nwdmFreeSizeTray=2\r\nwdmFreeSizeOrient=1\r\n");
+    WriteHostFile(Host(LocGetUserIniPath(ctx_)),
+                  "[" + U8(section) +
+                      "]\r\nwdmFreeSizeName=Mine\r\nwdmFreeSizeWidth=6000\r\n"
+                      "wdmFreeSizeLength=12000\r\nwdmFreeSizeTray=2\r\nwdmFreeSizeOrient=1\r\n");
     CtxClearChangeFlags(ctx_, CHANGE_FLAG_FREE_SIZE_LOADED);
     std::vector<BYTE> in = Incoming();
     Pub(in)->dmPaperSize = 386;
@@ -318,7 +319,7 @@ TEST_F(PublicMergeTest, Collation)
         {DM_COLLATE, DMCOLLATE_TRUE, 0, DMCOLLATE_TRUE},
         {DM_COLLATE, DMCOLLATE_FALSE, 1, DMCOLLATE_FALSE},
         {DM_COLLATE, 7, 1, DMCOLLATE_FALSE},
-        {0, DMCOLLATE_TRUE, 0, DMCOLLATE_FALSE},    // not named: the sort function decides
+        {0, DMCOLLATE_TRUE, 0, DMCOLLATE_FALSE},  // not named: the sort function decides
         {0, DMCOLLATE_FALSE, 1, DMCOLLATE_TRUE},
     };
     for (const Row& r : rows) {
@@ -344,9 +345,10 @@ protected:
         std::u16string printer = (const char16_t*)LocGetPrinterName(ctx_);
         quality_ = driverDir_ + u"\\Fine.vsr";
         std::string header = "VsuVersion=322\r\nVsuMachine=189\r\nVsuLanguage=" + std::to_string(Get(169)) + "\r\n";
-        WriteHostFile(Host((LPCWSTR)quality_.c_str()),
-                      "[" + U8((LPCWSTR)printer.c_str()) + "]\r\n" + header +
-                          "vdmDstResolutionW=1200\r\nvdmDstResolutionH=1200\r\nvdmBrightness=7\r\nwdmColorMatchingText=3\r\n");
+        WriteHostFile(
+            Host((LPCWSTR)quality_.c_str()),
+            "[" + U8((LPCWSTR)printer.c_str()) + "]\r\n" + header +
+                "vdmDstResolutionW=1200\r\nvdmDstResolutionH=1200\r\nvdmBrightness=7\r\nwdmColorMatchingText=3\r\n");
         WriteHostFile(Host(LocGetUserIniPath(ctx_)), "[" + U8((LPCWSTR)printer.c_str()) + "]\r\nQualityList0=" +
                                                          U8((LPCWSTR)quality_.c_str()) + "\r\nQualityList0Name=Fine\r\n");
     }
@@ -363,12 +365,11 @@ TEST_F(UserQualityTest, InteractiveSheetTakesTheResolutionOfTheSet)
         short quality;
     };
     const Row rows[] = {
-        {0x2000004, 1, 32, 600, 1200},
-        {0x2000000, 1, 32, 600, 600},     // not interactive
-        {0x1000008, 1, 32, 600, 600},     // not the sheet
-        {0x2000004, 0, 32, 600, 600},     // no user set in use
-        {0x2000004, 1, 33, 600, 600},     // entry 1 does not exist
-        {0x2000004, 1, 33, 0, 600},       // nor is a device resolution of 0 a quality
+        {0x2000004, 1, 32, 600, 1200}, {0x2000000, 1, 32, 600, 600},  // not interactive
+        {0x1000008, 1, 32, 600, 600},                                 // not the sheet
+        {0x2000004, 0, 32, 600, 600},                                 // no user set in use
+        {0x2000004, 1, 33, 600, 600},                                 // entry 1 does not exist
+        {0x2000004, 1, 33, 0, 600},                                   // nor is a device resolution of 0 a quality
         {0x2000004, 1, 33, 7777, 600},
     };
     for (const Row& r : rows) {
@@ -384,7 +385,7 @@ TEST_F(UserQualityTest, InteractiveSheetTakesTheResolutionOfTheSet)
         CtxSetMergeFlags(ctx_, r.flags);
         DmMergePrintQuality(Dm(), Pub(in), ctx_);
         EXPECT_EQ(Dm()->dmPrintQuality, r.quality);
-        EXPECT_EQ(Get(138), 0);         // vdmBrightness of the set is undone
+        EXPECT_EQ(Get(138), 0);  // vdmBrightness of the set is undone
     }
 }
 
@@ -400,8 +401,8 @@ TEST_F(UserQualityTest, QualityListLoadsTheSetsOwnItems)
         Set(138, 0);
         CtxSetMergeFlags(ctx_, flags);
         DmLoadUserQualityList(ctx_);
-        EXPECT_EQ(Get(961), 3);         // wdmColorMatchingText: a section-3 item of the set
-        EXPECT_EQ(Get(138), 0);         // vdmBrightness lies in the devmode: not taken
+        EXPECT_EQ(Get(961), 3);  // wdmColorMatchingText: a section-3 item of the set
+        EXPECT_EQ(Get(138), 0);  // vdmBrightness lies in the devmode: not taken
         WCHAR name[64] = {0};
         ItemGetString(ctx_, ItemFindById(ctx_, 927), name);
         EXPECT_EQ(std::u16string(name), (flags & 0x80000) ? u"Fine" : u"");
@@ -414,8 +415,14 @@ TEST_F(UserQualityTest, ApiSlotLoadsOnlyWhereTheBuildTakesIt)
 {
     WriteHostFile(Host(LocGetUserIniPath(ctx_)), "[" + U8(LocGetPrinterName(ctx_)) + "]\r\nQualityList128=" +
                                                      U8((LPCWSTR)quality_.c_str()) + "\r\nQualityList128Name=Api\r\n");
-    struct Case { LONG_PTR use, macro; bool loads; } cases[] = {
-        {1, 160, BuildLoadsApiQualitySlot() == TRUE}, {0, 160, false}, {1, 40, false}, {1, 31, false},
+    struct Case {
+        LONG_PTR use, macro;
+        bool loads;
+    } cases[] = {
+        {1, 160, BuildLoadsApiQualitySlot() == TRUE},
+        {0, 160, false},
+        {1, 40, false},
+        {1, 31, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.use << " " << c.macro);

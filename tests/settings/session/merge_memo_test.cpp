@@ -5,7 +5,7 @@
 #include "settings/base/util.h"
 
 namespace {
-const UINT32 kCapsFlags = 0x1000008;   // the device capabilities' merge
+const UINT32 kCapsFlags = 0x1000008;  // the device capabilities' merge
 enum { kUseUserMacro = 176, kUserPrintMacro = 179, kWatermarkOn = 60, kWatermarkId = 118 };
 
 // The settings files the process read during one remembered merge.

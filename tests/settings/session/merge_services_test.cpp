@@ -39,7 +39,7 @@ TEST(DevmodeCopy, SizesAndVersions)
     struct Row {
         const char* name;
         WORD size, extra, version;
-        INT32 general, sameVersion;     // results of the two copies into a 220 + 1,016 target
+        INT32 general, sameVersion;  // results of the two copies into a 220 + 1,016 target
     };
     const Row rows[] = {
         {"current", 220, 1016, 0x400, 1236, 1236},
@@ -62,7 +62,7 @@ TEST(DevmodeCopy, SizesAndVersions)
             EXPECT_EQ(n, expected) << which;
             DEVMODEW* d = (DEVMODEW*)t.data();
             if (n == -1 && !which) {
-                EXPECT_EQ(t, before);   // refused: nothing written
+                EXPECT_EQ(t, before);  // refused: nothing written
                 continue;
             }
             // The target keeps its sizes and driver version; its spec version is its size's.
@@ -73,7 +73,7 @@ TEST(DevmodeCopy, SizesAndVersions)
             WORD pub = r.size < 220 ? r.size : 220;
             EXPECT_EQ(t[0], s[0]);
             EXPECT_EQ(t[pub - 1], s[pub - 1]);
-            if (pub < 220) { EXPECT_EQ(t[pub], before[pub]); }      // the rest of the public part stays
+            if (pub < 220) { EXPECT_EQ(t[pub], before[pub]); }  // the rest of the public part stays
             BOOL privateCopied = n > pub;
             EXPECT_EQ(t[220], privateCopied ? s[r.size] : before[220]);
             if (privateCopied && r.extra == 1016) {
@@ -95,9 +95,9 @@ TEST(DevmodeVersion, ComparedByMajorAndMinor)
         INT32 answer;
     };
     const Row rows[] = {
-        {322, INST_DEVMODE_AS_IS}, {321, INST_DEVMODE_UPGRADE}, {300, INST_DEVMODE_UPGRADE}, {323, INST_DEVMODE_AS_IS},
-        {399, INST_DEVMODE_AS_IS}, {400, INST_DEVMODE_AS_IS}, {299, INST_DEVMODE_FOREIGN}, {250, INST_DEVMODE_FOREIGN},
-        {0, INST_DEVMODE_FOREIGN},
+        {322, INST_DEVMODE_AS_IS},   {321, INST_DEVMODE_UPGRADE}, {300, INST_DEVMODE_UPGRADE},
+        {323, INST_DEVMODE_AS_IS},   {399, INST_DEVMODE_AS_IS},   {400, INST_DEVMODE_AS_IS},
+        {299, INST_DEVMODE_FOREIGN}, {250, INST_DEVMODE_FOREIGN}, {0, INST_DEVMODE_FOREIGN},
     };
     std::vector<BYTE> dm = Devmode(220, 1016, 0x400, 0);
     for (const Row& r : rows) {
@@ -117,10 +117,10 @@ TEST_F(MergeTest, UpgradeRunsTheConversionRuleUpToTheCurrentVersion)
     std::vector<BYTE> old = Incoming();
     DmWriteU32(old.data(), VDM_OFS_VERSION, 318);
     DmWriteU32(ctx_->values, VDM_OFS_VERSION, 318);
-    Set(63, 1);                 // stapling without a finisher: the conversion rule undoes it
+    Set(63, 1);  // stapling without a finisher: the conversion rule undoes it
     EXPECT_TRUE(InstUpgradeDevmode((DEVMODEW*)old.data(), ctx_));
     EXPECT_EQ(DmReadU32(ctx_->values, VDM_OFS_VERSION), 322u);
-    EXPECT_EQ(Get(1020), 322);      // wdmConvertVersion at the last step
+    EXPECT_EQ(Get(1020), 322);  // wdmConvertVersion at the last step
     EXPECT_EQ(Get(63), 0);
 
     // The current version needs nothing.
@@ -223,11 +223,11 @@ TEST_F(LockDataTest, AMissingValueLeavesOnlyItsLockUnapplied)
     Reopen();
     queries_ = 0;
     Store(u"LockMediaData", 2);
-    Set(10419, 1);              // tray locked, but "LockTrayData" is missing
+    Set(10419, 1);  // tray locked, but "LockTrayData" is missing
     Set(10420, 1);
     EXPECT_EQ(PrnDataReadLockData(printer_, ctx_), 0);
-    EXPECT_EQ(Get(13), 7);      // the tray lock stays unapplied
-    EXPECT_EQ(Get(54), 2);      // the media lock applies all the same
+    EXPECT_EQ(Get(13), 7);  // the tray lock stays unapplied
+    EXPECT_EQ(Get(54), 2);  // the media lock applies all the same
     EXPECT_EQ(queries_, 1);
 
     // A value of the wrong size counts as missing.
@@ -337,10 +337,10 @@ TEST_F(SettingFileTest, BadValuesAndBadFiles)
     Set(139, 5);
     Set(140, 6);
     Set(141, 8);
-    EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_QUALITY, ctx_), 0);   // some items failed
+    EXPECT_EQ(VsuLoadFile(printer_, (LPCWSTR)file_.c_str(), VSU_QUALITY, ctx_), 0);  // some items failed
     EXPECT_EQ(Get(138), -12);
-    EXPECT_EQ(Get(140), 6);     // empty: unchanged
-    EXPECT_EQ(Get(141), 8);     // missing: unchanged
+    EXPECT_EQ(Get(140), 6);  // empty: unchanged
+    EXPECT_EQ(Get(141), 8);  // missing: unchanged
 
     struct Row {
         const char16_t* path;
@@ -368,13 +368,13 @@ TEST_F(SettingFileTest, SelectedWatermarkIsLoadedFromItsSection)
     Set(118, 2);
     Set(937, 0);
     Set(60, 0);
-    EXPECT_EQ(UsetLoadSelectedStamp(ctx_), 0);      // the watermark function is off
+    EXPECT_EQ(UsetLoadSelectedStamp(ctx_), 0);  // the watermark function is off
     EXPECT_EQ(Get(937), 0);
     Set(60, 1);
     Set(117, 1);
     UsetLoadSelectedStamp(ctx_);
     EXPECT_EQ(Get(937), 77);
-    EXPECT_EQ(U8(LocGetPrinterName(ctx_)), section_);   // the printer-name field is back
+    EXPECT_EQ(U8(LocGetPrinterName(ctx_)), section_);  // the printer-name field is back
 }
 
 }  // namespace

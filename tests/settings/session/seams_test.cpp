@@ -22,8 +22,7 @@
 namespace {
 
 // A table as its entries: every seam table is a row of function pointers.
-template <class Table>
-std::vector<void*> Entries(const Table& table)
+template <class Table> std::vector<void*> Entries(const Table& table)
 {
     static_assert(sizeof(Table) % sizeof(void*) == 0, "a seam table holds function pointers only");
     std::vector<void*> entries(sizeof(Table) / sizeof(void*));
@@ -32,8 +31,7 @@ std::vector<void*> Entries(const Table& table)
 }
 
 // Every entry the library installs is a function of its layer, none the empty table's answer.
-template <class Table>
-void ExpectEveryEntryFilled(const char* name, const Table* (*get)(void), void (*set)(const Table*))
+template <class Table> void ExpectEveryEntryFilled(const char* name, const Table* (*get)(void), void (*set)(const Table*))
 {
     std::vector<void*> filled = Entries(*get());
     set(NULL);

@@ -76,8 +76,7 @@ TEST_F(BundleImportTest, FreeSizeLoadsClearTheItemsAndLoadOneSection)
         const char* name;
         LONG_PTR width, length, tray, orient;
     } cases[] = {
-        {2, 1, "Receipt", 3402, 14031, 2, 1},
-        {3, 0, "", 0, 0, 0, 0},     // no section: the items stay cleared
+        {2, 1, "Receipt", 3402, 14031, 2, 1}, {3, 0, "", 0, 0, 0, 0},  // no section: the items stay cleared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -127,7 +126,7 @@ TEST_F(BundleImportTest, FreeSizesBelowTheCountThatLoadBecomeTheUsersSlots)
     Put(bundle_, lang_, "FreeSizeCount", "4");
     PutFreeSize(0, "First", "3402");
     PutFreeSize(3, "Fourth", "5000");
-    PutFreeSize(4, "Beyond", "6000");     // not below the count
+    PutFreeSize(4, "Beyond", "6000");  // not below the count
     Put(ini_, FreeSize(1), Key(ITEM_wdmFreeSizeWidth), "777");
     EXPECT_EQ(BundleImportFreeSizes(bundle_.c_str(), lang_.c_str(), ctx_), 1);
     EXPECT_EQ(Value(ini_, FreeSize(0), Key(ITEM_wdmFreeSizeName)), "First");

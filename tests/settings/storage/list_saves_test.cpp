@@ -46,9 +46,9 @@ protected:
         for (INT i = 0; i < ctx_->items->count; i++) {
             ItemDescriptor* d = &ctx_->items->rows[i];
             UINT type = ITEM_TYPE(d->sizeType);
-            if ((d->stateBits & subset) && !(d->stateBits & others) && d->id >= 35 && d->id < 697 &&
-                d->id != ITEM_vdmWmID && d->id != ITEM_vdmPresetNo && (type == ITYPE_U16 || type == ITYPE_S16) &&
-                VsuIsDocumentItem(d) && ItemGetKeyName(ctx_, (UINT16)d->id))
+            if ((d->stateBits & subset) && !(d->stateBits & others) && d->id >= 35 && d->id < 697 && d->id != ITEM_vdmWmID &&
+                d->id != ITEM_vdmPresetNo && (type == ITYPE_U16 || type == ITYPE_S16) && VsuIsDocumentItem(d) &&
+                ItemGetKeyName(ctx_, (UINT16)d->id))
                 return (UINT16)d->id;
         }
         return 0;
@@ -124,7 +124,13 @@ TEST_F(ListSavesTest, PresetAppendsStopAtAFullList)
     // disabled for this driver is left out, which is no failure.
     std::u16string off = Data("off.vsr");
     Put(off, u"disable", U8(LocGetDriverName(ctx_)).c_str(), "1");
-    struct Case { const char16_t* file; const char16_t* name; UINT32 flags; const char* count; const char* name0; } cases[] = {
+    struct Case {
+        const char16_t* file;
+        const char16_t* name;
+        UINT32 flags;
+        const char* count;
+        const char* name0;
+    } cases[] = {
         {u"", nullptr, 0, "1", "NoName"},
         {off.c_str(), u"Off", PRESET_APPEND_CHECK_OFFER, "1", "NoName"},
         {off.c_str(), u"Off", 0, "2", "NoName"},
@@ -214,12 +220,16 @@ TEST_F(ListSavesTest, QualitySaveApplyReloadAndRestore)
 
 TEST_F(ListSavesTest, StampSavesFollowTheCountRules)
 {
-    struct Case { const char* countBefore; INT32 index; INT32 result; const char* countAfter; bool section; } cases[] = {
-        {"2", 4, 1, "5", true},      // entries 2 and 3 stay without sections
-        {"2", 1, 1, "2", true},
-        {"2", 256, 1, "2", true},    // the scratch entry leaves the count alone
-        {"0", 31, 1, "32", true},
-        {"0", 32, 0, "0", false},    // beyond the list
+    struct Case {
+        const char* countBefore;
+        INT32 index;
+        INT32 result;
+        const char* countAfter;
+        bool section;
+    } cases[] = {
+        {"2", 4, 1, "5", true},                              // entries 2 and 3 stay without sections
+        {"2", 1, 1, "2", true},   {"2", 256, 1, "2", true},  // the scratch entry leaves the count alone
+        {"0", 31, 1, "32", true}, {"0", 32, 0, "0", false},  // beyond the list
         {"0", -1, 0, "0", false},
     };
     for (const Case& c : cases) {
@@ -275,7 +285,10 @@ TEST_F(ListSavesTest, FreeSizeSavesWriteTheSlotSectionAndItsItems)
     ASSERT_EQ(UsetSaveFreeSizeIndex(ctx_, 3), 1);
     WCHAR name[FREE_SIZE_SECTION_CHARS];
     std::u16string section = UsetFormatFreeSizeSection(name, 3, ctx_);
-    const struct { UINT16 id; const char* value; } keys[] = {
+    const struct {
+        UINT16 id;
+        const char* value;
+    } keys[] = {
         {ITEM_wdmFreeSizeName, "Receipt"}, {ITEM_wdmFreeSizeWidth, "3402"}, {ITEM_wdmFreeSizeLength, "14031"},
         {ITEM_wdmFreeSizeTray, "2"},       {ITEM_wdmFreeSizeOrient, "1"},
     };
@@ -303,15 +316,17 @@ TEST_F(ListSavesTest, FreeSizeSavesWriteTheSlotSectionAndItsItems)
     EXPECT_EQ(UsetSaveFreeSizeList(ctx_), 1);
     EXPECT_EQ(Settings(), before);
     for (UINT16 s = 0; s < FREE_SIZE_SLOT_COUNT; s++)
-        EXPECT_EQ(Value(ini_, UsetFormatFreeSizeSection(name, s, ctx_), Key(ITEM_wdmFreeSizeWidth)), std::to_string(1000 + s));
+        EXPECT_EQ(Value(ini_, UsetFormatFreeSizeSection(name, s, ctx_), Key(ITEM_wdmFreeSizeWidth)),
+                  std::to_string(1000 + s));
 }
 
 TEST_F(ListSavesTest, UserCopyOfAShippedFile)
 {
     std::u16string shipped = Data("ship.vsd"), copy = Data("ship.vsr");
     WriteHostFile(Host(shipped.c_str()),
-                  "[condition]\r\nConditionOption0_0=Duplex & !Staple\r\n[disable]\r\nOther Driver=1\r\n[" + U8(lang_.c_str()) +
-                      "]\r\nsetname=Booklet\r\nsetcomment=folded\r\nReadonly=1\r\n" + Key(preset_) + "=55\r\n");
+                  "[condition]\r\nConditionOption0_0=Duplex & !Staple\r\n[disable]\r\nOther Driver=1\r\n[" +
+                      U8(lang_.c_str()) + "]\r\nsetname=Booklet\r\nsetcomment=folded\r\nReadonly=1\r\n" + Key(preset_) +
+                      "=55\r\n");
     WriteHostFile(Host(copy.c_str()), "[condition]\r\nConditionOption9_9=Old\r\n[disable]\r\nStale=1\r\n");
     Set(preset_, 4);
     std::vector<BYTE> before = Settings();
@@ -348,7 +363,12 @@ TEST_F(ListSavesTest, InstallListNamesExpand)
     std::string w = U8(win), s = U8(sys), d = U8(drv), data = U8(dataDir_.c_str());
     std::string parent = s.substr(0, s.rfind('\\'));
     ASSERT_TRUE(EnvIsNt5OrLater());
-    struct Case { std::string in; INT32 mode; INT32 result; std::string out; } cases[] = {
+    struct Case {
+        std::string in;
+        INT32 mode;
+        INT32 result;
+        std::string out;
+    } cases[] = {
         {"C:\\own\\a.vsd", 1, 1, "C:\\own\\a.vsd"},
         {"%WinDir%\\a.vsd", 1, 1, d + "a.vsd"},
         {"%windir%\\a.vsd", 0, 1, w + "\\a.vsd"},
@@ -369,7 +389,10 @@ TEST_F(ListSavesTest, InstallListNamesExpand)
         EXPECT_EQ(U8(buf), c.out) << c.in << " mode " << c.mode;
     }
     // The file form wants a stem and a short extension; a small buffer gives nothing.
-    struct File { const char* in; INT32 result; } files[] = {{"a.vsd", 1}, {"a.vsdx", 0}, {"a", 0}, {".vsd", 0}};
+    struct File {
+        const char* in;
+        INT32 result;
+    } files[] = {{"a.vsd", 1}, {"a.vsdx", 0}, {"a", 0}, {".vsd", 0}};
     for (const File& f : files) {
         WCHAR buf[MAX_PATH];
         lstrcpynW(buf, U16(f.in).c_str(), MAX_PATH);

@@ -13,7 +13,7 @@ class InstCsrTest : public StorageTest {
 protected:
     void TearDown() override
     {
-        EnvTermLocks();     // the mutex handle the upkeep opened
+        EnvTermLocks();  // the mutex handle the upkeep opened
         EnvInitLocks();
         StorageTest::TearDown();
     }
@@ -77,7 +77,8 @@ TEST_F(InstCsrTest, StripperKeepsEverythingButMirrorSections)
     HANDLE f = FindFirstFileW(u"C:\\_vplx\\*", &fd);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     int files = 0;
-    do files += !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY); while (FindNextFileW(f, &fd));
+    do files += !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileW(f, &fd));
     FindClose(f);
     EXPECT_EQ(files, 1);
     EXPECT_EQ(InstStripCsrSections(u"C:\\_vplx\\missing.ini"), 0);
@@ -140,8 +141,11 @@ TEST_F(InstCsrTest, RegistryValuesByPrefixAndByQueueName)
         const char16_t* name;
         bool kept;
     } values[] = {
-        {u"\\\\CSR|srv\\q1", false}, {u"\\\\CSR|srv\\q2", false}, {u"keep\\\\CSR|", true},
-        {u"\\\\csr|srv\\q", true},   {u"Local", true},
+        {u"\\\\CSR|srv\\q1", false},
+        {u"\\\\CSR|srv\\q2", false},
+        {u"keep\\\\CSR|", true},
+        {u"\\\\csr|srv\\q", true},
+        {u"Local", true},
     };
     // The walk stops at the first key that cannot be opened: every key exists here.
     for (const char16_t* k : {u"JCBillingCode", u"JCDocBoxPassword", u"JCInfo1", u"JCJobID", u"JCOwnerID",

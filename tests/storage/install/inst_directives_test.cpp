@@ -71,7 +71,7 @@ protected:
 
 struct IdentityCase {
     const char* name;
-    const char* directives;                         // the section's body
+    const char* directives;  // the section's body
     std::vector<std::pair<UINT16, const char*>> items;
     const char* sectionAfter;
     INT32 userAndAuthResult;
@@ -80,23 +80,34 @@ struct IdentityCase {
 TEST_F(InstDirectivesTest, IdentityDirectivesTable)
 {
     const IdentityCase cases[] = {
-        {"user code digits", "SetUserCode=1234\r\n",
-         {{ITEM_vdmUserCode, "1234"}, {ITEM_vdmLogCode, "1234"}, {ITEM_vdmLogCodeUse, "1"}, {ITEM_vdmPrintLog, "1"}}, "", 0},
-        {"user code with a letter", "SetUserCode=12a4\r\n",
-         {{ITEM_vdmUserCode, "0000"}, {ITEM_vdmLogCodeUse, "0"}, {ITEM_vdmPrintLog, "0"}}, "", 0},
+        {"user code digits",
+         "SetUserCode=1234\r\n",
+         {{ITEM_vdmUserCode, "1234"}, {ITEM_vdmLogCode, "1234"}, {ITEM_vdmLogCodeUse, "1"}, {ITEM_vdmPrintLog, "1"}},
+         "",
+         0},
+        {"user code with a letter",
+         "SetUserCode=12a4\r\n",
+         {{ITEM_vdmUserCode, "0000"}, {ITEM_vdmLogCodeUse, "0"}, {ITEM_vdmPrintLog, "0"}},
+         "",
+         0},
         {"user code of nine digits is not cut to eight", "SetUserCode=123456789\r\n", {{ITEM_vdmUserCode, "0000"}}, "", 0},
-        {"empty user code clears it", "SetUserCode=\r\n",
-         {{ITEM_vdmUserCode, ""}, {ITEM_vdmLogCode, ""}, {ITEM_vdmLogCodeUse, "0"}, {ITEM_vdmPrintLog, "0"}}, "", 0},
+        {"empty user code clears it",
+         "SetUserCode=\r\n",
+         {{ITEM_vdmUserCode, ""}, {ITEM_vdmLogCode, ""}, {ITEM_vdmLogCodeUse, "0"}, {ITEM_vdmPrintLog, "0"}},
+         "",
+         0},
         {"star user code", "SetUserCode=*\r\n", {{ITEM_vdmUserCode, "0000"}}, "", 0},
         {"user id", "SetUserID=abc123\r\n", {{ITEM_vdmUserID, "abc123"}}, "DrvInstSet=1;", 1},
         {"user id of nine characters", "SetUserID=abcdefghi\r\n", {{ITEM_vdmUserID, "old"}}, "", 1},
         {"user id with a blank", "SetUserID=ab c\r\n", {{ITEM_vdmUserID, "old"}}, "", 1},
         {"owner", "SetOwnerID=Owner Name 16 ch\r\n", {{ITEM_vdmOwnerName, "Owner Name 16 ch"}}, "DrvInstSet=1;", 1},
-        {"network key overrules the mode key", "SetAuthenticationNetworkKey=Key01\r\nSetAuthenticationMode=0\r\n",
+        {"network key overrules the mode key",
+         "SetAuthenticationNetworkKey=Key01\r\nSetAuthenticationMode=0\r\n",
          {{ITEM_wdmAuthenticationNetworkKey, "Key01"},
           {ITEM_vdmPrnFuncAuthenticationMode, "1"},
           {ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}},
-         "DrvInstSet=1;", 1},
+         "DrvInstSet=1;",
+         1},
         // "any other value is ignored. Then, in all three cases, vdmPrnFuncAuthenticationSecureMode
         // := 1 and vdmPrnFuncAuthenticationMode := 1 (option values) and the keys
         // "SetAuthenticationSecureMode" and "SetAuthenticationMode" are deleted unread."
@@ -105,15 +116,25 @@ TEST_F(InstDirectivesTest, IdentityDirectivesTable)
          {{ITEM_wdmAuthenticationNetworkKey, "oldkey"},
           {ITEM_vdmPrnFuncAuthenticationMode, "1"},
           {ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}},
-         "", 1},
-        {"secure mode forces the authentication mode", "SetAuthenticationSecureMode=1\r\nSetAuthenticationMode=0\r\n",
-         {{ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}, {ITEM_vdmPrnFuncAuthenticationMode, "1"}}, "DrvInstSet=1;", 1},
-        {"user name", "SetAuthenticationUserName=bob\r\n",
-         {{ITEM_wdmAuthenticationUserName, "bob"}, {ITEM_vdmPrnFuncAuthenticationMode, "1"}}, "DrvInstSet=1;", 1},
+         "",
+         1},
+        {"secure mode forces the authentication mode",
+         "SetAuthenticationSecureMode=1\r\nSetAuthenticationMode=0\r\n",
+         {{ITEM_vdmPrnFuncAuthenticationSecureMode, "1"}, {ITEM_vdmPrnFuncAuthenticationMode, "1"}},
+         "DrvInstSet=1;",
+         1},
+        {"user name",
+         "SetAuthenticationUserName=bob\r\n",
+         {{ITEM_wdmAuthenticationUserName, "bob"}, {ITEM_vdmPrnFuncAuthenticationMode, "1"}},
+         "DrvInstSet=1;",
+         1},
         {"mode alone", "SetAuthenticationMode=1\r\n", {{ITEM_vdmPrnFuncAuthenticationMode, "1"}}, "DrvInstSet=1;", 1},
         {"mode of another value", "SetAuthenticationMode=2\r\n", {{ITEM_vdmPrnFuncAuthenticationMode, "0"}}, "", 1},
-        {"stars change nothing", "SetAuthenticationMode=*\r\nSetAuthenticationUserName=*\r\nSetUserID=\r\n",
-         {{ITEM_vdmPrnFuncAuthenticationMode, "0"}, {ITEM_wdmAuthenticationUserName, "olduser"}}, "", 0},
+        {"stars change nothing",
+         "SetAuthenticationMode=*\r\nSetAuthenticationUserName=*\r\nSetUserID=\r\n",
+         {{ITEM_vdmPrnFuncAuthenticationMode, "0"}, {ITEM_wdmAuthenticationUserName, "olduser"}},
+         "",
+         0},
         {"keys of other names stay", "Other=1\r\nSetUserCode=1\r\n", {{ITEM_vdmUserCode, "1"}}, "Other=1;", 0},
     };
     for (const IdentityCase& c : cases) {
@@ -141,12 +162,9 @@ TEST_F(InstDirectivesTest, MaskAndUserCodeFlag)
         const char* directives;
         UINT32 mask;
     } cases[] = {
-        {"SetAuthenticationNetworkKey=abc\r\n", 0x07},
-        {"SetAuthenticationNetworkKey=\r\n", 0x0F},
-        {"SetAuthenticationUserName=u\r\n", 0x11},
-        {"SetAuthenticationUserName=\r\n", 0x31},
-        {"SetAuthenticationSecureMode=\r\n", 0x03},
-        {"SetAuthenticationMode=\r\n", 0x01},
+        {"SetAuthenticationNetworkKey=abc\r\n", 0x07}, {"SetAuthenticationNetworkKey=\r\n", 0x0F},
+        {"SetAuthenticationUserName=u\r\n", 0x11},     {"SetAuthenticationUserName=\r\n", 0x31},
+        {"SetAuthenticationSecureMode=\r\n", 0x03},    {"SetAuthenticationMode=\r\n", 0x01},
         {"SetAuthenticationNetworkKey=!\r\n", 0x00},
     };
     for (const auto& c : cases) {
@@ -259,7 +277,7 @@ TEST_F(InstDirectivesTest, FolderDirectiveWhoseWriteIsRefusedWaitsForARunThatMay
     struct Case {
         const char* name;
         const char* directives;
-        Refuser refuser;        // who refuses the first run's write
+        Refuser refuser;  // who refuses the first run's write
         Directive directive;
         const char* kept;       // the section after the refused run
         const char16_t* value;  // where the folder goes: a registry value (MACHINE) or printer data
@@ -287,7 +305,8 @@ TEST_F(InstDirectivesTest, FolderDirectiveWhoseWriteIsRefusedWaitsForARunThatMay
         SCOPED_TRACE(c.name);
         auto value = [&]() {
             WCHAR buf[MAX_PATH] = {0};
-            if (c.refuser == MACHINE) return RegReadDriverRegistry(c.value, buf, sizeof buf) ? U8(buf) : std::string("<missing>");
+            if (c.refuser == MACHINE)
+                return RegReadDriverRegistry(c.value, buf, sizeof buf) ? U8(buf) : std::string("<missing>");
             return PrnDataGetText(local_, c.value, buf, MAX_PATH) ? U8(buf) : std::string("<missing>");
         };
         auto run = [&](HANDLE printer) {

@@ -31,7 +31,10 @@ INT32 AppendPreset(LPCWSTR copy, LPCWSTR name, LPCWSTR comment, UINT32, DriverCo
     WritePrivateProfileStringW(sec, u"Count", count, ini);
     return 1;
 }
-void ClearPresets(DriverContext* ctx) { WritePrivateProfileStringW(LocGetPrinterName(ctx), u"Count", u"0", LocGetUserIniPath(ctx)); }
+void ClearPresets(DriverContext* ctx)
+{
+    WritePrivateProfileStringW(LocGetPrinterName(ctx), u"Count", u"0", LocGetUserIniPath(ctx));
+}
 INT32 AppendQuality(LPCWSTR file, LPCWSTR name, DriverContext* ctx)
 {
     LPCWSTR ini = LocGetUserIniPath(ctx);
@@ -44,7 +47,10 @@ INT32 AppendQuality(LPCWSTR file, LPCWSTR name, DriverContext* ctx)
     WritePrivateProfileStringW(sec, u"QualityCount", count, ini);
     return 1;
 }
-void ClearQualities(DriverContext* ctx) { WritePrivateProfileStringW(LocGetPrinterName(ctx), u"QualityCount", u"0", LocGetUserIniPath(ctx)); }
+void ClearQualities(DriverContext* ctx)
+{
+    WritePrivateProfileStringW(LocGetPrinterName(ctx), u"QualityCount", u"0", LocGetUserIniPath(ctx));
+}
 int g_copies;
 void CopyPreset(LPCWSTR target, LPCWSTR source, UINT32, DriverContext*)
 {
@@ -145,8 +151,8 @@ TEST_F(InstInstallTest, RefreshAddsOnlyWhatIsNotListed)
     ClearPresets(ctx_);
     AppendPreset(copy, u"Mine", u"", 0, ctx_);
     EXPECT_EQ(PresetIsListed(copy, 1, &row, NULL), TRUE);
-    EXPECT_EQ(PresetInstallFromList(list.c_str(), lang_.c_str(), PRESET_INST_APPEND | PRESET_INST_CHECKED | PRESET_INST_REFRESH,
-                                    ctx_, 1, &row),
+    EXPECT_EQ(PresetInstallFromList(list.c_str(), lang_.c_str(),
+                                    PRESET_INST_APPEND | PRESET_INST_CHECKED | PRESET_INST_REFRESH, ctx_, 1, &row),
               1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "S2", "S4"}));
     // Whole names compare: a name sharing eight characters is not the same file.
@@ -199,7 +205,7 @@ TEST_F(InstInstallTest, RefreshDropsAndAdds)
     WriteHostFile(Host(copy4), header(sameHundred));
     EXPECT_EQ(PresetRefreshRun(ctx_, 0), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Mine", "Three", "S4"}));
-    EXPECT_EQ(Get(copy4, printer_, u"VsuVersion"), "<missing>");   // now the shipped file's text
+    EXPECT_EQ(Get(copy4, printer_, u"VsuVersion"), "<missing>");  // now the shipped file's text
     EXPECT_EQ(Get(copy4, lang_, u"setname"), "S4");
 
     // A listed file that does not expand ends the refresh with the list unchanged.
@@ -235,7 +241,8 @@ TEST_F(InstInstallTest, QualityFilesKeepOrReplaceCopies)
     WCHAR copy[MAX_PATH];
     ASSERT_TRUE(PathBuildUserCopyName(copy, u"C:\\ship\\a.vsq", MAX_PATH, ctx_));
     WriteHostFile(Host(copy), "old");
-    EXPECT_EQ(InstInstallQualityFiles(u"C:\\ship\\q.ini", lang_.c_str(), PRESET_INST_INSTALL | PRESET_INST_KEEP_COPY, ctx_), 0);
+    EXPECT_EQ(InstInstallQualityFiles(u"C:\\ship\\q.ini", lang_.c_str(), PRESET_INST_INSTALL | PRESET_INST_KEEP_COPY, ctx_),
+              0);
     EXPECT_EQ(ReadHostFile(Host(copy)), "old");
     InstInstallQualityFiles(u"C:\\ship\\q.ini", lang_.c_str(), PRESET_INST_INSTALL, ctx_);
     EXPECT_NE(ReadHostFile(Host(copy)), "old");
@@ -254,7 +261,8 @@ TEST_F(InstInstallTest, BatchInstallTwiceIsOnce)
                                                     "]\r\nNumDeficonfiles=2\r\nDeficonfiles1=C:\\deploy\\a.vsd\r\n"
                                                     "Deficonfiles2=C:\\deploy\\b.vsd\r\nNumDefqualityfiles=1\r\n"
                                                     "Defqualityfiles1=C:\\deploy\\q.vsq\r\nStampCount=1\r\n"
-                                                    "[Stamp0" + l + "]\r\nwdmWmChar=DEPLOY\r\n");
+                                                    "[Stamp0" +
+                                                    l + "]\r\nwdmWmChar=DEPLOY\r\n");
     WriteHostFile(Host(u"C:\\deploy\\a.vsd"), "[" + l + "]\r\nsetname=A\r\n");
     WriteHostFile(Host(u"C:\\deploy\\b.vsd"), "[" + l + "]\r\nsetname=B\r\n");
     WriteHostFile(Host(u"C:\\deploy\\q.vsq"), "[" + l + "]\r\nqualityname=Q\r\n");
@@ -379,8 +387,10 @@ TEST_F(InstInstallTest, ModelListsGiveTheUserNumberedCounts)
         const char *sizes, *stamps;
     } cases[] = {
         {"no counts", "[" + l + "]\r\nVsuVersion=322\r\n", "0", "0"},
-        {"an empty count and two watermarks", "[" + l + "]\r\nFreeSizeCount=\r\nStampCount=2\r\n[Stamp0" + l + "]\r\n" +
-                                                  U8(ItemGetKeyName(ctx_, ITEM_wdmWmChar)) + "=A\r\n", "0", "2"},
+        {"an empty count and two watermarks",
+         "[" + l + "]\r\nFreeSizeCount=\r\nStampCount=2\r\n[Stamp0" + l + "]\r\n" +
+             U8(ItemGetKeyName(ctx_, ITEM_wdmWmChar)) + "=A\r\n",
+         "0", "2"},
         {"ten custom sizes", "[" + l + "]\r\nFreeSizeCount=10\r\nStampCount=0\r\n", "10", "0"},
     };
     for (const auto& c : cases) {
@@ -412,11 +422,10 @@ TEST_F(InstInstallTest, RepairTakesTheModelsSizesIntoSlotsNeverSaved)
         std::string user;
     } cases[] = {
         {"no slot saved", "[" + l + "]\r\nStampCount=0\r\n"},
-        {"the first slot saved whole, the others never", "[" + l + "]\r\nFreeSizeCount=1\r\n[FreeSize0" + l + "]\r\n" +
-                                                             K(ITEM_wdmFreeSizeName) + "=Mine\r\n" + K(ITEM_wdmFreeSizeWidth) +
-                                                             "=100\r\n" + K(ITEM_wdmFreeSizeLength) + "=200\r\n" +
-                                                             K(ITEM_wdmFreeSizeTray) + "=4\r\n" + K(ITEM_wdmFreeSizeOrient) +
-                                                             "=1\r\n"},
+        {"the first slot saved whole, the others never",
+         "[" + l + "]\r\nFreeSizeCount=1\r\n[FreeSize0" + l + "]\r\n" + K(ITEM_wdmFreeSizeName) + "=Mine\r\n" +
+             K(ITEM_wdmFreeSizeWidth) + "=100\r\n" + K(ITEM_wdmFreeSizeLength) + "=200\r\n" + K(ITEM_wdmFreeSizeTray) +
+             "=4\r\n" + K(ITEM_wdmFreeSizeOrient) + "=1\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

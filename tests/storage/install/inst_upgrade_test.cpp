@@ -26,7 +26,8 @@ std::u16string g_userIni, g_userSection;
 INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*)
 {
     g_calls.push_back("init " + std::to_string(type));
-    if (type == 6 && !g_userIni.empty()) WritePrivateProfileStringW(g_userSection.c_str(), u"Count", u"0", g_userIni.c_str());
+    if (type == 6 && !g_userIni.empty())
+        WritePrivateProfileStringW(g_userSection.c_str(), u"Count", u"0", g_userIni.c_str());
     return 1;
 }
 // What a test does to the refreshed context when its default files are installed.
@@ -97,7 +98,7 @@ protected:
     {
         ASSERT_TRUE(WritePrivateProfileStringW(section_.c_str(), key, value, Ini(mode).c_str()));
         WritePrivateProfileStringW(NULL, NULL, NULL, Ini(mode).c_str());
-        InstForgetIdleChecks();     // changed behind the upkeep's back
+        InstForgetIdleChecks();  // changed behind the upkeep's back
     }
     void TerminalServer()
     {
@@ -171,7 +172,7 @@ TEST_F(InstUpgradeTest, LocalQueueOutsideTerminalServerOnlyCleansMirrorLeftovers
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, NULL, NULL), 1);
     std::string once = Bytes(INST_FILE_COMMON);
     EXPECT_EQ(once.find("CSR|"), std::string::npos);
-    EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstTime"), "<none>");     // no stamps outside a Terminal Server
+    EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstTime"), "<none>");  // no stamps outside a Terminal Server
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, pi_, NULL), 1);
     EXPECT_EQ(Bytes(INST_FILE_COMMON), once);
     EXPECT_EQ(Bytes(INST_FILE_PER_USER), "<no file>");
@@ -187,7 +188,7 @@ TEST_F(InstUpgradeTest, ConnectionFirstUseAndVersionChange)
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
     EXPECT_EQ(g_calls.at(0), "init 7");
     EXPECT_EQ(Get(INST_FILE_COMMON, u"DrvInstVersion"), version);
-    Put(INST_FILE_COMMON, u"BatchInstallDone", u"1");   // what the printer initialisation records
+    Put(INST_FILE_COMMON, u"BatchInstallDone", u"1");  // what the printer initialisation records
     g_calls.clear();
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
     EXPECT_TRUE(g_calls.empty());
@@ -254,7 +255,7 @@ TEST_F(InstUpgradeTest, CompletedCheckStandsForAWhile)
     PlatAdvanceTestClock(INST_IDLE_MEMO_MS - 1);
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
     EXPECT_TRUE(g_calls.empty());
-    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, 0, &pi, NULL), 1);     // other flags: its own check
+    EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, 0, &pi, NULL), 1);  // other flags: its own check
     PlatAdvanceTestClock(1);
     EXPECT_EQ(InstCheckUpgradeAndMigrate(local_, INST_CHECK_CONNECTION, &pi, NULL), 1);
     EXPECT_EQ(g_calls.size(), 2u);
@@ -359,11 +360,11 @@ TEST_F(InstUpgradeTest, RenameCarriesEverySection)
     EXPECT_EQ(U8(buf), "1");
     EXPECT_EQ(Get(INST_FILE_COMMON, u"PresetList0"), "C:\\_vplx\\a.vsp");
     GetPrivateProfileStringW(u"Old Name", u"Count", u"", buf, 300, common.c_str());
-    EXPECT_EQ(U8(buf), "1");                                    // the old section stays
+    EXPECT_EQ(U8(buf), "1");  // the old section stays
     WCHAR stored[REG_PRINTER_NAME_CHARS];
     ASSERT_TRUE(RegGetPrinterNameValueAlt(local_, stored));
     EXPECT_EQ(U8(stored), U8(section_.c_str()));
-    EXPECT_EQ(InstMigrateRenamedPrinter(ctx_), 0);               // done once
+    EXPECT_EQ(InstMigrateRenamedPrinter(ctx_), 0);  // done once
 }
 }  // namespace
 
@@ -456,19 +457,29 @@ TEST_F(InstUpgradeTest, LocalLowMoveOncePerSection)
     WriteHostFile(Host((low + u"p.vsd").c_str()), "[" + sec + "]\r\na=1\r\n[disable]\r\nd=2\r\n[other]\r\no=3\r\n");
     WriteHostFile(Host((low + u"q.vsq").c_str()), "[" + sec + "]\r\nq=1\r\n[condition]\r\nc=2\r\n");
     WriteHostFile(Host((low + u"sys.vsd").c_str()), "sys");
-    WriteHostFile(Host((low + u"bundle.vsb").c_str()), "[" + l + "]\r\nNumDeficonfiles=2\r\nDeficonfiles1=%SysDir%\\sys.vsd\r\n"
-                                                       "Deficonfiles2=%sysdir%\\..\r\n");
+    WriteHostFile(Host((low + u"bundle.vsb").c_str()), "[" + l +
+                                                           "]\r\nNumDeficonfiles=2\r\nDeficonfiles1=%SysDir%\\sys.vsd\r\n"
+                                                           "Deficonfiles2=%sysdir%\\..\r\n");
     std::string lowP = U8(low.c_str());
-    WriteHostFile(Host(lowIni.c_str()), "[" + sec + "]\r\nCount=1\r\nPresetList0=" + lowP + "p.vsd\r\nQualityCount=1\r\n"
-                                        "QualityList0=" + lowP + "q.vsq\r\nDrvDefJobMergePath=" + lowP + "VHP\r\n"
-                                        "DrvDefPreviewPath=C:\\elsewhere\\PREVIEW\r\nDefaultVsu=" + lowP + "bundle.vsb\r\n"
-                                        "[" + l + "]\r\nStampCount=1\r\nFreeSizeCount=1\r\nCmmCount=0\r\n"
-                                        "[Stamp0" + l + "]\r\nk=s\r\n[Stamp1" + l + "]\r\nk=t\r\n[FreeSize0" + l + "]\r\nk=f\r\n"
-                                        "[PrinterInformation]\r\nZANDOINFO=z\r\n[Unrelated]\r\nu=1\r\n");
+    WriteHostFile(Host(lowIni.c_str()), "[" + sec + "]\r\nCount=1\r\nPresetList0=" + lowP +
+                                            "p.vsd\r\nQualityCount=1\r\n"
+                                            "QualityList0=" +
+                                            lowP + "q.vsq\r\nDrvDefJobMergePath=" + lowP +
+                                            "VHP\r\n"
+                                            "DrvDefPreviewPath=C:\\elsewhere\\PREVIEW\r\nDefaultVsu=" +
+                                            lowP +
+                                            "bundle.vsb\r\n"
+                                            "[" +
+                                            l +
+                                            "]\r\nStampCount=1\r\nFreeSizeCount=1\r\nCmmCount=0\r\n"
+                                            "[Stamp0" +
+                                            l + "]\r\nk=s\r\n[Stamp1" + l + "]\r\nk=t\r\n[FreeSize0" + l +
+                                            "]\r\nk=f\r\n"
+                                            "[PrinterInformation]\r\nZANDOINFO=z\r\n[Unrelated]\r\nu=1\r\n");
     WriteHostFile(Host(user.c_str()), "[" + sec + "]\r\nOld=1\r\n");
     EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 1);
     std::string mine = U8(userDir.c_str());
-    EXPECT_EQ(Get(INST_FILE_PER_USER, u"Old"), "<none>");        // the LocalLow section replaces it
+    EXPECT_EQ(Get(INST_FILE_PER_USER, u"Old"), "<none>");  // the LocalLow section replaces it
     EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), mine + "p.vsd");
     EXPECT_EQ(Get(INST_FILE_PER_USER, u"QualityList0"), mine + "q.vsq");
     EXPECT_EQ(Get(INST_FILE_PER_USER, u"DrvDefJobMergePath"), mine + "VHP");
@@ -477,9 +488,11 @@ TEST_F(InstUpgradeTest, LocalLowMoveOncePerSection)
     EXPECT_EQ(Sections(userDir + u"q.vsq"), "[" + sec + "] q=1");
     EXPECT_EQ(ReadHostFile(Host((userDir + u"sys.vsd").c_str())), "sys");
     std::string all = Sections(user);
-    for (const std::string& s : {"[Stamp0" + l + "] k=s", "[FreeSize0" + l + "] k=f", std::string("[PrinterInformation] ZANDOINFO=z")})
+    for (const std::string& s :
+         {"[Stamp0" + l + "] k=s", "[FreeSize0" + l + "] k=f", std::string("[PrinterInformation] ZANDOINFO=z")})
         EXPECT_NE(all.find(s), std::string::npos) << s;
-    for (const std::string& s : {"[Stamp1" + l + "]", std::string("[Unrelated]")}) EXPECT_EQ(all.find(s), std::string::npos) << s;
+    for (const std::string& s : {"[Stamp1" + l + "]", std::string("[Unrelated]")})
+        EXPECT_EQ(all.find(s), std::string::npos) << s;
     EXPECT_EQ(Marker(section_), "1");
     EXPECT_EQ(Marker(lang), "1");
     // Done once: a second run changes nothing.
@@ -508,7 +521,7 @@ TEST_F(InstUpgradeTest, RenameRefreshesTheNewNamesKeysAndLocaleDefaults)
     };
     EXPECT_EQ(Locale(u"DispLang") + Locale(u"DefPaper") + Locale(u"DefUnit") + Locale(u"VplxInstDone"), "1111");
     EXPECT_EQ(Get(INST_FILE_COMMON, u"PresetRefresh"), "0");
-    EXPECT_EQ(ctx_->work->kind & CTX_KIND_INSTALL_BIT, 0u);     // the kind is restored
+    EXPECT_EQ(ctx_->work->kind & CTX_KIND_INSTALL_BIT, 0u);  // the kind is restored
 }
 
 // "copies into it the \".vsd\" form of every preset entry": the copy keeps only the entry's base

@@ -81,7 +81,8 @@ TEST_F(InstallToolTest, BundleOfAWatermarkListWithAGap)
     ASSERT_EQ(r.rc, 0) << r.err;
     std::string bundle = Slurp(dir_ / "r/C/_vplx/vplx/20261213235100Office/VU9TBL01.vsb");
     EXPECT_NE(bundle.find("StampCount=8\r\n"), std::string::npos);
-    for (const char* present : {"[Stamp0us]", "[Stamp4us]", "[Stamp7us]"}) EXPECT_NE(bundle.find(present), std::string::npos) << present;
+    for (const char* present : {"[Stamp0us]", "[Stamp4us]", "[Stamp7us]"})
+        EXPECT_NE(bundle.find(present), std::string::npos) << present;
     for (const char* absent : {"[Stamp5us]", "[Stamp6us]"}) EXPECT_EQ(bundle.find(absent), std::string::npos) << absent;
     size_t seven = bundle.find("[Stamp7us]");
     EXPECT_NE(bundle.find("SEVEN", seven), std::string::npos);
@@ -190,7 +191,8 @@ TEST_F(InstallToolTest, ADamagedDefaultBundleIsRefusedAndWhatIsStoredStays)
     Result init = Run("vplxstore init --printer 'VPLX Sample' --type 1");
     EXPECT_EQ(init.rc, 1);
     EXPECT_EQ(init.err, "vplxstore: the printer \"VPLX Sample\" was initialised without its settings bundle, which was "
-                        "refused: " + why);
+                        "refused: " +
+                            why);
     EXPECT_EQ(Presets("VPLX Sample"), "presets of \"VPLX Sample\": 3") << "the stored presets stay";
 
     Result add = Run("vplxctl --root ./r printer add 'VPLX New'");
