@@ -421,6 +421,8 @@ TEST_F(ToolsTest, ErrorsNameTheFileOrItemAndWhatToDo)
          "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
         {"vplxstore items --printer 'VPLX Sample'", 1,
          "no model description could be bound for \"VPLX Sample\": " + named + " is empty"},
+        {"vplxapp api --printer 'VPLX Sample' enable", 1,
+         "vplxapp: the printer \"VPLX Sample\" cannot be enabled: " + named + " is empty" + again},
     });
     // Cut short inside a value: "the end of the file inside a quoted or bracketed value ends the
     // parse successfully; the unfinished line is not dispatched", so the driver binds what it read

@@ -4,6 +4,7 @@
 #include "tool_args.h"
 #include "tool_files.h"
 #include "tool_text.h"
+#include "tool_description.h"
 #include <stdio.h>
 #include <string.h>
 #include <filesystem>
@@ -69,8 +70,8 @@ bool EnsureHandle(const char* printer, UINT32* handle, AppEnableFn enable)
     if (*handle) return true;
     *handle = enable(printer);
     if (!*handle)
-        fprintf(stderr, "%s: the printer \"%s\" cannot be enabled: it cannot be opened, or its settings or memory failed\n",
-                kTool, ToolVisible(printer).c_str());
+        fprintf(stderr, "%s: the printer \"%s\" cannot be enabled: %s\n", kTool, ToolVisible(printer).c_str(),
+                EnableFailureText(printer).c_str());
     return *handle != 0;
 }
 
@@ -328,4 +329,10 @@ int AppDataRunVerb(const char* printer, UINT32* handle, AppEnableFn enable, cons
                       : RunDevmode(printer, handle, enable, verbs[first], NULL, verbs[first + 1]);
     if (!strcmp(v, "exc-devmode")) return RunExcDevmode(printer, verbs[first]);
     return RunWatermarks(printer);
+}
+
+std::string EnableFailureText(const char* printer)
+{
+    std::string problem = ToolDescriptionProblemOf(ToolWide(printer).c_str());
+    return problem.empty() ? "it cannot be opened, or its settings or memory failed" : problem;
 }

@@ -12,7 +12,12 @@
 // caps and devmode enable the queue first when no handle is open.
 #pragma once
 #include <windows.h>
+#include <string>
 #include <vector>
+
+// Why the library could not enable the printer, in words: the damaged description of its driver
+// named with what to do, else the library's own reasons.
+std::string EnableFailureText(const char* printer);
 
 // Binds the library's functions these verbs call; false (with a message) when one is missing.
 bool AppDataBind(HMODULE module);

@@ -224,9 +224,8 @@ int RunApi(Library* lib, const char* printer, const std::vector<const char*>& ve
             if (handle) lib->disable(handle);
             handle = lib->enable(printer);
             if (!handle) {
-                fprintf(stderr,
-                        "%s: the printer \"%s\" cannot be enabled: it cannot be opened, or its settings or memory failed\n",
-                        kTool, ToolVisible(printer).c_str());
+                fprintf(stderr, "%s: the printer \"%s\" cannot be enabled: %s\n", kTool, ToolVisible(printer).c_str(),
+                        EnableFailureText(printer).c_str());
                 rc = TOOL_EXIT_FAILED;
             } else {
                 printf("enable: handle 0x%08X\n", (unsigned)handle);
