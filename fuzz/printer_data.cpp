@@ -8,12 +8,14 @@
 //      their other names, bit 4 the names and directories, bit 5 the secure mode of the job
 //      credentials, bit 6 the queue's other values: the server module's switches, the
 //      authentication mode, the bidirectional function and extended flag, the help file's
-//      language and the log file name a template gives out; bit 7 the font lists a queue
-//      lacks, made from the description), a byte of the administrator's
+//      language and the log file name a template gives out; bit 7 the font lists and the
+//      substitution tables a queue lacks or keeps only in part, made from the description), a
+//      byte of the administrator's
 //      locks that are on (the seven lock switches of the lock data), then printer-data values: up to
 //      64 records of a 2-byte name index (into the names below; 0xFFFF for
 //      "DsSpooler"/"printerName", 0xFFFE for "AuthenticationSecureMode", 0xFFF0 on for the
-//      other values), a 1-byte registry
+//      other values, the current substitution table's count and the two halves of its first
+//      row among them), a 1-byte registry
 //      type and 2-byte counted bytes;
 //   2. the device-information cache file (the INI file with the printer's section);
 //   3. a queue name and a driver path (1-byte counted, UTF-16 little-endian) for the name and
@@ -46,7 +48,8 @@ DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); 
 // The names of the queue's other values (name indexes 0xFFF0 on).
 const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",    u"AuthenticationMode", u"BidiFunc",
                                        u"BidiExFlag",       u"HelpFileName", u"LogFileName",        u"DefFontTableNum",
-                                       u"DeviceFontNum",    u"OptionFontNum"};
+                                       u"DeviceFontNum",    u"OptionFontNum", u"FontTableNum",      u"TTFontTable1",
+                                       u"DevFontTable1"};
 const UINT32 kOtherFirst = 0xFFF0;
 
 // Every value name the driver reads from printer data.
@@ -110,6 +113,23 @@ bool Stored(HANDLE printer, LPCWSTR name, std::vector<BYTE>* out)
     if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return false;
     out->assign(needed, 0);
     return GetPrinterDataW(printer, (LPWSTR)name, &type, out->data(), needed, &needed) == ERROR_SUCCESS;
+}
+
+// TRUE when the substitution table is stored whole: its count (a value of at most 2 bytes, a
+// shorter one read as far as it goes) and, for every row it counts, both halves of exactly
+// FONT_TABLE_ROW_BYTES / 2 bytes.
+bool TableWhole(HANDLE printer, const char16_t* countName, const char16_t* first, const char16_t* second)
+{
+    std::vector<BYTE> v;
+    if (!Stored(printer, countName, &v) || v.size() > 2) return false;
+    UINT32 count = (v.size() > 0 ? v[0] : 0) | (v.size() > 1 ? (UINT32)v[1] << 8 : 0);
+    for (UINT32 n = 1; n <= count; n++)
+        for (const char16_t* prefix : {first, second}) {
+            std::u16string name = std::u16string(prefix);
+            for (char c : std::to_string(n)) name.push_back((char16_t)c);
+            if (!Stored(printer, (LPCWSTR)name.c_str(), &v) || v.size() != FONT_TABLE_ROW_BYTES / 2) return false;
+        }
+    return true;
 }
 
 UINT32 Dword(const std::vector<BYTE>& v)
@@ -231,18 +251,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (steps & 64) OtherValues(ctx, printer);
     // The font lists a queue lacks are made from the description; those whose count it has (a
-    // value of at most 2 bytes) stay.
+    // value of at most 2 bytes) stay. The current substitution table likewise: one stored whole
+    // (its count and every row it counts) stays as it is; one cut short after its count is
+    // stored again from the description, whole (or left as it was when the description has none).
     if (steps & 128) {
-        std::vector<BYTE> table, device, option;
+        std::vector<BYTE> table, device, option, current, row1, row2;
         bool hadTable = Stored(printer, u"DefFontTableNum", &table) && table.size() <= 2,
              hadDevice = Stored(printer, u"DeviceFontNum", &device) && device.size() <= 2,
              hadOption = Stored(printer, u"OptionFontNum", &option) && option.size() <= 2;
+        bool hadCurrent = Stored(printer, u"FontTableNum", &current), hadRow1 = Stored(printer, u"TTFontTable1", &row1),
+             hadRow2 = Stored(printer, u"DevFontTable1", &row2);
+        bool currentWhole = TableWhole(printer, u"FontTableNum", u"TTFontTable", u"DevFontTable");
         PrnDataEnsureDefaultFontTable(printer, ctx);
+        PrnDataEnsureFontSubstTable(printer, ctx);
         PrnDataEnsureFontLists(printer, ctx);
         std::vector<BYTE> now;
         if (hadTable) Check(Stored(printer, u"DefFontTableNum", &now) && now == table);
         if (hadDevice) Check(Stored(printer, u"DeviceFontNum", &now) && now == device);
         if (hadOption) Check(Stored(printer, u"OptionFontNum", &now) && now == option);
+        auto same = [&](const char16_t* name, bool had, const std::vector<BYTE>& before) {
+            std::vector<BYTE> v;
+            return Stored(printer, name, &v) == had && (!had || v == before);
+        };
+        bool untouched = same(u"FontTableNum", hadCurrent, current) && same(u"TTFontTable1", hadRow1, row1) &&
+                         same(u"DevFontTable1", hadRow2, row2);
+        if (currentWhole) Check(untouched);
+        else Check(TableWhole(printer, u"FontTableNum", u"TTFontTable", u"DevFontTable") || untouched);
         fuzzprinter::CheckTextsEnded(ctx);
     }
 
