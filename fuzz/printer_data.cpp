@@ -46,9 +46,9 @@ using fuzzprinter::Check;
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); }
 
 // The names of the queue's other values (name indexes 0xFFF0 on).
-const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",    u"AuthenticationMode", u"BidiFunc",
-                                       u"BidiExFlag",       u"HelpFileName", u"LogFileName",        u"DefFontTableNum",
-                                       u"DeviceFontNum",    u"OptionFontNum", u"FontTableNum",      u"TTFontTable1",
+const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",     u"AuthenticationMode", u"BidiFunc",
+                                       u"BidiExFlag",       u"HelpFileName",  u"LogFileName",        u"DefFontTableNum",
+                                       u"DeviceFontNum",    u"OptionFontNum", u"FontTableNum",       u"TTFontTable1",
                                        u"DevFontTable1"};
 const UINT32 kOtherFirst = 0xFFF0;
 

@@ -32,8 +32,9 @@ void SetValue(bool present, DWORD type, const std::string& bytes)
     HKEY key = NULL;
     Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, REG_DRIVER_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) ==
           ERROR_SUCCESS);
-    if (present) Check(RegSetValueExW(key, LOC_DIRECTORY_VALUE, 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size()) ==
-                       ERROR_SUCCESS);
+    if (present)
+        Check(RegSetValueExW(key, LOC_DIRECTORY_VALUE, 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size()) ==
+              ERROR_SUCCESS);
     else RegDeleteValueW(key, LOC_DIRECTORY_VALUE);
     RegCloseKey(key);
 }
