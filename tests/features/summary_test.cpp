@@ -88,8 +88,9 @@ public:
             Set(ITEM_vdmColorMatching, 0);
             Set(ITEM_vdmFuncSelectCopyProtect, 1);
             Set(ITEM_vdmPrnMethod, 8);  // hold print, one of the print types the model offers
+            // The paper feed unit, as the installed-options page writes the model's entry for it.
             Set(ITEM_vdmSourceOptionType1Step, 1);
-            Set(ITEM_vdm1StepOptionNum, 1);
+            Set(ITEM_vdm1StepOptionNum, 2);
         }
     }
 };
@@ -471,7 +472,7 @@ TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
 // switches on (cover and slip sheets, N-up, text watermark, header and footer with page numbers,
 // binding margin shifted right and up, independent scaling, colour matching by the printer
 // driver's profiles in Windows 2000 or later); then an image watermark, colour matching off, copy
-// protection, hold print and the 1-step paper unit. Each file holds one summary line a line;
+// protection, hold print and the paper feed unit. Each file holds one summary line a line;
 // every line ends with a line end, and a summary whose last entry is hidden ends with an empty
 // line (the break of its last written line). The lines follow these rules:
 // - the entries of a summary come in the order of its list; an entry writes its label (the label
@@ -495,7 +496,8 @@ TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
 //   types, the stored, hold, save and print-and-save switches while no hard disk is installed
 //   (their rule), the companion program's line while it is not registered;
 // - the version page leaves an empty line for each empty version text; the limitation status
-//   page lists the installed options under their label, one a line (the 1-step unit).
+//   page lists the installed options under their label, one a line (the paper feed unit, the
+//   memory).
 TEST_F(ShippedSummary, TheFourListsUnderThreeSettingsReadAsTheirGoldenTexts)
 {
     for (int setting = 0; setting < 3; setting++) {
