@@ -2,7 +2,7 @@
 // provider that writes "<id>" for every string, so that a text shows which labels and option
 // strings it chose; then the summaries as the user reads them, with the model's own language
 // libraries: the texts of the four summary lists under three settings (golden files, one
-// summary line a file line), and the German library's lines of the status page.
+// summary line a file line), and the German library's lines of the same summaries.
 #include "feature_fixture.h"
 #include <fstream>
 #include <sstream>
