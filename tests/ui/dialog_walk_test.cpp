@@ -336,8 +336,8 @@ TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWords)
     Walk english, german;
     ASSERT_NO_FATAL_FAILURE(WalkIn(u"us", "English", &english));
     ASSERT_NO_FATAL_FAILURE(WalkIn(u"gm", "German", &german));
-    const std::set<UINT16> byButtons = {1007, 4001, 4009, 1042, 1030, 1043, 4014, 1031, 1044, 4022,
-                                        1022, 1023, 1037, 1032, 1002, 1003, 1004, 1005};
+    const std::set<UINT16> byButtons = {1007, 4001, 4009, 1042, 1030, 1043, 4014, 1031, 1044,
+                                        4022, 1022, 1023, 1037, 1032, 1002, 1003, 1004, 1005};
     std::set<UINT16> every;
     for (INT16 p = 0; p < ctx_->pages->count; p++)
         if (!(ctx_->pages->rows[p].flags & 0x3)) every.insert(ctx_->pages->rows[p].pageId);
@@ -359,9 +359,9 @@ TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWords)
 // shows them) is a message box with its words: the text and the title are filled, in English and
 // in German, with no id and no placeholder left. The model's six alerts ("*Alert 1=StapleAlerts"
 // to "*Alert 6=NupAlerts") name these messages.
-const std::set<std::string> kModelAlerts = {"VPD_StaplePunchOnMessage",       "VPD_DuplexOnMessage",
-                                            "VPD_ResoLockOn1200Message",      "VPD_MediaTypeManualOnlyMessage",
-                                            "VPD_PostCardMessage",            "VPD_NupOnMessage"};
+const std::set<std::string> kModelAlerts = {"VPD_StaplePunchOnMessage",  "VPD_DuplexOnMessage",
+                                            "VPD_ResoLockOn1200Message", "VPD_MediaTypeManualOnlyMessage",
+                                            "VPD_PostCardMessage",       "VPD_NupOnMessage"};
 TEST_F(DialogWalkTest, EveryAlertOfTheModelShowsItsWords)
 {
     ASSERT_TRUE(ctx_->items);
@@ -374,7 +374,8 @@ TEST_F(DialogWalkTest, EveryAlertOfTheModelShowsItsWords)
             const RuleSet* rules = node ? DescImageNodeRules(ctx_->image, node) : NULL;
             for (const AlertEntry* a = rules ? rules->alerts : NULL; a; a = a->next) {
                 if (!shown.insert(a->messageId).second) continue;
-                walk.where = {"alert " + std::to_string(a->messageId) + " of item " + std::to_string(ctx_->items->rows[i].id)};
+                walk.where = {"alert " + std::to_string(a->messageId) + " of item " +
+                              std::to_string(ctx_->items->rows[i].id)};
                 UINT before = PlatUiGetMessageBoxCount();
                 DlgShowAlertMessage(ctx_, a, host_);
                 EXPECT_EQ(PlatUiGetMessageBoxCount(), before + 1) << Where() << ": no message box";
