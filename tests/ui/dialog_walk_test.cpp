@@ -12,6 +12,9 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
+#include "pages/dlg_file_dialogs.h"
+#include "settings/res_strings.h"
+#include "settings/string_ids.h"
 #include "description/desc_image.h"
 #include "description/desc_rules.h"
 #include "settings/desc_nodes.h"
@@ -30,6 +33,7 @@
 #include <vplxui.h>
 #include <stdlib.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -103,6 +107,8 @@ struct Walk {
     int boxes = 0;
     std::vector<std::string> where;  // the path of clicks to the dialog now open
     std::string pictures;            // the folder of the pictures, "" for none
+    std::function<void(HWND)> play;  // when set, what the user does in the next dialog instead
+    std::vector<std::string> texts;  // the texts of the message boxes, in order
     int depth = 0;
 };
 Walk* g_walk = nullptr;
@@ -172,6 +178,14 @@ BOOL OnModal(void*, HWND modal, UINT iteration)
     if (iteration != 0 || !g_walk) return FALSE;
     Walk& w = *g_walk;
     UINT16 pageId = w.ctx->currentPageId;
+    if (w.play) {
+        std::function<void(HWND)> play = w.play;
+        w.play = nullptr;
+        play(modal);
+        PlatUiPump();
+        if (IsWindow(modal)) PostMessageW(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
     bool fresh = w.dialogs.insert(pageId).second;
     HWND tabs = FindWindowExW(modal, NULL, WC_TABCONTROLW, NULL);
     if (tabs) {
@@ -212,6 +226,7 @@ int OnMessageBox(void*, const PLAT_UI_MSGBOX* box)
     Walk& w = *g_walk;
     w.boxes++;
     std::string text = Utf8(box->text), caption = Utf8(box->caption);
+    w.texts.push_back(text);
     std::string at = Where() + ": message box \"" + text + "\" (\"" + caption + "\")";
     if (text.empty()) w.faults += at + ": no text\n";
     if (caption.empty() || caption == "Error") w.faults += at + ": no title\n";
@@ -390,6 +405,83 @@ TEST_F(DialogWalkTest, EveryAlertOfTheModelShowsItsWords)
             names.insert(row && row->name ? row->name : std::to_string(id));
         }
         EXPECT_EQ(names, kModelAlerts) << language.second << ": the model's alerts";
+        EXPECT_EQ(walk.faults, "") << language.second;
+    }
+}
+
+// The messages of the file dialogs, each where the user's choice brings it, in English and in
+// German: each shows its library text with the file named where the text names it, no
+// placeholder left. The overlay save (kind 0x800): an empty name gives 10024, a name without the
+// overlay extension the question 10060, an existing file the question 10026; the overlay open
+// (0x1000): an existing file of another extension 10024, a missing one 10043; the settings save
+// (0x2000): an existing file the question 10026; the settings manager's Load of a missing file
+// 10023 and its Delete 10027; the stamp picture (0x400) that is no picture 10043.
+TEST_F(DialogWalkTest, TheFileDialogsMessagesNameTheFile)
+{
+    CreateDirectoryW(u"C:\\Sets", NULL);
+    for (const char16_t* f : {u"C:\\Sets\\kept.vpo", u"C:\\Sets\\over.txt", u"C:\\Sets\\kept.vsu", u"C:\\Sets\\flat.bmp"}) {
+        HANDLE h = CreateFileW(f, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        WriteFile(h, "x", 1, &n, NULL);
+        CloseHandle(h);
+    }
+    const struct Case {
+        UINT16 page;
+        const char16_t* typed;
+        int button;
+        UINT16 message;
+        const char* file;  // the name the message gives, "" for a message without one
+    } cases[] = {
+        {4007, u"", IDOK, STR_MSG_PRESET_NOT_WRITABLE, ""},
+        {4007, u"C:\\Sets\\over.txt", IDOK, STR_MSG_FILE_WRONG_EXTENSION, "over.txt"},
+        {4007, u"C:\\Sets\\kept.vpo", IDOK, STR_MSG_FILE_EXISTS_REPLACE, "kept.vpo"},
+        {4008, u"C:\\Sets\\over.txt", IDOK, STR_MSG_PRESET_NOT_WRITABLE, ""},
+        {4008, u"C:\\Sets\\none.vpo", IDOK, STR_MSG_FILE_UNUSABLE, ""},
+        {4009, u"C:\\Sets\\kept.vsu", IDOK, STR_MSG_FILE_EXISTS_REPLACE, "kept.vsu"},
+        {4002, u"C:\\Sets\\none.vsu", DLG_FILE_ACTION_LOAD, STR_MSG_SETTINGS_FILE_FOREIGN, "none.vsu"},
+        {4002, u"C:\\Sets\\none.vsu", DLG_FILE_ACTION_DELETE, STR_MSG_FILE_NOT_TO_DELETE, "none.vsu"},
+        {4003, u"C:\\Sets\\flat.bmp", IDOK, STR_MSG_FILE_UNUSABLE, ""},
+    };
+    for (const auto& language : {std::pair<const char16_t*, const char*>{u"us", "English"}, {u"gm", "German"}}) {
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(language.first, language.second, &walk));
+        for (const Case& c : cases) {
+            std::string what = std::string(language.second) + ": page " + std::to_string(c.page) + " \"" +
+                               Utf8((LPCWSTR)c.typed) + "\" " + std::to_string(c.button);
+            SCOPED_TRACE(what);
+            walk.where = {what};
+            walk.texts.clear();
+            const Case* k = &c;
+            walk.play = [k](HWND d) {
+                SetDlgItemTextW(d, DLG_FILE_NAME_EDIT, (LPCWSTR)k->typed);
+                SendMessageW(d, WM_COMMAND, MAKEWPARAM(k->button, BN_CLICKED), 0);
+            };
+            DlgOpenPage(ctx_, 4, c.page, host_);
+            PlatUiPump();
+            EXPECT_FALSE(walk.play) << "the dialog did not open";
+            walk.play = nullptr;
+            ASSERT_EQ(walk.texts.size(), 1u) << "one message box";
+            WCHAR format[1100];
+            ResLoadString(ctx_, c.message, format, 1100, TRUE);
+            std::string library = Utf8(format), shown = walk.texts[0];
+            size_t at = library.find("%s");
+            if (!*c.file) {
+                EXPECT_EQ(at, std::string::npos) << library;
+                EXPECT_EQ(shown, library);
+                continue;
+            }
+            ASSERT_NE(at, std::string::npos) << library;
+            std::string before = library.substr(0, at), after = library.substr(at + 2);
+            ASSERT_GE(shown.size(), before.size() + after.size()) << shown;
+            EXPECT_EQ(shown.substr(0, before.size()), before) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - after.size()), after) << shown;
+            std::string named = shown.substr(before.size(), shown.size() - before.size() - after.size());
+            EXPECT_NE(named.find(c.file), std::string::npos) << shown;
+        }
+        walk.where.clear();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
         EXPECT_EQ(walk.faults, "") << language.second;
     }
 }
