@@ -9,6 +9,8 @@
 // DIR/LANGUAGE-PAGE.png (the first time it meets it) for a reviewer to look at.
 #include "ui_fixture.h"
 #include "text_fit.h"
+#include "ui_entry.h"
+#include "driver_install.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
@@ -206,7 +208,8 @@ BOOL OnModal(void*, HWND modal, UINT iteration)
         Look(modal, pageId, true);
     }
     if (fresh && !tabs && !w.pictures.empty()) Picture(modal, pageId);
-    if (!tabs && w.depth < 3) {
+    // (The buttons of a dialog met before were pressed then.)
+    if (fresh && !tabs && w.depth < 3) {
         w.depth++;
         Press(modal, pageId);
         w.depth--;
@@ -258,8 +261,21 @@ void Press(HWND dialog, UINT16 pageId)
     }
 }
 
+// The printer set up as the spooler sets up a new printer (its initialisation event: the model's
+// default favourites, quality set and watermarks installed, the installed options read), so that
+// the dialogs show what a user meets.
 class DialogWalkTest : public UiHostTest {
 protected:
+    void SetUp() override
+    {
+        UiHostTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The model's INI and default bundle beside the driver, as the driver's package has them.
+        std::u16string dir = DriverDir();
+        ASSERT_TRUE(RootImportModelFiles((LPCWSTR)dir.c_str()));
+        std::u16string name = u"VPLX Sample";
+        ASSERT_TRUE(UiPrinterEvent((LPWSTR)&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    }
     void TearDown() override
     {
         PlatUiSetScript(NULL);
@@ -281,6 +297,27 @@ protected:
         script.onModal = OnModal;
         script.onMessageBox = OnMessageBox;
         PlatUiSetScript(&script);
+    }
+    // The walk in one language and what it met: the dialogs the pages' buttons open, every other
+    // dialog of the page table, a message box on the way, and no fault.
+    void CheckWalk(const char16_t* code, const char* language)
+    {
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(WalkIn(code, language, &walk));
+        const std::set<UINT16> byButtons = {1007, 4001, 4009, 1042, 1030, 1043, 4014, 1031, 1044,
+                                            4022, 1022, 1023, 1037, 1032, 1002, 1003, 1004, 1005};
+        std::set<UINT16> every;
+        for (INT16 p = 0; p < ctx_->pages->count; p++)
+            if (!(ctx_->pages->rows[p].flags & 0x3)) every.insert(ctx_->pages->rows[p].pageId);
+        std::string missed, unopened;
+        for (UINT16 d : byButtons)
+            if (!walk.buttons.count(d)) missed += " " + std::to_string(d);
+        for (UINT16 d : every)
+            if (!walk.dialogs.count(d)) unopened += " " + std::to_string(d);
+        EXPECT_EQ(missed, "") << language << ": dialogs the pages' buttons did not open";
+        EXPECT_EQ(unopened, "") << language << ": dialogs never looked at";
+        EXPECT_GT(walk.boxes, 0) << language << ": the walk met no message box";
+        EXPECT_EQ(walk.faults, "") << language;
     }
     // The walk of both sheets' pages in the language of code.
     void WalkIn(const char16_t* code, const std::string& language, Walk* walk)
@@ -346,29 +383,9 @@ protected:
 // authentication dialog (action 90), the watermark editors of the layout page's New buttons, the
 // overlay dialog and the dialog that names a new favourite; the favourite's change button opens
 // the favourite's sheet. Every other dialog of the page table is opened as a page opens it.
-TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWords)
-{
-    Walk english, german;
-    ASSERT_NO_FATAL_FAILURE(WalkIn(u"us", "English", &english));
-    ASSERT_NO_FATAL_FAILURE(WalkIn(u"gm", "German", &german));
-    const std::set<UINT16> byButtons = {1007, 4001, 4009, 1042, 1030, 1043, 4014, 1031, 1044,
-                                        4022, 1022, 1023, 1037, 1032, 1002, 1003, 1004, 1005};
-    std::set<UINT16> every;
-    for (INT16 p = 0; p < ctx_->pages->count; p++)
-        if (!(ctx_->pages->rows[p].flags & 0x3)) every.insert(ctx_->pages->rows[p].pageId);
-    for (Walk* w : {&english, &german}) {
-        std::string missed, unopened;
-        for (UINT16 d : byButtons)
-            if (!w->buttons.count(d)) missed += " " + std::to_string(d);
-        for (UINT16 d : every)
-            if (!w->dialogs.count(d)) unopened += " " + std::to_string(d);
-        EXPECT_EQ(missed, "") << w->language << ": dialogs the pages' buttons did not open";
-        // (4019's sheet kind and the hidden service page open from no page of the walk.)
-        EXPECT_EQ(unopened, "") << w->language << ": dialogs never looked at";
-        EXPECT_GT(w->boxes, 0) << w->language << ": the walk met no message box";
-        EXPECT_EQ(w->faults, "") << w->language;
-    }
-}
+TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWordsInEnglish) { CheckWalk(u"us", "English"); }
+
+TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWordsInGerman) { CheckWalk(u"gm", "German"); }
 
 // Every alert the shipped model's rules can show (each node's alerts, as a change of its control
 // shows them) is a message box with its words: the text and the title are filled, in English and
