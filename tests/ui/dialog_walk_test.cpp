@@ -2,9 +2,11 @@
 // in English and in German, on the shipped model: the walk switches on each check box of a page
 // (the way the buttons it governs become usable), then presses each of the page's buttons; each
 // dialog that opens is looked at, its own buttons are pressed in turn (the dialogs they open
-// looked at the same way), and it is cancelled. A dialog shows its title; no label, entry, title
-// or message is empty where its text says something, none shows a string's id ("405 is not
-// string-ID", "IDS_...") or an unfilled placeholder ("%s"), and every text fits its control.
+// looked at the same way), and it is cancelled. A dialog shows its title, a message box its text
+// and title; no button, check box, radio button or frame is empty; no text or list entry shows a
+// string's id ("405 is not string-ID", "IDS_...") or an unfilled placeholder ("%s"); and every
+// text fits its control (a static text may stay empty: it is a value the dialog fills when it has
+// one; the entries' words, drawn or kept, are measured by the language libraries' list test).
 // With VPLX_DIALOG_PICTURES=DIR in the environment the walk writes each dialog it meets as
 // DIR/LANGUAGE-PAGE.png (the first time it meets it) for a reviewer to look at.
 #include "ui_fixture.h"
@@ -103,9 +105,8 @@ struct Walk {
     DriverContext* ctx = nullptr;
     std::string language;
     std::string faults;
-    std::set<UINT16> dialogs;             // the pages met as dialogs
-    std::set<UINT16> buttons;             // those of them the pages' buttons opened
-    std::map<UINT16, std::string> title;  // their titles
+    std::set<UINT16> dialogs;  // the pages met as dialogs
+    std::set<UINT16> buttons;  // those of them the pages' buttons opened
     int boxes = 0;
     std::vector<std::string> where;  // the path of clicks to the dialog now open
     std::string pictures;            // the folder of the pictures, "" for none
@@ -132,17 +133,17 @@ void Look(HWND dialog, UINT16 pageId, bool titled)
         std::string t = WindowText(dialog);
         if (t.empty()) w.faults += at + ": the dialog has no title\n";
         if (!RawText(t).empty()) w.faults += at + ": the title shows " + RawText(t) + ": \"" + t + "\"\n";
-        w.title[pageId] = t;
     }
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!Shown(child)) continue;
         std::string control = at + "/" + std::to_string(GetDlgCtrlID(child));
         std::string text = WindowText(child), cls = ClassOf(child);
         if (!RawText(text).empty()) w.faults += control + " shows " + RawText(text) + ": \"" + text + "\"\n";
-        if (IsWordControl(child) && text.empty()) {
-            LONG style = GetWindowLongW(child, GWL_STYLE);
-            bool frame = cls == "Button" && (style & BS_TYPEMASK) == BS_GROUPBOX;
-            if (frame || cls == "Button") w.faults += control + ": an empty " + (frame ? "frame title" : "button") + "\n";
+        // A button, check box, radio button or frame says what it is; a static text may be a
+        // value the dialog fills when it has one.
+        if (IsWordControl(child) && text.empty() && cls == "Button") {
+            bool frame = (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+            w.faults += control + ": an empty " + (frame ? "frame title" : "button") + "\n";
         }
         bool combo = cls == "ComboBox";
         if (combo || cls == "ListBox") {
