@@ -6,7 +6,7 @@
 #include "api_checks.h"
 #include "api_jobfields.h"
 #include "api_model.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_store.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 
 namespace fuzzbare {

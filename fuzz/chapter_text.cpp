@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/cover_chapters.h"
 
 namespace {

@@ -38,7 +38,7 @@ import os, re, sys
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ENGLISH = os.path.join("modules", "VX95R1us", "strings.txt")
 GERMAN = os.path.join("modules", "VX95R1gm", "strings.txt")
-HEADER = os.path.join("common", "settings", "string_ids.h")
+HEADER = os.path.join("common", "settings", "resources", "res_string_ids.h")
 FOLDERS = ("common", "ui64", "gr64", "exclude")
 
 # Ids that one library has on purpose and the other not: id -> reason. None today.

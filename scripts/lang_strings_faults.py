@@ -18,7 +18,7 @@ enum {
 };
 """
 # A driver source that names every id of the header the way the code must.
-GOOD = """#include "settings/string_ids.h"
+GOOD = """#include "settings/resources/res_string_ids.h"
 static const UINT16 kKinds[2] = {STR_MSG_FOREIGN, STR_MSG_READ_ONLY};
 void Unit(DriverContext* ctx, LPWSTR out, BOOL mm)
 {
@@ -88,15 +88,15 @@ CASES = [
      "%s: %s holds 10024 where a string id" % (TABLES[0][0], TABLES[0][1])),
     ("a name the header lacks", {"common/f.cpp": "void F() { G(STR_MSG_GONE); }\n"}, 1,
      "common/f.cpp:1: STR_MSG_GONE is not a string id"),
-    ("a number given two names", {"common/settings/string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
+    ("a number given two names", {"common/settings/resources/res_string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
      "string 10024 has two names, STR_MSG_READ_ONLY and STR_MSG_AGAIN"),
     ("a header name used nowhere", {"common/a.cpp": GOOD.replace("mm ? STR_UNIT_MM : STR_UNIT_INCH", "id")}, 1,
      "STR_UNIT_MM is used by no driver source"),
     ("a header id a library lacks", {"modules/VX95R1gm/strings.txt": LIBRARY.replace('string 154 "inch"\n', "")}, 1,
-     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
+     "string 154, STR_UNIT_INCH of common/settings/resources/res_string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
     ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": LIBRARY.replace('"inch"', '""'),
                                            "modules/VX95R1gm/strings.txt": LIBRARY.replace('"inch"', '""')}, 1,
-     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
+     "string 154, STR_UNIT_INCH of common/settings/resources/res_string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
     ("a placeholder shown by a box that fills nothing",
      {"common/a.cpp": GOOD.replace("DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file)", "DlgShowWarning(ctx, NULL, STR_MSG_FOREIGN)")}, 1,
      "common/a.cpp:7: string 10023, STR_MSG_FOREIGN, has a placeholder that DlgShowWarning"),
@@ -124,7 +124,7 @@ CASES = [
     ("a document-start text the text library lacks",
      dict(HELP, **{"modules/VX95H1us/strings.txt": 'string 15000 "a, b, c"\n'}), 1,
      "ui64/ui_tables.cpp: kDocStartTexts names string 15001, which modules/VX95H1us/strings.txt lacks or holds empty"),
-    ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
+    ("no header", {"common/settings/resources/res_string_ids.h": None}, 2, "lang_strings: cannot read"),
 ]
 
 
@@ -132,7 +132,7 @@ def build(top, changes):
     os.makedirs(os.path.join(top, "scripts"))
     shutil.copy(SCRIPT, os.path.join(top, "scripts", "lang_strings.py"))
     files = {"modules/VX95R1us/strings.txt": LIBRARY, "modules/VX95R1gm/strings.txt": LIBRARY,
-             "common/settings/string_ids.h": HEADER, "common/a.cpp": GOOD}
+             "common/settings/resources/res_string_ids.h": HEADER, "common/a.cpp": GOOD}
     for path, table, columns in TABLES:
         files[path] = files.get(path, "") + table_text(table, columns, "STR_MSG_READ_ONLY")
     files.update(changes)

@@ -11,10 +11,10 @@
 #include "rule_sheet.h"
 #include "rule_accessors.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/nup_codes.h"
-#include "settings/paper_items.h"
-#include "settings/ui_services.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nup_codes.h"
+#include "settings/paper/paper_items.h"
+#include "settings/context/context_pages.h"
 #include "rules/rule_resolution.h"
 
 enum {

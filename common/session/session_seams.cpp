@@ -12,7 +12,7 @@
 #include "rules/desc_paper.h"
 #include "rules/rule_sheet.h"
 #include "rules/rule_values.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/preset_list.h"
 #include "storage/prn_store.h"
@@ -21,7 +21,7 @@
 #include "storage/storage_vsu_load.h"
 #include "session/devmode_merge.h"
 #include "features/size_limits.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 
 static const CtxRuleHooks kRules = {
     .nodeForItem = DescGetNodeForItem,

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "session/ctx_open.h"
 #include "rules/desc_option_rules.h"
 

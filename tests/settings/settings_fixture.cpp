@@ -2,7 +2,7 @@
 #include "settings_fixture.h"
 #include <mutex>
 #include "settings/base/env.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
 

@@ -6,7 +6,7 @@
 #include "description/desc_image.h"
 #include "rules/desc_eval.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "session/ctx_open.h"
 #include "rules/desc_option_rules.h"
 

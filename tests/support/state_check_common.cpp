@@ -4,9 +4,9 @@
 #include "state_check.h"
 #include <string>
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/env.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 namespace {
 bool Register()

@@ -183,7 +183,7 @@ enum {
     CTX_MODE_BARE = 4,
 };
 
-// The page table a context carries (its rows are the property sheets': settings/ui_services.h).
+// The page table a context carries (its rows are the property sheets': settings/context/context_pages.h).
 struct _PageTable {
     INT16 count;
     PageRow* rows;

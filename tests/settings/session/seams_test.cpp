@@ -13,8 +13,8 @@
 #include "session/session_seams.h"
 #include "features/module_table.h"
 #include "features/size_limits.h"
-#include "settings/res_strings.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_tables.h"
 
 #include <cstring>
 #include <vector>
