@@ -17,6 +17,7 @@
 #include "session/ctx_open.h"
 #include "settings/items/items.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

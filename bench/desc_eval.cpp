@@ -19,6 +19,7 @@
 #include "bench_printer.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "rules/rule_values.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
+#include "settings/resources/res_display.h"
 
 // ---- value lists ----------------------------------------------------------------------------------
 

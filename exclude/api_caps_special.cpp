@@ -29,6 +29,8 @@
 #include "description/desc_node_rules.h"
 #include "rules/rule_option_lists.h"
 #include "storage/quality_list.h"
+#include "settings/items/item_blocks.h"
+#include "settings/caps/caps_resolutions.h"
 
 #define API_CAPS_STAMP_SLOT 256u
 #define API_CAPS_QUALITY_SLOT 160u

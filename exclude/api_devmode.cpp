@@ -37,6 +37,8 @@
 #include "storage/inst_locale.h"
 #include "storage/preset_refresh.h"
 #include "storage/quality_list.h"
+#include "settings/items/item_blocks.h"
+#include "settings/caps/caps_resolutions.h"
 
 // The job fields the operations pull from the job-credential store.
 #define API_DM_JOB_FIELDS 0x389Fu

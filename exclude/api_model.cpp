@@ -28,6 +28,7 @@
 #include "storage/stamp_list.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_tables.h"
+#include "settings/items/item_blocks.h"
 
 #define API_NAME_CHARS 257
 

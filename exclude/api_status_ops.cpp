@@ -23,6 +23,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
+#include "settings/items/item_blocks.h"
 
 // ---- versions ----------------------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "storage/stamp_list.h"
+#include "settings/items/item_blocks.h"
 
 // Job-credential mask bits of the job fields.
 enum {

@@ -14,6 +14,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/items/item_blocks.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)

@@ -6,6 +6,7 @@
 #include "description/desc_image.h"
 #include "settings/context/context.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 namespace fuzzbare {
 

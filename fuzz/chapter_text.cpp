@@ -14,6 +14,7 @@
 #include "session/ctx_open.h"
 #include "settings/items/items.h"
 #include "features/cover_chapters.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 std::string g_root;

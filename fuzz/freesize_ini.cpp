@@ -21,6 +21,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/storage_state.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 // An image of an empty description (a header of zeros): the description lookups find nothing.

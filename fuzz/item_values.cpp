@@ -10,6 +10,7 @@
 #include "description/desc_image.h"
 #include "settings/context/context.h"
 #include "settings/items/items.h"
+#include "settings/items/item_blocks.h"
 
 using fuzzbare::Context;
 

@@ -2,7 +2,7 @@
 """Checks the sources of the two language libraries against each other and against the code.
 
 The libraries: modules/VX95R1us/strings.txt (English) and modules/VX95R1gm/strings.txt (German).
-The ids of the strings the driver's code asks for by name: common/settings/string_ids.h.
+The ids of the strings the driver's code asks for by name: common/settings/resources/res_string_ids.h.
 Reported are
 - a string id that one library has and the other lacks (unless ONE_LIBRARY_ONLY names it with
   its reason), and an id declared twice in one library;

@@ -26,6 +26,7 @@
 #include "rules/rule_values.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
+#include "settings/caps/caps_resolutions.h"
 
 namespace {
 const UINT32 kMergeForCaps = 0x1000008;

@@ -31,6 +31,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/uset_stage.h"
+#include "settings/items/item_blocks.h"
 #include <string>
 #include <vector>
 #include <strsafe.h>

@@ -13,6 +13,7 @@
 #include "storage/bundle_export.h"
 #include "settings/context/context_event_ids.h"
 #include "settings/items/item_tables.h"
+#include "settings/caps/caps_resolutions.h"
 #include <strsafe.h>
 
 enum {

@@ -14,6 +14,7 @@
 #include "settings/devmode/devmode_merge_flags.h"
 #include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 enum {

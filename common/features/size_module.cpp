@@ -12,6 +12,7 @@
 #include "settings/context/context_pages.h"
 #include "settings/base/ui_sheet_state.h"
 #include "settings/context/context_event_ids.h"
+#include "settings/resources/res_display.h"
 
 enum {
     PAGE_FREE_SIZE = 1017,

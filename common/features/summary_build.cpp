@@ -15,6 +15,7 @@
 #include "settings/resources/res_strings.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_tables.h"
+#include "settings/resources/res_display.h"
 
 enum {
     RESERVE_CHARS = 256,  // a text this close to its capacity ends with the mark below

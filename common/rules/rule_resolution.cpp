@@ -16,6 +16,7 @@
 #include "settings/paper/paper_items.h"
 #include "settings/context/context_pages.h"
 #include "rules/rule_resolution.h"
+#include "settings/caps/caps_resolutions.h"
 
 enum {
     FULL_RESOLUTION_LIMIT = 600,  // up to this resolution every page fits

@@ -36,6 +36,7 @@
 #include "settings/tables/item_catalogue.h"
 #include "settings/base/template_context.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 #include <winspool.h>
 
 static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
@@ -438,7 +439,9 @@ DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
         // library's unload is then freed there without a library being freed under the loader's
         // lock.
         ResFreeModules(ctx);
-        DriverContext* victim = CtxCacheRelease(ctx, how);
+        // A context whose vdmQuirewell has bit 0 set is never cached.
+        BOOL uncached = (ItemGetStoredValueById(ctx, ITEM_vdmQuirewell, NULL) & 1) != 0;
+        DriverContext* victim = uncached ? ctx : CtxCacheRelease(ctx, how);
         if (victim) CtxDestroyNow(victim, FALSE);
     } else {
         CtxDestroyNow(ctx, TRUE);

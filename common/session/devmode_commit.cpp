@@ -29,6 +29,7 @@
 #include "rules/rule_values.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
+#include "settings/items/item_blocks.h"
 
 enum {
     PAGE_ADVANCED = 4019,                 // VPD_IDD_ADVANCED

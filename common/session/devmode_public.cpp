@@ -22,6 +22,8 @@
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
 #include "rules/rule_values.h"
+#include "settings/items/item_blocks.h"
+#include "settings/caps/caps_resolutions.h"
 
 enum {
     MI_DEF_ICM_METHOD = 25,

@@ -11,6 +11,7 @@
 #include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "storage/freesize_list.h"
+#include "settings/items/item_blocks.h"
 
 // The user settings file as the slots are saved: from the context's printer and driver records.
 static LPCWSTR SlotFile(DriverContext* ctx)

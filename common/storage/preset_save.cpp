@@ -16,6 +16,7 @@
 #include "settings/base/util.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 enum {

@@ -14,6 +14,7 @@
 #include "storage/list_edit.h"
 #include "storage/preset_files.h"
 #include "storage/quality_list.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 enum {

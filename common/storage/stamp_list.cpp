@@ -17,6 +17,7 @@
 #include "settings/base/util.h"
 #include "storage/stamp_list.h"
 #include "storage/uset_stage.h"
+#include "settings/items/item_blocks.h"
 
 enum {
     SECTION_CHARS = 40,

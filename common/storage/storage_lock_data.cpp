@@ -16,6 +16,7 @@
 #include "settings/context/context_pages.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
+#include "settings/caps/caps_resolutions.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,  // the administrator-limit module copies the locked values

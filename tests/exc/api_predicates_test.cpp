@@ -23,6 +23,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_strings.h"
+#include "settings/caps/caps_resolutions.h"
 
 namespace {
 

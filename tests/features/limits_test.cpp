@@ -9,6 +9,7 @@
 #include "session/ctx_open.h"
 #include "settings/items/item_tables.h"
 #include "settings/items/items.h"
+#include "settings/caps/caps_resolutions.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "settings/resources/res_strings.h"
 #include "description/desc_parse.h"
 #include "description/desc_node_rules.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 

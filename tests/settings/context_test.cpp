@@ -10,6 +10,7 @@
 #include "session/ctx_open.h"
 #include "features/module_table.h"
 #include "settings/base/template_context.h"
+#include "settings/items/item_blocks.h"
 #include <atomic>
 #include <mutex>
 #include <set>

@@ -12,6 +12,7 @@
 #include "settings/context/context_pages.h"
 #include "session/ctx_open.h"
 #include "settings/items/items.h"
+#include "settings/caps/caps_resolutions.h"
 
 namespace {
 

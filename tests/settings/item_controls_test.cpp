@@ -13,6 +13,7 @@
 #include "session/ctx_open.h"
 #include "rules/desc_option_rules.h"
 #include "settings/resources/res_strings.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 

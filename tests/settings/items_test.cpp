@@ -10,6 +10,7 @@
 #include "settings/base/template_context.h"
 #include "settings/items/items.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 
 class ItemsTest : public SettingsTest {
 protected:

@@ -5,6 +5,7 @@
 #include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
+#include "settings/items/item_blocks.h"
 
 ModuleLog g_ModuleLog;
 alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];

@@ -17,6 +17,7 @@
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_pictures.h"
+#include "settings/caps/caps_resolutions.h"
 
 class StaticTablesTest : public SettingsTest {};
 

@@ -16,6 +16,7 @@
 #include "settings/base/env.h"
 #include "settings/items/items.h"
 #include "settings/base/util.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

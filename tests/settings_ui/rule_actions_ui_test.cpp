@@ -9,6 +9,7 @@
 #include "settings/items/items.h"
 #include "session/ctx_open.h"
 #include "rules/desc_option_rules.h"
+#include "settings/items/item_blocks.h"
 
 alignas(8) static BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }

@@ -31,6 +31,7 @@
 #include "controls/ctl_type_ids.h"
 #include "controls/tbl_swatches.h"
 #include "settings/items/item_tables.h"
+#include "settings/resources/res_display.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <set>

@@ -19,6 +19,7 @@
 #include "description/desc_image_kinds.h"
 #include "rules/item_actions.h"
 #include "features/options_tables.h"
+#include "settings/items/item_blocks.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <string>

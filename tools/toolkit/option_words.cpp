@@ -23,6 +23,7 @@
 #include "storage/storage_quality.h"
 #include "settings/resources/res_strings.h"
 #include "pages/page_labels.h"
+#include "settings/resources/res_display.h"
 #include <vplxui.h>
 #include <string.h>
 

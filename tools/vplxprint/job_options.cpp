@@ -33,6 +33,8 @@
 #include "install/inst_worker.h"
 #include "settings/base/template_context.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 

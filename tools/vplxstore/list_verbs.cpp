@@ -41,6 +41,7 @@
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
 #include "install/inst_worker.h"
+#include "settings/items/item_blocks.h"
 
 static const char kTool[] = "vplxstore";
 

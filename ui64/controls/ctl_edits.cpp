@@ -9,6 +9,7 @@
 #include "settings/resources/res_strings.h"
 #include "settings/base/util.h"
 #include "settings/context/context_event_ids.h"
+#include "settings/resources/res_display.h"
 
 static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum);
 

@@ -6,6 +6,6 @@
 #include "settings/context/context_event_records.h"
 
 // The records of the numeric edits, spins and sliders, which the feature modules share:
-// settings/context/context_event_records.h; the event numbers: settings/event_ids.h.
+// settings/context/context_event_records.h; the event numbers: settings/context/context_event_ids.h.
 // The page refresh's event (the page and the control whose state is decided next) carries a
 // PgControlEventData (features/module_table.h).

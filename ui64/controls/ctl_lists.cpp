@@ -24,6 +24,7 @@
 #include "settings/context/context_event_ids.h"
 #include <prsht.h>
 #include "settings/resources/res_string_ids.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "settings/resources/res_strings.h"
 #include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/resources/res_display.h"
 #include <commctrl.h>
 #include <prsht.h>
 #include <windowsx.h>

@@ -30,6 +30,7 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 
 enum {
     PAGE_LIMITATION = 4031,

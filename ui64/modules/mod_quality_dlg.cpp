@@ -23,6 +23,7 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
 #include "settings/paper/paper_items.h"
+#include "settings/items/item_blocks.h"
 #include <commdlg.h>
 #include <dlgs.h>
 #include <strsafe.h>

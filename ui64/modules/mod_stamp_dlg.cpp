@@ -19,6 +19,7 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 

@@ -21,6 +21,7 @@
 #include "settings/base/util.h"
 #include "storage/quality_list.h"
 #include "settings/resources/res_string_ids.h"
+#include "settings/items/item_blocks.h"
 #include <shlobj.h>
 #include <string.h>
 

@@ -30,6 +30,7 @@
 #include "settings/base/devmode_doc_state.h"
 #include "settings/resources/res_pictures.h"
 #include "settings/resources/res_files.h"
+#include "settings/items/item_blocks.h"
 #include <string.h>
 
 // ---- item write bits ------------------------------------------------------------------------------

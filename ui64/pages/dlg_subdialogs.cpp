@@ -28,6 +28,7 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_files.h"
+#include "settings/items/item_blocks.h"
 #include <prsht.h>
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // The option lists a driver context offers to applications: the codes and names of an item's
 // selectable values (the papers of dmPaperSize, the trays of dmDefaultSource, or any list
 // item) and the paper sizes. The device capabilities of the printer interface and the
-// application interface answer from them (the resolutions: CapsEnumResolutions, ui_services.h).
+// application interface answer from them (the resolutions: CapsEnumResolutions, caps_resolutions.h).
 //
 // Every list walks the options of the item's description node in their order and leaves out
 // those the rules disable. Each call counts every selectable option and writes at most

@@ -3,7 +3,6 @@
 // and destroying a context is the session's work (session/ctx_open.cpp).
 #include "context_internal.h"
 #include "settings/base/ctx_seams.h"
-#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/devmode_doc_state.h"
 #include "settings/base/storage_state.h"
@@ -11,12 +10,9 @@
 #include "context_pages.h"
 #include "settings/base/loc_names.h"
 #include "context_hooks.h"
-#include "settings/devmode/devmode.h"
-#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_image.h"
 #include "settings/base/env.h"
-#include "settings/tables/item_catalogue.h"
 #include "settings/base/template_context.h"
 #include <winspool.h>
 
@@ -32,23 +28,13 @@ CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks)
     return old;
 }
 
+const CtxBuildHooks* CtxGetBuildHooks(void) { return &g_Hooks; }
+
 // Without a hook of its own the context binds the compiled description of its queue's data
 // file (cached per process, DescLoadImage).
 DescriptionImage* DescBindImage(DriverContext* ctx)
 {
     return g_Hooks.loadImage ? g_Hooks.loadImage(ctx) : DescLoadImage(ctx);
-}
-
-SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode)
-{
-    SettingsValueBlock* b = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE);
-    if (b) VbWriteSectionBases(b);
-    return b;
-}
-
-SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
-{
-    return g_Hooks.createDefault ? g_Hooks.createDefault(ctx, mode) : DmCreateDefault(ctx, mode);
 }
 
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx)
@@ -124,62 +110,4 @@ LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerIn
 LPCWSTR CtxGetPrinterNameFromCopy(void* ignored, DriverContext* ctx)
 {
     return ctx && ctx->work ? LocGetPrinterNameFromInfo(ctx, ctx->work->identity.printerInfo) : NULL;
-}
-
-// ---- the applied copy and the font lists a block owns ---------------------------------------------------------------
-
-static const struct {
-    UINT16 countId, listId;
-    UINT16 rowBytes;
-} g_OwnedLists[] = {
-    {ITEM_vdmDeviceFontNum, ITEM_vdmDeviceFont, PRINTER_FONT_ROW_BYTES},
-    {ITEM_vdmOptionFontNum, ITEM_vdmOptionFont, PRINTER_FONT_ROW_BYTES},
-    {ITEM_vdmFontTableNum, ITEM_vdmFontTable, FONT_TABLE_ROW_BYTES},
-};
-
-void CtxDuplicateBlockLists(SettingsValueBlock* block)
-{
-    if (!block) return;
-    DriverContext* t = TblGetTemplateContext();
-    for (const auto& l : g_OwnedLists) {
-        ItemDescriptor* cd = ItemFindById(t, l.countId);
-        BYTE* slot = ItemListSlot(block, l.listId);
-        LONG_PTR count = ItemReadBlockValue(block, cd);
-        const void* src = VbGetPtr(slot);
-        void* copy = NULL;
-        if (count > 0 && src) {
-            copy = UtilAllocZero((SIZE_T)count * l.rowBytes);
-            if (copy) memcpy(copy, src, (SIZE_T)count * l.rowBytes);
-        }
-        if (!copy) ItemWriteBlockValue(block, cd, 0);
-        VbPutPtr(slot, copy);
-    }
-}
-
-void CtxFreeBlockLists(SettingsValueBlock* block)
-{
-    if (!block) return;
-    DriverContext* t = TblGetTemplateContext();
-    for (const auto& l : g_OwnedLists) {
-        BYTE* slot = ItemListSlot(block, l.listId);
-        UtilFreeGlobal(VbGetPtr(slot));
-        VbPutPtr(slot, NULL);
-        ItemWriteBlockValue(block, ItemFindById(t, l.countId), 0);
-    }
-}
-
-BOOL CtxSaveDevmodeCopy(DriverContext* ctx)
-{
-    if (!ctx || !ctx->work || !ctx->work->savedBlock || !ctx->values) return FALSE;
-    CtxFreeBlockLists(ctx->work->savedBlock);
-    memcpy(ctx->work->savedBlock, ctx->values, VB_BLOCK_SIZE);
-    CtxDuplicateBlockLists(ctx->work->savedBlock);
-    return TRUE;
-}
-
-BOOL CtxFreeSavedFontLists(DriverContext* ctx)
-{
-    if (!ctx || !ctx->work || !ctx->work->savedBlock) return FALSE;
-    CtxFreeBlockLists(ctx->work->savedBlock);
-    return TRUE;
 }

@@ -1,6 +1,7 @@
 // What is done with a driver context (its record is settings/base/context_record.h): the build
-// hooks, the two process-wide context caches, the history ring, the feature-module list and the
-// page and control lookups.
+// hooks, the two process-wide context caches, the accessors, the feature-module list and the page
+// and control lookups. (The history ring and the other value blocks a context keeps are the
+// items': settings/items/item_blocks.h.)
 #pragma once
 #include <windows.h>
 #include "settings/base/context_record.h"
@@ -35,10 +36,9 @@ VPLX_BEGIN_DECLS
 // Installs the hooks (NULL restores the built-in behaviour) and returns the previous ones.
 // Only tests and tools that want contexts of their own making install any.
 CtxBuildHooks CtxSetBuildHooks(const CtxBuildHooks* hooks);  // Test seam.
-// A bare value block: every value 0, the private header's section bases in place; NULL when
-// there is no memory. The `createDefault` of callers that want contexts without the
-// description's defaults.
-SettingsValueBlock* CtxCreateBareBlock(DriverContext* ctx, int mode);  // For test build hooks.
+// The hooks installed (every field NULL without any): the default block's builder reads
+// `createDefault` (DescCreateDefaultBlock, settings/devmode/devmode.h).
+const CtxBuildHooks* CtxGetBuildHooks(void);
 
 // ---- caches (process-wide) ------------------------------------------------------------------
 // Creating, opening and closing a context: session/ctx_open.h.
@@ -57,8 +57,6 @@ void EnvInitLocks(void);
 INT32 CtxCacheCount(int table);  // Tests and diagnostics only.
 
 // ---- helpers ------------------------------------------------------------------------------
-BOOL CtxSaveDevmodeCopy(DriverContext* ctx);
-BOOL CtxFreeSavedFontLists(DriverContext* ctx);
 const void* CtxFindDriverName(DriverContext* ctx, LPCWSTR name);
 BOOL CtxTestModeFlags(DriverContext* ctx, UINT32 bits);
 // The creation mode of the context (0-4, CTX_FLAG_MODE_MASK of its flags); 0 without a work record.
@@ -99,10 +97,11 @@ INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* co
 INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data);
 // Event 11: the settings were replaced in bulk.
 void CtxNotifySettingsReloaded(DriverContext* ctx);
+// The dialog callback of the feature modules of the builds without user interface: answers none.
+INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv);
 
-// ---- history and item rows ------------------------------------------------------------------
-BOOL CtxPushDevmodeHistory(DriverContext* ctx);
-BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore);
+// ---- item rows ------------------------------------------------------------------------------
 ItemTable* CtxSaveItemRows(DriverContext* ctx);
 void CtxRestoreItemRows(DriverContext* ctx, ItemTable* copy);
 

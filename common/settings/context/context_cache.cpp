@@ -3,7 +3,6 @@
 // device-capability contexts, table 2 all other kinds; each table has its own lock, the purge
 // takes them one after the other and destroys what it took outside the locks.
 #include "context_internal.h"
-#include "settings/items/items.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_names.h"
@@ -120,7 +119,6 @@ DriverContext* CtxCacheRelease(DriverContext* ctx, UINT16 how)
 {
     if (how != CTX_RELEASE_CACHE_DEVCAPS && how != CTX_RELEASE_CACHE_GENERAL) return ctx;
     if (!ctx->work) return ctx;
-    if (ItemGetStoredValueById(ctx, ITEM_vdmQuirewell, NULL) & 1) return ctx;
     int t = how == CTX_RELEASE_CACHE_DEVCAPS ? 0 : 1;
     DWORD now = GetTickCount();
     DriverContext* out = NULL;

@@ -1,6 +1,6 @@
 // The events the driver sends the feature modules through CtxBroadcastEvent, by number. Every
 // sender and every module's event callback takes the numbers from here; the records the events
-// carry are declared beside their senders (module_events.h for the controls' events and the
+// carry are declared beside their senders (context_event_records.h for the controls' events and the
 // devmode's). No other file numbers an event.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The records the property pages' numeric edits, spins, sliders and value handling send the
-// feature modules with their events (the numbers: event_ids.h), and those of the devmode's
+// feature modules with their events (the numbers: context_event_ids.h), and those of the devmode's
 // events, which the merge (common/session) and the paper items send. Both sides take the
 // records from here: the controls (ui64/controls, ui64/pages) and the devmode code that send
 // them and the modules (common/features) that answer. A module may change the record's value

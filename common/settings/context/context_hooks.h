@@ -1,5 +1,6 @@
 // The calls into the model description that items and contexts make: binding a context's
-// compiled description (through the build hooks of context.h) and the default value block.
+// compiled description and the sheet's orientation (through the build hooks of context.h; the
+// default value block is the devmode's, settings/devmode/devmode.h).
 #pragma once
 #include "context.h"
 
@@ -13,6 +14,5 @@ DescriptionImage* DescBuildImage(DriverContext* ctx, LPCWSTR path, BOOL writeCac
 // is no data file or it cannot be parsed.
 DescriptionImage* DescLoadImage(DriverContext* ctx);
 DescriptionImage* DescBindImage(DriverContext* ctx);
-SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode);
 INT32 DescIsPrintPaperLandscape(DriverContext* ctx);
 VPLX_END_DECLS

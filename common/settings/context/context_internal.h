@@ -14,9 +14,9 @@ void CtxSetCacheHooks(const CtxCacheHooks* hooks);
 // Cache lookup and release.
 DriverContext* CtxCacheLookup(HANDLE printer, HANDLE secondPrinter, UINT16 flags, UINT32 kind, INT32 docPropertiesMode,
                               struct _PRINTER_INFO_2W* printerInfo);
+// Release (how 4: table 1, how 0: table 2; any other how returns the context): the context goes
+// into the table's first empty slot (NULL returned), or takes the place of the one released
+// longest ago, which is returned for destruction. Whether the context may be cached at all (its
+// vdmQuirewell) is its caller's test (CtxDestroy, session/ctx_open.cpp).
 DriverContext* CtxCacheRelease(DriverContext* ctx, UINT16 how);
-// The font lists a block owns: gives the block its own copies (count 0 and no list when a
-// copy cannot be made), or frees them and clears the slots.
-void CtxDuplicateBlockLists(SettingsValueBlock* block);
-void CtxFreeBlockLists(SettingsValueBlock* block);
 VPLX_END_DECLS

@@ -1,9 +1,8 @@
 // The parts of a context that other subsystems walk: the feature-module list with its
-// broadcasts, the three-deep history of value-block snapshots, saved item rows, and the page
-// and control lookups in the context's page table.
+// broadcasts, saved item rows, and the page and control lookups in the context's page table.
+// (The history of value-block snapshots is the items': settings/items/item_blocks.cpp.)
 #include "context_internal.h"
 #include "settings/base/ctx_seams.h"
-#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "context_pages.h"
@@ -11,7 +10,7 @@
 #include "settings/base/storage_state.h"
 #include "settings/base/devmode_doc_state.h"
 #include "settings/base/template_context.h"
-#include "settings/items/item_tables.h"
+#include "context.h"
 
 // ---- feature modules ------------------------------------------------------------------------------
 
@@ -25,7 +24,7 @@ BOOL CtxAttachFeatureModules(DriverContext* ctx)
     if (!list) return FALSE;
     w->featureModules = list;
     INT32 count = 0;
-    const FeatureModuleRow* table = TblGetFeatureModules(&count);
+    const FeatureModuleRow* table = CtxModules()->moduleTable(&count);
     if (!table || count <= 0) return TRUE;
     list->rows = (FeatureModuleRow*)UtilAllocZero((SIZE_T)count * sizeof(FeatureModuleRow));
     if (!list->rows) return TRUE;
@@ -82,6 +81,12 @@ INT32 CtxBroadcastEvent(DriverContext* ctx, UINT event, void* data)
 
 void CtxNotifySettingsReloaded(DriverContext* ctx) { CtxBroadcastEvent(ctx, EVENT_SETTINGS_RELOADED, NULL); }
 
+INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
+                    void* priv)
+{
+    return 0;
+}
+
 INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                                LPARAM lParam)
 {
@@ -94,61 +99,6 @@ INT32 CtxDispatchDialogMessage(DriverContext* ctx, PageRow* page, ControlRow* co
         if (m->dialog && (r = m->dialog(ctx, page, control, message, wParam, lParam, m->privateData)) != 0) return r;
     }
     return 0;
-}
-
-// ---- history ring ------------------------------------------------------------------------------------
-//
-// Each snapshot owns copies of the font lists it holds, so a table replaced or freed while a
-// snapshot exists never leaves the snapshot pointing at freed memory, and restoring a snapshot
-// hands its copies to the current settings.
-
-static void CopyBlock(SettingsValueBlock* to, const SettingsValueBlock* from) { memcpy(to, from, VB_BLOCK_SIZE); }
-
-BOOL CtxPushDevmodeHistory(DriverContext* ctx)
-{
-    if (!ctx || !ctx->work || !ctx->values) return FALSE;
-    WorkArea* w = ctx->work;
-    SettingsValueBlock** h = w->historyBlocks;
-    if (!h[0] || !h[1] || !h[2]) return FALSE;
-    CtxFreeBlockLists(h[2]);
-    CopyBlock(h[2], h[1]);
-    w->historyChangeMasks[2] = w->historyChangeMasks[1];
-    CopyBlock(h[1], h[0]);
-    w->historyChangeMasks[1] = w->historyChangeMasks[0];
-    CopyBlock(h[0], ctx->values);
-    CtxDuplicateBlockLists(h[0]);
-    w->historyChangeMasks[0] = w->changeFlags;
-    CtxBroadcastEvent(ctx, EVENT_HISTORY_PUSH, NULL);
-    return TRUE;
-}
-
-BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
-{
-    if (!ctx || !ctx->work) return FALSE;
-    WorkArea* w = ctx->work;
-    SettingsValueBlock** h = w->historyBlocks;
-    if (!h[0] || !h[1] || !h[2]) return FALSE;
-    if (restore && ctx->values) {
-        CtxFreeBlockLists(ctx->values);
-        CopyBlock(ctx->values, h[0]);  // the current settings take over the copies
-        memset(VbBytes(h[0]) + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
-        w->changeFlags = w->historyChangeMasks[0];
-        w->changed = 0;
-        if (ctx->items)
-            for (INT i = 0; i < ctx->items->count; i++) ctx->items->rows[i].stateBits &= ~ITEM_STATE_WRITTEN_MASK;
-        CtxBroadcastEvent(ctx, EVENT_HISTORY_RESTORE, NULL);
-    } else {
-        CtxFreeBlockLists(h[0]);
-    }
-    UtilFreeGlobal(w->storage->undoFontTable);
-    w->storage->undoFontTable = NULL;
-    CopyBlock(h[0], h[1]);
-    w->historyChangeMasks[0] = w->historyChangeMasks[1];
-    CopyBlock(h[1], h[2]);
-    w->historyChangeMasks[1] = w->historyChangeMasks[2];
-    // Block 2 keeps its values, but its list copies now belong to block 1.
-    memset(VbBytes(h[2]) + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
-    return TRUE;
 }
 
 // ---- item rows -------------------------------------------------------------------------------------------

@@ -76,6 +76,9 @@ void DmFillDefaults(DriverContext* ctx);
 // A new default value block for a context being created in mode 0-3 (the caller owns it), or
 // NULL. The context's own block is the same before and after.
 SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind);
+// The value block a context being created gets (session/ctx_open.cpp): the `createDefault` of the
+// build hooks (settings/context/context.h) when one is installed, else DmCreateDefault.
+SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode);
 
 // ---- format checks (reference values: the template context's ModelInfo) ---------------------------
 BOOL DmIsCurrentFormat(const DEVMODEW* devmode);

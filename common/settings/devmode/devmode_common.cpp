@@ -20,6 +20,7 @@
 #include "settings/tables/name_tables.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
+#include "settings/caps/caps_resolutions.h"
 
 #define COMMON_SCALE_CODE_FIRST 0x4001u
 #define COMMON_SCALE_PERCENT_LAST 0x4000u

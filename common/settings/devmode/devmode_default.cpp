@@ -15,6 +15,7 @@
 #include "settings/base/util.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
+#include "settings/caps/caps_resolutions.h"
 #include <winspool.h>
 
 enum {
@@ -460,4 +461,11 @@ SettingsValueBlock* DmCreateDefault(DriverContext* ctx, int kind)
     }
     ctx->values = previous;
     return block;
+}
+
+// The block a context being created starts from: the build hooks' own, else the devmode's default.
+SettingsValueBlock* DescCreateDefaultBlock(DriverContext* ctx, int mode)
+{
+    const CtxBuildHooks* hooks = CtxGetBuildHooks();
+    return hooks->createDefault ? hooks->createDefault(ctx, mode) : DmCreateDefault(ctx, mode);
 }

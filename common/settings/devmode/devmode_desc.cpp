@@ -54,7 +54,6 @@ static BOOL ImageGetOption(DriverContext* ctx, UINT16 itemId, INT32 index, UINT6
 static const DmDescriptionLookups g_ImageLookups = {
     .getFeature = ImageGetFeature,
     .getOption = ImageGetOption,
-    .getUiResDllName = DescGetUiResDllName,
     .canCollate = NULL,
 };
 
@@ -90,13 +89,6 @@ static BOOL DmGetFeatureOption(DriverContext* ctx, UINT16 itemId, INT32 index, U
     const DmDescriptionLookups* l = g_Lookups;
     if (!ctx || !ctx->image || !l || !l->getOption || index < 0) return FALSE;
     return l->getOption(ctx, itemId, index, value);
-}
-
-LPCWSTR DmGetUiResDllName(DriverContext* ctx)
-{
-    const DmDescriptionLookups* l = g_Lookups;
-    if (!ctx || !ctx->image || !l || !l->getUiResDllName) return NULL;
-    return l->getUiResDllName(ctx);
 }
 
 BOOL DmCanCollate(DriverContext* ctx)

@@ -34,8 +34,6 @@ typedef struct _DmDescriptionLookups {
     BOOL (*getFeature)(DriverContext* ctx, UINT16 itemId, DmFeatureFacts* facts);
     // Value of option `index` (0 = first) of a list feature; FALSE past the end or without node.
     BOOL (*getOption)(DriverContext* ctx, UINT16 itemId, INT32 index, UINT64* value);
-    // The description's "UIResDLLName" text, or NULL.
-    LPCWSTR (*getUiResDllName)(DriverContext* ctx);
     // Whether collating can be offered now (the selectable values of vdmSortType); NULL: the
     // answer is taken from the options the description gives item 119.
     BOOL (*canCollate)(DriverContext* ctx);
@@ -49,7 +47,6 @@ const DmDescriptionLookups* DmSetDescriptionLookups(const DmDescriptionLookups* 
 BOOL DmGetFeatureFacts(DriverContext* ctx, UINT16 itemId, DmFeatureFacts* facts);
 // The item's description default, 0 without node (the rules of DmFeatureFacts.defaultValue).
 LONG_PTR DmGetFeatureDefault(DriverContext* ctx, UINT16 itemId);
-LPCWSTR DmGetUiResDllName(DriverContext* ctx);
 // The collate test: collating is possible when the selectable values of item 119 vdmSortType
 // are not empty and not the single value 0.
 BOOL DmCanCollate(DriverContext* ctx);

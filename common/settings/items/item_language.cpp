@@ -1,4 +1,4 @@
-// The driver language of a context (language_code.h).
+// The driver language of a context (item_language.h).
 #include "item_language.h"
 #include "items.h"
 #include "settings/tables/item_ids.h"

@@ -1,4 +1,4 @@
-// Lookups in a context's description image (see desc_nodes.h). The image is read-only and
+// Lookups in a context's description image (see item_nodes.h). The image is read-only and
 // shared by every context of the process; nothing here takes a lock.
 #include "item_nodes.h"
 #include "settings/base/ctx_seams.h"

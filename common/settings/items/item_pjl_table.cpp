@@ -1,9 +1,7 @@
-// The getters of the PJL job-variable table, and what the application library's build
-// contributes to the shared settings library: the empty dialog callback of its feature modules.
+// The getters of the PJL job-variable table.
 // The PJL command sessions that read the table are the application library's (exclude/pjl_*,
 // exclude/exc_*).
 #include "item_pjl_table.h"
-#include "settings/context/context.h"
 
 const PjlCommandTable* TblGetFeatureValueTable(void) { return &g_PjlCommandTable; }
 
@@ -14,11 +12,5 @@ INT32 TblGetValueNameListCount(const PjlValueList* list)
     if (!list) return 0;
     for (UINT i = 0; i < PJL_VALUE_LISTS; i++)
         if (g_PjlValueLists[i] == list) return list->count;
-    return 0;
-}
-
-INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
-                    void* priv)
-{
     return 0;
 }

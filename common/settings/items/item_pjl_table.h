@@ -1,6 +1,6 @@
 // The PJL job-variable table, which the application library's PJL engine and the settings
-// library's selectable-value lists read alike (rows in tables/pjl_rows.h), its small companion
-// tables, and what the application library's build contributes to the shared settings library.
+// library's selectable-value lists read alike (rows in tables/pjl_rows.h), and its small
+// companion tables.
 #pragma once
 #include "settings/context/context.h"
 #include "settings/tables/pjl_rows.h"
@@ -12,8 +12,4 @@ INT32 TblGetFeatureValueCount(void);
 // The number of value rows of one of the table's value lists, found by the list's identity;
 // 0 for any other list (and for NULL).
 INT32 TblGetValueNameListCount(const PjlValueList* list);  // For the other setting of a build switch.
-
-// The dialog callback of the feature modules of the builds without user interface.
-INT32 ModDialogNone(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam,
-                    void* priv);
 VPLX_END_DECLS

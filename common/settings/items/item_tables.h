@@ -1,4 +1,4 @@
-// The small per-model tables that rules, pages and device queries consult (driver_tables.cpp),
+// The small per-model tables that rules, pages and device queries consult (item_tables.cpp),
 // their lookups, the accessors of single private devmode fields, and the fixed switches of this
 // build.
 #pragma once
@@ -6,6 +6,13 @@
 #include "settings/context/context_pages.h"
 
 // ---- small tables -------------------------------------------------------------------------------
+
+// A row of the model's resolution table (TblGetResolutionTable).
+typedef struct _ResolutionRow {
+    UINT16 id;
+    UINT16 xdpi;
+    UINT16 ydpi;
+} ResolutionRow;
 
 typedef struct _CustomMediaRow {
     UINT16 n, stringId, quotItem, nameItem, charSetItem;

@@ -7,7 +7,7 @@
 #include "settings/context/context_internal.h"
 #include "settings/base/static_tables.h"
 #include "settings/context/context_pages.h"
-#include "settings/resources/res_strings.h"
+#include "item_string_hooks.h"
 #include "settings/context/context_hooks.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
@@ -418,7 +418,7 @@ BOOL ItemSetRowOptionValueOrText(DriverContext* ctx, ItemDescriptor* d, LONG_PTR
     UINT type = ITEM_TYPE(d->sizeType);
     if (type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15)) {
         if (!ctx || !ctx->work) return FALSE;
-        ResLoadStringMemo(ctx, (UINT)value, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE, memo);
+        ItemStrings()->loadString(ctx, (UINT)value, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE, memo);
         return ItemSetString(ctx, d, ctx->work->scratchText) != NULL;
     }
     return ItemSetOptionValue(ctx, d, value);

@@ -87,6 +87,7 @@ BOOL ItemSetControlOptionValue(DriverContext* ctx, const ControlRow* control, LO
 BOOL ItemSetOptionValueOrText(DriverContext* ctx, UINT16 id, LONG_PTR value);
 // The same for a row already found (a walk over the context's rows); FALSE for NULL. A walk
 // that sets many text items passes a memo of the strings it loads (res_strings.h; NULL: none).
+// The strings come through ItemStrings() (item_string_hooks.h).
 BOOL ItemSetRowOptionValueOrText(DriverContext* ctx, ItemDescriptor* d, LONG_PTR value, struct _ResStringMemo* memo);
 
 // ---- strings -----------------------------------------------------------------------------------
@@ -195,15 +196,4 @@ BOOL ItemControlDisableChanged(DriverContext* ctx, ControlRow* control);
 // Whether a control that carries a lock message is locked now: by its node's lock rules, else
 // by its lock item.
 BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control);
-
-// ---- display texts and control limits ---------------------------------------------------------
-// The text a page shows for the value of the item with that symbol id, cut to fit size
-// characters with its terminator; returns the length written (0 without a buffer).
-INT32 ItemDisplayText(DriverContext* ctx, UINT16 symbolId, LPWSTR buf, INT32 size);
-// The string resource that names an option code shown through another string than its own (the
-// print and balance macro options among them); 0 when the code names itself (or for code 0).
-UINT16 ItemOptionTextStringId(UINT32 option);
-// The display-unit range of a numeric control: the custom-size module's limits, else its
-// node's numeric range. FALSE (outputs untouched) when neither gives one.
-BOOL ItemGetControlLimits(DriverContext* ctx, const ControlRow* control, LONG* minimum, LONG* maximum);
 VPLX_END_DECLS

@@ -338,3 +338,17 @@ void ItemUpdateAfterPaperChange(DriverContext* ctx, UINT16 kind)
     default: return;
     }
 }
+
+// ---- the change follow-up of a rule action ----------------------------------------------------
+
+void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind)
+{
+    if (!ctx) return;
+    switch (changeKind) {
+    case 1:
+    case 3:
+    case 4: ItemUpdateAfterPaperChange(ctx, changeKind); break;
+    case 2: CtxAddChangeFlags(ctx, 0x10000000); break;
+    default: CtxQueryFeatureModules(ctx, changeKind); break;
+    }
+}

@@ -59,4 +59,8 @@ INT32 DmPaperDefaultTray(DriverContext* ctx, LONG_PTR p, INT32 mode);
 // What a change brings along: kind 1 (input paper) the source and destination items and the
 // fitting scale, kind 3 / 4 the free size of dmPaperSize / vdmOutPaperSize from the user's list.
 void ItemUpdateAfterPaperChange(DriverContext* ctx, UINT16 kind);
+// What a rule action's change kind (the low 16 bits of a wdmBuiltInFunc entry) brings about:
+// kinds 1, 3 and 4 the follow-up of a paper change (ItemUpdateAfterPaperChange), kind 2 the
+// change flag 0x10000000, any other kind a query of the feature modules with it.
+void DlgPropagateValueChange(DriverContext* ctx, UINT16 changeKind);
 VPLX_END_DECLS

@@ -17,6 +17,7 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_language.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 // Items of the entry being edited and of the source-paper entry, in slot field order.

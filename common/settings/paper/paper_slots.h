@@ -10,9 +10,9 @@
 
 VPLX_BEGIN_DECLS
 // Slots 0-9 are the user's ten free sizes (papers 384-393), slot 10 the page custom size
-// (paper 256) and slot 11 the print custom size (paper 448). Sizes are in 1/1200 inch.
+// (paper 256) and slot 11 the print custom size (paper 448); FREE_SIZE_SLOT_COUNT, the user's
+// slots, is the storage record's (settings/base/storage_state.h). Sizes are in 1/1200 inch.
 enum {
-    FREE_SIZE_SLOT_COUNT = 10,
     PAPER_FREE_SIZE_FIRST = 384,
     PAPER_FREE_SIZE_LAST = 393,
     PAPER_CUSTOM_PAGE = 256,

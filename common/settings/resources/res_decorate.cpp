@@ -6,7 +6,6 @@
 #include "res_strings.h"
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/paper/paper_slots.h"
 #include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/build_variant.h"
@@ -63,8 +62,8 @@ static void DecorateCustomSize(DriverContext* ctx, UINT id, LPWSTR text, INT32 c
 {
     LONG width, length;
     if (id >= STR_FREE_SIZE_NAME_FIRST && id < (UINT)STR_FREE_SIZE_NAME_FIRST + (UINT)FREE_SIZE_SLOT_COUNT) {
-        FreeSizeSlot* slot = UsetGetFreeSizeSlot(ctx, (UINT16)(id - STR_FREE_SIZE_NAME_FIRST));
-        if (!slot) return;
+        if (!ctx || !ctx->work) return;
+        const FreeSizeSlot* slot = &ctx->work->storage->freeSizeSlots[id - STR_FREE_SIZE_NAME_FIRST];
         INT32 keep = capacity < SLOT_NAME_CHARS + 1 ? capacity : SLOT_NAME_CHARS + 1;
         lstrcpynW(text, slot->name, keep);
         width = ItemGetInDisplayUnits(ctx, 0, Clamp(ctx, slot->width, slot->tray, slot->orientation, 0));

@@ -3,6 +3,7 @@
 // a number in the display unit with the node's unit text, a text, the stamp kind and name),
 // and the display-unit limits of a numeric control.
 #include <strsafe.h>
+#include "res_display.h"
 #include "settings/items/items.h"
 #include "settings/context/context_pages.h"
 #include "settings/base/ctx_seams.h"

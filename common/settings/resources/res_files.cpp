@@ -1,6 +1,6 @@
 // The language and bitmap libraries' and the help file's paths (res_files.h).
 #include "res_files.h"
-#include "settings/devmode/devmode_desc.h"
+#include "settings/items/item_nodes.h"
 #include "settings/items/item_language.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
@@ -19,7 +19,7 @@ static BOOL Append(LPWSTR buf, UINT capacity, LPCWSTR tail)
 // The driver directory followed by the description's "UIResDLLName"; the name's start in buf.
 static LPWSTR ResourceName(DriverContext* ctx, LPWSTR buf, UINT capacity)
 {
-    LPCWSTR name = ctx ? DmGetUiResDllName(ctx) : NULL;
+    LPCWSTR name = ctx ? DescGetUiResDllName(ctx) : NULL;
     if (!name || !name[0] || !LocGetDriverDir(ctx, buf, capacity)) return NULL;
     UINT dir = (UINT)lstrlenW(buf);
     if (!Append(buf, capacity, name)) {

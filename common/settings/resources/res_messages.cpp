@@ -1,4 +1,4 @@
-// Message boxes and the progress window (dlg_messages.h). Templates come from the language
+// Message boxes and the progress window (res_messages.h). Templates come from the language
 // library, a file the driver did not write: they are formatted only by the checked formatter,
 // with arguments of the kinds the request carries.
 #include "res_messages.h"

@@ -1,4 +1,4 @@
-// The pictures' tables (picture_tables.cpp): the item sizes of owner-drawn list controls, the
+// The pictures' tables (res_pictures.cpp): the item sizes of owner-drawn list controls, the
 // layouts of the option pictures and the clickable regions of the printer picture.
 #pragma once
 #include "settings/context/context.h"

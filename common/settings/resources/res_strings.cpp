@@ -2,7 +2,6 @@
 // storage services build, the string lookup behind ResLoadString (or a provider installed in its
 // place), and their release with the context.
 #include "res_strings.h"
-#include "settings/devmode/devmode_desc.h"
 #include "settings/base/language.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -44,6 +44,10 @@ typedef struct _ResModuleTextEvent {
 typedef BOOL (*ResSizeLimitsFn)(DriverContext* ctx, LONG_PTR tray, LONG_PTR orientation, LONG* maximum, LONG* minimum,
                                 INT32 lengthFlag);
 
+// Provider of resource strings: fills buf (capacity in characters) with string id of the
+// context's language library; returns the length, 0 when the string is missing.
+typedef INT32 (*ResStringProvider)(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity);
+
 // One string of the string library kept for a walk that sets many items to the same string:
 // ResLoadStringMemo fills it and answers from it while the id and the capacity are the same.
 typedef struct _ResStringMemo {
@@ -57,6 +61,13 @@ typedef struct _ResStringMemo {
 } ResStringMemo;
 
 VPLX_BEGIN_DECLS
+// Resource strings. ResLoadString empties the buffer and fills it from the installed provider,
+// else from the context's language resource library (ResLoadLibraryString); without the library the
+// buffer stays empty. Returns the length.
+ResStringProvider ResSetStringProvider(ResStringProvider provider);  // Test seam.
+INT32 ResLoadString(DriverContext* ctx, UINT id, LPWSTR buf, INT32 capacity, BOOL decorate);
+void ResFreeModules(DriverContext* ctx);
+LPWSTR ResUseDecimalComma(LPWSTR text);
 // (The libraries' paths are LocGetLanguageFilePath and LocGetResourceDllPath of the storage
 // services.) The context's string and picture libraries, loaded with LoadLibraryW on first use;
 // NULL when they cannot be loaded (the next call tries again) and for the template.
