@@ -14,7 +14,6 @@
 #include "settings/items/item_pjl_table.h"
 #include "rules/desc_lookup.h"
 #include "settings/items/item_nodes.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"

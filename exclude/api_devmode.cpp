@@ -30,7 +30,6 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/devmode_doc_state.h"

@@ -16,7 +16,6 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "api_caps.h"
 #include "api_tables.h"

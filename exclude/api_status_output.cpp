@@ -15,7 +15,6 @@
 #include "storage/storage_lock_data.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/caps/caps_resolutions.h"
 
 enum { OUT_AS_INPUT = 1024, OUT_CUSTOM = 448, CH_ERR_CONFLICT = 15 };

@@ -18,7 +18,6 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "storage/stamp_list.h"
 #include "settings/items/item_blocks.h"

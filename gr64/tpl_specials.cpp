@@ -13,7 +13,6 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/table_types.h"
-#include "settings/context/context_pages.h"
 #include "tpl_page_forms.h"
 #include "settings/resources/res_strings.h"
 

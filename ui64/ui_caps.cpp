@@ -18,7 +18,6 @@
 #include "storage/storage_lock_data.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "rules/rule_option_lists.h"
 #include "settings/tables/item_ids.h"

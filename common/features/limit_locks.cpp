@@ -4,7 +4,6 @@
 #include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"

@@ -33,7 +33,6 @@
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/item_codec.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "settings/tables/item_ids.h"

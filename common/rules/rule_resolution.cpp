@@ -14,7 +14,6 @@
 #include "settings/items/items.h"
 #include "settings/items/item_nup_codes.h"
 #include "settings/paper/paper_items.h"
-#include "settings/context/context_pages.h"
 #include "rules/rule_resolution.h"
 #include "settings/caps/caps_resolutions.h"
 

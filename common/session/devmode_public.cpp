@@ -17,7 +17,6 @@
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/storage_state.h"
-#include "settings/context/context_pages.h"
 #include "settings/paper/paper_slots.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"

@@ -16,7 +16,6 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/items/items.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/build_variant.h"
 #include "settings/resources/res_messages.h"

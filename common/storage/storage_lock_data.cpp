@@ -13,7 +13,6 @@
 #include "settings/base/reg_values.h"
 #include "settings/items/items.h"
 #include "settings/devmode/devmode_fields.h"
-#include "settings/context/context_pages.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/caps/caps_resolutions.h"

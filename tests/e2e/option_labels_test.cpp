@@ -9,7 +9,6 @@
 #include "option_words.h"
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"

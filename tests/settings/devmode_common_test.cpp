@@ -9,7 +9,6 @@
 #include "description/desc_image.h"
 #include <vplxplat.h>
 #include "settings/devmode/devmode_common.h"
-#include "settings/context/context_pages.h"
 #include "session/ctx_open.h"
 #include "settings/items/items.h"
 #include "settings/caps/caps_resolutions.h"

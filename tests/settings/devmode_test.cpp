@@ -16,7 +16,6 @@
 #include "description/desc_parse.h"
 #include "settings/base/template_context.h"
 #include "settings/items/items.h"
-#include "settings/context/context_pages.h"
 #include "settings/resources/res_strings.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/build_variant.h"
 #include "session/ctx_open.h"
 #include "rules/desc_paper_find.h"

@@ -7,7 +7,6 @@
 #include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/storage_state.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"

@@ -6,7 +6,6 @@
 #include "description/desc_image.h"
 #include "settings/context/context.h"
 #include "settings/base/env.h"
-#include "settings/context/context_pages.h"
 
 namespace {
 bool Register()

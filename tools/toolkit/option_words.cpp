@@ -5,7 +5,6 @@
 #include "option_words_tables.h"
 #include "tool_text.h"
 #include "settings/items/items.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/util.h"
 #include "settings/resources/res_string_ids.h"

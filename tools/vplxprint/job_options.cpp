@@ -20,7 +20,6 @@
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
 #include "description/desc_parse.h"

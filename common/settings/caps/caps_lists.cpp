@@ -7,7 +7,6 @@
 #include "description/desc_node_rules.h"
 #include "settings/resources/res_strings.h"
 #include "settings/paper/paper_slots.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/static_tables.h"
 #include <winddiui.h>
 #include "settings/tables/item_ids.h"

@@ -13,7 +13,6 @@
 #include "settings/items/item_nup_codes.h"
 #include "settings/paper/paper_items.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"

@@ -11,7 +11,6 @@
 #include "settings/base/language.h"
 #include "settings/resources/res_strings.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"

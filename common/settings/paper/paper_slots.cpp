@@ -12,7 +12,6 @@
 #include "settings/items/items.h"
 #include "settings/base/language.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/storage_state.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_language.h"

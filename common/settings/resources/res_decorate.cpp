@@ -6,7 +6,6 @@
 #include "res_strings.h"
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/build_variant.h"
 #include "settings/base/vplxfmt.h"

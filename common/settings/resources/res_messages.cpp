@@ -6,7 +6,6 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_names.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #if VPLX_BUILD_UI
 #include "settings/base/vplxfmt.h"

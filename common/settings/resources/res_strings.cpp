@@ -6,7 +6,6 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_files.h"
-#include "settings/context/context_pages.h"
 #include "settings/base/template_context.h"
 #include "res_files.h"
 
