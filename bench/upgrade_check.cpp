@@ -12,6 +12,7 @@
 #include "settings/base/util.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

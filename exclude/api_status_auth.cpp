@@ -8,7 +8,7 @@
 #include "api_jobfields.h"
 #include "settings/base/env.h"
 #include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/item_codec.h"
 #include "settings/base/loc_dirs.h"

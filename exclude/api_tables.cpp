@@ -1,8 +1,8 @@
 // Data and lookups of the application interface's small tables.
 #include "api_tables.h"
 #include "api_status_ids.h"
-#include "settings/items.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "rules/desc_eval.h"
 

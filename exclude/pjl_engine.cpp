@@ -4,11 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "settings/items.h"
-#include "settings/dm_fields.h"
-#include "settings/devmode.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/devmode/devmode.h"
 #include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/util.h"
 #include "rules/desc_lookup.h"

@@ -7,7 +7,7 @@
 // user file are repaired. After each step every text setting ends inside its size, and a batch
 // section is found only when it has entries.
 #include "model_printer.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"

@@ -3,7 +3,7 @@
 #include "tpl_chapters.h"
 #include <strsafe.h>
 #include "rules/desc_lookup.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 TplChapterRecord* TplChapterRecordAt(DriverContext* ctx, INT32 index)
 {

@@ -4,7 +4,7 @@
 #include <strsafe.h>
 #include <string.h>
 #include "rules/desc_eval.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/table_types.h"
 #include "pjl_text.h"
 

@@ -2,7 +2,7 @@
 """Checks the sources of the two language libraries against each other and against the code.
 
 The libraries: modules/VX95R1us/strings.txt (English) and modules/VX95R1gm/strings.txt (German).
-The ids of the strings the driver's code asks for by name: common/settings/string_ids.h.
+The ids of the strings the driver's code asks for by name: common/settings/resources/res_string_ids.h.
 Reported are
 - a string id that one library has and the other lacks (unless ONE_LIBRARY_ONLY names it with
   its reason), and an id declared twice in one library;
@@ -47,7 +47,7 @@ import os, re, sys
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ENGLISH = os.path.join("modules", "VX95R1us", "strings.txt")
 GERMAN = os.path.join("modules", "VX95R1gm", "strings.txt")
-HEADER = os.path.join("common", "settings", "string_ids.h")
+HEADER = os.path.join("common", "settings", "resources", "res_string_ids.h")
 FOLDERS = ("common", "ui64", "gr64", "exclude")
 
 # Ids that one library has on purpose and the other not: id -> reason. None today.

@@ -18,7 +18,7 @@ OPTION_TABLES = {
     "common/features/options_table_data.cpp": "static const OptRuleRow OptionRuleTable[] = {\n"
                                               "    {143, ITEM_vdmSourceOptionType1Step, 1, 0, 0, NULL, NULL, NULL, NULL, 1, 1},\n"
                                               "    {0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, 0, 0},\n};\n",
-    "common/settings/item_display.cpp": "static const OptionTextRow g_OptionTexts[] = {\n    {2284, 261}, {3228, 13652}, {0, 0},\n};\n",
+    "common/settings/resources/res_display.cpp": "static const OptionTextRow g_OptionTexts[] = {\n    {2284, 261}, {3228, 13652}, {0, 0},\n};\n",
     # (Option 3228 is shown through string 13652, never by its own code; stored value 4 of the
     # print type is not offered.)
     "common/settings/tables/value_maps.cpp": "extern const ItemValueMap g_ValueMap_209[] = {\n    {4, 0xFFFF, 0}, {5, 54, 0}, {0, 0, 0},\n};\n"
@@ -43,7 +43,7 @@ enum {
 };
 """
 # A driver source that names every id of the header the way the code must.
-GOOD = """#include "settings/string_ids.h"
+GOOD = """#include "settings/resources/res_string_ids.h"
 static const UINT16 kKinds[2] = {STR_MSG_FOREIGN, STR_MSG_READ_ONLY};
 void Unit(DriverContext* ctx, LPWSTR out, BOOL mm)
 {
@@ -113,15 +113,15 @@ CASES = [
      "%s: %s holds 10024 where a string id" % (TABLES[0][0], TABLES[0][1])),
     ("a name the header lacks", {"common/f.cpp": "void F() { G(STR_MSG_GONE); }\n"}, 1,
      "common/f.cpp:1: STR_MSG_GONE is not a string id"),
-    ("a number given two names", {"common/settings/string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
+    ("a number given two names", {"common/settings/resources/res_string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
      "string 10024 has two names, STR_MSG_READ_ONLY and STR_MSG_AGAIN"),
     ("a header name used nowhere", {"common/a.cpp": GOOD.replace("mm ? STR_UNIT_MM : STR_UNIT_INCH", "id")}, 1,
      "STR_UNIT_MM is used by no driver source"),
     ("a header id a library lacks", {"modules/VX95R1gm/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 154 "inch"\n', "")}, 1,
-     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
+     "string 154, STR_UNIT_INCH of common/settings/resources/res_string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
     ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"inch"', '""'),
                                            "modules/VX95R1gm/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"inch"', '""')}, 1,
-     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
+     "string 154, STR_UNIT_INCH of common/settings/resources/res_string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
     ("a placeholder shown by a box that fills nothing",
      {"common/a.cpp": GOOD.replace("DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file)", "DlgShowWarning(ctx, NULL, STR_MSG_FOREIGN)")}, 1,
      "common/a.cpp:7: string 10023, STR_MSG_FOREIGN, has a placeholder that DlgShowWarning"),
@@ -155,7 +155,7 @@ CASES = [
      "modules/VX95R1gm/strings.txt"),
     ("a string of the option-text table a library lacks",
      {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 261 "Download as TrueType"\n', "")}, 1,
-     "string 261 (common/settings/item_display.cpp: g_OptionTexts shows option 2284 through it) is missing or empty in "
+     "string 261 (common/settings/resources/res_display.cpp: g_OptionTexts shows option 2284 through it) is missing or empty in "
      "modules/VX95R1us/strings.txt"),
     ("an option of a value map a library lacks, whatever model offers it",
      {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 54 "Merge Print"\n', "")}, 1,
@@ -183,7 +183,7 @@ CASES = [
      {"modules/VX95R1us/strings.txt": LIBRARY + OPTION_STRINGS + 'string 1202 "Colour"\n',
       "modules/VX95R1gm/strings.txt": LIBRARY + OPTION_STRINGS + 'string 1202 "Farbe"\n'}, 1,
      "string 1202 has a text now: take it off EMPTY_ON_PURPOSE"),
-    ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
+    ("no header", {"common/settings/resources/res_string_ids.h": None}, 2, "lang_strings: cannot read"),
 ]
 
 
@@ -191,7 +191,7 @@ def build(top, changes):
     os.makedirs(os.path.join(top, "scripts"))
     shutil.copy(SCRIPT, os.path.join(top, "scripts", "lang_strings.py"))
     files = {"modules/VX95R1us/strings.txt": LIBRARY + OPTION_STRINGS, "modules/VX95R1gm/strings.txt": LIBRARY + OPTION_STRINGS,
-             "common/settings/string_ids.h": HEADER, "common/a.cpp": GOOD}
+             "common/settings/resources/res_string_ids.h": HEADER, "common/a.cpp": GOOD}
     files.update(OPTION_TABLES)
     for path, table, columns in TABLES:
         files[path] = files.get(path, "") + table_text(table, columns, "STR_MSG_READ_ONLY")

@@ -11,7 +11,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/tables/table_types.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include <strsafe.h>
 
 // Preset and quality lists read from the fetched user settings file.

@@ -8,7 +8,7 @@
 #include "storage/prn_store.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/util.h"
 #include "install/inst_connection_copy.h"

@@ -8,7 +8,7 @@
 #include "inst_sections.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "install/inst_corrections.h"

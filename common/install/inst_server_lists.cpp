@@ -11,7 +11,7 @@
 #include "settings/base/util.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <winspool.h>
 #include <strsafe.h>
 

@@ -22,10 +22,10 @@
 #include "storage/uset_file.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "devcomm/jobcred.h"
@@ -39,7 +39,7 @@
 #include "storage/inst_model_ini.h"
 #include "storage/inst_stamps.h"
 #include "storage/list_resave.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <winspool.h>
 #include <strsafe.h>
 

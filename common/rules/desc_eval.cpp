@@ -12,9 +12,9 @@
 #include "desc_eval.h"
 #include "desc_lookup.h"
 #include "rule_state.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // ---- value stack --------------------------------------------------------------------------
 

@@ -4,10 +4,10 @@
 // lookups by symbol id that the rule users need.
 #pragma once
 #include "description/desc_node_rules.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "rule_state.h"
 #include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 
 // Computed condition items: their stored values are never read by a condition.
 #define RULE_FINISHING_FIRST 723  // finisher and tray facts

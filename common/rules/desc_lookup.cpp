@@ -5,7 +5,7 @@
 #include "description/desc_image_kinds.h"
 #include "desc_eval.h"
 #include "description/desc_services.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 // The rule evaluator's feature-level tests of a rule set (option 0).
 static INT32 RuleSetDisabled(DriverContext* ctx, const RuleSet* rules, UINT16 option)

@@ -2,11 +2,11 @@
 // of an item that passes the rule tests, the node the settings code uses for an item, the paper
 // sizes through the custom-size rules, the condition items' mapping. The plain lookups (an
 // item's node, type, default and options, papers, fonts) are the settings library's:
-// settings/desc_nodes.h, which this header brings along.
+// settings/items/item_nodes.h, which this header brings along.
 #pragma once
 #include "description/desc_image.h"
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 
 // Tests of DescGetActiveNode.

@@ -6,12 +6,13 @@
 // of nodes and rule sets by symbol id in the bound image.
 #include "desc_eval.h"
 #include "desc_lookup.h"
-#include "settings/devmode.h"
-#include "settings/items.h"
-#include "settings/ui_services.h"
+#include "settings/devmode/devmode.h"
+#include "settings/items/items.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "rules/desc_option_rules.h"
+#include "settings/paper/paper_items.h"
 #include <string.h>
 
 RuleFocusFn RuleGetFocusHandler(void);

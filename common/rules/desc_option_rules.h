@@ -1,7 +1,7 @@
 // The option rules of a feature node: the feature and rule-set lookups by name index, whether an
 // option is disabled or greyed, the action lists a node runs and its active alert.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "description/desc_node_rules.h"
 
 VPLX_BEGIN_DECLS

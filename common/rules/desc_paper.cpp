@@ -2,9 +2,9 @@
 // of the printer, and the custom sizes, whose dimensions come from the custom-size slots and
 // items instead of the description's paper options.
 #include "desc_lookup.h"
-#include "settings/items.h"
-#include "settings/paper_items.h"
-#include "settings/freesize_slots.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/build_variant.h"

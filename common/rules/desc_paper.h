@@ -1,7 +1,7 @@
 // The output paper's size through the rules.
 #pragma once
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "settings/items/item_nodes.h"
 
 VPLX_BEGIN_DECLS
 // Size (0.1 mm) of the output paper (item 46): the document paper for code 1024, a custom size

@@ -2,8 +2,8 @@
 // given as the devmode's paper code, passing over papers the output paper item does not offer
 // and the custom sizes.
 #include "desc_lookup.h"
-#include "settings/items.h"
-#include "settings/item_validate.h"
+#include "settings/items/items.h"
+#include "settings/items/item_validate.h"
 #include "rules/desc_paper_find.h"
 
 enum {

@@ -1,6 +1,6 @@
 // The paper option of a given size that the output paper item accepts.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The stored dmPaperSize value of the first paper option of that size (as DescNextPaperOfSize

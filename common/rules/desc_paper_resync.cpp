@@ -4,8 +4,8 @@
 #include "desc_lookup.h"
 #include "rule_sheet.h"
 #include "item_actions.h"
-#include "settings/items.h"
-#include "settings/paper_items.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
 #include "rules/rule_resolution.h"
 
 INT32 RuleResyncPaperAfterChange(DriverContext* ctx)

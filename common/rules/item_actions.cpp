@@ -2,7 +2,7 @@
 // for each item (its own node, or the unslotted node of its id), its actions run by the rules.
 #include "item_actions.h"
 #include "desc_lookup.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "rules/desc_option_rules.h"
 #include "settings/tables/item_ids.h"
 

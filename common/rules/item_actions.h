@@ -1,6 +1,6 @@
 // The action lists of the description nodes behind the items, run under the rules.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Runs the action list of the description node of every item that has one, in item-table

@@ -4,7 +4,7 @@
 #include "desc_eval.h"
 #include "rule_finisher.h"
 #include "rule_sheet.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 static RuleFinishingConditionFn g_finishingSource;
 

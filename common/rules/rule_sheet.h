@@ -3,8 +3,8 @@
 // other parts of the library call directly. The value of a computed condition item is
 // RuleGetFinishingConditionValue (desc_eval.h).
 #pragma once
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 
 // Bin codes (dmDefaultSource values) of the paper sources.

@@ -3,7 +3,7 @@
 #include "rule_state.h"
 #include "desc_eval.h"
 #include "description/desc_services.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/template_context.h"
 

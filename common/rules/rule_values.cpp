@@ -3,7 +3,7 @@
 // walk shared with the PJL engine; and the collate capability built on them.
 #include "rule_values.h"
 #include "desc_lookup.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 
 static const LockOverrideRow s_LockOverrides[] = {

@@ -12,7 +12,7 @@
 #include "storage/inst_directives.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
@@ -22,10 +22,10 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/static_tables.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "inst_private.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

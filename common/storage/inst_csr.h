@@ -3,7 +3,7 @@
 // the install-time upkeep. The named mutex is taken with a bounded wait and released on every
 // path of the function that took it.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 

@@ -1,6 +1,6 @@
 // The default files a model ships, brought to their places when a printer is installed.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Container sections, the model INI's extra files, the default bundle's presets and quality

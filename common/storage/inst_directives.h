@@ -3,7 +3,7 @@
 // what was applied, so an INI whose directive could not be applied is retried on the next
 // initialisation and an INI applied twice leaves the same state as one applied once.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;

@@ -17,7 +17,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
@@ -25,7 +25,7 @@
 #include "settings/base/storage_state.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_identity.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

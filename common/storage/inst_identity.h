@@ -1,7 +1,7 @@
 // The identity and folder directives of the install-state INI: the user code, the user and
 // authentication fields, the spool directory and the model and INI folders.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 

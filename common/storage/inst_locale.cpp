@@ -3,9 +3,9 @@
 // by "VplxInstDone"), or the defaults derived from the user's locale by the country rule, kept in
 // step with the language of the installed help file; after a rename the printer's settings are
 // written back as pending values and taken again.
-#include "settings/context.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/language.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"

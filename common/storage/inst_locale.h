@@ -1,6 +1,6 @@
 // The locale defaults a new printer starts with, and the country rule.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The locale INI of the data directory: one section per printer (its server-qualified name).
 #define INST_LOCALE_INI_NAME TEXT("VX00C170.ini")

@@ -5,7 +5,7 @@
 // The model INI names a model per driver in one of two forms: "Models" (one model; its status-data
 // library is the driver's own) or "Models1", "Models2", ... (several models, each with the
 // status-data library of its own section). The installer INI gives the library and version.
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"

@@ -1,7 +1,7 @@
 // The model's entry in the machine's model registry INI for the outside status monitor, and the
 // unpacking programs the model INI lists.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The model registry INI of the system directory: one section per model.
 #define INST_MODEL_DB_INI_NAME TEXT("zandb.ini")

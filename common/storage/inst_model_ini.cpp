@@ -11,7 +11,7 @@
 #include <winspool.h>
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/prn_store.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_quality.h"
@@ -19,11 +19,11 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
 #include "settings/base/static_tables.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "inst_private.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "storage/inst_directives.h"
 #include "storage/inst_model_ini.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.

@@ -1,7 +1,7 @@
 // The model INI's per-model keys copied into the user settings file, the printer information
 // and the user's job folders.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;

@@ -4,7 +4,7 @@
 // tests of directive values.
 #pragma once
 #include <windows.h>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Reads the key into out (capacity characters). INST_VALUE_ABSENT when the key is missing,

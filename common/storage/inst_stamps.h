@@ -1,6 +1,6 @@
 // The install stamps that tell when a printer was installed for the machine and for each user.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;

@@ -12,7 +12,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include <winspool.h>
 #include <strsafe.h>

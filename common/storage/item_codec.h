@@ -7,7 +7,7 @@
 // item's width, and a printer-data value shorter than the item leaves the rest of the item
 // zero rather than whatever an earlier read left in the buffer.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 

@@ -1,6 +1,6 @@
 // The re-save of all of the user's lists.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Outside a connection the class-2 items and font tables into printer data, the job-merge keys

@@ -1,6 +1,6 @@
 // The installation of listed preset and quality files.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Flags of the installation of listed preset files (PresetInstallFromList).
 #define PRESET_INST_APPEND 0x1u        // append to the user's list (emptied first unless below)

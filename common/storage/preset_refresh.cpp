@@ -18,11 +18,11 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/dm_fields.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
 #include "rules/desc_lookup.h"
 #include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
@@ -31,7 +31,7 @@
 #include "storage/inst_directives.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <strsafe.h>
 
 enum {

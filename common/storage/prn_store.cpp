@@ -24,11 +24,11 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/items/item_tables.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,

@@ -18,14 +18,14 @@
 #include "settings/base/vsu_ini.h"
 #include "settings/base/setting_file_seal.h"
 #include "settings/base/reg_values.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
-#include "settings/string_ids.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/resources/res_string_ids.h"
 #include <strsafe.h>
 
 enum {

@@ -8,11 +8,11 @@
 #include "storage/item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "storage/inst_directives.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 enum {
     NAME_CHARS = 261,

@@ -18,12 +18,12 @@
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/item_validate.h"
-#include "settings/dm_fields.h"
+#include "settings/items/items.h"
+#include "settings/items/item_validate.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <strsafe.h>
 
 enum {

@@ -6,7 +6,7 @@
 // codec (strict numbers, bounded texts) and every value read is validated against the model
 // before it becomes the lock default data.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 enum { USET_VSU_NAME_CHARS = 1025 };

@@ -2,7 +2,7 @@
 // defaults, options and their count, active nodes, printable areas and paper sizes, papers by
 // size, font lists and the language resource library.
 #include "image_fixture.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "rules/desc_eval.h"
 #include "session/ctx_open.h"
 #include "rules/desc_lookup.h"

@@ -2,10 +2,10 @@
 // devmode's and in the slots' view, the document paper and the output paper.
 #include "image_fixture.h"
 #include <string>
-#include "settings/items.h"
-#include "settings/paper_items.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"

@@ -8,10 +8,11 @@
 #include <sstream>
 #include "features/summary.h"
 #include "features/options_tables.h"
-#include "settings/ui_services.h"
-#include "settings/res_strings.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_strings.h"
 #include "description/desc_parse.h"
 #include "description/desc_node_rules.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // file's language overriding, the A4 rule of this build's models, and the section written back
 // from the settings after a rename.
 #include "install_fixture.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"

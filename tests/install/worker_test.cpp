@@ -6,9 +6,9 @@
 #include "install_fixture.h"
 #include "install/inst_worker.h"
 #include "session/ctx_open.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/util.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/prn_fonts.h"
 #include <winspool.h>
 #include <algorithm>

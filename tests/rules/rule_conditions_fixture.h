@@ -12,6 +12,7 @@
 #include "rules/rule_finisher.h"
 #include "rules/rule_sheet.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 typedef std::vector<std::pair<UINT16, LONG_PTR>> Settings;
 

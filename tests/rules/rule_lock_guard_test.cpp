@@ -6,7 +6,7 @@
 #include "rule_fixture.h"
 #include <vector>
 #include "rules/desc_option_rules.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

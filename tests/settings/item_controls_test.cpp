@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 #include "features/module_table.h"
-#include "settings/ui_services.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_pages.h"
+#include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
 #include "rules/desc_option_rules.h"
+#include "settings/resources/res_strings.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "devmode_fixture.h"
 #include "rule_fixture.h"
 #include "rules/desc_lookup.h"
-#include "settings/item_validate.h"
+#include "settings/items/item_validate.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
 

@@ -3,8 +3,8 @@
 // tests lay out item rows of their own.
 #pragma once
 #include "env_fixture.h"
-#include "settings/items.h"
-#include "settings/context.h"
+#include "settings/items/items.h"
+#include "settings/context/context.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"
@@ -18,7 +18,7 @@
 #include "storage/preset_list.h"
 #include "storage/prn_fonts.h"
 #include "storage/prn_store.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_setting_file.h"

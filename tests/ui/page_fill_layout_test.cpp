@@ -5,13 +5,14 @@
 #include "controls/ctl_type_ids.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "ui_fixture.h"
 #include "storage/inst_model_ini.h"
+#include "settings/resources/res_strings.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <algorithm>

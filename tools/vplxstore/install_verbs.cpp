@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/bundle_export.h"
 #include "storage/inst_default_files.h"
 #include "storage/inst_directives.h"

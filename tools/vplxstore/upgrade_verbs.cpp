@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_files.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include "context_record.h"
 
-typedef struct _DescPaperSize DescPaperSize;  // settings/desc_nodes.h
+typedef struct _DescPaperSize DescPaperSize;  // settings/items/item_nodes.h
 
 // The model's rules (common/rules): the node of an item that its rules enable, the option
 // tests (disabled, greyed, locked by an administrator's lock: the node's lock rules) and node

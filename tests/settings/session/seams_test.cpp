@@ -13,8 +13,9 @@
 #include "session/session_seams.h"
 #include "features/module_table.h"
 #include "features/size_limits.h"
-#include "settings/res_strings.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_tables.h"
+#include "settings/items/item_string_hooks.h"
 
 #include <cstring>
 #include <vector>
@@ -51,6 +52,7 @@ void EmptyAllTables()
     CtxSetDevcommHooks(NULL);
     CtxSetModuleHooks(NULL);
     StoreSetDevcommHooks(NULL);
+    ItemSetStringHooks(NULL);
 }
 
 int g_landscapeCalls;
@@ -81,6 +83,9 @@ TEST_F(SeamsTest, TheLoadedLibraryFillsEveryEntryOfEveryTable)
     ExpectEveryEntryFilled("CtxDevcomm()", CtxDevcomm, CtxSetDevcommHooks);
     ExpectEveryEntryFilled("CtxModules()", CtxModules, CtxSetModuleHooks);
     ExpectEveryEntryFilled("StoreDevcomm()", StoreDevcomm, StoreSetDevcommHooks);
+    ExpectEveryEntryFilled("ItemStrings()", ItemStrings, ItemSetStringHooks);
+    // A text item is set from a resource string of the context's language library, decorated.
+    EXPECT_EQ(ItemStrings()->loadString, &ResLoadStringMemo);
     // The lock test is the rules' lock test on the node's rule set.
     EXPECT_EQ(CtxRules()->isOptionLocked, &RuleOptionCondition3);
     // The texts of custom sizes are clamped into the size module's limits.
@@ -114,6 +119,12 @@ TEST_F(SeamsTest, AnEmptyEntryStopsADebugBuildWithItsName)
          [] {
              StoreSetDevcommHooks(NULL);
              StoreDevcomm()->jobCredPutFields(NULL, 1);
+         }},
+        {"ItemStrings\\(\\)\\.loadString",
+         [] {
+             ItemSetStringHooks(NULL);
+             WCHAR text[4];
+             ItemStrings()->loadString(NULL, 1, text, 4, FALSE, NULL);
          }},
     };
     for (const Case& c : cases) EXPECT_DEATH(c.call(), c.entry) << c.entry;
@@ -155,6 +166,10 @@ TEST_F(SeamsTest, AnEmptyTableAnswersInAReleaseBuildAsAModelWithoutThatLayer)
     EXPECT_EQ(StoreDevcomm()->jobCredOpen(ctx), 0u);
     EXPECT_EQ(StoreDevcomm()->jobCredPutFields(ctx, 1), 0u);
     EXPECT_EQ(StoreDevcomm()->pullPrinterData(NULL, TEXT("v"), NULL, NULL, 4, NULL, 3, NULL), 0);
+    // No strings: a text item's string is empty.
+    WCHAR text[4] = {'x', 0};
+    EXPECT_EQ(ItemStrings()->loadString(ctx, 1, text, 4, TRUE, NULL), 0);
+    EXPECT_EQ(text[0], 0);
 }
 
 TEST_F(SeamsTest, CreatingAContextLeavesTheTablesAsInstalled)

@@ -6,7 +6,7 @@
 #include "settings/base/util.h"
 #include "storage/inst_csr.h"
 #include "storage/inst_stamps.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 class InstCsrTest : public StorageTest {

@@ -11,7 +11,7 @@
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
 #include "storage/quality_list.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
 #include "storage/inst_stamps.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <filesystem>
 #include <functional>
 #include <vector>
