@@ -12,7 +12,7 @@
 #include "settings/items.h"
 #include "settings/item_validate.h"
 #include "settings/pjl_services.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/desc_nodes.h"
 #include "settings/ui_services.h"
 #include "settings/base/util.h"

@@ -13,7 +13,7 @@
 #include "settings/api_services.h"
 #include "settings/devmode_derived.h"
 #include "settings/dm_fields.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_names.h"

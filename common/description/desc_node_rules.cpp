@@ -28,13 +28,13 @@ BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range)
     return TRUE;
 }
 
-const OptionConditionEntry* RuleGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node)
+const OptionConditionEntry* DescGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node)
 {
     const RuleSet* rules = DescImageNodeRules(image, node);
     return rules ? rules->options : NULL;
 }
 
-BOOL RuleNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue)
+BOOL DescNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue)
 {
     return DescFindOptionConditions(DescImageNodeRules(image, node), optionValue) != NULL;
 }
@@ -59,7 +59,7 @@ static const ConditionProgram* EntryProgram(const OptionConditionEntry* e, UINT 
     return NULL;
 }
 
-const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
+const ConditionProgram* DescGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
                                            UINT kind)
 {
     const RuleSet* rules = DescImageNodeRules(image, node);
@@ -69,7 +69,7 @@ const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const 
     return e ? EntryProgram(e, kind) : NULL;
 }
 
-INT32 RuleWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, RuleProgramVisitFn fn,
+INT32 DescWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, DescProgramVisitFn fn,
                            void* arg)
 {
     const RuleSet* rules = DescImageNodeRules(image, node);

@@ -6,7 +6,7 @@
 #include <vector>
 #include "settings/ui_services.h"
 #include "session/ctx_open.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 
 DescParseState* RuleModelTest::model_ = nullptr;
 

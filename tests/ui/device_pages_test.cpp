@@ -9,7 +9,7 @@
 #include "settings/context.h"
 #include "settings/items.h"
 #include "settings/res_strings.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/item_ids.h"

@@ -11,7 +11,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/ui_services.h"
 #include "ui_fixture.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_model_ini.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -12,12 +12,12 @@
 #include "features/module_table.h"
 #include "settings/tables/item_ids.h"
 #include "settings/event_ids.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
 #include "description/desc_image_kinds.h"
-#include "rules/item_actions.h"
+#include "rules/rule_item_actions.h"
 #include "features/options_tables.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "settings/items.h"
 #include "settings/freesize_slots.h"
 #include "settings/tables/item_ids.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"

@@ -12,7 +12,7 @@
 #include "settings/items.h"
 #include "settings/base/util.h"
 #include "settings/ui_services.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"

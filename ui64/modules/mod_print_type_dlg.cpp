@@ -19,7 +19,7 @@
 #include "settings/ui_services.h"
 #include "settings/dlg_messages.h"
 #include "settings/base/static_tables.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/desc_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/reg_values.h"
