@@ -1,4 +1,5 @@
-// Directive reading and writing helpers of the install-time code.
+// The INI helpers of storage and the printer initialisation: directives read and written, the
+// character and path tests of their values.
 #include "store_ini.h"
 #include "settings/base/util.h"
 #include <strsafe.h>

@@ -1,5 +1,6 @@
-// Helpers shared by the install-time files of the settings storage: reading a directive with
-// the difference between an absent key and an empty one, deleting a key only when it is there
+// The INI helpers of storage's files and of the printer initialisation (install/), which read the
+// install-state INI, the bundles and the preset lists: reading a directive with the difference
+// between an absent key and an empty one, deleting a key only when it is there
 // (so that a run over an INI whose directives are gone writes nothing), and the character
 // tests of directive values.
 #pragma once
