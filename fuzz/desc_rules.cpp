@@ -38,7 +38,7 @@ void RunNode(DriverContext* ctx, const FeatureNode* node)
         RuleIsOptionGreyed(node, e->optionValue, ctx);
         RuleOptionCondition3(node, e->optionValue, ctx);
     }
-    for (UINT kind : {RULE_PROGRAM_DISABLE, RULE_PROGRAM_GREY, RULE_PROGRAM_LOCK})
+    for (UINT kind : {DESC_PROGRAM_DISABLE, DESC_PROGRAM_GREY, DESC_PROGRAM_LOCK})
         DescWalkNodePrograms(ctx->image, node, kind, Visit, ctx);
     RuleGetActiveAlertValue(node, ctx);
     if (const RuleSet* rules = DescImageNodeRules(ctx->image, node)) {

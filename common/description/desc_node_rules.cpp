@@ -42,9 +42,9 @@ BOOL DescNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* no
 static const ConditionProgram* RuleSetProgram(const RuleSet* r, UINT kind)
 {
     switch (kind) {
-    case RULE_PROGRAM_DISABLE: return r->disable;
-    case RULE_PROGRAM_GREY: return r->grey;
-    case RULE_PROGRAM_LOCK: return r->lock;
+    case DESC_PROGRAM_DISABLE: return r->disable;
+    case DESC_PROGRAM_GREY: return r->grey;
+    case DESC_PROGRAM_LOCK: return r->lock;
     }
     return NULL;
 }
@@ -52,9 +52,9 @@ static const ConditionProgram* RuleSetProgram(const RuleSet* r, UINT kind)
 static const ConditionProgram* EntryProgram(const OptionConditionEntry* e, UINT kind)
 {
     switch (kind) {
-    case RULE_PROGRAM_DISABLE: return e->disable;
-    case RULE_PROGRAM_GREY: return e->grey;
-    case RULE_PROGRAM_LOCK: return e->lock;
+    case DESC_PROGRAM_DISABLE: return e->disable;
+    case DESC_PROGRAM_GREY: return e->grey;
+    case DESC_PROGRAM_LOCK: return e->lock;
     }
     return NULL;
 }

@@ -10,7 +10,7 @@ VPLX_BEGIN_DECLS
 const OptionConditionEntry* DescFindOptionConditions(const RuleSet* rules, UINT16 optionValue);
 
 // Programs of a rule set by the test they answer.
-enum { RULE_PROGRAM_DISABLE = 0, RULE_PROGRAM_GREY = 1, RULE_PROGRAM_LOCK = 2 };
+enum { DESC_PROGRAM_DISABLE = 0, DESC_PROGRAM_GREY = 1, DESC_PROGRAM_LOCK = 2 };
 
 // Numeric range of a Numeric node: the limits and the resource string number of its unit text
 // (the number written before the quoted list of the NumericValue line).
