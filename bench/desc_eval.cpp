@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "description/desc_reader.h"
 #include "settings/items/items.h"
 #include "bench_printer.h"

@@ -4,7 +4,7 @@
 #include "pjl_engine.h"
 #include "settings/items/item_validate.h"
 #include "settings/items/items.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 

@@ -12,7 +12,7 @@
 #include "settings/items/items.h"
 #include "settings/items/item_validate.h"
 #include "settings/items/item_pjl_table.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/items/item_nodes.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"

@@ -9,7 +9,7 @@
 #include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/items/item_validate.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"

@@ -6,7 +6,7 @@
 #include "api_status_ids.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
 #include <string.h>

@@ -13,7 +13,7 @@
 #include "settings/context/context_api.h"
 #include "settings/devmode/devmode_derived.h"
 #include "settings/devmode/devmode_fields.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_names.h"

@@ -12,7 +12,7 @@
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "description/desc_image.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "pages/page_tables.h"
 #include "settings/context/context_pages.h"
 #include "session/ctx_open.h"

@@ -7,7 +7,7 @@
 #include "settings/items/items.h"
 #include "settings/devmode/devmode_fields.h"
 #include "settings/base/util.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_values.h"
 #include "description/desc_node_rules.h"

@@ -13,10 +13,10 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "install/inst_corrections.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
+#include "install/inst_model_ini.h"
 
 namespace {
 using fuzzprinter::Check;

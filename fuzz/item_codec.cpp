@@ -10,7 +10,7 @@
 #include "description/desc_image.h"
 #include "settings/context/context.h"
 #include "settings/items/items.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"

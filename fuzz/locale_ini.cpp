@@ -9,7 +9,7 @@
 #include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
-#include "storage/inst_locale.h"
+#include "install/inst_locale.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -10,7 +10,7 @@
 #pragma once
 #include <windows.h>
 #include "description/desc_image.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/context/context.h"
 
 // Nesting of conditional parts the expander follows; deeper templates fail.

@@ -28,13 +28,13 @@
 #include "devcomm/jobcred.h"
 #include "install/inst_worker.h"
 #include "devcomm/srv.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_model_db.h"
-#include "storage/inst_model_ini.h"
-#include "storage/inst_stamps.h"
-#include "storage/list_resave.h"
+#include "install/inst_csr.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
+#include "install/inst_model_db.h"
+#include "install/inst_model_ini.h"
+#include "install/inst_stamps.h"
+#include "install/inst_list_resave.h"
 
 static BOOL UiIsConnectionByName(LPCWSTR printerName);
 

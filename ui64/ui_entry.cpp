@@ -11,7 +11,7 @@
 #include "features/module_table.h"
 #include "settings/context/context.h"
 #include "settings/context/context_pages.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
@@ -21,7 +21,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 
 static HMODULE g_UiModule;
 

@@ -18,9 +18,9 @@
 #include "devcomm/jobcred.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_directives.h"
+#include "install/inst_stamps.h"
 #include "settings/base/template_context.h"
 
 namespace {

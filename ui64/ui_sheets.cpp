@@ -33,14 +33,14 @@
 #include "storage/device_state.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/util.h"
 #include "settings/base/ui_sheet_state.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_locale.h"
+#include "install/inst_locale.h"
 #include "settings/items/item_tables.h"
 #include <string.h>
 

@@ -168,4 +168,9 @@ UINT32 BidiPickPreferredTray(const UINT32* candidates, UINT count);
 // options, memory, versions) and saves it as printer data (common/devcomm/bidi.h); 1 on success
 // or when bidi is switched off, 0 on failure (also when the printer cannot be asked).
 INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx);
+
+// ---- the device-information INI ------------------------------------------------------------------------
+// Gives the device-information INI "VX00C171.ini" of the data directory the shared rights of
+// the data directory (a missing one is created with them, holding CR LF).
+void BidiCreateDeviceIni(DriverContext* ctx);
 VPLX_END_DECLS

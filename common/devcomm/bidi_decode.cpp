@@ -11,7 +11,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_store.h"
-#include "settings/base/inst_facts.h"
+#include "settings/base/env_queue.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/context/context_event_ids.h"

@@ -12,7 +12,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/base/inst_facts.h"
+#include "settings/base/env_queue.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

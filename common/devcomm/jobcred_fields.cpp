@@ -13,7 +13,7 @@
 #include "settings/devmode/devmode.h"
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"

@@ -6,7 +6,7 @@
 #include "cover_chapters.h"
 #include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "rules/item_actions.h"
+#include "rules/rule_item_actions.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"

@@ -9,8 +9,8 @@
 #include "settings/context/context.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 
 static BOOL KnownType(INT32 type)

@@ -34,11 +34,11 @@
 #include "install/inst_corrections.h"
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_model_ini.h"
-#include "storage/inst_stamps.h"
-#include "storage/list_resave.h"
+#include "install/inst_csr.h"
+#include "install/inst_default_files.h"
+#include "install/inst_model_ini.h"
+#include "install/inst_stamps.h"
+#include "install/inst_list_resave.h"
 #include "settings/items/item_tables.h"
 #include <winspool.h>
 #include <strsafe.h>

@@ -32,17 +32,17 @@
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "settings/tables/item_ids.h"
 #include "settings/context/context_event_ids.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
-#include "storage/inst_locale.h"
-#include "storage/inst_model_db.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
+#include "install/inst_locale.h"
+#include "install/inst_model_db.h"
+#include "install/inst_model_ini.h"
 #include "settings/items/item_tables.h"
 #include <winspool.h>
 
@@ -465,3 +465,5 @@ stopped:
     if (unfinished != ERROR_SUCCESS) SetLastError(unfinished);
     return 1;
 }
+
+void InstEmptyHook(DriverContext* ctx, INT32 number) {}

@@ -14,7 +14,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "storage/device_state.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_fonts.h"
@@ -29,9 +29,9 @@
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_image.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_state.h"
-#include "rules/item_actions.h"
+#include "rules/rule_item_actions.h"
 #include "settings/base/env.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/base/template_context.h"
@@ -308,7 +308,7 @@ DriverContext* CtxCreate(CtxOpenRequest request)
 #endif
         // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
-        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) RuleRunInstallableUnitActions(ctx);
         // "Every context that loads its printer data reads these values [the lock values] into
         // the locked settings": a page, a status read or a settings summary of a context that no
         // devmode was merged into yet shows what every job of the queue prints, not the unlocked

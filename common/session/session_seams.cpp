@@ -7,9 +7,9 @@
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"
 #include "features/module_table.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "rules/desc_paper.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "rules/rule_paper.h"
 #include "rules/rule_sheet.h"
 #include "rules/rule_values.h"
 #include "settings/items/item_nodes.h"
@@ -43,6 +43,7 @@ static const CtxStoreHooks kStore = {
 static const CtxDevcommHooks kDevcomm = {
     .isServerConnectionType17 = InstIsServerConnectionType17,
     .queryDeviceInfoSilent = BidiQueryDeviceInfoSilent,
+    .createDeviceIni = BidiCreateDeviceIni,
 };
 static const CtxModuleHooks kModules = {
     .moduleTable = TblGetFeatureModuleTable,

@@ -19,7 +19,7 @@
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_select.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "storage/fn_flags.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -13,7 +13,7 @@
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_vsu_props.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/setting_file_seal.h"

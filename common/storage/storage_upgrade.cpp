@@ -7,7 +7,7 @@
 #include "settings/devmode/devmode_layout.h"
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"

@@ -16,7 +16,7 @@
 #include "storage/storage_vsu_select.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/vsu_ini.h"

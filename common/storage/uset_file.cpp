@@ -13,7 +13,7 @@
 #include "storage/storage_setting_file.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"
@@ -257,5 +257,3 @@ INT32 CtxNotifyLoadDeferredItems(DriverContext* ctx)
     CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED, &value);
     return (INT32)value;
 }
-
-void InstEmptyHook(DriverContext* ctx, INT32 number) {}

@@ -15,7 +15,7 @@ void ImageTest::SetUp()
 void ImageTest::TearDown()
 {
     DescFreeAllCachedImages();
-    DescSetRuleTests(nullptr);
+    RuleSetActiveNodeTests(nullptr);
     RulesTest::TearDown();
 }
 

@@ -12,7 +12,7 @@
 #include "settings/base/build_variant.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
-#include "rules/desc_paper.h"
+#include "rules/rule_paper.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "api_tables.h"
 #include "settings/items/item_validate.h"
 #include "exc_tables.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "settings/devmode/devmode_fields.h"
 #include "settings/items/items.h"
 #include "settings/tables/item_ids.h"

@@ -27,7 +27,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/items/item_validate.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 

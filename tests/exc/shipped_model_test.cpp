@@ -23,7 +23,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "storage/device_state.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "settings/paper/paper_slots.h"

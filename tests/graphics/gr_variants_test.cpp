@@ -6,7 +6,7 @@
 #include "features/quality_profiles.h"
 #include <winspool.h>
 #include <tuple>
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/context/context_event_records.h"
 #include "settings/devmode/devmode_fields.h"
 #include "features/module_table.h"

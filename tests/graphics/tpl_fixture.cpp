@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string.h>
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "settings/devmode/devmode.h"
 #include "settings/devmode/devmode_desc.h"
 #include "settings/base/env.h"

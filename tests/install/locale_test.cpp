@@ -8,7 +8,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
-#include "storage/inst_locale.h"
+#include "install/inst_locale.h"
 
 namespace {
 const char16_t* const kLocaleIni = u"C:\\_vplx\\VX00C170.ini";

@@ -7,7 +7,7 @@
 #include <string.h>
 #include <utility>
 #include <vector>
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_accessors.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_sheet.h"

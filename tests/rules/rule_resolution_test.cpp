@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 #include <vector>
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_sheet.h"
 #include "settings/base/env.h"
 #include "settings/paper/paper_items.h"

@@ -7,7 +7,7 @@
 #include "pages/dlg_pages.h"
 #include "settings/context/context.h"
 #include "settings/items/items.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"

@@ -8,7 +8,7 @@
 #include "session/ctx_open.h"
 #include "pages/dlg_state.h"
 #include "settings/context/context_pages.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 
 namespace {
 class LibraryTest : public UiTest {};

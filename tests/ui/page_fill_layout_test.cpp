@@ -11,7 +11,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/context/context_pages.h"
 #include "ui_fixture.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_model_ini.h"
 #include "settings/resources/res_strings.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "settings/devmode/devmode.h"
 #include "settings/items/items.h"
 #include "settings/items/item_validate.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"

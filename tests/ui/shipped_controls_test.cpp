@@ -3,7 +3,7 @@
 // finds the description node of its symbol, unless the list of controls without a node names it
 // with its reason (the feature modules' own settings, and functions this model does not have).
 #include "settings/context/context.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/context/context_pages.h"

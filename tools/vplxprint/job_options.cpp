@@ -16,7 +16,7 @@
 #include "settings/items/items.h"
 #include "settings/paper/paper_slots.h"
 #include "settings/tables/item_ids.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"

@@ -21,7 +21,7 @@
 #include "tool_text.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 
 static const char kTool[] = "vplxstore";
 

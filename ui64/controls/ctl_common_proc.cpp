@@ -14,7 +14,7 @@
 #include "pages/dlg_tips.h"
 #include "settings/items/items.h"
 #include "features/module_table.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"

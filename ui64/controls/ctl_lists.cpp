@@ -13,7 +13,7 @@
 #include "pages/res_pictures.h"
 #include "settings/items/items.h"
 #include "settings/resources/res_strings.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"

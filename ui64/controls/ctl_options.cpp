@@ -2,7 +2,7 @@
 #include "controls/ctl_options.h"
 #include "description/desc_node_rules.h"
 #include "settings/items/items.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 
 void CtlBeginOptionWalk(CtlOptionWalk* walk, const FeatureNode* node)

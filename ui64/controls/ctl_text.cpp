@@ -2,7 +2,7 @@
 #include "controls/ctl_text.h"
 #include "pages/dlg_draw.h"
 #include "settings/items/items.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"

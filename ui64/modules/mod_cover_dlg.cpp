@@ -12,7 +12,7 @@
 #include "settings/base/util.h"
 #include "settings/context/context_pages.h"
 #include "settings/resources/res_messages.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "devcomm/bidi.h"

@@ -14,7 +14,7 @@
 #include "devcomm/bidi.h"
 #include "settings/items/items.h"
 #include "settings/resources/res_strings.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_files.h"

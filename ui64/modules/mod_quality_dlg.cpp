@@ -11,7 +11,7 @@
 #include "pages/res_pictures.h"
 #include "settings/items/items.h"
 #include "features/page_modules.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/storage_quality.h"

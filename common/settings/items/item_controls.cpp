@@ -103,14 +103,14 @@ BOOL ItemControlStateChanged(DriverContext* ctx, PageRow* page, ControlRow* cont
 {
     if (!control) return FALSE;
     if (ItemComputeControlState(ctx, page, control) != StoredGreyState(control)) return TRUE;
-    return RuleWalkNodePrograms(ctx->image, control->node, RULE_PROGRAM_GREY, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
+    return DescWalkNodePrograms(ctx->image, control->node, DESC_PROGRAM_GREY, ProgramReadsWrittenItem, ctx) ? TRUE : FALSE;
 }
 
 BOOL ItemControlDisableChanged(DriverContext* ctx, ControlRow* control)
 {
     if (!control) return FALSE;
     if (StateOf(ItemIsNodeDisabled(ctx, control->node, control->controlId)) != (control->state & 0x3u)) return TRUE;
-    return RuleWalkNodePrograms(ctx->image, control->node, RULE_PROGRAM_DISABLE, ProgramReadsWrittenItem, ctx) ? TRUE
+    return DescWalkNodePrograms(ctx->image, control->node, DESC_PROGRAM_DISABLE, ProgramReadsWrittenItem, ctx) ? TRUE
                                                                                                                : FALSE;
 }
 
@@ -119,9 +119,9 @@ BOOL ItemIsControlLocked(DriverContext* ctx, const ControlRow* control)
     if (!control || !control->lockMessageId) return FALSE;
     const FeatureNode* node = control->node;
     // The option's own entry decides when there is one, even without a lock program of its own.
-    if (control->controlId && RuleNodeHasOptionEntry(ctx->image, node, control->controlId))
+    if (control->controlId && DescNodeHasOptionEntry(ctx->image, node, control->controlId))
         return CtxRules()->isOptionLocked(node, control->controlId, ctx) ? TRUE : FALSE;
-    if (RuleGetNodeProgram(ctx->image, node, 0, RULE_PROGRAM_LOCK))
+    if (DescGetNodeProgram(ctx->image, node, 0, DESC_PROGRAM_LOCK))
         return CtxRules()->isOptionLocked(node, 0, ctx) ? TRUE : FALSE;
     return control->lockItemId && ItemGetStoredValueById(ctx, control->lockItemId, NULL) != 0;
 }

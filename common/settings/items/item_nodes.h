@@ -5,7 +5,7 @@
 // language resource library's name. Every operation takes the context and only reads its image;
 // a context without an image, or an item without a node, gives the neutral answer (NULL, 0 or
 // -1) and leaves out-parameters untouched unless said otherwise. The lookups that ask the rules
-// (the node of an item that passes them) are the rules layer's: rules/desc_lookup.h.
+// (the node of an item that passes them) are the rules layer's: rules/rule_lookup.h.
 #pragma once
 #include "settings/context/context.h"
 #include "description/desc_image.h"

@@ -176,7 +176,7 @@ void ItemLoadPrintNotificationCaps(DriverContext* ctx, UINT32 flags);
 FeatureNode* ItemGetFeatureNode(DriverContext* ctx, UINT16 symbolId);
 // The option code of an option entry of the node: the entry's value for the list kinds (1, 2),
 // the u16 at its start for a String node (16), else 0. (The option's rules come from the image:
-// RuleGetNodeOptionConditions.)
+// DescGetNodeOptionConditions.)
 UINT16 ItemGetNodeValue(const FeatureNode* node, const void* optionEntry);
 // The option entry after optionEntry for the list kinds, NULL for the others.
 const void* ItemGetNodeValueRecord(const FeatureNode* node, const void* optionEntry);

@@ -17,7 +17,7 @@
 #include "settings/base/util.h"
 #include "settings/devmode/devmode_fields.h"
 #include "settings/base/static_tables.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_stamps.h"
 #include "settings/items/items.h"
 #include <fcntl.h>
 #include <mutex>

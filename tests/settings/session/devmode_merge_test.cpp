@@ -5,7 +5,7 @@
 #include "merge_fixture.h"
 #include <functional>
 #include <string>
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/paper/paper_items.h"
 #include "settings/base/loc_files.h"
 #include "settings/paper/paper_slots.h"
@@ -18,7 +18,7 @@
 #include "settings/context/context_event_ids.h"
 #include "settings/base/devmode_doc_state.h"
 #include "settings/devmode/devmode_derived.h"
-#include "rules/item_actions.h"
+#include "rules/rule_item_actions.h"
 #include "rules/rule_values.h"
 #include "settings/base/template_context.h"
 

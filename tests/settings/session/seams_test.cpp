@@ -5,7 +5,7 @@
 #include "settings_fixture.h"
 #include "settings/base/ctx_seams.h"
 #include "settings/base/seam_guard.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "rules/rule_sheet.h"
 #include "storage/store_seams.h"
 #include "storage/storage_vsu_load.h"
@@ -16,6 +16,7 @@
 #include "settings/resources/res_strings.h"
 #include "settings/items/item_tables.h"
 #include "settings/items/item_string_hooks.h"
+#include "devcomm/bidi.h"
 
 #include <cstring>
 #include <vector>
@@ -88,6 +89,8 @@ TEST_F(SeamsTest, TheLoadedLibraryFillsEveryEntryOfEveryTable)
     EXPECT_EQ(ItemStrings()->loadString, &ResLoadStringMemo);
     // The lock test is the rules' lock test on the node's rule set.
     EXPECT_EQ(CtxRules()->isOptionLocked, &RuleOptionCondition3);
+    // The device-information INI that the base secures before NT 5 is printer communication's.
+    EXPECT_EQ(CtxDevcomm()->createDeviceIni, &BidiCreateDeviceIni);
     // The texts of custom sizes are clamped into the size module's limits.
     ResSizeLimitsFn limits = ResSetSizeLimits(NULL);
     SessionInstallSeams();
@@ -114,6 +117,11 @@ TEST_F(SeamsTest, AnEmptyEntryStopsADebugBuildWithItsName)
          [] {
              CtxSetStoreHooks(NULL);
              CtxStore()->loadPrinterDataItems(NULL, NULL, 0);
+         }},
+        {"CtxDevcomm\\(\\)\\.createDeviceIni",
+         [] {
+             CtxSetDevcommHooks(NULL);
+             CtxDevcomm()->createDeviceIni(NULL);
          }},
         {"StoreDevcomm\\(\\)\\.jobCredPutFields",
          [] {

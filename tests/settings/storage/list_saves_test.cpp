@@ -20,7 +20,7 @@
 #include "settings/base/util.h"
 #include "settings/base/storage_state.h"
 #include "storage/freesize_list.h"
-#include "storage/list_resave.h"
+#include "install/inst_list_resave.h"
 #include "storage/preset_files.h"
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"

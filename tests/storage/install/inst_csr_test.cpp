@@ -4,8 +4,8 @@
 #include "storage_fixture.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include "settings/context/context.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "install/inst_corrections.h"
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_stamps.h"
 #include "settings/context/context.h"
 #include <filesystem>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "settings/base/env.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE

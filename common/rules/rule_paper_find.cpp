@@ -1,10 +1,10 @@
 // The paper of a given size: the first paper option of the description whose size matches,
 // given as the devmode's paper code, passing over papers the output paper item does not offer
 // and the custom sizes.
-#include "desc_lookup.h"
+#include "rule_lookup.h"
 #include "settings/items/items.h"
 #include "settings/items/item_validate.h"
-#include "rules/desc_paper_find.h"
+#include "rules/rule_paper_find.h"
 
 enum {
     PAPER_USER_SIZE = 256,

@@ -8,7 +8,7 @@
 // zero rather than whatever an earlier read left in the buffer.
 #include "settings/base/loc_names.h"
 #include "storage/store_seams.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"

@@ -13,8 +13,8 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 
 enum {

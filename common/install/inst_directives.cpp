@@ -13,23 +13,24 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "storage/device_state.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
 #include "settings/items/items.h"
 #include "settings/devmode/devmode_fields.h"
 #include "settings/base/util.h"
-#include "settings/base/inst_facts.h"
+#include "settings/base/env_queue.h"
 #include "settings/tables/item_ids.h"
-#include "inst_private.h"
+#include "storage/store_ini.h"
 #include "settings/base/storage_state.h"
 #include "storage/bundle_import.h"
-#include "storage/inst_directives.h"
+#include "install/inst_directives.h"
 #include "storage/bundle_check.h"
-#include "storage/inst_identity.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_identity.h"
+#include "install/inst_model_ini.h"
 #include "storage/preset_install.h"
+#include "storage/store_default_vsu.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
@@ -40,21 +41,21 @@
 static BOOL IsStarOrAbsent(LPCWSTR ini, LPCWSTR section, LPCWSTR key)
 {
     WCHAR v[4];
-    INT32 n = InstReadDirective(ini, section, key, v, 4);
-    return n == INST_VALUE_ABSENT || (n == 1 && v[0] == '*');
+    INT32 n = StoreReadDirective(ini, section, key, v, 4);
+    return n == STORE_VALUE_ABSENT || (n == 1 && v[0] == '*');
 }
 
 static BOOL IsEmptyOrAbsent(LPCWSTR ini, LPCWSTR section, LPCWSTR key)
 {
     WCHAR v[4];
-    INT32 n = InstReadDirective(ini, section, key, v, 4);
-    return n == INST_VALUE_ABSENT || n == 0;
+    INT32 n = StoreReadDirective(ini, section, key, v, 4);
+    return n == STORE_VALUE_ABSENT || n == 0;
 }
 
 BOOL InstBatchSectionIsEmpty(LPCWSTR iniPath, LPCWSTR section)
 {
     if (!iniPath || !section || !section[0]) return FALSE;
-    static const LPCWSTR kEmptyKeys[] = {INST_KEY_DEFAULT_VSU, TEXT("SetUserID"), TEXT("SetOwnerID")};
+    static const LPCWSTR kEmptyKeys[] = {STORE_KEY_DEFAULT_VSU, TEXT("SetUserID"), TEXT("SetOwnerID")};
     static const LPCWSTR kStarKeys[] = {
         TEXT("SetUserCode"),
         TEXT("SetAuthenticationNetworkKey"),
@@ -106,47 +107,13 @@ BOOL InstBatchSectionPresent(HANDLE printer)
     return !InstBatchSectionIsEmpty(ini, name);
 }
 
+// The key's value (MAX_PATH characters); 1 when it has one.
 static BOOL ReadValue(LPCWSTR ini, LPCWSTR section, LPCWSTR key, LPWSTR out)
 {
     out[0] = 0;
     if (!ini || !ini[0] || !section || !section[0]) return FALSE;
-    return InstReadDirective(ini, section, key, out, MAX_PATH) > 0;
+    return StoreReadDirective(ini, section, key, out, MAX_PATH) > 0;
 }
-
-// "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
-static BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
-{
-    if (!out) return FALSE;
-    return ReadValue(LocGetVplxIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
-}
-
-BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, PRINTER_INFO_2W* info)
-{
-    if (!out) return FALSE;
-    out[0] = 0;
-    if (!info) return InstBatchGetDefaultVsu(out, ctx);
-    WCHAR name[ENV_NAME_CHARS];
-    name[0] = 0;
-    LocGetQualifiedPrinterName(ctx ? ctx->printer : NULL, name, ENV_NAME_CHARS, info);
-    return ReadValue(LocGetVplxIniPath(ctx), name, INST_KEY_DEFAULT_VSU, out);
-}
-
-BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx)
-{
-    if (!out) return FALSE;
-    return ReadValue(LocGetUserIniPath(ctx), LocGetPrinterName(ctx), INST_KEY_DEFAULT_VSU, out);
-}
-
-BOOL InstModelGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, DRIVER_INFO_3W* driverInfo)
-{
-    if (!out) return FALSE;
-    out[0] = 0;
-    LPCWSTR ini = driverInfo ? LocGetModelIniPathWithInfo(ctx, driverInfo) : LocGetModelIniPath(ctx);
-    if (!ini || !InstHasDrive(ini)) return FALSE;
-    return ReadValue(ini, UsetGetLanguageSection(ctx), INST_KEY_DEFAULT_VSU, out);
-}
-
-BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx) { return InstModelGetDefaultVsuFromInfo(out, ctx, NULL); }
 
 // The name has a stem and a 1-3 character extension and the file can be opened.
 static BOOL InstIsUsableBundlePath(LPCWSTR path)
@@ -163,7 +130,7 @@ static BOOL IniWriteIntKey(LPCWSTR iniPath, LPCWSTR section, INT32 value, LPCWST
 {
     WCHAR text[16];
     StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), value);
-    return InstWriteKeyIfChanged(iniPath, section, key, text);
+    return StoreWriteKeyIfChanged(iniPath, section, key, text);
 }
 
 BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value)
@@ -242,18 +209,6 @@ BOOL InstWriteHeldDoneMarks(DriverContext* ctx)
     return written;
 }
 
-LPWSTR InstCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx, DRIVER_INFO_3W* driverInfo)
-{
-    if (!path || !path[0] || InstHasDrive(path) || (path[0] == '\\' && path[1] == '\\')) return path;
-    WCHAR dir[MAX_PATH], full[MAX_PATH];
-    if (!LocGetDriverDirWithInfo(ctx, driverInfo, dir, MAX_PATH) || !dir[0]) return path;
-    if (lstrlenW(dir) + lstrlenW(path) >= (int)(capacity < MAX_PATH ? capacity : MAX_PATH)) return path;
-    lstrcpynW(full, dir, MAX_PATH);
-    lstrcatW(full, path);
-    lstrcpynW(path, full, (int)capacity);
-    return path;
-}
-
 // ---- the directives ---------------------------------------------------------------------------------
 
 INT32 InstApplyBatchDirectives(DriverContext* ctx)
@@ -264,8 +219,8 @@ INT32 InstApplyBatchDirectives(DriverContext* ctx)
     INT32 result = 1;
     if (!InstBatchSectionIsEmpty(ini, section)) {
         WCHAR bundle[MAX_PATH];
-        if (ReadValue(ini, section, INST_KEY_DEFAULT_VSU, bundle)) {
-            InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+        if (ReadValue(ini, section, STORE_KEY_DEFAULT_VSU, bundle)) {
+            StoreCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
             LPCWSTR lang = UsetGetLanguageSection(ctx);
             if (bundle[0] && lang && lang[0]) {
                 PresetInstallFromList(bundle, lang, PRESET_INST_INSTALL | PRESET_INST_BATCH, ctx, 0, NULL);
@@ -282,7 +237,7 @@ INT32 InstApplyBatchDirectives(DriverContext* ctx)
     InstApplySetUserCode(ini, section, ctx);
     InstApplySetUserAndAuth(ini, section, ctx);
     LPCWSTR modelIni = LocGetModelIniPath(ctx);
-    if (modelIni && InstHasDrive(modelIni)) InstApplySpoolDirectory(modelIni, section, ctx, 1);
+    if (modelIni && StoreHasDrive(modelIni)) InstApplySpoolDirectory(modelIni, section, ctx, 1);
     InstApplySpoolDirectory(ini, section, ctx, 0);
     return result;
 }
@@ -313,8 +268,8 @@ static void MarkBundleProcessed(DriverContext* ctx, LPCWSTR ini, LPCWSTR section
     PathClearReadOnly(ini);
     InstBatchMarkDone(ini, section, 1);
     InstMarkBatchInstallDone(LocGetUserIniPath(ctx), section, 1, TRUE, ctx);
-    InstWriteKeyIfChanged(ini, section, INST_KEY_DEFAULT_VSU_NAME, bundle);
-    InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU, -1);
+    StoreWriteKeyIfChanged(ini, section, INST_KEY_DEFAULT_VSU_NAME, bundle);
+    StoreDeleteKey(ini, section, STORE_KEY_DEFAULT_VSU, -1);
 }
 
 INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
@@ -330,12 +285,12 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
 
     WCHAR bundle[MAX_PATH];
     BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx)
-                                     : ReadValue(ini, section, INST_KEY_DEFAULT_VSU, bundle);
+                                     : ReadValue(ini, section, STORE_KEY_DEFAULT_VSU, bundle);
     if (!found) {
         InstCopyJobMergeKeys(ctx, 4, NULL);
         return 0;
     }
-    InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+    StoreCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     if (!lang || !lang[0] || !InstIsUsableBundlePath(bundle)) {
         InstCopyJobMergeKeys(ctx, 4, NULL);
@@ -381,10 +336,10 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
         BundleImportStamps(bundle, lang, ctx);
         UINT32 fields = JOBCRED_MASK_JOB_AND_AUTH;
         WCHAR current[MAX_PATH];
-        if (!st->userCodeByDirective && ReadValue(ini, section, INST_KEY_DEFAULT_VSU, current)) {
+        if (!st->userCodeByDirective && ReadValue(ini, section, STORE_KEY_DEFAULT_VSU, current)) {
             ItemDescriptor* uc = ItemFindById(ctx, ITEM_vdmUserCode);
             WCHAR code[16];
-            if (uc && uc->keyName && InstReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && InstIsDigits(code)) {
+            if (uc && uc->keyName && StoreReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && StoreIsDigits(code)) {
                 ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
                 fields |= JOBCRED_MASK_USER_CODE;
             }
@@ -415,7 +370,7 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     LPCWSTR printerName = LocGetPrinterName(ctx);
     if (stateIni && stateIni[0] && printerName && printerName[0] &&
         IniGetInt(printerName, IniGetBatchInstallDoneKey(), 0, stateIni) != 0 &&
-        InstKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME) && InstHasBatchInstVsu(ctx))
+        StoreKeyPresent(stateIni, printerName, INST_KEY_DEFAULT_VSU_NAME) && InstHasBatchInstVsu(ctx))
         return 1;
     DRIVER_INFO_3W* info = ctx->work ? ctx->work->identity.driverInfo : NULL;
     WCHAR bundle[MAX_PATH];
@@ -423,7 +378,7 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     LPCWSTR userIni = LocGetUserIniPath(ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
     if (InstModelGetDefaultVsuFromInfo(bundle, ctx, info)) {
-        InstCompleteDriverPath(bundle, MAX_PATH, ctx, info);
+        StoreCompleteDriverPath(bundle, MAX_PATH, ctx, info);
         if (lang && lang[0] && VsuIsBundleFile(bundle)) {
             // The bundle the model ships is held to what it ships; a damaged one is a failed
             // installation (bundle_check.h), whose marks say so.
@@ -439,8 +394,8 @@ INT32 InstApplyModelDefaultBundle(UINT32 flags, INT32 installType, DriverContext
     InstCopyJobMergeKeys(ctx, 4, NULL);
     LPCWSTR ini = LocGetVplxIniPath(ctx);
     if (ini && ini[0] && section && section[0] && PathFileExists(ini)) {
-        InstDeleteKey(ini, section, INST_KEY_DEFAULT_VSU_NAME, -1);
-        InstDeleteKey(ini, section, IniGetBatchInstallDoneKey(), -1);
+        StoreDeleteKey(ini, section, INST_KEY_DEFAULT_VSU_NAME, -1);
+        StoreDeleteKey(ini, section, IniGetBatchInstallDoneKey(), -1);
     }
     return 1;
 }

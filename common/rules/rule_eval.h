@@ -6,7 +6,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/context/context.h"
 #include "rule_state.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/items/item_nodes.h"
 
 // Computed condition items: their stored values are never read by a condition.
@@ -36,8 +36,8 @@ void RuleFreeValueStack(DriverContext* ctx);
 // The description node the settings code uses for the item in that row of the context's item
 // table; NULL for a row outside the table or an item without a node.
 FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
-// The nodes of items: rules/desc_lookup.h; the option tests and the action lists:
-// rules/desc_option_rules.h.
+// The nodes of items: rules/rule_lookup.h; the option tests and the action lists:
+// rules/rule_option_tests.h.
 
 // ---- evaluation ----------------------------------------------------------------------------
 // The value a program yields: 0 for an absent program, a context without a value stack, an

@@ -13,7 +13,7 @@
 #include "storage/store_seams.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/env.h"
@@ -21,10 +21,10 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
-#include "inst_private.h"
+#include "storage/store_ini.h"
 #include "settings/base/storage_state.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
 #include "settings/items/item_tables.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
@@ -68,7 +68,7 @@ INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
     if (!st || !iniPath || !section) return 1;
     st->userCodeByDirective = 0;
     WCHAR value[USER_CODE_CHARS + 1];
-    INT32 n = InstReadDirective(iniPath, section, TEXT("SetUserCode"), value, USER_CODE_CHARS + 1);
+    INT32 n = StoreReadDirective(iniPath, section, TEXT("SetUserCode"), value, USER_CODE_CHARS + 1);
     BOOL changed = FALSE;
     if (n == 0) {
         InstWriteUserCodeIni(ctx, 2);
@@ -78,7 +78,7 @@ INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
         SetText(ctx, ITEM_vdmUserCode, TEXT(""));
         ItemSetStoredValueById(ctx, ITEM_vdmPrintLog, 0, NULL);
         changed = TRUE;
-    } else if (n > 0 && InstIsDigits(value)) {
+    } else if (n > 0 && StoreIsDigits(value)) {
         // A longer value is refused rather than cut to another code.
         SetOption(ctx, ITEM_vdmLogCodeUse, 1);
         SetText(ctx, ITEM_vdmLogCode, value);
@@ -93,7 +93,7 @@ INT32 InstApplySetUserCode(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx)
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCodeUse);
         WriteItemAsPrinterData(ctx, ITEM_vdmLogCode);
     }
-    InstDeleteKey(iniPath, section, TEXT("SetUserCode"), -1);
+    StoreDeleteKey(iniPath, section, TEXT("SetUserCode"), -1);
     return 1;
 }
 
@@ -133,7 +133,7 @@ INT32 InstWriteUserCodeIni(DriverContext* ctx, INT32 mode)
 static INT32 ReadModeDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key)
 {
     WCHAR v[3];
-    INT32 n = InstReadDirective(iniPath, section, key, v, 3);
+    INT32 n = StoreReadDirective(iniPath, section, key, v, 3);
     if (n == 0) return 0;
     if (n == 1 && (v[0] == '0' || v[0] == '1')) return v[0] - '0';
     return -1;
@@ -143,10 +143,10 @@ static INT32 ReadModeDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key)
 // absent), -1 invalid.
 static INT32 ReadAuthText(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPWSTR out, UINT chars)
 {
-    INT32 n = InstReadDirective(iniPath, section, key, out, chars + 1);
-    if (n == INST_VALUE_ABSENT || (n == 1 && out[0] == '*')) return 0;
+    INT32 n = StoreReadDirective(iniPath, section, key, out, chars + 1);
+    if (n == STORE_VALUE_ABSENT || (n == 1 && out[0] == '*')) return 0;
     if (n == 0) return 2;
-    if (n > 0 && InstIsAlnum(out)) return 1;
+    if (n > 0 && StoreIsAlnum(out)) return 1;
     return -1;
 }
 
@@ -161,24 +161,24 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
 
     // 1. The user ID: letters and digits, at most 8.
     // A value too long to take still counts as given.
-    INT32 n = InstReadDirective(iniPath, section, TEXT("SetUserID"), value, USER_ID_CHARS + 1);
-    if (n > 0 || n == INST_VALUE_TOO_LONG) {
+    INT32 n = StoreReadDirective(iniPath, section, TEXT("SetUserID"), value, USER_ID_CHARS + 1);
+    if (n > 0 || n == STORE_VALUE_TOO_LONG) {
         given = TRUE;
-        if (n > 0 && InstIsAlnum(value)) {
+        if (n > 0 && StoreIsAlnum(value)) {
             SetText(ctx, ITEM_vdmUserID, value);
             fields = JOBCRED_MASK_USER_ID;
         }
     }
-    InstDeleteKey(iniPath, section, TEXT("SetUserID"), -1);
+    StoreDeleteKey(iniPath, section, TEXT("SetUserID"), -1);
 
     // 2. The owner ID: any text of at most 16 characters.
-    n = InstReadDirective(iniPath, section, TEXT("SetOwnerID"), value, OWNER_ID_CHARS + 1);
-    if (n > 0 || n == INST_VALUE_TOO_LONG) given = TRUE;
+    n = StoreReadDirective(iniPath, section, TEXT("SetOwnerID"), value, OWNER_ID_CHARS + 1);
+    if (n > 0 || n == STORE_VALUE_TOO_LONG) given = TRUE;
     if (n > 0) {
         SetText(ctx, ITEM_vdmOwnerName, value);
         fields |= JOBCRED_MASK_OWNER_NAME;
     }
-    InstDeleteKey(iniPath, section, TEXT("SetOwnerID"), -1);
+    StoreDeleteKey(iniPath, section, TEXT("SetOwnerID"), -1);
 
     if (TblIsFeatureEnabled(ctx, 0, 0)) {
         // 3. The network key. Any value but "*" (an invalid one too, which is itself ignored)
@@ -193,19 +193,19 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         if (kind != 0) {
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 1);
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
-            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);
-            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+            StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);
+            StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
         }
         // The key is a secret: its text is overwritten before the key goes.
-        if (InstKeyPresent(iniPath, section, TEXT("SetAuthenticationNetworkKey")))
+        if (StoreKeyPresent(iniPath, section, TEXT("SetAuthenticationNetworkKey")))
             IniWriteString(section, TEXT("SetAuthenticationNetworkKey"), TEXT(" "), iniPath);
-        InstDeleteKey(iniPath, section, TEXT("SetAuthenticationNetworkKey"), -1);
+        StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationNetworkKey"), -1);
 
         // 4. The secure mode; an applied one forces authentication mode 1.
-        if (InstKeyPresent(iniPath, section, TEXT("SetAuthenticationSecureMode"))) {
+        if (StoreKeyPresent(iniPath, section, TEXT("SetAuthenticationSecureMode"))) {
             INT32 m = ReadModeDirective(iniPath, section, TEXT("SetAuthenticationSecureMode"));
             WCHAR raw[3];
-            INT32 len = InstReadDirective(iniPath, section, TEXT("SetAuthenticationSecureMode"), raw, 3);
+            INT32 len = StoreReadDirective(iniPath, section, TEXT("SetAuthenticationSecureMode"), raw, 3);
             BOOL star = len == 1 && raw[0] == '*';
             if (!star) given = TRUE;
             if (m >= 0) {
@@ -213,9 +213,9 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
                 st->directiveMask |= 0x03;
                 modeTaken = TRUE;
                 SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
-                InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+                StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
             }
-            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);
+            StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationSecureMode"), -1);
         }
 
         // 5. The authentication user name; an applied one forces authentication mode 1.
@@ -226,14 +226,14 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
             fields |= JOBCRED_MASK_AUTH_USER_NAME;
             st->directiveMask |= kind == 1 ? 0x11 : 0x31;
             SetOption(ctx, ITEM_vdmPrnFuncAuthenticationMode, 1);
-            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+            StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
         }
-        InstDeleteKey(iniPath, section, TEXT("SetAuthenticationUserName"), -1);
+        StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationUserName"), -1);
 
         // 6. The authentication mode, when nothing above decided it.
-        if (InstKeyPresent(iniPath, section, TEXT("SetAuthenticationMode"))) {
+        if (StoreKeyPresent(iniPath, section, TEXT("SetAuthenticationMode"))) {
             WCHAR raw[3];
-            INT32 len = InstReadDirective(iniPath, section, TEXT("SetAuthenticationMode"), raw, 3);
+            INT32 len = StoreReadDirective(iniPath, section, TEXT("SetAuthenticationMode"), raw, 3);
             if (!(len == 1 && raw[0] == '*')) given = TRUE;
             INT32 m = ReadModeDirective(iniPath, section, TEXT("SetAuthenticationMode"));
             if (m >= 0) {
@@ -241,7 +241,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
                 st->directiveMask |= 0x01;
                 modeTaken = TRUE;
             }
-            InstDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
+            StoreDeleteKey(iniPath, section, TEXT("SetAuthenticationMode"), -1);
         }
     }
 
@@ -263,7 +263,7 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
             }
         }
         PathClearReadOnly(iniPath);
-        InstWriteKeyIfChanged(iniPath, section, INST_KEY_DRV_INST_SET, TEXT("1"));
+        StoreWriteKeyIfChanged(iniPath, section, INST_KEY_DRV_INST_SET, TEXT("1"));
     }
     return given ? 1 : 0;
 }
@@ -278,10 +278,10 @@ static BOOL ExpandFolderVars(LPWSTR folder, BOOL allowRoot)
     WCHAR windows[MAX_PATH], out[MAX_PATH];
     LPCWSTR rest;
     int keep;
-    if (InstHasPrefixNoCase(folder, TEXT("%SYSTEMDRIVE%"))) {
+    if (StoreHasPrefixNoCase(folder, TEXT("%SYSTEMDRIVE%"))) {
         rest = folder + 13;
         keep = 2;
-    } else if (allowRoot && InstHasPrefixNoCase(folder, TEXT("%SYSTEMROOT%"))) {
+    } else if (allowRoot && StoreHasPrefixNoCase(folder, TEXT("%SYSTEMROOT%"))) {
         rest = folder + 12;
         keep = -1;
     } else {
@@ -301,14 +301,14 @@ INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     if (!iniPath || !section || !ctx) return 1;
     EnvLockGlobalMutex(NULL);
     WCHAR folder[MAX_PATH], all[8];
-    INT32 n = InstReadDirective(iniPath, section, TEXT("SpoolDirectory"), folder, MAX_PATH);
-    if (InstReadDirective(iniPath, section, TEXT("SpoolDirectoryAll"), all, 8) < 0) lstrcpynW(all, TEXT("OFF"), 8);
+    INT32 n = StoreReadDirective(iniPath, section, TEXT("SpoolDirectory"), folder, MAX_PATH);
+    if (StoreReadDirective(iniPath, section, TEXT("SpoolDirectoryAll"), all, 8) < 0) lstrcpynW(all, TEXT("OFF"), 8);
     BOOL machineWide = lstrcmpiW(all, TEXT("ON")) == 0;
     BOOL stored = TRUE;  // FALSE only when a write of the folder was refused
     if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) {
         if (!ExpandFolderVars(folder, FALSE)) folder[0] = 0;
         int len = lstrlenW(folder);
-        if (InstIsDirectory(folder) && len + SPOOL_DIR_RESERVE < MAX_PATH) {
+        if (StoreIsDirectory(folder) && len + SPOOL_DIR_RESERVE < MAX_PATH) {
             DWORD bytes = (DWORD)(len + 1) * sizeof(WCHAR);
             if (machineWide) stored = RegWriteDriverValue(TEXT("SpoolDirectory"), folder, bytes);
             else stored = PrnDataSetString(ctx->printer, folder, bytes, TEXT("SpoolDirectory"));
@@ -318,8 +318,8 @@ INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
     }
     // Both keys wait together for a run that may write the folder: the second tells where it goes.
     if (stored) {
-        InstDeleteKey(iniPath, section, TEXT("SpoolDirectory"), keepTimeMode);
-        InstDeleteKey(iniPath, section, TEXT("SpoolDirectoryAll"), keepTimeMode);
+        StoreDeleteKey(iniPath, section, TEXT("SpoolDirectory"), keepTimeMode);
+        StoreDeleteKey(iniPath, section, TEXT("SpoolDirectoryAll"), keepTimeMode);
     }
     EnvUnlockGlobalMutex(NULL);
     return 1;
@@ -333,13 +333,13 @@ static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR 
     if (!section || !iniPath) return 1;
     EnvLockGlobalMutex(NULL);
     WCHAR folder[MAX_PATH];
-    INT32 n = InstReadDirective(iniPath, section, TEXT("VPLXDirectory"), folder, MAX_PATH);
+    INT32 n = StoreReadDirective(iniPath, section, TEXT("VPLXDirectory"), folder, MAX_PATH);
     BOOL stored = TRUE;  // FALSE only when the registry refused the value
     if (n == 0) {
         stored = RegWriteDriverValue(LOC_DIRECTORY_VALUE, TEXT(""), sizeof(WCHAR));
     } else if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) {
         if (!ExpandFolderVars(folder, TRUE)) folder[0] = 0;
-        if (InstIsDirectory(folder)) {
+        if (StoreIsDirectory(folder)) {
             int len = lstrlenW(folder);
             if (folder[len - 1] != '\\' && len + 1 < MAX_PATH) {
                 folder[len++] = '\\';
@@ -351,15 +351,15 @@ static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR 
             }
         }
     }
-    if (stored) InstDeleteKey(iniPath, section, TEXT("VPLXDirectory"), keepTimeMode);
+    if (stored) StoreDeleteKey(iniPath, section, TEXT("VPLXDirectory"), keepTimeMode);
 
     BOOL local = info ? EnvInfoIsLocal(info) : EnvPrinterIsLocal(printer);
     if (local) {
-        n = InstReadDirective(iniPath, section, TEXT("VPLXDirectoryClient"), folder, MAX_PATH);
+        n = StoreReadDirective(iniPath, section, TEXT("VPLXDirectoryClient"), folder, MAX_PATH);
         // Published as written: each connection expands it for itself.
         stored = TRUE;
         if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) stored = PrnDataSetText(printer, folder, LOC_DIRECTORY_CLIENT_VALUE);
-        if (stored) InstDeleteKey(iniPath, section, TEXT("VPLXDirectoryClient"), keepTimeMode);
+        if (stored) StoreDeleteKey(iniPath, section, TEXT("VPLXDirectoryClient"), keepTimeMode);
     }
     EnvUnlockGlobalMutex(NULL);
     return 1;
@@ -368,7 +368,7 @@ static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR 
 INT32 InstApplyModelDirDirectives(HANDLE printer, LPCWSTR section, DriverContext* ctx, PRINTER_INFO_2W* info)
 {
     LPCWSTR modelIni = LocGetModelIniPath(ctx);
-    if (!modelIni || !InstHasDrive(modelIni)) return 1;
+    if (!modelIni || !StoreHasDrive(modelIni)) return 1;
     return InstApplyDataDirDirective(printer, section, modelIni, info, 1);
 }
 

@@ -22,10 +22,11 @@
 #include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
-#include "inst_private.h"
+#include "storage/store_ini.h"
 #include "settings/context/context_event_ids.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_directives.h"
+#include "install/inst_model_ini.h"
+#include "storage/store_default_vsu.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
@@ -124,13 +125,13 @@ static BOOL CopyKey(LPCWSTR target, LPCWSTR source, LPCWSTR section, LPCWSTR key
     WCHAR v[KEY_VALUE_CHARS];
     IniGetString(section, key, TEXT(""), v, KEY_VALUE_CHARS, source);
     if (!v[0] && !emptyToo) return TRUE;
-    return InstWriteKeyIfChanged(target, section, key, v);
+    return StoreWriteKeyIfChanged(target, section, key, v);
 }
 
 static BOOL HasValue(LPCWSTR file, LPCWSTR section, LPCWSTR key)
 {
     WCHAR v[4];
-    return InstReadDirective(file, section, key, v, 4) != INST_VALUE_ABSENT && v[0];
+    return StoreReadDirective(file, section, key, v, 4) != STORE_VALUE_ABSENT && v[0];
 }
 
 // ---- job-merge keys ------------------------------------------------------------------------------
@@ -141,7 +142,7 @@ INT32 InstCopyJobMergeKeys(DriverContext* ctx, INT32 mode, LPCWSTR value)
     LPCWSTR modelIni = LocGetModelIniPath(ctx);
     LPCWSTR printer = LocGetPrinterName(ctx);
     LPCWSTR lang = UsetGetLanguageSection(ctx);
-    if (!userIni || !InstHasDrive(userIni) || !printer || !printer[0]) return 0;
+    if (!userIni || !StoreHasDrive(userIni) || !printer || !printer[0]) return 0;
     if ((mode == 0 || mode == 2) && (!lang || !lang[0] || !modelIni || !modelIni[0])) return 0;
     if (mode == JM_DEFAULT_VSU && !value) return 0;
 
@@ -150,7 +151,7 @@ INT32 InstCopyJobMergeKeys(DriverContext* ctx, INT32 mode, LPCWSTR value)
             if (row.kind == JM_PRESET_REFRESH) {
                 UINT32 refreshed = 0;
                 BOOL on = mode == 2 || (PrnDataGetValue(ctx->printer, &refreshed, 4, TEXT("PresetRefresh")) && refreshed);
-                InstWriteKeyIfChanged(userIni, printer, row.key, on ? TEXT("1") : TEXT("0"));
+                StoreWriteKeyIfChanged(userIni, printer, row.key, on ? TEXT("1") : TEXT("0"));
                 continue;
             }
             if (row.kind != JM_MODEL) continue;
@@ -160,10 +161,10 @@ INT32 InstCopyJobMergeKeys(DriverContext* ctx, INT32 mode, LPCWSTR value)
             IniGetString(lang, modelKey, TEXT(""), v, KEY_VALUE_CHARS, modelIni);
             // After an upgrade the keys the model defines keep the user's value.
             if (mode == 2 && v[0]) continue;
-            InstWriteKeyIfChanged(userIni, printer, row.key, v);
+            StoreWriteKeyIfChanged(userIni, printer, row.key, v);
         } else if (row.kind == mode) {
-            if (value) InstWriteKeyIfChanged(userIni, printer, row.key, value);
-            else InstDeleteKey(userIni, printer, row.key, -1);
+            if (value) StoreWriteKeyIfChanged(userIni, printer, row.key, value);
+            else StoreDeleteKey(userIni, printer, row.key, -1);
         }
     }
     if (mode == 0) PrnDataSaveClass3And1(ctx->printer, ctx);
@@ -184,7 +185,7 @@ INT32 InstSetUserJobFolders(HANDLE printer)
     for (const auto& f : kFolders) {
         if (lstrlenW(dir) + 1 + lstrlenW(f[1]) >= MAX_PATH) return 0;
         StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s"), dir, f[1]);
-        InstWriteKeyIfChanged(ini, name, f[0], folder);
+        StoreWriteKeyIfChanged(ini, name, f[0], folder);
     }
     return 1;
 }
@@ -205,7 +206,7 @@ static INT32 InstUserVsuVersionDiffers(LPCWSTR userIni, void* ignored, INT32* mi
     if (missing) *missing = 0;
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     WCHAR v[32];
-    if (!userIni || !lang || InstReadDirective(userIni, lang, TEXT("VsuVersion"), v, 32) <= 0) {
+    if (!userIni || !lang || StoreReadDirective(userIni, lang, TEXT("VsuVersion"), v, 32) <= 0) {
         if (missing) *missing = 1;
         return 1;
     }
@@ -228,7 +229,7 @@ static void CopyListSections(LPCWSTR target, LPCWSTR model, LPCWSTR lang, LPCWST
     UINT count = parsed > 0 ? (UINT)parsed : 0;
     WCHAR text[16];
     StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), count);
-    InstWriteKeyIfChanged(target, lang, countKey, text);
+    StoreWriteKeyIfChanged(target, lang, countKey, text);
     if (count > USET_STAMP_MAX) count = USET_STAMP_MAX;
     for (UINT n = 0; n < count; n++) {
         WCHAR section[FREE_SIZE_SECTION_CHARS];
@@ -264,7 +265,7 @@ static void CopyBundleFreeSizes(LPCWSTR target, LPCWSTR model, DriverContext* ct
     WCHAR bundle[MAX_PATH];
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     if (!lang || !InstModelGetDefaultVsuFromInfo(bundle, ctx, driverInfo)) return;
-    InstCompleteDriverPath(bundle, MAX_PATH, ctx, driverInfo);
+    StoreCompleteDriverPath(bundle, MAX_PATH, ctx, driverInfo);
     if (!PathFileExists(bundle)) return;
     UINT count = IniGetInt(lang, TEXT("FreeSizeCount"), 0, model);
     if (count > FREE_SIZE_SLOT_COUNT) count = FREE_SIZE_SLOT_COUNT;
@@ -283,7 +284,7 @@ static INT32 CopyPrinterInformation(BOOL versionOnly, DriverContext* ctx, INT32 
 {
     WCHAR model[MAX_PATH], target[MAX_PATH];
     LPCWSTR modelPath = LocGetModelIniPathWithInfo(ctx, driverInfo);
-    if (!modelPath || !InstHasDrive(modelPath)) return 1;
+    if (!modelPath || !StoreHasDrive(modelPath)) return 1;
     lstrcpynW(model, modelPath, MAX_PATH);
     if (fileMode == 1) {
         LPCWSTR user = LocGetUserIniPathFromInfo(ctx, info, driverInfo);
@@ -355,7 +356,7 @@ static void CompleteEntry(LPCWSTR user, LPCWSTR userSection, LPCWSTR model, LPCW
         if (!key || HasValue(user, userSection, key)) continue;
         WCHAR v[KEY_VALUE_CHARS];
         if (IniGetString(modelSection, key, TEXT(""), v, KEY_VALUE_CHARS, model) && v[0])
-            InstWriteKeyIfChanged(user, userSection, key, v);
+            StoreWriteKeyIfChanged(user, userSection, key, v);
     }
 }
 
@@ -365,7 +366,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     LPCWSTR model = LocGetModelIniPath(ctx);
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     LPCWSTR printer = LocGetPrinterName(ctx);
-    if (!user || !InstHasDrive(user) || !model || !InstHasDrive(model) || !printer || !printer[0] || !lang || !lang[0])
+    if (!user || !StoreHasDrive(user) || !model || !StoreHasDrive(model) || !printer || !printer[0] || !lang || !lang[0])
         return 0;
     WCHAR us[FREE_SIZE_SECTION_CHARS], ms[FREE_SIZE_SECTION_CHARS];
 
@@ -384,7 +385,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     if (rebuild) {
         WCHAR count[8];
         StringCchPrintfW(count, ARRAYSIZE(count), TEXT("%u"), modelSizes);
-        InstWriteKeyIfChanged(user, lang, TEXT("FreeSizeCount"), count);
+        StoreWriteKeyIfChanged(user, lang, TEXT("FreeSizeCount"), count);
         for (UINT n = 0; n < modelSizes; n++) {
             StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
             for (UINT16 id : kFreeSizeItems) {
@@ -416,7 +417,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         if (userStamps < modelStamps) {
             WCHAR count[8];
             StringCchPrintfW(count, ARRAYSIZE(count), TEXT("%d"), modelStamps);
-            InstWriteKeyIfChanged(user, lang, TEXT("StampCount"), count);
+            StoreWriteKeyIfChanged(user, lang, TEXT("StampCount"), count);
         }
         for (INT32 n = 0; n < total; n++) {
             StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);

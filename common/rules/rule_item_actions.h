@@ -11,5 +11,5 @@ UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId);
 // Runs the action lists of the installed options of the printer's installable units (the
 // duplex unit, the finisher): the model turns there off what needs a unit the
 // printer has not, so that a job never asks the printer for it.
-void ItemRunInstallableUnitActions(DriverContext* ctx);
+void RuleRunInstallableUnitActions(DriverContext* ctx);
 VPLX_END_DECLS

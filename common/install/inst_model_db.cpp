@@ -13,7 +13,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/base/storage_state.h"
-#include "storage/inst_model_db.h"
+#include "install/inst_model_db.h"
 #include <strsafe.h>
 
 #define MODEL_CHARS 33

@@ -1,7 +1,7 @@
 // Paper sizes of the current settings in 0.1 mm: the document's paper, the paper that comes out
 // of the printer, and the custom sizes, whose dimensions come from the custom-size slots and
 // items instead of the description's paper options.
-#include "desc_lookup.h"
+#include "rule_lookup.h"
 #include "settings/items/items.h"
 #include "settings/paper/paper_items.h"
 #include "settings/paper/paper_slots.h"
@@ -9,7 +9,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/build_variant.h"
 #include "settings/base/storage_state.h"
-#include "rules/desc_paper.h"
+#include "rules/rule_paper.h"
 
 static INT32 TenthMm(LONG_PTR value)
 {

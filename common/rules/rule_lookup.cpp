@@ -1,9 +1,9 @@
-// The lookups of a context's description image that ask the rules (see desc_lookup.h): the
+// The lookups of a context's description image that ask the rules (see rule_lookup.h): the
 // node of an item that passes the rule tests. The image is read-only and shared by every
 // context of the process; nothing here takes a lock.
-#include "desc_lookup.h"
+#include "rule_lookup.h"
 #include "description/desc_image_kinds.h"
-#include "desc_eval.h"
+#include "rule_eval.h"
 #include "description/desc_services.h"
 #include "settings/items/items.h"
 
@@ -16,10 +16,10 @@ static INT32 RuleSetGreyed(DriverContext* ctx, const RuleSet* rules, UINT16 opti
 {
     return RuleOptionIsGreyedRec(rules, option, ctx) != 0;
 }
-static const DescRuleTests g_defaultRuleTests = {RuleSetDisabled, RuleSetGreyed};
-static DescRuleTests g_ruleTests = g_defaultRuleTests;
+static const RuleActiveNodeTests g_defaultRuleTests = {RuleSetDisabled, RuleSetGreyed};
+static RuleActiveNodeTests g_ruleTests = g_defaultRuleTests;
 
-void DescSetRuleTests(const DescRuleTests* tests) { g_ruleTests = tests ? *tests : g_defaultRuleTests; }
+void RuleSetActiveNodeTests(const RuleActiveNodeTests* tests) { g_ruleTests = tests ? *tests : g_defaultRuleTests; }
 
 // 1 when the node passes every requested test.
 static BOOL NodePasses(DriverContext* ctx, const FeatureNode* n, UINT32 tests)

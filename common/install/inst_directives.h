@@ -9,7 +9,6 @@ struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
 
 // Keys of a printer section of the install-state INI.
-#define INST_KEY_DEFAULT_VSU TEXT("DefaultVsu")
 #define INST_KEY_DEFAULT_VSU_NAME TEXT("DefaultVsuName")
 #define INST_KEY_BATCH_INST_VSU TEXT("BatchInstVsu")
 #define INST_KEY_DRV_INST_SET TEXT("DrvInstSet")
@@ -37,14 +36,6 @@ BOOL InstBatchSettingsPresentByName(LPCWSTR printerName);
 BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer);
 // The install-state INI's section of the handle's printer is not empty and holds directives.
 BOOL InstBatchSectionPresent(HANDLE printer);
-// The same for the printer of the given record (its qualified name's section).
-// No caller in the driver: kept for the interface.
-BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
-// "DefaultVsu" of the printer section of the user settings file; 1 when it has a value.
-BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx);
-// "DefaultVsu" of the model INI's language section (the model INI path must be absolute).
-BOOL InstModelGetDefaultVsu(LPWSTR out, DriverContext* ctx);
-BOOL InstModelGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo);
 // "BatchInstallDone" = value in the section; 1.
 BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value);
 // Starts holding the context's done marks (nothing waits yet).
@@ -56,9 +47,6 @@ BOOL InstWriteHeldDoneMarks(DriverContext* ctx);
 BOOL InstIsBatchInstallDone(HANDLE printer);
 BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value);
 BOOL InstSetBatchInstallDoneFlag(HANDLE printer, UINT32 value);
-// A path without drive letter becomes the driver directory + the path (unchanged when that does
-// not fit); returns path.
-LPWSTR InstCompleteDriverPath(LPWSTR path, UINT capacity, DriverContext* ctx, struct _DRIVER_INFO_3W* driverInfo);
 // The directives other than the bundle's settings: the bundle's preset and quality lists, the
 // user code, user and authentication directives and the spool folders. 0 when the INI is
 // missing or the section holds directives without "DefaultVsu" (then marked done), else 1.

@@ -17,14 +17,14 @@
 // greyed under the context's current settings (non-zero: it is). By default they are the rule
 // evaluator's (RuleOptionIsDisabledRec, RuleOptionIsGreyedRec); tests may put others in place.
 // A member left NULL counts every option as passing that test.
-typedef struct _DescRuleTests {
+typedef struct _RuleActiveNodeTests {
     INT32 (*optionIsDisabled)(DriverContext* ctx, const RuleSet* rules, UINT16 option);
     INT32 (*optionIsGreyed)(DriverContext* ctx, const RuleSet* rules, UINT16 option);
-} DescRuleTests;
+} RuleActiveNodeTests;
 
 VPLX_BEGIN_DECLS
 // Test seam.
-void DescSetRuleTests(const DescRuleTests* tests);  // NULL restores the evaluator's tests
+void RuleSetActiveNodeTests(const RuleActiveNodeTests* tests);  // NULL restores the evaluator's tests
 
 // The first node of the item that passes the requested tests (DESC_TEST_*): the item's own
 // node, else the first base node of the list with that item id that passes; NULL when none.

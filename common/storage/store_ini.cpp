@@ -1,5 +1,6 @@
-// Directive reading and writing helpers of the install-time code.
-#include "inst_private.h"
+// The INI helpers of storage and the printer initialisation: directives read and written, the
+// character and path tests of their values.
+#include "store_ini.h"
 #include "settings/base/util.h"
 #include <strsafe.h>
 
@@ -7,21 +8,21 @@
 // would keep, and no real directive begins with one.
 static const WCHAR kAbsent[] = {0x1, 'a', 'b', 's', 0};
 
-INT32 InstReadDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPWSTR out, UINT capacity)
+INT32 StoreReadDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPWSTR out, UINT capacity)
 {
-    if (!out || capacity < 2) return INST_VALUE_ABSENT;
+    if (!out || capacity < 2) return STORE_VALUE_ABSENT;
     out[0] = 0;
-    if (!iniPath || !section || !key) return INST_VALUE_ABSENT;
+    if (!iniPath || !section || !key) return STORE_VALUE_ABSENT;
     // One character more than the caller keeps tells a value that was cut.
     WCHAR* buf = (WCHAR*)UtilAllocZero((capacity + 1) * sizeof(WCHAR));
-    if (!buf) return INST_VALUE_ABSENT;
+    if (!buf) return STORE_VALUE_ABSENT;
     DWORD n = IniGetString(section, key, kAbsent, buf, capacity + 1, iniPath);
     INT32 result;
     if (lstrcmpW(buf, kAbsent) == 0) {
-        result = INST_VALUE_ABSENT;
+        result = STORE_VALUE_ABSENT;
     } else if (n >= capacity) {
         lstrcpynW(out, buf, (int)capacity);
-        result = INST_VALUE_TOO_LONG;
+        result = STORE_VALUE_TOO_LONG;
     } else {
         lstrcpynW(out, buf, (int)capacity);
         result = (INT32)n;
@@ -30,28 +31,28 @@ INT32 InstReadDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPWSTR ou
     return result;
 }
 
-BOOL InstKeyPresent(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key)
+BOOL StoreKeyPresent(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key)
 {
     WCHAR probe[8];
-    return InstReadDirective(iniPath, section, key, probe, 8) != INST_VALUE_ABSENT;
+    return StoreReadDirective(iniPath, section, key, probe, 8) != STORE_VALUE_ABSENT;
 }
 
-BOOL InstDeleteKey(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, INT32 keepTimeMode)
+BOOL StoreDeleteKey(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, INT32 keepTimeMode)
 {
-    if (!InstKeyPresent(iniPath, section, key)) return TRUE;
+    if (!StoreKeyPresent(iniPath, section, key)) return TRUE;
     if (keepTimeMode < 0) return IniWriteString(section, key, NULL, iniPath);
     return IniWriteStringKeepTime(section, key, NULL, iniPath, keepTimeMode);
 }
 
-BOOL InstWriteKeyIfChanged(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPCWSTR value)
+BOOL StoreWriteKeyIfChanged(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPCWSTR value)
 {
     WCHAR cur[MAX_PATH + 2];
-    INT32 n = InstReadDirective(iniPath, section, key, cur, MAX_PATH + 2);
+    INT32 n = StoreReadDirective(iniPath, section, key, cur, MAX_PATH + 2);
     if (n >= 0 && lstrcmpW(cur, value) == 0) return TRUE;
     return IniWriteString(section, key, value, iniPath);
 }
 
-BOOL InstIsDigits(LPCWSTR text)
+BOOL StoreIsDigits(LPCWSTR text)
 {
     if (!text || !text[0]) return FALSE;
     for (; *text; text++)
@@ -59,7 +60,7 @@ BOOL InstIsDigits(LPCWSTR text)
     return TRUE;
 }
 
-BOOL InstIsAlnum(LPCWSTR text)
+BOOL StoreIsAlnum(LPCWSTR text)
 {
     if (!text || !text[0]) return FALSE;
     for (; *text; text++) {
@@ -71,7 +72,7 @@ BOOL InstIsAlnum(LPCWSTR text)
 
 static WCHAR Lower(WCHAR c) { return (c >= 'A' && c <= 'Z') ? (WCHAR)(c + ('a' - 'A')) : c; }
 
-BOOL InstHasPrefixNoCase(LPCWSTR text, LPCWSTR prefix)
+BOOL StoreHasPrefixNoCase(LPCWSTR text, LPCWSTR prefix)
 {
     if (!text || !prefix) return FALSE;
     for (; *prefix; prefix++, text++)
@@ -79,18 +80,18 @@ BOOL InstHasPrefixNoCase(LPCWSTR text, LPCWSTR prefix)
     return TRUE;
 }
 
-BOOL InstIsDirectory(LPCWSTR path)
+BOOL StoreIsDirectory(LPCWSTR path)
 {
     if (!path || !path[0]) return FALSE;
     DWORD a = GetFileAttributesW(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-BOOL InstHasDrive(LPCWSTR path) { return path && path[0] && path[1] == ':'; }
+BOOL StoreHasDrive(LPCWSTR path) { return path && path[0] && path[1] == ':'; }
 
 // A listed name with its %windir%/%sysdir% prefix expanded (no per-user redirection); a name
 // without drive letter goes to the system directory. 1 when a usable path results.
-BOOL InstExpandPlainPath(LPWSTR path)
+BOOL StoreExpandPlainPath(LPWSTR path)
 {
     static const struct {
         LPCWSTR prefix;
@@ -102,7 +103,7 @@ BOOL InstExpandPlainPath(LPWSTR path)
     WCHAR out[MAX_PATH], dir[MAX_PATH];
     for (const auto& p : kPrefixes) {
         int len = lstrlenW(p.prefix);
-        if (!InstHasPrefixNoCase(path, p.prefix)) continue;
+        if (!StoreHasPrefixNoCase(path, p.prefix)) continue;
         UINT n = p.system ? GetSystemDirectoryW(dir, MAX_PATH) : GetWindowsDirectoryW(dir, MAX_PATH);
         LPCWSTR rest = path + len;
         if (!n || n >= MAX_PATH || (int)n + lstrlenW(rest) + 2 >= MAX_PATH) return FALSE;
@@ -110,7 +111,7 @@ BOOL InstExpandPlainPath(LPWSTR path)
         lstrcpynW(path, out, MAX_PATH);
         return TRUE;
     }
-    if (InstHasDrive(path)) return TRUE;
+    if (StoreHasDrive(path)) return TRUE;
     if (!path[0] || !PathJoinSystemDir(out, MAX_PATH, path)[0]) return FALSE;
     lstrcpynW(path, out, MAX_PATH);
     return TRUE;

@@ -14,11 +14,12 @@
 #include "settings/base/env.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "inst_private.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
+#include "storage/store_ini.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
 #include "storage/preset_install.h"
 #include "storage/bundle_check.h"
+#include "storage/store_default_vsu.h"
 #include <strsafe.h>
 
 enum {
@@ -37,7 +38,7 @@ static INT32 InstInstallListedFiles(LPCWSTR modelIni, LPCWSTR section, DriverCon
     for (UINT n = 1; n <= count; n++) {
         WCHAR key[32], target[MAX_PATH];
         StringCchPrintfW(key, ARRAYSIZE(key), TEXT("Installfiles%u"), n);
-        if (!IniGetString(section, key, TEXT(""), target, NAME_CHARS, modelIni) || !InstExpandPlainPath(target)) continue;
+        if (!IniGetString(section, key, TEXT(""), target, NAME_CHARS, modelIni) || !StoreExpandPlainPath(target)) continue;
         PathSyncFromDriverDirCmp(target, PathGetBaseName(target), 2, ctx, 1);
     }
     return 1;
@@ -50,9 +51,9 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
     WCHAR key[32], container[MAX_PATH];
     StringCchPrintfW(key, ARRAYSIZE(key), entryFormat, 0u);
     if (!IniGetString(lang, key, TEXT(""), container, NAME_CHARS, bundle)) return TRUE;
-    InstCompleteDriverPath(container, MAX_PATH, ctx, NULL);
+    StoreCompleteDriverPath(container, MAX_PATH, ctx, NULL);
     if (!PathFileExists(container)) return TRUE;
-    const InstListOps* ops = InstGetListOps();
+    const PresetListOps* ops = PresetGetListOps();
     UINT count = IniGetInt(lang, countKey, 0, bundle);
     if (count > LIST_MAX_ENTRIES) count = LIST_MAX_ENTRIES;
     LPCWSTR words[3] = {presets ? TEXT("condition") : lang, presets ? TEXT("disable") : NULL, presets ? lang : NULL};
@@ -60,7 +61,7 @@ static BOOL ImportContainer(LPCWSTR bundle, LPCWSTR lang, LPCWSTR countKey, LPCW
         WCHAR member[MAX_PATH];
         StringCchPrintfW(key, ARRAYSIZE(key), entryFormat, n);
         if (!IniGetString(lang, key, TEXT(""), member, NAME_CHARS, bundle)) continue;
-        BOOL usable = ops->expandFilePath ? ops->expandFilePath(member, MAX_PATH, ctx) : InstExpandPlainPath(member);
+        BOOL usable = ops->expandFilePath ? ops->expandFilePath(member, MAX_PATH, ctx) : StoreExpandPlainPath(member);
         if (!usable) continue;
         LPCWSTR name = PathGetBaseName(member);
         for (LPCWSTR word : words) {
@@ -83,7 +84,7 @@ static INT32 BundleImportDefaultSections(DriverContext* ctx)
 {
     WCHAR bundle[MAX_PATH];
     if (!InstModelGetDefaultVsu(bundle, ctx)) return 1;
-    InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+    StoreCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     if (!lang || !lang[0] || !PathFileExists(bundle)) return 1;
     WCHAR* buffer = (WCHAR*)UtilAllocZero(CONTAINER_SECTION_CHARS * sizeof(WCHAR));
@@ -101,7 +102,7 @@ static BOOL FindShippedFile(LPCWSTR name, LPWSTR out, DriverContext* ctx)
 {
     out[0] = 0;
     if (!name || !name[0]) return FALSE;
-    if (InstHasDrive(name)) {
+    if (StoreHasDrive(name)) {
         lstrcpynW(out, name, MAX_PATH);
         PathSyncFromDriverDir(out, PathGetBaseName(out), 2, ctx);
         return TRUE;
@@ -117,7 +118,7 @@ static BOOL DefaultBundleIsWhole(DriverContext* ctx)
 {
     WCHAR bundle[MAX_PATH], reason[BUNDLE_CHECK_REASON_CHARS];
     if (!InstModelGetDefaultVsu(bundle, ctx)) return TRUE;
-    InstCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
+    StoreCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
     LPCWSTR lang = UsetGetLanguageSection(ctx);
     if (!lang || !lang[0] || !PathFileExists(bundle)) return TRUE;
     if (BundleCheckFile(bundle, lang, TRUE, ctx, reason, ARRAYSIZE(reason))) return TRUE;

@@ -1,9 +1,9 @@
 // The action lists of the description nodes behind the items: the node the settings code uses
 // for each item (its own node, or the unslotted node of its id), its actions run by the rules.
-#include "item_actions.h"
-#include "desc_lookup.h"
+#include "rule_item_actions.h"
+#include "rule_lookup.h"
 #include "settings/items/items.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/tables/item_ids.h"
 
 INT32 ItemRunAllActions(DriverContext* ctx)
@@ -35,7 +35,7 @@ UINT16 ItemRunActions(DriverContext* ctx, UINT16 itemId)
 // which the validation repairs.)
 static const UINT16 kInstallableUnits[] = {ITEM_vdmSourceOptionTypeDuplex, ITEM_vdmOutputOptionType14};
 
-void ItemRunInstallableUnitActions(DriverContext* ctx)
+void RuleRunInstallableUnitActions(DriverContext* ctx)
 {
     for (UINT16 id : kInstallableUnits) ItemRunActions(ctx, id);
 }

@@ -11,8 +11,8 @@
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
-#include "storage/inst_identity.h"
-#include "storage/inst_locale.h"
+#include "install/inst_identity.h"
+#include "install/inst_locale.h"
 #include <strsafe.h>
 
 #define KEY_DISP_LANG TEXT("DispLang")

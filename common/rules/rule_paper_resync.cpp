@@ -1,9 +1,9 @@
 // The paper-dependent settings brought back in line after a trial change of the settings: the
 // resolution cap of the paper, the resolution items, the source and destination paper items,
 // and the action lists of the description.
-#include "desc_lookup.h"
+#include "rule_lookup.h"
 #include "rule_sheet.h"
-#include "item_actions.h"
+#include "rule_item_actions.h"
 #include "settings/items/items.h"
 #include "settings/paper/paper_items.h"
 #include "rules/rule_resolution.h"

@@ -9,8 +9,8 @@
 // the block, and always gives the depth back when it ends, so nothing a program leaves behind
 // survives it, and a program that would take a value it did not push, or leave more than its
 // result, yields 0.
-#include "desc_eval.h"
-#include "desc_lookup.h"
+#include "rule_eval.h"
+#include "rule_lookup.h"
 #include "rule_state.h"
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"

@@ -4,14 +4,14 @@
 // administrator's locks against those actions (a locked setting keeps its value, and a choice
 // the actions would answer by changing it is no choice while the lock is on), and the lookups
 // of nodes and rule sets by symbol id in the bound image.
-#include "desc_eval.h"
-#include "desc_lookup.h"
+#include "rule_eval.h"
+#include "rule_lookup.h"
 #include "settings/devmode/devmode.h"
 #include "settings/items/items.h"
 #include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "settings/paper/paper_items.h"
 #include <string.h>
 
