@@ -8,10 +8,11 @@
 #include <sstream>
 #include "features/summary.h"
 #include "features/options_tables.h"
-#include "settings/ui_services.h"
-#include "settings/res_strings.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_strings.h"
 #include "description/desc_parse.h"
 #include "description/desc_node_rules.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 
@@ -413,7 +414,7 @@ TEST_F(ShippedSummary, EveryLineShowsTheNameOfItsValue)
 }
 
 // The status page's summary under the defaults, in the English library's words, as its list
-// and display conditions give it: the list opens 1136 output side, 240 resolution, 241 edge
+// and display conditions give it: the list opens 1136 colour matching in the printer, 240 resolution, 241 edge
 // smoothing, then "1101/vdmCharBlack/-, 1102/vdmAutoCorrectPhoto/-, 13182/vdmQualityFuncEnhanceBOLD/-"
 // (13182 shown for the environment 1 or 2), each switch's on/off text ("Off": the model gives none
 // of the three a node, and each holds its default 0); "1106/vdmColorProcess/-, 1107/-/-" writes the
