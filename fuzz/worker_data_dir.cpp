@@ -18,7 +18,7 @@
 #include "install/inst_worker.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 
 namespace {
 using fuzzprinter::Check;
