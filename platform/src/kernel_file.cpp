@@ -1268,10 +1268,10 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
         // A write-through move of a file onto one that already holds its bytes (a save that
         // changed nothing) leaves the file in place and removes the moved one: the same result
         // without a new file to put on the disk. The file's data is synced all the same.
-        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && dstExists && !sameFile && dstMapped == dstHost &&
-            S_ISREG(ss.st_mode) && S_ISREG(ds.st_mode) && ss.st_size == ds.st_size &&
-            (ss.st_mode & 0777) == (ds.st_mode & 0777) && !IsOpen(ss.st_dev, ss.st_ino) &&
-            KMappedCount(ss.st_dev, ss.st_ino) == 0 && SameBytes(srcHost, dstHost, ss.st_size)) {
+        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && dstExists && !sameFile && dstMapped == dstHost && S_ISREG(ss.st_mode) &&
+            S_ISREG(ds.st_mode) && ss.st_size == ds.st_size && (ss.st_mode & 0777) == (ds.st_mode & 0777) &&
+            !IsOpen(ss.st_dev, ss.st_ino) && KMappedCount(ss.st_dev, ss.st_ino) == 0 &&
+            SameBytes(srcHost, dstHost, ss.st_size)) {
             if (!SyncFileData(dstHost) || unlink(srcHost.c_str()) != 0 ||
                 !SyncMovedFolders(PlatHostDirOf(dstHost), PlatHostDirOf(srcHost))) {
                 KSetErrnoError(errno, dstHost);
@@ -1300,8 +1300,7 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
                 if (o->dev == ss.st_dev && o->ino == ss.st_ino) o->host = dstHost;
             if (dwFlags & MOVEFILE_WRITE_THROUGH) {
                 PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, dstHost);
-                if (!SyncMovedFolders(PlatHostDirOf(dstHost), PlatHostDirOf(srcHost)))
-                    return Fail(PlatErrnoToWin32(errno));
+                if (!SyncMovedFolders(PlatHostDirOf(dstHost), PlatHostDirOf(srcHost))) return Fail(PlatErrnoToWin32(errno));
             }
         }
     }

@@ -1197,8 +1197,7 @@ BOOL WriteSection(const std::u16string& app, const std::vector<std::u16string>* 
 
 DWORD PlatPublishHeldProfileWrites(bool syncDirs)
 {
-    if (g_heldFiles.load(std::memory_order_acquire) == 0 &&
-        (!syncDirs || !g_dirsPending.load(std::memory_order_acquire)))
+    if (g_heldFiles.load(std::memory_order_acquire) == 0 && (!syncDirs || !g_dirsPending.load(std::memory_order_acquire)))
         return ERROR_SUCCESS;
     DWORD err = PublishAllHeld(nullptr, syncDirs);
     NoteHeldWriteFailure(err);

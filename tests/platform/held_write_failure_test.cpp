@@ -106,8 +106,8 @@ TEST_F(HeldWriteFailureTest, ADatabaseChangeOrFileCallAfterThemFailsWithTheReaso
          [] {
              HKEY key = NULL;
              DWORD one = 1;
-             LONG r = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VplxHeldFailureTest", 0, NULL, 0, KEY_ALL_ACCESS,
-                                      NULL, &key, NULL);
+             LONG r = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VplxHeldFailureTest", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                                      &key, NULL);
              if (r == ERROR_SUCCESS) r = RegSetValueExW(key, u"After", 0, REG_DWORD, (const BYTE*)&one, sizeof one);
              if (key) RegCloseKey(key);
              return (DWORD)r;
