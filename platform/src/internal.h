@@ -152,7 +152,11 @@ DWORD PlatTakeHeldWriteFailure(void);
 void PlatSyncDirLater(const std::string& dir);
 // The same for one file (`folder` false) or the files of one folder, by host path; TRUE when it
 // wrote any.
-bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// `named` (for a folder; may be null) picks the files by their name in the folder (a search
+// publishes only those its pattern finds).
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder,
+                                    bool (*named)(const std::string& name, const void* with) = nullptr,
+                                    const void* with = nullptr);
 // The same for every file but `host` (a host path): a call that changes the file system puts the
 // profile writes made before it on disk first, so that the files reach the disk in the order the
 // process wrote them (a list file renamed into place never names members still held).
@@ -165,6 +169,13 @@ bool PlatProfileWritesHeld(const std::string& host);
 // straight under the new name (data synced, renamed into place, folder synced) and the old name
 // removed, in place of a write under the old name and a rename. ERROR_SUCCESS or the Win32 error.
 DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string& target, mode_t mode);
+// The move of a file that only the process has seen (its profile writes are held and it is not on
+// the disk) while the thread owns a machine-wide mutex: its writes are held under `target` instead,
+// to reach the disk with the others when the mutex is let go (until then the process sees the
+// moved file under the new name, and the other processes the target as it was). FALSE (nothing
+// done) when the thread owns no such mutex, nothing is held for `host`, it is on the disk, or the
+// target cannot be replaced.
+bool PlatHoldProfileWritesAs(const std::string& host, const std::string& target);
 // Tells the test's event hook (PlatSetFileEventHook) of a sync or a rename.
 void PlatNoteFileEvent(DWORD kind, const std::string& path);
 // Replaces `path` with `data` through a temporary file of this writer: written, synced,

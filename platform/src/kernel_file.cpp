@@ -1205,12 +1205,17 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
     // A file whose profile writes the process holds is written straight under the new name.
     if (!lpExistingFileName || !*lpExistingFileName) return MapFile(lpExistingFileName, srcHost);
     if (!PlatMapPath(lpExistingFileName, srcHost, 0, nullptr) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
-    // What the process wrote before the move is on disk before the moved file takes its name.
-    if (DWORD lost = PlatPublishOtherHeldProfileWrites(srcHost)) return Fail(lost);
     bool held = PlatProfileWritesHeld(srcHost);
     std::string dstHost = AsWrittenTarget(lpNewFileName, dstMapped);
     struct stat early;
-    if (held && lstat(srcHost.c_str(), &early) != 0) {
+    bool onlySeen = held && lstat(srcHost.c_str(), &early) != 0;
+    // What the process wrote before the move is on disk before the moved file takes its name; a
+    // file only the process has seen, moved under a machine-wide mutex, stays held under its new
+    // name and reaches the disk after them.
+    bool staysHeld = onlySeen && dstMapped == dstHost && PlatThreadHoldsMachineMutex();
+    if (!staysHeld)
+        if (DWORD lost = PlatPublishOtherHeldProfileWrites(srcHost)) return Fail(lost);
+    if (onlySeen) {
         // A file only the process has seen yet: written straight under the new name, when that
         // is free or (replacing) a plain file nobody holds open.
         std::lock_guard<std::mutex> lock(g_fileLock);
@@ -1225,6 +1230,13 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
                 return FALSE;
             }
         }
+        // Under a machine-wide mutex the file stays held, under its new name.
+        if (staysHeld && PlatHoldProfileWritesAs(srcHost, dstHost)) {
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+        if (staysHeld)
+            if (DWORD lost = PlatPublishOtherHeldProfileWrites(srcHost)) return Fail(lost);
         DWORD e = PlatPublishHeldProfileWritesAs(srcHost, dstHost, PLAT_FILE_MODE);
         if (e != ERROR_SUCCESS) return Fail(e);
         SetLastError(ERROR_SUCCESS);

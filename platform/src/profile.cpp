@@ -469,10 +469,12 @@ struct HeldWrites {
     std::string base;
     bool baseExists = false;
     std::vector<std::function<bool(IniDoc&)>> changes;
+    uint64_t last = 0;  // when the last change was made (g_heldSeq): the files reach the disk in this order
 };
 std::mutex g_heldLock;  // after g_writeLock when both are taken
 std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrites>;
 std::atomic<size_t> g_heldFiles{0};
+uint64_t g_heldSeq = 0;  // counts the held changes (guarded by g_heldLock)
 
 pid_t g_heldPid = 0;  // the process the held changes are of
 // Folders in which a file was put in place while the writer still held its mutex (a held file
@@ -752,6 +754,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
             HeldWrites& h = g_held[host];
             h.doc = std::make_shared<const IniDoc>(std::move(doc));
             h.changes.emplace_back(change);
+            h.last = ++g_heldSeq;
         }
         return hold || PublishHeld(host) ? TRUE : FALSE;
     }
@@ -783,6 +786,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
             h.base = before->text;
             h.baseExists = before->exists;
             h.changes.emplace_back(change);
+            h.last = ++g_heldSeq;
             g_heldFiles.fetch_add(1, std::memory_order_acq_rel);
             PublishAtExitOnce();
         }
@@ -791,8 +795,8 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
     return ok;
 }
 
-// Writes every held file into place at once (PlatReplaceHostFiles), under the writer locks of
-// their folders, taken in the order of the folders' names; the file `keep` (a host path, or
+// Writes every held file into place at once (PlatReplaceHostFiles), in the order they were last
+// changed, under the writer locks of their folders, taken in the order of the folders' names; the file `keep` (a host path, or
 // null) stays held. The folders left to sync are synced with them (`allDirs`), or only those
 // the batch syncs anyway. Returns ERROR_SUCCESS, or the error of the first file that could not be
 // put in place (that file keeps its bytes on the disk, and the process's copy of it is dropped).
@@ -813,6 +817,10 @@ DWORD PublishAllHeld(const std::string* keep, bool allDirs)
         }
         g_heldFiles.store(g_held.size(), std::memory_order_release);
     }
+    // The files reach the disk in the order in which the process last changed them, so that a
+    // kill between two renames never leaves a file in place without those written before it (a
+    // list file without its members).
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
     DWORD failure = ERROR_SUCCESS;
     auto fail = [&failure](DWORD err) {
         if (failure == ERROR_SUCCESS) failure = err != ERROR_SUCCESS ? err : ERROR_WRITE_FAULT;
@@ -1260,7 +1268,45 @@ DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string&
     return err;
 }
 
-bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
+bool PlatHoldProfileWritesAs(const std::string& host, const std::string& target)
+{
+    if (!PlatThreadHoldsMachineMutex() || g_heldFiles.load(std::memory_order_acquire) == 0) return false;
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    struct stat st;
+    if (lstat(host.c_str(), &st) == 0 || !Replaceable(target) || !HeldDoc(host)) return false;
+    int dfd = LockFolder(target);
+    if (dfd < 0) return false;
+    std::string bytes;
+    bool missing = false;
+    bool read = ReadBytes(target, bytes, &missing);
+    HeldWrites moved;
+    bool ok = (read || missing) && TakeHeld(host, &moved);
+    if (ok) {
+        // The target becomes the file as the process sees it, whatever another process writes
+        // into it meanwhile (a move replaces the whole file).
+        std::shared_ptr<const IniDoc> doc = moved.doc;
+        std::lock_guard<std::mutex> heldLock(g_heldLock);
+        ForgetInheritedHeld();
+        bool had = g_held.count(target) != 0;
+        HeldWrites& h = g_held[target];
+        h.doc = doc;
+        h.base = read ? bytes : std::string();
+        h.baseExists = read;
+        h.changes.clear();
+        h.changes.emplace_back([doc](IniDoc& now) {
+            now = *doc;
+            return true;
+        });
+        h.last = ++g_heldSeq;
+        if (!had) g_heldFiles.fetch_add(1, std::memory_order_acq_rel);
+        PublishAtExitOnce();
+    }
+    UnlockFolder(dfd);
+    return ok;
+}
+
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder,
+                                    bool (*named)(const std::string& name, const void* with), const void* with)
 {
     if (g_heldFiles.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(g_writeLock);
@@ -1269,7 +1315,9 @@ bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
         std::lock_guard<std::mutex> heldLock(g_heldLock);
         ForgetInheritedHeld();
         for (auto& h : g_held)
-            if (h.first == host || (folder && PlatHostDirOf(h.first) == host)) hosts.push_back(h.first);
+            if (h.first == host || (folder && PlatHostDirOf(h.first) == host &&
+                                    (!named || named(h.first.substr(h.first.rfind('/') + 1), with))))
+                hosts.push_back(h.first);
     }
     for (auto& h : hosts) PublishHeld(h);
     return !hosts.empty();

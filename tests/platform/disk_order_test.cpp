@@ -469,3 +469,36 @@ TEST_F(DiskOrderTest, AWriteThroughMoveUnderTheMutexSyncsItsFolderAtTheRelease)
     EXPECT_EQ(Count(after, PLAT_FILE_EVENT_DIR_SYNC, Host(u"C:\\Data")), 1u) << "the folder was not synced at the release";
     CloseHandle(m);
 }
+
+// A file only the process has seen (written under the mutex, never on the disk) and moved under the
+// mutex stays held under its new name: the process reads it there at once, the disk keeps the file
+// it replaces until the mutex is let go, and then it is in place, data synced before the rename and
+// the folder after; the old name is never on the disk.
+TEST_F(DiskOrderTest, AHeldFileMovedUnderTheMutexStaysHeldUnderItsNewName)
+{
+    const char16_t* const stage = u"C:\\Data\\new.stage";
+    const char16_t* const target = u"C:\\Data\\new.ini";
+    for (bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new name");
+        DeleteFileW(target);
+        if (replacing) WriteHostFile(Host(target), "[S]\r\nKey=old\r\n");
+        HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+        ASSERT_NE(m, (HANDLE)NULL);
+        ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"moved", stage));
+        Take();
+        ASSERT_TRUE(MoveFileExW(stage, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        EXPECT_EQ(Renames(Take(), Host(target)), 0u) << "the move reached the disk before the release";
+        EXPECT_EQ(Bytes(target), replacing ? "[S]\r\nKey=old\r\n" : "");
+        WCHAR v[16];
+        GetPrivateProfileStringW(u"S", u"Key", u"", v, 16, target);
+        EXPECT_EQ(U8(v), "moved");
+        EXPECT_EQ(GetFileAttributesW(stage), INVALID_FILE_ATTRIBUTES);
+        ASSERT_TRUE(ReleaseMutex(m));
+        std::vector<FileEvent> ev = Take();
+        ExpectDurableRenames(ev, Host(target));
+        EXPECT_EQ(Bytes(target), "[S]\r\nKey=moved\r\n");
+        EXPECT_EQ(ReadHostFile(Host(stage)), "");
+        CloseHandle(m);
+    }
+}
