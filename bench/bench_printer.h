@@ -6,7 +6,7 @@
 #include <winspool.h>
 
 #include "driver_install.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Makes the root, installs the context build hooks and adds the printer; its handle, or NULL
 // when the root or the printer cannot be made.

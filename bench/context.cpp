@@ -13,10 +13,11 @@
 
 #include "bench_printer.h"
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_catalogue.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

@@ -7,16 +7,17 @@
 #include "controls/ctl_lists.h"
 #include "model_printer.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "description/desc_parse.h"
 #include "ui_entry.h"
+#include "settings/resources/res_strings.h"
 #include <string>
 
 namespace {

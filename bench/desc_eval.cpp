@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "description/desc_reader.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "bench_printer.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

@@ -104,7 +104,7 @@
 #include "description/desc_image_kinds.h"
 #include "description/desc_services.h"
 #include "driver_install.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

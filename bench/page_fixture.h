@@ -7,7 +7,7 @@
 
 #include "model_printer.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "ui_entry.h"
 

@@ -5,7 +5,7 @@
 // over the page) causes, as the counter refreshes_per_action.
 #include "page_fixture.h"
 #include "pages/dlg_refresh.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

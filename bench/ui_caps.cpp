@@ -21,7 +21,7 @@
 #include "bench_printer.h"
 #include "settings/base/env.h"
 #include "ui_entry.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 const DWORD kFail = (DWORD)-1;

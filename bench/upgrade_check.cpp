@@ -11,7 +11,8 @@
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_stamps.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

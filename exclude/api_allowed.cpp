@@ -2,10 +2,10 @@
 #include "api_allowed.h"
 #include <string.h>
 #include "pjl_engine.h"
-#include "settings/item_validate.h"
-#include "settings/items.h"
-#include "rules/desc_lookup.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_validate.h"
+#include "settings/items/items.h"
+#include "rules/rule_lookup.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 
 // The variables of the job and printer-option parts of the table.

@@ -2,7 +2,7 @@
 // select state of a value on the item's active node, and the PJL value names of the values an
 // item may take.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // ItemGetValueSelectState on the item's active node in the description (ISEL_*; 0 without a

@@ -3,9 +3,9 @@
 // page would warn, the operation reports a refusal and leaves the table as it was.
 #include "api_chapter_profile.h"
 #include "api_entry.h"
-#include "settings/items.h"
-#include "settings/api_services.h"
-#include "settings/ui_services.h"
+#include "settings/items/items.h"
+#include "settings/context/context_api.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "features/cover_chapters.h"

@@ -2,7 +2,7 @@
 // interface's status items use: count and load a profile; insert, delete, clear, read back and
 // compare chapters.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The argument block: six 32-bit words. The first two members are pointer-sized slots, since
 // operation 1's second member and operation 6's first two members are addresses.

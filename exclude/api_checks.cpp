@@ -2,7 +2,7 @@
 #include "api_checks.h"
 #include <string.h>
 #include "api_tables.h"
-#include "settings/api_services.h"
+#include "settings/context/context_api.h"
 #include "settings/base/util.h"
 
 #define API_PATH_CHARS 260

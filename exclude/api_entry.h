@@ -10,7 +10,7 @@
 // process-wide copies remain for the callers that ask the global state. The status map of a
 // handle has a slot for every status id the tables know (1-269), whatever version is current.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 typedef UINT32 ApiHandle;
 

@@ -5,10 +5,10 @@
 #include "api_jobcode.h"
 #include "devcomm/jobcred.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // The mask bits of the fields read on the 9x platform, and those sent.
 #define API_PULL_BITS 0x08FFu

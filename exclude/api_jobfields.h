@@ -5,7 +5,7 @@
 // (api_jobcode.h) and is converted between the library's UTF-16 text and the setting's ANSI
 // text (the telephone line as a decimal number).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Pulls the fields of `mask` (job-credential mask bits) into the context's settings. Windows NT:

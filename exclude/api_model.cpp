@@ -6,15 +6,15 @@
 #include <string.h>
 #include <strsafe.h>
 #include <winspool.h>
-#include "settings/api_services.h"
-#include "settings/dm_fields.h"
+#include "settings/context/context_api.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/paper_items.h"
-#include "settings/res_strings.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
+#include "settings/resources/res_strings.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -22,12 +22,13 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "description/desc_node_rules.h"
 #include "storage/stamp_list.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
+#include "settings/items/item_blocks.h"
 
 #define API_NAME_CHARS 257
 

@@ -3,7 +3,7 @@
 // handle's queue again, and the settings helpers that enable uses: the shift defaults and
 // the interface's quality slot of the per-user settings file.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The model INI name as is when its second character is ':', else the driver directory and

@@ -1,15 +1,15 @@
 // The alert and paper-conflict checks of the status handlers (api_paper_checks.h).
 #include "api_paper_checks.h"
-#include "settings/items.h"
-#include "settings/paper_items.h"
-#include "settings/dm_fields.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "settings/tables/message_table.h"
 
 // The computed condition that answers whether the paper fits the resolution.

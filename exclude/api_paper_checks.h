@@ -2,7 +2,7 @@
 // description raises a given alert for a value, and whether the paper in force conflicts with
 // the resolution once the paper items are computed again.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // String ids of the alert messages the handlers test for.
 #define API_ALERT_LOCKED_FREE_SIZE 10205  // a custom size while the administrator locks settings

@@ -1,17 +1,18 @@
 // The description predicates of the application interface (api_predicates.h).
 #include "api_predicates.h"
 #include "api_model.h"
-#include "settings/items.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/tables/name_tables.h"
 #include "description/desc_node_rules.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_option_lists.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_strings.h"
 
 const FeatureNode* ApiFindItemNode(UINT16 item, DriverContext* ctx)
 {

@@ -3,7 +3,7 @@
 // description options as 16-bit codes and as names. The capability and status handlers all ask
 // these; item ids are settings item ids, and value 0 means the node's own condition.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "description/desc_parse.h"
 
 // ApiIsItemOffered and the listers: leave out options the rules disable (1) or grey (2).

@@ -7,10 +7,10 @@
 #include "api_checks.h"
 #include "api_jobfields.h"
 #include "settings/base/env.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 

@@ -6,7 +6,7 @@
 #include "api_status_ids.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
 #include <string.h>
@@ -15,14 +15,14 @@
 #include "api_tables.h"
 #include "devcomm/jobcred.h"
 #include "api_jobfields.h"
-#include "settings/items.h"
-#include "settings/dm_fields.h"
-#include "settings/paper_items.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/paper/paper_items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 static INT32 Stored(DriverContext* ctx, UINT16 item) { return (INT32)ItemGetStoredValueById(ctx, item, NULL); }
 

@@ -3,8 +3,8 @@
 // description predicates the handlers ask, and the handlers of each family.
 #pragma once
 #include "api_status.h"
-#include "settings/items.h"
-#include "settings/api_services.h"
+#include "settings/items/items.h"
+#include "settings/context/context_api.h"
 #include "description/desc_image.h"
 #include "api_predicates.h"
 #include "api_record_layouts.h"

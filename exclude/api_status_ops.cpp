@@ -10,11 +10,11 @@
 #include "api_tables.h"
 #include "exc_tables.h"
 #include "features/cover_chapters.h"
-#include "settings/api_services.h"
-#include "settings/devmode_derived.h"
-#include "settings/dm_fields.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context_api.h"
+#include "settings/devmode/devmode_derived.h"
+#include "settings/devmode/devmode_fields.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -23,6 +23,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
+#include "settings/items/item_blocks.h"
 
 // ---- versions ----------------------------------------------------------------------------------
 

@@ -8,14 +8,14 @@
 #include "api_allowed.h"
 #include "api_model.h"
 #include "api_tables.h"
-#include "settings/dm_fields.h"
-#include "settings/paper_items.h"
-#include "settings/desc_nodes.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/paper/paper_items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/storage_lock_data.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
+#include "settings/caps/caps_resolutions.h"
 
 enum { OUT_AS_INPUT = 1024, OUT_CUSTOM = 448, CH_ERR_CONFLICT = 15 };
 

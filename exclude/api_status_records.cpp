@@ -10,17 +10,17 @@
 #include "api_jobcode.h"
 #include "api_jobfields.h"
 #include "devcomm/jobcred.h"
-#include "settings/context.h"
-#include "settings/dm_fields.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
 #include "settings/base/util.h"
 #include "storage/stamp_list.h"
+#include "settings/items/item_blocks.h"
 
 // Job-credential mask bits of the job fields.
 enum {

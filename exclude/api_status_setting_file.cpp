@@ -6,7 +6,7 @@
 #include "api_checks.h"
 #include "api_jobfields.h"
 #include "api_model.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_store.h"
@@ -14,6 +14,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/items/item_blocks.h"
 
 #define SF(field) API_RECORD_OFFSET(ApiSettingFileRecord, field)
 #define SF_BYTES(field) API_RECORD_FIELD_BYTES(ApiSettingFileRecord, field)

@@ -13,6 +13,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "storage/stamp_list.h"
+#include "settings/items/item_blocks.h"
 
 #define WM(field) API_RECORD_OFFSET(ApiWatermarkRecord, field)
 #define WM_BYTES(field) API_RECORD_FIELD_BYTES(ApiWatermarkRecord, field)

@@ -1,10 +1,10 @@
 // Data and lookups of the application interface's small tables.
 #include "api_tables.h"
 #include "api_status_ids.h"
-#include "settings/items.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 
 static const ApiStatusItemRow s_StatusItems[API_STATUS_ITEM_ROWS] = {
     {API_STATUS_SCALE, ITEM_vdmFuncSelectScale, 0},
@@ -136,7 +136,7 @@ static INT32 RuleEvalItemValueCondition(DriverContext* ctx, UINT16 item, INT32 v
 {
     FeatureNode* node = DescFindFeatureNode(item, ctx);
     if (!node) return -1;
-    const ConditionProgram* p = RuleGetNodeProgram(ctx->image, node, (UINT16)value, RULE_PROGRAM_DISABLE);
+    const ConditionProgram* p = DescGetNodeProgram(ctx->image, node, (UINT16)value, DESC_PROGRAM_DISABLE);
     return p ? (INT32)RuleEvaluate(p, ctx) : 1;
 }
 static ApiItemConditionFn g_Condition = RuleEvalItemValueCondition;

@@ -2,7 +2,7 @@
 // kinds, the colours, the load-share groups, the tray slots, the per-object colour items and
 // the bidi module's error map.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 typedef struct _ApiStatusItemRow {
     UINT32 statusId;

@@ -2,9 +2,9 @@
 #include "exc_printer.h"
 #include <string.h>
 #include "api_devmode.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"

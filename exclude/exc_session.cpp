@@ -6,18 +6,18 @@
 #include "api_checks.h"
 #include "api_jobcode.h"
 #include "devcomm/bidi.h"
-#include "settings/items.h"
-#include "settings/devmode.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "description/desc_image.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "pages/page_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "session/ctx_open.h"
 #include "install/inst_worker.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define EXC_NAME_CHARS 260
 #define EXC_USER_CODE_BYTES 9

@@ -2,7 +2,7 @@
 // (the settings a command base must set, the change aliases, the watermark fields) and the
 // item section 3 of a context's devmode that quality data is saved from.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/tables/pjl_rows.h"
 
 VPLX_BEGIN_DECLS

@@ -11,8 +11,8 @@
 // the node it came from.
 #pragma once
 #include "pjl_lines.h"
-#include "settings/context.h"
-#include "settings/pjl_services.h"
+#include "settings/context/context.h"
+#include "settings/items/item_pjl_table.h"
 #include "description/desc_parse.h"
 
 // Items a session records: 1-722 are settings of the context; 723 and 724 (the booklet

@@ -4,10 +4,10 @@
 #include "pjl_engine.h"
 #include <stdio.h>
 #include <string.h>
-#include "settings/items.h"
-#include "settings/dm_fields.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/util.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_values.h"
 #include "description/desc_node_rules.h"

@@ -3,7 +3,7 @@
 // over when the watermark is on every page.
 #include "pjl_engine.h"
 #include <string.h>
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/pjl_rows.h"
 
 // The page-range switch: its skip count only applies while it is off.

@@ -10,8 +10,8 @@
 #include "api_caps.h"
 #include "api_devmode.h"
 #include "exc_session.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 
 namespace {
 void Check(bool ok)

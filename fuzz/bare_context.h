@@ -4,8 +4,9 @@
 #pragma once
 #include <windows.h>
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 namespace fuzzbare {
 

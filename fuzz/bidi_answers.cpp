@@ -12,7 +12,7 @@
 #include <string.h>
 #include <vector>
 #include "devcomm/bidi.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/util.h"
 
 namespace {

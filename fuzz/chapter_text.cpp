@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/cover_chapters.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 std::string g_root;

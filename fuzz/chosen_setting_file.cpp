@@ -11,7 +11,7 @@
 #include "pages/dlg_file_dialogs.h"
 #include "pages/dlg_state.h"
 #include "pages/dlg_subdialogs.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 using fuzzprinter::Check;

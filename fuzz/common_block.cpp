@@ -14,11 +14,11 @@
 #include <vector>
 #include "description/desc_image.h"
 #include "description/desc_reader.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode.h"
-#include "settings/devmode_common.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_common.h"
+#include "settings/items/items.h"
 
 static DescriptionImage* g_Model;
 static DescriptionImage* LoadModel(DriverContext*) { return g_Model; }

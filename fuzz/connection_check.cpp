@@ -5,7 +5,7 @@
 // 0 or 1.
 #include "model_printer.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_stamps.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -11,7 +11,7 @@
 #include "model_printer.h"
 #include <dpapi.h>
 #include "devcomm/jobcred.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include "driver_install.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 
 namespace {
 const WCHAR kFile[] = u"C:\\fuzz\\strip.ini";

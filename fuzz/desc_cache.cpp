@@ -14,7 +14,7 @@
 #include <vector>
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 #include "description/desc_services.h"
 #include "description/desc_rules.h"
 

@@ -11,10 +11,10 @@
 #include "driver_install.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode.h"
+#include "settings/items/items.h"
 
 namespace fuzzdesc {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 #include "desc_context.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_sheet.h"
 #include "model_printer.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "rules/rule_resolution.h"
 
 namespace {
@@ -32,14 +32,14 @@ void RunNode(DriverContext* ctx, const FeatureNode* node)
     RuleIsOptionGreyed(node, 0, ctx);
     RuleOptionCondition3(node, 0, ctx);
     int options = 0;
-    for (const OptionConditionEntry* e = RuleGetNodeOptionConditions(ctx->image, node); e && options < 64;
+    for (const OptionConditionEntry* e = DescGetNodeOptionConditions(ctx->image, node); e && options < 64;
          e = e->next, options++) {
         RuleIsOptionDisabled(node, e->optionValue, ctx);
         RuleIsOptionGreyed(node, e->optionValue, ctx);
         RuleOptionCondition3(node, e->optionValue, ctx);
     }
-    for (UINT kind : {RULE_PROGRAM_DISABLE, RULE_PROGRAM_GREY, RULE_PROGRAM_LOCK})
-        RuleWalkNodePrograms(ctx->image, node, kind, Visit, ctx);
+    for (UINT kind : {DESC_PROGRAM_DISABLE, DESC_PROGRAM_GREY, DESC_PROGRAM_LOCK})
+        DescWalkNodePrograms(ctx->image, node, kind, Visit, ctx);
     RuleGetActiveAlertValue(node, ctx);
     if (const RuleSet* rules = DescImageNodeRules(ctx->image, node)) {
         const AlertEntry* alert = RuleFindActiveAlert(rules->alerts, ctx);

@@ -5,7 +5,7 @@
 // setting stays ended inside its size.
 #include "model_printer.h"
 #include "devcomm/bidi.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

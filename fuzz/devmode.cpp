@@ -4,8 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <vector>
-#include "settings/devmode.h"
-#include "settings/devmode_decode.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_decode.h"
 
 static void Sink(void* user, const char* line)
 {

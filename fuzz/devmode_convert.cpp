@@ -10,8 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
-#include "settings/devmode_convert.h"
-#include "settings/devmode_copy.h"
+#include "settings/devmode/devmode_convert.h"
+#include "settings/devmode/devmode_copy.h"
 
 namespace {
 void Check(bool ok)

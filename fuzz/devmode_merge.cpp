@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 #include "description/desc_image.h"
-#include "settings/context.h"
-#include "settings/devmode.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode.h"
 #include "session/devmode_merge.h"
-#include "settings/devmode_copy.h"
+#include "settings/devmode/devmode_copy.h"
 #include "model_context.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 using fuzzmodel::Check;

@@ -10,7 +10,7 @@
 #include <vplxplat_test.h>
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
-#include "storage/inst_model_db.h"
+#include "install/inst_model_db.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -12,15 +12,16 @@
 #include "driver_install.h"
 #include "input_file.h"
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/storage_state.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 // An image of an empty description (a header of zeros): the description lookups find nothing.

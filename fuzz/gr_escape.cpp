@@ -14,9 +14,9 @@
 #include <vector>
 #include "description/desc_image.h"
 #include "gr_device.h"
-#include "settings/context.h"
-#include "settings/devmode.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode.h"
+#include "settings/items/items.h"
 #include "tpl_page_forms.h"
 #include "model_context.h"
 #include "settings/base/storage_state.h"

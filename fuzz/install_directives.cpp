@@ -7,16 +7,16 @@
 // user file are repaired. After each step every text setting ends inside its size, and a batch
 // section is found only when it has entries.
 #include "model_printer.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "install/inst_corrections.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
+#include "install/inst_model_ini.h"
 
 namespace {
 using fuzzprinter::Check;

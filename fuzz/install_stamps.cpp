@@ -19,7 +19,7 @@
 #include "settings/base/util.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_stamps.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -8,9 +8,9 @@
 #include <vector>
 #include "bare_context.h"
 #include "description/desc_image.h"
-#include "settings/context.h"
-#include "settings/items.h"
-#include "storage/item_codec.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"

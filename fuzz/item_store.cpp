@@ -11,7 +11,7 @@
 // their records, and a save of what was loaded into the settings file overruns nothing.
 #include "model_printer.h"
 #include <set>
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"

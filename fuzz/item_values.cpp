@@ -8,8 +8,9 @@
 #include <vector>
 #include "bare_context.h"
 #include "description/desc_image.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/items/item_blocks.h"
 
 using fuzzbare::Context;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include "devcomm/jobcred.h"
 #include "driver_install.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/value_block.h"
 #include "session/ctx_open.h"
 

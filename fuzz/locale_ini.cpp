@@ -6,10 +6,10 @@
 // renamed printer must take back exactly the language and unit it wrote, whatever other lines
 // of the file it wrote them among.
 #include "model_printer.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
-#include "storage/inst_locale.h"
+#include "install/inst_locale.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -7,9 +7,9 @@
 #include <stdlib.h>
 #include "driver_install.h"
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 
 namespace fuzzmodel {
 

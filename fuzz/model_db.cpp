@@ -10,7 +10,7 @@
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "storage/inst_model_db.h"
+#include "install/inst_model_db.h"
 #include <fstream>
 #include <iterator>
 

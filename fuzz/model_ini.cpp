@@ -16,7 +16,7 @@
 #include "api_status_int.h"
 #include "devcomm/bidi.h"
 #include "settings/base/reg_values.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_names.h"
 #include "storage/stamp_list.h"
 #include "storage/storage_quality.h"

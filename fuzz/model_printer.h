@@ -18,11 +18,11 @@
 #include <sys/stat.h>
 #include <vector>
 #include "driver_install.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"

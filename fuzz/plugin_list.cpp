@@ -13,7 +13,7 @@
 #include "driver_install.h"
 #include "input_file.h"
 #include "devcomm/plugin.h"
-#include "storage/inst_model_db.h"
+#include "install/inst_model_db.h"
 
 namespace {
 void Check(bool ok)

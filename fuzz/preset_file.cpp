@@ -8,7 +8,7 @@
 // the user settings file. After each step every text setting ends inside its size, and the
 // list re-saves leave the settings as they were.
 #include "model_printer.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/preset_conditions.h"

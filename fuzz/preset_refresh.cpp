@@ -14,7 +14,7 @@
 #include "model_printer.h"
 #include <string>
 #include "features/limit_locks.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/util.h"

@@ -19,7 +19,7 @@
 #include "driver_install.h"
 #include "devcomm/plugin.h"
 #include "settings/base/reg_values.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 
 namespace {
 void Check(bool ok)

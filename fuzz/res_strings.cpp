@@ -13,7 +13,7 @@
 #include <vector>
 #include "driver_install.h"
 #include "input_file.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 void Check(bool ok)

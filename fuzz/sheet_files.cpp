@@ -20,7 +20,7 @@
 #include <vplxui.h>
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
-#include "storage/inst_locale.h"
+#include "install/inst_locale.h"
 #include "ui_tables.h"
 
 namespace {

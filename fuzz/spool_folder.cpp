@@ -8,7 +8,7 @@
 #include "ui_printer.h"
 #include <commdlg.h>
 #include "pages/dlg_file_dialogs.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 

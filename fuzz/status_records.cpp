@@ -14,7 +14,7 @@
 #include "api_status_int.h"
 #include "exc_session.h"
 #include "exc_tables.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "settings/base/util.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_locallow.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -33,7 +33,7 @@
 #include "storage/preset_conditions.h"
 #include "storage/preset_files.h"
 #include "install/inst_corrections.h"
-#include "storage/inst_directives.h"
+#include "install/inst_directives.h"
 #include "storage/uset_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <winspool.h>
 #include <string.h>
 #include "devcomm/jobcred.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"

@@ -9,17 +9,17 @@
 #include <string.h>
 #include "session/devmode_merge.h"
 #include "storage/bidi_cache.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
-#include "settings/paper_items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
 #include "settings/base/static_tables.h"
 #include "storage/prn_store.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "settings/base/devmode_doc_state.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // ---- kept credential strings ----------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 // their save sets around the settings record, the bidirectional state and the job-credential
 // step that takes the job's credentials from the printer maker's library.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The field mask the job-credential step asks for: codes 1-5, 8, 9, 10 and 11.
 #define DOC_JOBCRED_MASK 14495u

@@ -2,7 +2,7 @@
 // device record with its list and the release of a device with everything it holds.
 #include "gr_device.h"
 #include <string.h>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "out_channel.h"
 

@@ -11,11 +11,11 @@
 #include "pjl_text.h"
 #include <string.h>
 #include "cmd_encoders.h"
-#include "rules/desc_eval.h"
-#include "rules/desc_lookup.h"
-#include "settings/context.h"
+#include "rules/rule_eval.h"
+#include "rules/rule_lookup.h"
+#include "settings/context/context.h"
 #include "session/devmode_merge.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
@@ -23,7 +23,7 @@
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "stream_records.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 
 #define DOC_SECTION_CHARS 264
 

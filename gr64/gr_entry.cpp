@@ -3,9 +3,9 @@
 #include "gr_device.h"
 #include <string.h>
 #include "description/desc_image.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/env.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 static HMODULE g_driverModule;
 // The cache locks were made by this library (at process attach or at the first enable).

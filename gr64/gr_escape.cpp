@@ -13,8 +13,8 @@
 #include <string.h>
 #include "out_channel.h"
 #include "tpl_page_forms.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -7,11 +7,11 @@
 #include "gr_draw.h"
 #include "gr_brush.h"
 #include <string.h>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "install/inst_worker.h"
 #include "session/devmode_merge.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/value_block.h"
 
 #define PDEV_MERGE_FLAGS_CREATE 0x10008u

@@ -6,8 +6,8 @@
 #include "gr_device.h"
 #include "devcomm/plugin.h"
 #include <string.h>
-#include "rules/desc_lookup.h"
-#include "settings/items.h"
+#include "rules/rule_lookup.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 
 #define PDEV_DEFAULT_RESOLUTION 600

@@ -2,8 +2,8 @@
 // then per chapter its page, range and tray, from the chapter table of the covers settings.
 #include "tpl_chapters.h"
 #include <strsafe.h>
-#include "rules/desc_lookup.h"
-#include "settings/items.h"
+#include "rules/rule_lookup.h"
+#include "settings/items/items.h"
 
 TplChapterRecord* TplChapterRecordAt(DriverContext* ctx, INT32 index)
 {

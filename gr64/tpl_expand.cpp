@@ -3,8 +3,8 @@
 #include "tpl_expand.h"
 #include <strsafe.h>
 #include <string.h>
-#include "rules/desc_eval.h"
-#include "settings/items.h"
+#include "rules/rule_eval.h"
+#include "settings/items/items.h"
 #include "settings/tables/table_types.h"
 #include "pjl_text.h"
 

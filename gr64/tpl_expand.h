@@ -10,8 +10,8 @@
 #pragma once
 #include <windows.h>
 #include "description/desc_image.h"
-#include "rules/desc_lookup.h"
-#include "settings/context.h"
+#include "rules/rule_lookup.h"
+#include "settings/context/context.h"
 
 // Nesting of conditional parts the expander follows; deeper templates fail.
 #define TPL_MAX_DEPTH DESC_IMAGE_MAX_TEMPLATE_DEPTH

@@ -3,7 +3,7 @@
 // ("@PJL SET SUBFONTTABLE"), both from the font lists of the settings.
 #include "tpl_expand.h"
 #include <string.h>
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 #define TPL_FONT_NAME_CHARS 32
 #define TPL_FONT_ID_NONE 0xFFFF

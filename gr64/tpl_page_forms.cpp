@@ -1,6 +1,6 @@
 // The process-wide page-number form names and their copy from escape 122.
 #include "tpl_page_forms.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 #include <string.h>
 
 PageFormNameRow PageFormNameTable[PAGE_FORM_ROWS + 1] = {

@@ -7,14 +7,14 @@
 #include <winddi.h>
 #include <strsafe.h>
 #include <string.h>
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/table_types.h"
-#include "settings/ui_services.h"
 #include "tpl_page_forms.h"
+#include "settings/resources/res_strings.h"
 
 #define TPL_PATH_BYTES 260
 

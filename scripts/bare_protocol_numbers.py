@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Finds feature-module events and control types written as numbers or named a second time.
 
-Events: the numbers come from common/settings/event_ids.h only. Reported are a number passed to
+Events: the numbers come from common/settings/context/context_event_ids.h only. Reported are a number passed to
 CtxBroadcastEvent, a `case N:` or `event == N` in a function that takes `UINT event`, and an
 enumerator or macro whose name holds EVENT_ given a number anywhere else.
 Control types: the numbers come from ui64/controls/ctl_type_ids.h only. Reported are a control
@@ -17,12 +17,12 @@ import os, re, sys
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 FOLDERS = ("common", "gr64", "exclude", "ui64", "tools")
-EVENT_HEADER = os.path.join("common", "settings", "event_ids.h")
+EVENT_HEADER = os.path.join("common", "settings", "context", "context_event_ids.h")
 TYPE_HEADER = os.path.join("ui64", "controls", "ctl_type_ids.h")
 STATUS_HEADER = os.path.join("exclude", "api_status_ids.h")
 PAPER_HEADER = os.path.join("common", "settings", "base", "paper_codes.h")
 PAPER_FILES = (os.path.join("common", "rules", "rule_accessors.cpp"), os.path.join("common", "rules", "rule_finisher.cpp"),
-               os.path.join("common", "settings", "driver_tables.cpp"))
+               os.path.join("common", "settings", "items", "item_tables.cpp"))
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 BROADCAST = re.compile(r"\bCtxBroadcastEvent\s*\([^,()]*,\s*(\d+|0[xX][0-9a-fA-F]+)\s*[,)]")

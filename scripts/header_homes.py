@@ -5,7 +5,7 @@ only what uses them. The declarations come from the compiler (clang's AST of eac
 compiled alone with the flags of each build variant of the settings library), the definitions
 from the symbols of the library's object files (nm), matched by their linkage names. A function
 that no object of common/ defines (a driver library's, the platform's, or none yet) is not
-checked. settings/tables counts as a folder of its own, as in the include and link checks;
+checked. Each folder of settings/ counts as a folder of its own, as in the include and link checks;
 common/win (the Windows build's own headers) is not read. A header is compiled with the flags of
 every variant only when its text tests a build variant flag, else once.
 
@@ -22,7 +22,8 @@ import concurrent.futures, json, os, shlex, subprocess, sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.normpath(os.path.join(HERE, ".."))
 COMMON = os.path.join(TOP, "common")
-OWN = ("settings/tables", "settings/base")
+OWN = ("settings/tables", "settings/base", "settings/context", "settings/items", "settings/resources",
+       "settings/paper", "settings/caps", "settings/devmode")
 VARIANTS = ["vplxcommon_shared", "vplxcommon_ui", "vplxcommon_noui", "vplxcommon_gr"]
 
 

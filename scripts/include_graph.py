@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Prints which folders of common/ include which: one line per edge with the number of
 include lines behind it, then every cycle found. Includes are resolved the way the build
-does: beside the including file first, then from common/. settings/tables (the static data
-tables, which include nothing above them) counts as a folder of its own. Exits 1 when there
-is a cycle."""
+does: beside the including file first, then from common/. Each folder of settings/ (the
+static data tables, the base and the upper library's folders by concern) counts as a folder of
+its own. Exits 1 when there is a cycle."""
 import os, re, sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common")
 INC = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-OWN = ("settings/tables", "settings/base")
+OWN = ("settings/tables", "settings/base", "settings/context", "settings/items", "settings/resources",
+       "settings/paper", "settings/caps", "settings/devmode")
 
 def folder(path):
     rel = os.path.relpath(path, ROOT).replace(os.sep, "/")

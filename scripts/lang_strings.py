@@ -2,7 +2,7 @@
 """Checks the sources of the two language libraries against each other and against the code.
 
 The libraries: modules/VX95R1us/strings.txt (English) and modules/VX95R1gm/strings.txt (German).
-The ids of the strings the driver's code asks for by name: common/settings/string_ids.h.
+The ids of the strings the driver's code asks for by name: common/settings/resources/res_string_ids.h.
 Reported are
 - a string id that one library has and the other lacks (unless ONE_LIBRARY_ONLY names it with
   its reason), and an id declared twice in one library;
@@ -28,7 +28,16 @@ Reported are
   (statusdata/res/strings_en.txt, the complete set) lack, and an id of another language's strings
   that the English ones lack;
 - the text library beside the help file (modules/VX95H1*/strings.txt): a string id of the
-  document-start texts (HELP_TABLES) that a text library lacks or holds empty.
+  document-start texts (HELP_TABLES) that a text library lacks or holds empty;
+- the strings the driver loads by an option code, whatever model offers the option: the key of
+  every row of the installed-options rule table (the options page and the settings summary write
+  the key's string), every string the option-text table shows an option through, and every
+  option of a value map whose value name makes it a string (IDS_), that a library lacks or holds
+  empty;
+- a label of the settings summary that names a unit, "(MB)", whose value's display text (the
+  strings of the options of the value's map) carries that unit again ("256 MB");
+- a string of either library whose text is empty, unless EMPTY_ON_PURPOSE names it (the driver
+  loads every id the libraries hold; an empty text reads as a missing one).
 --list prints instead every use of a header name in the driver's sources, one "file<TAB>id<TAB>name"
 a line in the order of the files and of the uses, and exits 0.
 Takes no other arguments (--help prints this). Prints one line for each problem; exits 1 when it
@@ -38,13 +47,13 @@ import os, re, sys
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ENGLISH = os.path.join("modules", "VX95R1us", "strings.txt")
 GERMAN = os.path.join("modules", "VX95R1gm", "strings.txt")
-HEADER = os.path.join("common", "settings", "string_ids.h")
+HEADER = os.path.join("common", "settings", "resources", "res_string_ids.h")
 FOLDERS = ("common", "ui64", "gr64", "exclude")
 
 # Ids that one library has on purpose and the other not: id -> reason. None today.
 ONE_LIBRARY_ONLY = {}
-# Ids the header names whose text is empty on purpose: id -> reason.
-EMPTY_ON_PURPOSE = {13442: "the installed options' line of the summary has no label of its own; the options follow"}
+# Ids whose text is empty on purpose: id -> reason.
+EMPTY_ON_PURPOSE = {1202: "the spacer of the settings summary: an entry with an empty label leaves an empty line"}
 
 # The calls that take a string id, with the position of the id among their arguments.
 ID_ARGUMENT = {"ResLoadString": 1, "ResLoadStringMemo": 1, "ResLoadLibraryString": 1, "DlgShowWarning": 2,
@@ -252,6 +261,121 @@ def check_placeholders(texts, names, english, problems):
                                     (path, line_of(text, m.start()), formats[name], name))
 
 
+# The tables that give a string id by an option code, found by their names wherever they live
+# in the driver's sources: the installed-options rule rows (key first), the option-text rows
+# (option code, string id), the value maps (stored value, option code, flags) with their
+# directory of items, and the value-name rows (item, node, option code, ..., name, ...).
+RULE_TABLE = "OptionRuleTable"
+OPTION_TEXT_TABLE = "g_OptionTexts"
+VALUE_MAP = re.compile(r"\b(g_ValueMap_\w+)\s*\[\s*\]\s*=\s*\{(.*?)\};", re.S)
+VALUE_MAP_OWNER = re.compile(r"\{\s*(ITEM_\w+)\s*,\s*\d+\s*,\s*\d+\s*,\s*(g_ValueMap_\w+)\s*\}")
+VALUE_NAME = re.compile(r'\{\s*(ITEM_\w+|0)\s*,\s*\d+\s*,\s*(\d+)\s*,\s*\d+\s*,\s*\d+\s*,\s*\d+\s*,\s*"(\w+)"\s*,\s*-?\d+\s*\}')
+SUMMARY_ENTRIES = re.compile(r"\b(g_Page\d+)\s*\[\s*\]\s*=\s*\{(.*?)\};", re.S)
+SUMMARY_ENTRY = re.compile(r"\{\s*(\d+)\s*,\s*(ITEM_\w+|0)\s*,\s*(ITEM_\w+|0)\s*\}")
+# A unit the label names in brackets at its end: "Printer memory (MB): ".
+LABEL_UNIT = re.compile(r"\(([^()]+)\)\s*:?\s*$")
+
+
+def find_table(texts, name):
+    """(path, body) of the first source that defines the table name[] = {...}; None without."""
+    for path in sorted(texts):
+        m = re.search(r"\b%s\s*\[[^\]]*\]\s*=\s*\{" % name, texts[path])
+        if m:
+            end = texts[path].find("};", m.end())
+            return path, texts[path][m.end():end if end >= 0 else len(texts[path])]
+    return None
+
+
+def option_strings(texts):
+    """string id -> where it is named, of the strings the driver loads by an option code, and
+    (item name -> [option codes of its value maps that name a string]); problems for a table that
+    is not there."""
+    named, missing = {}, []
+    found = find_table(texts, RULE_TABLE)
+    if not found:
+        missing.append("the installed-options rule table %s is not in the driver's sources" % RULE_TABLE)
+    else:
+        for row in re.findall(r"\{([^{}]*)\}", found[1]):
+            key = row.split(",")[0].strip()
+            if key.isdigit() and key != "0":
+                named.setdefault(int(key), "%s: the key of a row of %s" % (found[0], RULE_TABLE))
+    found = find_table(texts, OPTION_TEXT_TABLE)
+    shown_through = set()
+    if not found:
+        missing.append("the option-text table %s is not in the driver's sources" % OPTION_TEXT_TABLE)
+    else:
+        for option, sid in re.findall(r"\{\s*(\d+)\s*,\s*(\d+)\s*\}", found[1]):
+            if option != "0":
+                shown_through.add(int(option))
+                named.setdefault(int(sid), "%s: %s shows option %s through it" % (found[0], OPTION_TEXT_TABLE, option))
+    maps, owners, names = {}, {}, {}
+    for path, text in sorted(texts.items()):
+        for m in VALUE_MAP.finditer(text):
+            maps[m.group(1)] = (path, [int(c, 0) for c in re.findall(r"\{\s*-?\d+\s*,\s*(0[xX][0-9a-fA-F]+|\d+)\s*,", m.group(2))])
+        for item, table in VALUE_MAP_OWNER.findall(text):
+            owners.setdefault(table, []).append(item)
+        for item, code, name in VALUE_NAME.findall(text):
+            names.setdefault((item, int(code)), name)
+    if not maps:
+        missing.append("no value map (g_ValueMap_...) is in the driver's sources")
+    by_item = {}
+    for table, (path, codes) in sorted(maps.items()):
+        for item in owners.get(table, []):
+            for code in codes:
+                name = names.get((item, code), "")
+                # (An option the option-text table shows through another string is not loaded by its code.)
+                if code in (0, 0xFFFF) or code in shown_through or not name.startswith("IDS_"):
+                    continue
+                by_item.setdefault(item, []).append(code)
+                named.setdefault(code, "%s: %s, an option of %s in %s" % (path, name, item[5:], table))
+    return named, by_item, missing
+
+
+def check_option_strings(texts, libraries, problems):
+    named, by_item, missing = option_strings(texts)
+    problems.extend(missing)
+    for sid in sorted(named):
+        for path, lib in libraries:
+            if sid not in lib or lib[sid][2] == "":
+                problems.append("string %d (%s) is missing or empty in %s" % (sid, named[sid], path))
+    return by_item
+
+
+def check_label_units(texts, libraries, by_item, problems):
+    """Summary labels that name a unit which their value's texts carry again."""
+    found = False
+    for path, text in sorted(texts.items()):
+        for table, body in SUMMARY_ENTRIES.findall(text):
+            found = True
+            for label, _, value in SUMMARY_ENTRY.findall(body):
+                if value == "0":
+                    continue
+                for lib_path, lib in libraries:
+                    m = LABEL_UNIT.search(lib.get(int(label), ("", None, ""))[2])
+                    if not m:
+                        continue
+                    unit = re.compile(r"(?<!\w)%s(?!\w)" % re.escape(m.group(1).strip()))
+                    for code in by_item.get(value, []):
+                        shown = lib.get(code, ("", None, ""))[2]
+                        if unit.search(shown):
+                            problems.append("%s: %s: label %s \"%s\" of %s names the unit %s that its value \"%s\" (string %d) "
+                                            "carries again, in %s" % (path, table, label, lib[int(label)][2], value[5:],
+                                                                     m.group(1), shown, code, lib_path))
+                            break
+    if not found:
+        problems.append("the settings summary's lists (g_Page...) are not in the driver's sources")
+
+
+def check_empty_texts(libraries, problems):
+    for path, lib in libraries:
+        for sid in sorted(lib):
+            if lib[sid][2] == "" and sid not in EMPTY_ON_PURPOSE:
+                problems.append("%s: string %d is empty (the driver shows nothing where it loads it)" % (path, sid))
+    for sid in sorted(EMPTY_ON_PURPOSE):
+        if all(sid in lib and lib[sid][2] != "" for _, lib in libraries):
+            problems.append("string %d has a text now: take it off EMPTY_ON_PURPOSE" % sid)
+
+
 STATUS_TABLES = os.path.join("statusdata", "pat_status_tables.cpp")
 STATUS_HEADER = os.path.join("statusdata", "pat_internal.h")
 STATUS_STRINGS = os.path.join("statusdata", "res")
@@ -379,6 +503,10 @@ def main(argv):
                 problems.append("string %d, %s of %s, is missing or empty in %s" % (sid, name, HEADER, path))
     check_code(texts, names, problems)
     check_placeholders(texts, names, english, problems)
+    libraries = ((ENGLISH, english), (GERMAN, german))
+    by_item = check_option_strings(texts, libraries, problems)
+    check_label_units(texts, libraries, by_item, problems)
+    check_empty_texts(libraries, problems)
     if os.path.isdir(os.path.join(TOP, "modules")) and os.path.isfile(os.path.join(TOP, HELP_TABLES[0][0])):
         try:
             check_help_libraries(problems)

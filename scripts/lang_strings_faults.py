@@ -9,6 +9,31 @@ import os, shutil, subprocess, sys, tempfile
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lang_strings.py")
 
 LIBRARY = 'string 153 "mm"\nstring 154 "inch"\nformat 10023 s "%s cannot be used."\nstring 10024 "Read only."\n'
+# The strings the driver loads by an option code (a key of the installed-options rule table, a
+# string the option-text table shows an option through, options of a value map whose value
+# names make them strings) and a label of the settings summary with its unit.
+OPTION_STRINGS = ('string 143 "Paper Feed Unit (Tray 2)"\nstring 261 "Download as TrueType"\nstring 13652 "No folding"\n'
+                  'string 54 "Merge Print"\nstring 609 "256 MB"\nstring 13443 "Printer memory: "\n')
+OPTION_TABLES = {
+    "common/features/options_table_data.cpp": "static const OptRuleRow OptionRuleTable[] = {\n"
+                                              "    {143, ITEM_vdmSourceOptionType1Step, 1, 0, 0, NULL, NULL, NULL, NULL, 1, 1},\n"
+                                              "    {0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, 0, 0},\n};\n",
+    "common/settings/resources/res_display.cpp": "static const OptionTextRow g_OptionTexts[] = {\n    {2284, 261}, {3228, 13652}, {0, 0},\n};\n",
+    # (Option 3228 is shown through string 13652, never by its own code; stored value 4 of the
+    # print type is not offered.)
+    "common/settings/tables/value_maps.cpp": "extern const ItemValueMap g_ValueMap_209[] = {\n    {4, 0xFFFF, 0}, {5, 54, 0}, {0, 0, 0},\n};\n"
+                                             "extern const ItemValueMap g_ValueMap_693[] = {\n    {8, 3228, 0}, {0, 0, 0},\n};\n"
+                                             "extern const ItemValueMap g_ValueMap_10012[] = {\n    {256, 609, 0}, {0, 0, 0},\n};\n"
+                                             "static const ValueMapIndexRow s_valueMapIndex[3] = {\n"
+                                             "    {ITEM_vdmPrnMethod, 1, 3, g_ValueMap_209},\n    {ITEM_vdmFoldingType, 1, 2, g_ValueMap_693},\n"
+                                             "    {ITEM_vdmPrinterMemory, 1, 2, g_ValueMap_10012},\n};\n",
+    "common/settings/tables/value_names.cpp": "static const ValueNameRow s_valueNameRows1[4] = {\n"
+                                              '    {ITEM_vdmPrnMethod, 517, 54, 0, 1, 0, "IDS_PRINTTYPE_MARGE", 5},\n'
+                                              '    {ITEM_vdmPrnMethod, 517, 56, 0, 1, 0, "IDS_PRINTTYPE_STORED", 3},\n'
+                                              '    {ITEM_vdmFoldingType, 1819, 3228, 0, 1, 0, "IDS_FOLDING_RADIO_FOLD_NONE", 8},\n'
+                                              '    {ITEM_vdmPrinterMemory, 763, 609, 0, 1, 0, "IDS_OPTION_RAM256", 256},\n};\n',
+    "common/features/summary_lists.cpp": "static const SummaryEntry g_Page4032[] = {\n    {13443, 0, ITEM_vdmPrinterMemory},\n};\n",
+}
 HEADER = """#pragma once
 enum {
     STR_UNIT_MM = 153,      // "mm"
@@ -18,7 +43,7 @@ enum {
 };
 """
 # A driver source that names every id of the header the way the code must.
-GOOD = """#include "settings/string_ids.h"
+GOOD = """#include "settings/resources/res_string_ids.h"
 static const UINT16 kKinds[2] = {STR_MSG_FOREIGN, STR_MSG_READ_ONLY};
 void Unit(DriverContext* ctx, LPWSTR out, BOOL mm)
 {
@@ -88,15 +113,15 @@ CASES = [
      "%s: %s holds 10024 where a string id" % (TABLES[0][0], TABLES[0][1])),
     ("a name the header lacks", {"common/f.cpp": "void F() { G(STR_MSG_GONE); }\n"}, 1,
      "common/f.cpp:1: STR_MSG_GONE is not a string id"),
-    ("a number given two names", {"common/settings/string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
+    ("a number given two names", {"common/settings/resources/res_string_ids.h": HEADER.replace("};", "    STR_MSG_AGAIN = 10024,\n};")}, 1,
      "string 10024 has two names, STR_MSG_READ_ONLY and STR_MSG_AGAIN"),
     ("a header name used nowhere", {"common/a.cpp": GOOD.replace("mm ? STR_UNIT_MM : STR_UNIT_INCH", "id")}, 1,
      "STR_UNIT_MM is used by no driver source"),
-    ("a header id a library lacks", {"modules/VX95R1gm/strings.txt": LIBRARY.replace('string 154 "inch"\n', "")}, 1,
-     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
-    ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": LIBRARY.replace('"inch"', '""'),
-                                           "modules/VX95R1gm/strings.txt": LIBRARY.replace('"inch"', '""')}, 1,
-     "string 154, STR_UNIT_INCH of common/settings/string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
+    ("a header id a library lacks", {"modules/VX95R1gm/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 154 "inch"\n', "")}, 1,
+     "string 154, STR_UNIT_INCH of common/settings/resources/res_string_ids.h, is missing or empty in modules/VX95R1gm/strings.txt"),
+    ("a header id a library holds empty", {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"inch"', '""'),
+                                           "modules/VX95R1gm/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"inch"', '""')}, 1,
+     "string 154, STR_UNIT_INCH of common/settings/resources/res_string_ids.h, is missing or empty in modules/VX95R1us/strings.txt"),
     ("a placeholder shown by a box that fills nothing",
      {"common/a.cpp": GOOD.replace("DlgShowWarningWithText(ctx, NULL, STR_MSG_FOREIGN, file)", "DlgShowWarning(ctx, NULL, STR_MSG_FOREIGN)")}, 1,
      "common/a.cpp:7: string 10023, STR_MSG_FOREIGN, has a placeholder that DlgShowWarning"),
@@ -124,15 +149,50 @@ CASES = [
     ("a document-start text the text library lacks",
      dict(HELP, **{"modules/VX95H1us/strings.txt": 'string 15000 "a, b, c"\n'}), 1,
      "ui64/ui_tables.cpp: kDocStartTexts names string 15001, which modules/VX95H1us/strings.txt lacks or holds empty"),
-    ("no header", {"common/settings/string_ids.h": None}, 2, "lang_strings: cannot read"),
+    ("a key of the installed-options rule table a library lacks",
+     {"modules/VX95R1gm/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 143 "Paper Feed Unit (Tray 2)"\n', "")}, 1,
+     "string 143 (common/features/options_table_data.cpp: the key of a row of OptionRuleTable) is missing or empty in "
+     "modules/VX95R1gm/strings.txt"),
+    ("a string of the option-text table a library lacks",
+     {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 261 "Download as TrueType"\n', "")}, 1,
+     "string 261 (common/settings/resources/res_display.cpp: g_OptionTexts shows option 2284 through it) is missing or empty in "
+     "modules/VX95R1us/strings.txt"),
+    ("an option of a value map a library lacks, whatever model offers it",
+     {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('string 54 "Merge Print"\n', "")}, 1,
+     "string 54 (common/settings/tables/value_maps.cpp: IDS_PRINTTYPE_MARGE, an option of vdmPrnMethod in g_ValueMap_209) "
+     "is missing or empty in modules/VX95R1us/strings.txt"),
+    ("an option of a value map a library holds empty",
+     {"modules/VX95R1gm/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"Merge Print"', '""')}, 1,
+     "string 54 (common/settings/tables/value_maps.cpp: IDS_PRINTTYPE_MARGE, an option of vdmPrnMethod in g_ValueMap_209) "
+     "is missing or empty in modules/VX95R1gm/strings.txt"),
+    ("no installed-options rule table", {"common/features/options_table_data.cpp": None}, 1,
+     "the installed-options rule table OptionRuleTable is not in the driver's sources"),
+    ("a summary label naming the unit its value carries again",
+     {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"Printer memory: "', '"Printer memory (MB): "')}, 1,
+     'common/features/summary_lists.cpp: g_Page4032: label 13443 "Printer memory (MB): " of vdmPrinterMemory names the unit '
+     'MB that its value "256 MB" (string 609) carries again, in modules/VX95R1us/strings.txt'),
+    ("a summary label naming a unit its value does not carry",
+     {"modules/VX95R1us/strings.txt": (LIBRARY + OPTION_STRINGS).replace('"Printer memory: "', '"Printer memory (GB): "')}, 0,
+     None),
+    ("an empty text", {"modules/VX95R1us/strings.txt": LIBRARY + OPTION_STRINGS + 'string 13442 ""\n',
+                       "modules/VX95R1gm/strings.txt": LIBRARY + OPTION_STRINGS + 'string 13442 ""\n'}, 1,
+     "modules/VX95R1us/strings.txt: string 13442 is empty"),
+    ("a text empty on purpose", {"modules/VX95R1us/strings.txt": LIBRARY + OPTION_STRINGS + 'string 1202 ""\n',
+                                 "modules/VX95R1gm/strings.txt": LIBRARY + OPTION_STRINGS + 'string 1202 ""\n'}, 0, None),
+    ("a text listed as empty on purpose that has one",
+     {"modules/VX95R1us/strings.txt": LIBRARY + OPTION_STRINGS + 'string 1202 "Colour"\n',
+      "modules/VX95R1gm/strings.txt": LIBRARY + OPTION_STRINGS + 'string 1202 "Farbe"\n'}, 1,
+     "string 1202 has a text now: take it off EMPTY_ON_PURPOSE"),
+    ("no header", {"common/settings/resources/res_string_ids.h": None}, 2, "lang_strings: cannot read"),
 ]
 
 
 def build(top, changes):
     os.makedirs(os.path.join(top, "scripts"))
     shutil.copy(SCRIPT, os.path.join(top, "scripts", "lang_strings.py"))
-    files = {"modules/VX95R1us/strings.txt": LIBRARY, "modules/VX95R1gm/strings.txt": LIBRARY,
-             "common/settings/string_ids.h": HEADER, "common/a.cpp": GOOD}
+    files = {"modules/VX95R1us/strings.txt": LIBRARY + OPTION_STRINGS, "modules/VX95R1gm/strings.txt": LIBRARY + OPTION_STRINGS,
+             "common/settings/resources/res_string_ids.h": HEADER, "common/a.cpp": GOOD}
+    files.update(OPTION_TABLES)
     for path, table, columns in TABLES:
         files[path] = files.get(path, "") + table_text(table, columns, "STR_MSG_READ_ONLY")
     files.update(changes)

@@ -15,8 +15,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ALLOWED = os.path.join(HERE, "link_graph_allowed.txt")
 SOURCES = os.path.join(HERE, "..", "common")
 # The layers, lowest first: a folder may use what it or a folder before it defines.
-LAYERS = ["settings/tables", "description", "settings/base", "settings", "rules", "storage", "devcomm",
-          "features", "session", "install"]
+LAYERS = ["settings/tables", "description", "settings/base", "settings/context", "settings/items",
+          "settings/resources", "settings/paper", "settings/caps", "settings/devmode", "rules", "storage",
+          "devcomm", "features", "session", "install"]
 VARIANTS = ["vplxcommon_shared", "vplxcommon_ui", "vplxcommon_noui", "vplxcommon_gr"]
 
 

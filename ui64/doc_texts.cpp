@@ -9,7 +9,7 @@
 #include "ui_tables.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_files.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 // The library's path: the driver folder, the help file's name without folders, its extension

@@ -9,10 +9,10 @@
 #include "controls/ctl_buttons.h"
 #include "controls/ctl_common.h"
 #include "features/module_table.h"
-#include "settings/context.h"
-#include "settings/ui_services.h"
-#include "rules/desc_eval.h"
-#include "settings/dm_fields.h"
+#include "settings/context/context.h"
+#include "settings/context/context_pages.h"
+#include "rules/rule_eval.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "description/desc_image.h"
@@ -21,7 +21,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 
 static HMODULE g_UiModule;
 

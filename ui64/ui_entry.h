@@ -51,7 +51,7 @@ INT32 UiCheckQueue(UiQueue* q, UINT32 flags);
 
 // ---- device capabilities -------------------------------------------------------------------------
 DWORD UiDeviceCapabilities(HANDLE printer, LPCWSTR device, WORD index, PVOID output, const DEVMODEW* devmode);
-// The extent answers of DC_MINEXTENT and DC_MAXEXTENT: CapsGetPaperExtent (settings/caps_lists.h).
+// The extent answers of DC_MINEXTENT and DC_MAXEXTENT: CapsGetPaperExtent (settings/caps/caps_lists.h).
 // The DC_MEDIAREADY answer: the distinct papers loaded in the trays, their names (64
 // characters each) into names when given; -1 when no tray holds a paper.
 INT32 CapsMediaReady(DriverContext* ctx, LPWSTR names);

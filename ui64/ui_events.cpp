@@ -2,11 +2,11 @@
 // GDI tell the printer interface about documents and printers outside the property sheets.
 #include "ui_entry.h"
 #include "ui_jobform.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/reg_values.h"
 #include "install/inst_worker.h"
 #include "settings/base/loc_names.h"
@@ -18,9 +18,9 @@
 #include "devcomm/jobcred.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_directives.h"
+#include "install/inst_stamps.h"
 #include "settings/base/template_context.h"
 
 namespace {

@@ -1,15 +1,16 @@
 // The job-form check of the job query (see ui_jobform.h).
 #include "ui_jobform.h"
 #include <stddef.h>
-#include "settings/context.h"
-#include "settings/items.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_parse.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 enum {

@@ -1,7 +1,7 @@
 // Loading the description image of a print queue: the process-wide list of loaded images, the
 // cache file beside the data file (its path, freshness, size, seal and stamp tests, reading,
 // writing and deleting) and the version rules that decide whether a cache file may be used or
-// written. A driver context loads its image through DescLoadImage (settings/context_image.cpp).
+// written. A driver context loads its image through DescLoadImage (settings/context/context_image.cpp).
 //
 // A cache file is used only when it is not older than the data file, its length equals the
 // size in its header, its checksum is right, its stamp names the data file's present size and

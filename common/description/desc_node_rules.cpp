@@ -28,13 +28,13 @@ BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range)
     return TRUE;
 }
 
-const OptionConditionEntry* RuleGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node)
+const OptionConditionEntry* DescGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node)
 {
     const RuleSet* rules = DescImageNodeRules(image, node);
     return rules ? rules->options : NULL;
 }
 
-BOOL RuleNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue)
+BOOL DescNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue)
 {
     return DescFindOptionConditions(DescImageNodeRules(image, node), optionValue) != NULL;
 }
@@ -42,9 +42,9 @@ BOOL RuleNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* no
 static const ConditionProgram* RuleSetProgram(const RuleSet* r, UINT kind)
 {
     switch (kind) {
-    case RULE_PROGRAM_DISABLE: return r->disable;
-    case RULE_PROGRAM_GREY: return r->grey;
-    case RULE_PROGRAM_LOCK: return r->lock;
+    case DESC_PROGRAM_DISABLE: return r->disable;
+    case DESC_PROGRAM_GREY: return r->grey;
+    case DESC_PROGRAM_LOCK: return r->lock;
     }
     return NULL;
 }
@@ -52,14 +52,14 @@ static const ConditionProgram* RuleSetProgram(const RuleSet* r, UINT kind)
 static const ConditionProgram* EntryProgram(const OptionConditionEntry* e, UINT kind)
 {
     switch (kind) {
-    case RULE_PROGRAM_DISABLE: return e->disable;
-    case RULE_PROGRAM_GREY: return e->grey;
-    case RULE_PROGRAM_LOCK: return e->lock;
+    case DESC_PROGRAM_DISABLE: return e->disable;
+    case DESC_PROGRAM_GREY: return e->grey;
+    case DESC_PROGRAM_LOCK: return e->lock;
     }
     return NULL;
 }
 
-const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
+const ConditionProgram* DescGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
                                            UINT kind)
 {
     const RuleSet* rules = DescImageNodeRules(image, node);
@@ -69,7 +69,7 @@ const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const 
     return e ? EntryProgram(e, kind) : NULL;
 }
 
-INT32 RuleWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, RuleProgramVisitFn fn,
+INT32 DescWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, DescProgramVisitFn fn,
                            void* arg)
 {
     const RuleSet* rules = DescImageNodeRules(image, node);

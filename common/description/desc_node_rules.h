@@ -10,7 +10,7 @@ VPLX_BEGIN_DECLS
 const OptionConditionEntry* DescFindOptionConditions(const RuleSet* rules, UINT16 optionValue);
 
 // Programs of a rule set by the test they answer.
-enum { RULE_PROGRAM_DISABLE = 0, RULE_PROGRAM_GREY = 1, RULE_PROGRAM_LOCK = 2 };
+enum { DESC_PROGRAM_DISABLE = 0, DESC_PROGRAM_GREY = 1, DESC_PROGRAM_LOCK = 2 };
 
 // Numeric range of a Numeric node: the limits and the resource string number of its unit text
 // (the number written before the quoted list of the NumericValue line).
@@ -21,8 +21,8 @@ typedef struct _DescNumericRange {
     UINT16 unitTextId;
 } DescNumericRange;
 
-// Visitor of RuleWalkNodePrograms: non-zero stops the walk.
-typedef INT32 (*RuleProgramVisitFn)(const ConditionProgram* program, void* arg);
+// Visitor of DescWalkNodePrograms: non-zero stops the walk.
+typedef INT32 (*DescProgramVisitFn)(const ConditionProgram* program, void* arg);
 
 // The node's kind: the low byte of its type word (1 for the PickOne family, 2 PickMany,
 // 4 Boolean, 8 Numeric, 16 String); 0 for NULL.
@@ -34,16 +34,16 @@ BOOL DescGetNodeNumericRange(const FeatureNode* node, DescNumericRange* range);
 // (DescImageNodeRules: the rule area is checked at its first use); a rule area that failed its
 // check counts as none.
 // The first per-option condition entry of the node's rule set, or NULL.
-const OptionConditionEntry* RuleGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node);
+const OptionConditionEntry* DescGetNodeOptionConditions(const DescriptionImage* image, const FeatureNode* node);
 // TRUE when the node's rule set has an entry of its own for the option value.
-BOOL RuleNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue);
+BOOL DescNodeHasOptionEntry(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue);
 // The program the test of that kind evaluates: the rule set's own for option 0, else that of
 // the option's entry; NULL when there is none.
-const ConditionProgram* RuleGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
+const ConditionProgram* DescGetNodeProgram(const DescriptionImage* image, const FeatureNode* node, UINT16 optionValue,
                                            UINT kind);
 // Offers fn the rule set's own program of that kind and then that kind's program of every
 // per-option entry, in list order, skipping absent ones; the first non-zero answer ends the
 // walk and is the result (0 when none answered or the node has no rule set).
-INT32 RuleWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, RuleProgramVisitFn fn,
+INT32 DescWalkNodePrograms(const DescriptionImage* image, const FeatureNode* node, UINT kind, DescProgramVisitFn fn,
                            void* arg);
 VPLX_END_DECLS

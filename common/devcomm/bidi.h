@@ -6,11 +6,11 @@
 // module's entry table in a session record of its own on the caller's stack, so two threads that
 // query at the same time never share (or free) each other's table.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/static_tables.h"
 #include "devcomm/bidi_iface.h"
 #include "storage/bidi_cache.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // Modes of a query.
 #define BIDI_MODE_PROGRESS 0x1u  // show the progress dialog
@@ -19,7 +19,7 @@
 #define BIDI_MODE_FULL_PROGRESS 1u
 #define BIDI_MODE_FULL_SILENT 4u
 
-// Records of the feature-module events of a query (numbers: settings/event_ids.h).
+// Records of the feature-module events of a query (numbers: settings/context/context_event_ids.h).
 // Event 21's record: one 64-bit answer, which the print-type module sets to 1.
 typedef struct _BidiAnswerEvent {
     INT64 answer;
@@ -168,4 +168,9 @@ UINT32 BidiPickPreferredTray(const UINT32* candidates, UINT count);
 // options, memory, versions) and saves it as printer data (common/devcomm/bidi.h); 1 on success
 // or when bidi is switched off, 0 on failure (also when the printer cannot be asked).
 INT32 BidiQueryDeviceInfoSilent(DriverContext* ctx);
+
+// ---- the device-information INI ------------------------------------------------------------------------
+// Gives the device-information INI "VX00C171.ini" of the data directory the shared rights of
+// the data directory (a missing one is created with them, holding CR LF).
+void BidiCreateDeviceIni(DriverContext* ctx);
 VPLX_END_DECLS

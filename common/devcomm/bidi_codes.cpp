@@ -3,7 +3,7 @@
 // whose device code matches and yields 0 when none does.
 #include "devcomm/bidi.h"
 #include "settings/base/static_tables.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // The settings library's numbering of the code lists: 1-6 the tray columns, 7 the portrait
 // paper list, 8 the second paper list, 9 the media list.

@@ -5,20 +5,20 @@
 // text is read within its buffer and terminated, and a full decoding that fails puts the
 // printer-property items back as they were.
 #include "devcomm/bidi.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_store.h"
-#include "settings/base/inst_facts.h"
+#include "settings/base/env_queue.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "devcomm_state.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_parse.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // The largest answer the driver takes; a module that claims more is refused.
 #define BIDI_ANSWER_MAX_BYTES (1u << 20)

@@ -3,13 +3,13 @@
 // INI, the request and the outcome in the bidi state flags and the device-information cache.
 #include "devcomm/bidi.h"
 #include "settings/base/build_variant.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "devcomm_state.h"
 #include "devcomm/srv.h"
-#include "settings/devmode.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/language.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
@@ -17,9 +17,9 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
-#include "settings/language_code.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 // ---- neighbours --------------------------------------------------------------------------------------

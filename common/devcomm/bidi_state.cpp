@@ -5,20 +5,20 @@
 // cache; otherwise, and always on a connection, printer data counts.
 #include "devcomm/bidi.h"
 #include "storage/bidi_cache.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/env.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/base/inst_facts.h"
+#include "settings/base/env_queue.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/items/item_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -4,7 +4,7 @@
 // frees it (DevcommFreeState) and reaches its parts through JobCredGetBinding and
 // UserCodeGetProviderBinding.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "devcomm/jobcred_iface.h"
 
 // Binding of the job-credential library for one request (all zero while no library is

@@ -4,7 +4,7 @@
 // as printer data for install-time hand-over, the driver identity, the card-authentication
 // probe and the card-authentication request at the start of a document.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "storage/store_seams.h"
 #include "devcomm/jobcred_iface.h"
 #include "devcomm/devcomm_state.h"

@@ -3,13 +3,13 @@
 // JOBCRED_REQ_OPEN and JOBCRED_REQ_CLOSE) and freed when the request ends; mask requests walk
 // the field table in its order.
 #include "devcomm/jobcred.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 static const UINT16 s_VersionList[] = {JOBCRED_VERSION_517, 0};
 

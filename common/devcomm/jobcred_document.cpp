@@ -6,7 +6,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <winspool.h>
 
 LPVOID JobCredGetPrinterInfoAlloc(HANDLE printer, DWORD level) { return printer ? EnvGetPrinterInfo(printer, level) : NULL; }

@@ -8,17 +8,17 @@
 #include "devcomm/jobcred.h"
 #include <vector>
 #include "devcomm/usercode.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/devmode.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
-#include "settings/event_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/items/item_tables.h"
 
 enum {
     TEL_LINE_CHARS = 16,

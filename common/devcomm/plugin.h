@@ -9,7 +9,7 @@
 // the lists are outside input that anyone who can write the registry key or the INI could point
 // at any library of the machine.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <prsht.h>
 
 #define PLUGIN_CATEGORY_UI_CONTROL "UIControl"

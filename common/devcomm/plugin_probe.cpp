@@ -4,7 +4,7 @@
 // for the driver, the capability record the install worker writes, and the rule of where a plug-in
 // library may be loaded from.
 #include "plugin.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"

@@ -2,7 +2,7 @@
 // kept for the life of the sheet, released when the sheet goes (see plugin.h).
 #include "devcomm/plugin.h"
 #include "devcomm/devcomm_state.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"

@@ -8,9 +8,9 @@
 // lists is taken only when it is a plain file name, and a value is taken only with the size the
 // item has.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "devcomm/srv_iface.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 // Feature bit of road B (this build's road).
 #define SRV_FEATURE_BIT FEATURE_BIT_SERVER_SYNC

@@ -4,7 +4,7 @@
 // goes.
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -1,7 +1,7 @@
 // The server's devmode for a queue that a type-18 print server serves: fetched through the
 // print-server module for the devmode conversion.
 #include "devcomm/srv.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -7,11 +7,11 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "storage/prn_store.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
 #include "settings/tables/table_types.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include <strsafe.h>
 
 // Preset and quality lists read from the fetched user settings file.

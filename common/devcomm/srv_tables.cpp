@@ -2,7 +2,7 @@
 // the files every synchronisation fetches with the handler of each.
 #include "devcomm/srv.h"
 #include "settings/base/static_tables.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 static const SrvModuleRow s_Modules[] = {
     {FEATURE_BIT_SERVER_SYNC, SRV_MODULE_NAME, SRV_SWITCH_VALUE},

@@ -18,7 +18,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
@@ -26,11 +26,12 @@
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "settings/base/vsu_ini.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/uset_stage.h"
+#include "settings/items/item_blocks.h"
 #include <string>
 #include <vector>
 #include <strsafe.h>

@@ -2,16 +2,16 @@
 // data directory with its most-recently-used entry, and the outside user-code provider (the
 // provider and the INI writes run only with the user-code switch on).
 #include "devcomm/usercode.h"
-#include "settings/devmode.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -3,7 +3,7 @@
 // and the operations that write that file and ask the outside user-code provider, which are
 // built in behind the user-code build switch (TblSwitchOff, off in this system).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "devcomm/devcomm_state.h"
 
 #define USERCODE_INI_NAME TEXT("VX00C170.ini")

@@ -12,9 +12,9 @@
 // page text ("1,3-5,10") is checked and parsed into a sorted page list (cover_parse.cpp), the
 // list is merged into the table under the table's invariants (cover_merge.cpp), and every
 // refusal names the warning string the caller shows (a STR_WARN_CHAPTER_* of
-// settings/string_ids.h; without a user interface it is only reported).
+// settings/resources/res_string_ids.h; without a user interface it is only reported).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define PG_CHAPTER_RANGE_CHARS 16
 #define PG_CHAPTER_MAX_LIMIT 511  // entries of the table at most (the page list holds 512)

@@ -4,11 +4,11 @@
 // sorted by distinct pages, no page inside a page range, kind-0 entries on at most the tray
 // limit of distinct trays, and no print-2 entry on the tray of a print-1 entry.
 #include "cover_chapters.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/base/static_tables.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
 
 // The build switch that picks the other wording of the page-character warning.
 enum { FEATURE_BIT_ALT_CHAPTER_CHARS = 9 };

@@ -4,16 +4,16 @@
 // actions.
 #include "settings/base/build_variant.h"
 #include "cover_chapters.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "rules/item_actions.h"
+#include "rules/rule_item_actions.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "devcomm/bidi.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "settings/base/devmode_doc_state.h"
 
 enum {

@@ -4,7 +4,7 @@
 // many digits it has.
 #include "cover_chapters.h"
 #include <strsafe.h>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 
 enum { NUMBER_CAP = PG_CHAPTER_PAGE_LAST + 1 };
 

@@ -2,7 +2,7 @@
 // delete, clear, the used-tray recount and the compare of two tables.
 #include "cover_chapters.h"
 #include "options_tables.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"

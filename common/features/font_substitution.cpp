@@ -1,9 +1,9 @@
 // The font-substitution module's event without windows.
 #include "font_substitution.h"
-#include "settings/items.h"
-#include "settings/dm_fields.h"
-#include "settings/ui_services.h"
-#include "settings/event_ids.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/context/context_pages.h"
+#include "settings/context/context_event_ids.h"
 
 enum {
     CONTROL_FONT_DEFAULT = 2384,

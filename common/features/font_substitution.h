@@ -1,7 +1,7 @@
 // TrueType font substitution without windows: the control state of the substitution table's
 // default button.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Event 3 for control 2384: greyed while the settings edited are not the default settings, or

@@ -1,18 +1,18 @@
 // Administrator limits without windows: display copies, locked defaults and the "Lock" entries
 // of the preset and quality files.
 #include "limit_locks.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/base/reg_values.h"
 #include "storage/bundle_export.h"
-#include "settings/event_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/items/item_tables.h"
+#include "settings/caps/caps_resolutions.h"
 #include <strsafe.h>
 
 enum {

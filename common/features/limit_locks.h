@@ -8,7 +8,7 @@
 // inside the driver's folder or the user's own folder: a list entry that names any other file
 // (the user settings file is writable by every user) is skipped.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Whether lock upkeep may write a file: an absolute path without "." or ".." parts inside the

@@ -6,13 +6,14 @@
 // table (CtxModules(), settings/base/ctx_seams.h), which the session fills in.
 #include "features/module_table.h"
 #include "page_modules.h"
-#include "settings/items.h"
-#include "settings/ui_services.h"
-#include "settings/pjl_services.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/context/context_pages.h"
+#include "settings/items/item_pjl_table.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/context/context.h"
 
 // The rows in their fixed order; only the covers-and-chapters module keeps private data. The
 // builds without property sheets (the exchange and graphics libraries) give every row the one

@@ -3,7 +3,7 @@
 // (CtxModules(), settings/base/ctx_seams.h, filled by the session); the layers above and the user
 // interface call them by name.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define FEATURE_MODULE_COUNT 10
 enum {

@@ -1,7 +1,7 @@
 // Installed options without a window: rule lookups, the installed test, switching an option and
 // its requirements, and the tray slots of tray option codes.
 #include "options_tables.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 const OptRuleRow* OptFindRule(UINT32 key)
 {

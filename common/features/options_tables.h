@@ -1,7 +1,7 @@
 // Installed options: the rules of the installable-option check list and the tray key table that
 // maps a tray's option code to its slot among the 32 per-tray settings.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define OPT_TRAY_SLOTS 32  // per-tray settings exist for slots 0-31 only
 

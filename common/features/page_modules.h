@@ -2,7 +2,7 @@
 // their code lives in common/features/, one prefix per module, and links into every build of
 // the library.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Covers, slip sheets and chapters (features/cover_module.cpp).

@@ -1,6 +1,6 @@
 // The presets module's list edits, name searches, save decision and button states.
 #include "preset_module.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
@@ -8,12 +8,12 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 
 enum {
     KEY_CHARS = 40,

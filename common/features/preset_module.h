@@ -8,7 +8,7 @@
 // the preset snapshots, so that the next apply reads the files again. Names compare exactly
 // (case-sensitive).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define PG_PRESET_OPTION_NONE 118   // vdmPresetNo when no preset is current
 #define PG_PRESET_OPTION_FIRST 119  // the option value of entry 0

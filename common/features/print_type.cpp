@@ -1,14 +1,14 @@
 // The print-type module's query and events in the builds without windows.
 #include "print_type.h"
 #include "quality_profiles.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
-#include "settings/module_events.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context_event_records.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
 #include "devcomm/bidi.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
 

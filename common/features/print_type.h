@@ -2,7 +2,7 @@
 // the module answers for the device query, the value defaults, the colour-matching memory and
 // the control states that plug-ins take over.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Record of event 17: who wants the device query (a window, or 0) and the query's result.
 typedef struct _PgPrintTypeQueryEvent {

@@ -2,8 +2,8 @@
 // colour-balance and colour-matching dialogs shows for the adjustment object chosen (all
 // objects, text, line art or image), and the queries of the property sheet that re-bind them.
 #include "quality_profiles.h"
-#include "settings/items.h"
-#include "settings/ui_services.h"
+#include "settings/items/items.h"
+#include "settings/context/context_pages.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

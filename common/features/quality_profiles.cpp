@@ -1,19 +1,20 @@
 // The colour-profile list of the user settings file, the profile-file check, the computed
 // settings of the profile dialogs, and the quality module's callbacks without windows.
 #include "quality_profiles.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_catalogue.h"
-#include "settings/ui_services.h"
-#include "settings/event_ids.h"
-#include "settings/devmode_merge_flags.h"
+#include "settings/context/context_pages.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/devmode/devmode_merge_flags.h"
 #include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 enum {

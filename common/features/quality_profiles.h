@@ -9,7 +9,7 @@
 // dialogs (the profile name and path); every helper re-reads the file. "CmmMax" is clamped to
 // PG_QUALITY_PROFILE_LIMIT, the number of user-profile values the matching settings have.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define PG_QUALITY_PROFILE_LIMIT 16
 #define PG_QUALITY_PROFILE_FIRST_VALUE 200  // stored value of user profile 0

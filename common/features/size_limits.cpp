@@ -1,11 +1,11 @@
 // The size limits of custom paper sizes and of the size controls that edit them.
 #include "size_limits.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/template_context.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 enum {
     PAGE_FREE_SIZE = 1017,        // the ten stored sizes

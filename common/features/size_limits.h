@@ -1,9 +1,9 @@
 // Custom paper size without windows: the size limits of a tray and orientation and of the size
 // controls of the two custom-size pages.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/static_tables.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 VPLX_BEGIN_DECLS
 // Limits in dots (1/1200 inch) of the length (lengthFlag 1) or width of a custom size on a tray

@@ -2,16 +2,17 @@
 #include "size_module.h"
 #include "size_limits.h"
 #include "description/desc_node_rules.h"
-#include "settings/module_events.h"
-#include "settings/items.h"
-#include "settings/paper_items.h"
+#include "settings/context/context_event_records.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
 #include "features/module_table.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/ui_sheet_state.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/resources/res_display.h"
 
 enum {
     PAGE_FREE_SIZE = 1017,

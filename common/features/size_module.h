@@ -8,10 +8,10 @@
 // vdmPaperINCHLength / vdmPaperINCHWidth (0.01 inch) instead of the dots, so that switching the
 // unit back and forth does not drift by dot rounding; outside it the dots are the only size.
 #pragma once
-#include "settings/context.h"
-#include "settings/module_events.h"
+#include "settings/context/context.h"
+#include "settings/context/context_event_records.h"
 
-// The module answers the numeric controls' events (settings/module_events.h): 38-41, 43 and 55
+// The module answers the numeric controls' events (settings/context/context_event_records.h): 38-41, 43 and 55
 // with a CtlValueEvent (dots or display units), 51 (value: the flag that the control keeps
 // exactly what was typed), 46 with the range in dots, and 47 after a node's actions ran.
 

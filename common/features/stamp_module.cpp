@@ -1,7 +1,7 @@
 // The stamps module without windows: query 327 keeps the watermark list in step with the
 // current watermark.
 #include "features/page_modules.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -8,7 +8,7 @@
 // Lines are joined by CR LF; the text ends without a line break after its last entry, and a
 // text that comes within 256 characters of its capacity ends with "・・・・・etc".
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define PG_SUMMARY_CHARS 10240
 

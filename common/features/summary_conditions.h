@@ -1,7 +1,7 @@
 // The display conditions of the settings summary, as data: which settings must hold which values
 // for an entry of a label to be shown.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Labels first-last are shown only while the setting has the value (group 1), or only while
 // both settings have their values (group 2, second item 0 for one).

@@ -8,13 +8,13 @@
 #include "storage/prn_store.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/util.h"
 #include "install/inst_connection_copy.h"
 #include "storage/bundle_import.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 #include <strsafe.h>
 

@@ -1,6 +1,6 @@
 // The correction of a new connection's settings file copied from its server.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;

@@ -8,17 +8,17 @@
 #include "inst_sections.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_locale.h"
+#include "install/inst_csr.h"
+#include "install/inst_directives.h"
+#include "install/inst_locale.h"
 #include "storage/preset_install.h"
-#include "storage/inst_model_ini.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_model_ini.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE

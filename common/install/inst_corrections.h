@@ -1,6 +1,6 @@
 // The one-time corrections of stored settings and the migration of a renamed printer.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 

@@ -10,7 +10,7 @@
 #include "settings/base/language.h"
 #include "settings/base/util.h"
 #include "install/inst_locallow.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 #include <strsafe.h>
 

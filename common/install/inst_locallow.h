@@ -1,6 +1,6 @@
 // The move of the user's files to the LocalLow folder.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 

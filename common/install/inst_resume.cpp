@@ -6,11 +6,11 @@
 // an application and the tools do the same before they open a context, or refuse the printer;
 // so that a printer is, as a user sees it, either set up whole or not yet.
 #include "inst_worker.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include <winspool.h>
 
 static BOOL KnownType(INT32 type)

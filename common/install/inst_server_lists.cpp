@@ -10,8 +10,8 @@
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_stamps.h"
-#include "settings/driver_tables.h"
+#include "install/inst_stamps.h"
+#include "settings/items/item_tables.h"
 #include <winspool.h>
 #include <strsafe.h>
 

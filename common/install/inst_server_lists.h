@@ -2,7 +2,7 @@
 // road, and the second half of road B, run when a sheet or the document properties open on a
 // Terminal Server queue.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The second half of road B, when the install stamps allow it (the user's copy current, or a

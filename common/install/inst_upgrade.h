@@ -2,7 +2,7 @@
 // the spooler's printer handle and, where said, the queue's level-2 information; a NULL
 // information is fetched and freed inside.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;

@@ -14,16 +14,16 @@
 #include "devcomm/jobcred.h"
 #include "devcomm/plugin.h"
 #include "devcomm/usercode.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "devcomm/srv.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 #include "storage/store_seams.h"
-#include "settings/devmode.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_dirs.h"
@@ -33,19 +33,18 @@
 #include "storage/prn_store.h"
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
-#include "storage/item_codec.h"
-#include "settings/ui_services.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "settings/tables/item_ids.h"
-#include "settings/event_ids.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
-#include "storage/inst_locale.h"
-#include "storage/inst_model_db.h"
-#include "storage/inst_model_ini.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
+#include "install/inst_locale.h"
+#include "install/inst_model_db.h"
+#include "install/inst_model_ini.h"
+#include "settings/items/item_tables.h"
 #include <winspool.h>
 
 // The creation flags of the working context: the caller holds the mutex, no administrator check.
@@ -478,3 +477,5 @@ stopped:
     if (unfinished != ERROR_SUCCESS) SetLastError(unfinished);
     return 1;
 }
+
+void InstEmptyHook(DriverContext* ctx, INT32 number) {}

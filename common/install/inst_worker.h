@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+typedef struct _DriverContext DriverContext;  // settings/base/context_record.h
+
 // Install types (who asks).
 enum {
     INST_TYPE_DEFAULT_DEVMODE = 0,  // the driver default devmode of a local queue (with an out buffer)
@@ -75,4 +77,6 @@ BOOL InstWorkerCutReached(void);
 // directory, or when another queue of the machine keeps its data there; the walk removes links
 // without following them. 1 when it was removed.
 INT32 InstRemoveUnusedDefaultDataDir(HANDLE printer, LPCWSTR keep);
+// Does nothing (the install worker's and the dialog code's empty host hook).
+void InstEmptyHook(DriverContext* ctx, INT32 number);  // no caller: kept for the interface
 VPLX_END_DECLS

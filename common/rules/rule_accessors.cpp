@@ -6,7 +6,7 @@
 // as the context (a context taken from the context cache keeps its table and so its slots).
 // The template context is shared and never written: its reads are not cached.
 #include "rule_accessors.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/paper_codes.h"
 #include "rules/rule_sheet.h"

@@ -4,7 +4,7 @@
 // model code or machine id: automatic tray selection, paper size classes, the trays to look at,
 // and the codes of custom paper sizes.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "rule_state.h"
 
 // One descriptor slot of the work record per cached accessor. The item behind most slots is

@@ -1,10 +1,10 @@
 // The computed condition items 723-914: the value a condition program reads for each of them,
 // computed from the current settings by the finisher and tray rules. A replacement source may
 // be installed in their place (tests use it to count and steer the reads).
-#include "desc_eval.h"
+#include "rule_eval.h"
 #include "rule_finisher.h"
 #include "rule_sheet.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 static RuleFinishingConditionFn g_finishingSource;
 

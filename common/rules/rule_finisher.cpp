@@ -10,7 +10,7 @@
 #include "rule_finisher.h"
 #include <initializer_list>
 #include "rule_sheet.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/paper_codes.h"
 
 // ---- paper-size lists ---------------------------------------------------------------------------

@@ -2,10 +2,10 @@
 // (rule_option_lists.h).
 #include "rule_option_lists.h"
 #include "rule_values.h"
-#include "settings/items.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 

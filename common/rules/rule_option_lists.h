@@ -3,7 +3,7 @@
 // application interface and the device capabilities build on it), the values the rules enable,
 // whether the model offers an item at all, and whether a choice of an item's values is left.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Which options the walk keeps; 0 keeps every option.
 #define RULE_WALK_NOT_DISABLED 0x1  // leave out the options the rules disable

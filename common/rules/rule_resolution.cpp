@@ -11,11 +11,11 @@
 #include "rule_sheet.h"
 #include "rule_accessors.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/nup_codes.h"
-#include "settings/paper_items.h"
-#include "settings/ui_services.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nup_codes.h"
+#include "settings/paper/paper_items.h"
 #include "rules/rule_resolution.h"
+#include "settings/caps/caps_resolutions.h"
 
 enum {
     FULL_RESOLUTION_LIMIT = 600,  // up to this resolution every page fits

@@ -1,6 +1,6 @@
 // The resolution cap the paper rules put on the context's settings.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The cap to apply to the resolution (mode 0).

@@ -3,7 +3,7 @@
 // separator-sheet trays, and the administrator's locked defaults.
 #include "rule_sheet.h"
 #include "rule_accessors.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 // N-up layouts that put two pages side by side and so turn the sheet.
 static BOOL IsTurningNupType(UINT32 t) { return (t >= 1 && t <= 18) || (t >= 161 && t <= 164) || t == 129 || t == 130; }

@@ -1,10 +1,10 @@
 // Facts about the sheet that comes out of the printer, computed from the current settings:
 // the computed condition items of the finisher and tray rules and the building blocks that
 // other parts of the library call directly. The value of a computed condition item is
-// RuleGetFinishingConditionValue (desc_eval.h).
+// RuleGetFinishingConditionValue (rule_eval.h).
 #pragma once
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 
 // Bin codes (dmDefaultSource values) of the paper sources.

@@ -1,9 +1,9 @@
 // The rules' record of a driver context: made with the context, freed with it, and found by
 // every rule that keeps something per context (the value stack, the cached accessor rows).
 #include "rule_state.h"
-#include "desc_eval.h"
+#include "rule_eval.h"
 #include "description/desc_services.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/template_context.h"
 

@@ -3,7 +3,7 @@
 // the rules make it (RuleCreateState, at context creation) and free it (RuleFreeState), and
 // nothing outside the rules and their tests reads it.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 enum {
     RULE_STATE_STACK_VALUES = 256,     // values of the evaluator's stack

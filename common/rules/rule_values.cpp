@@ -2,8 +2,8 @@
 // hold under the current settings, narrowed by the administrator's locks; the condition-chain
 // walk shared with the PJL engine; and the collate capability built on them.
 #include "rule_values.h"
-#include "desc_lookup.h"
-#include "settings/items.h"
+#include "rule_lookup.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 
 static const LockOverrideRow s_LockOverrides[] = {

@@ -3,10 +3,10 @@
 // locks rather than by the description file's option rules; and the condition chains of that
 // table.
 #pragma once
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/pjl_services.h"
+#include "settings/items/item_pjl_table.h"
 
 // When a feature's lock item is set, only the value held in the locked-value item can be
 // chosen (a feature item of 0 stands for a lock that guards no listed feature).

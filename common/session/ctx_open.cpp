@@ -4,17 +4,17 @@
 // install-time settings still pending, and the release into the context caches.
 #include "ctx_open.h"
 #include "session_seams.h"
-#include "settings/context_internal.h"
-#include "settings/items.h"
+#include "settings/context/context_internal.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/devmode_doc_state.h"
 #include "settings/base/storage_state.h"
 #include "settings/base/ui_sheet_state.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "storage/device_state.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_fonts.h"
@@ -22,19 +22,21 @@
 #include "devcomm/devcomm_state.h"
 #include "devcomm/jobcred.h"
 #include "storage/store_seams.h"
-#include "settings/desc_hooks.h"
-#include "settings/devmode.h"
+#include "settings/context/context_hooks.h"
+#include "settings/devmode/devmode.h"
 #include "session/devmode_merge.h"
 #include "session/devmode_public.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_image.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_state.h"
-#include "rules/item_actions.h"
+#include "rules/rule_item_actions.h"
 #include "settings/base/env.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/base/template_context.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 #include <winspool.h>
 
 static void CtxDestroyNow(DriverContext* ctx, BOOL keepFonts);
@@ -306,7 +308,7 @@ DriverContext* CtxCreate(CtxOpenRequest request)
 #endif
         // The installed units are known now: what needs a unit the printer has not (any more)
         // is off before anyone reads the settings.
-        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) ItemRunInstallableUnitActions(ctx);
+        if (ok && (mode == CTX_MODE_FULL || (flags & CTX_FLAG_LOAD_STORED))) RuleRunInstallableUnitActions(ctx);
         // "Every context that loads its printer data reads these values [the lock values] into
         // the locked settings": a page, a status read or a settings summary of a context that no
         // devmode was merged into yet shows what every job of the queue prints, not the unlocked
@@ -437,7 +439,9 @@ DriverContext* CtxDestroy(DriverContext* ctx, UINT16 how)
         // library's unload is then freed there without a library being freed under the loader's
         // lock.
         ResFreeModules(ctx);
-        DriverContext* victim = CtxCacheRelease(ctx, how);
+        // A context whose vdmQuirewell has bit 0 set is never cached.
+        BOOL uncached = (ItemGetStoredValueById(ctx, ITEM_vdmQuirewell, NULL) & 1) != 0;
+        DriverContext* victim = uncached ? ctx : CtxCacheRelease(ctx, how);
         if (victim) CtxDestroyNow(victim, FALSE);
     } else {
         CtxDestroyNow(ctx, TRUE);

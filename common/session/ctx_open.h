@@ -1,8 +1,8 @@
 // Creating, opening and closing driver contexts: the clone of the template with its own
 // tables and work record, the bound description and the stored settings; the release into the
-// context caches (settings/context_cache.cpp) or the destruction at once.
+// context caches (settings/context/context_cache.cpp) or the destruction at once.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // What a context is opened for. Only the printer and the kind are needed; every other field
 // left out is 0: the second handle (none), the creation flags (CTX_FLAG_* and a creation mode,

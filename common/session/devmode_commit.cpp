@@ -5,17 +5,17 @@
 // copied into the caller's output devmode. Failures of the spooler, of the job-credential
 // library and of the saves do not stop a commit.
 #include "devmode_commit.h"
-#include "settings/devmode_convert.h"
+#include "settings/devmode/devmode_convert.h"
 #include <winspool.h>
 #include "devcomm/jobcred.h"
 #include "devcomm/usercode.h"
-#include "settings/devmode.h"
-#include "settings/devmode_common.h"
-#include "settings/devmode_copy.h"
-#include "settings/devmode_derived.h"
-#include "settings/devmode_merge_flags.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_common.h"
+#include "settings/devmode/devmode_copy.h"
+#include "settings/devmode/devmode_derived.h"
+#include "settings/devmode/devmode_merge_flags.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
@@ -23,12 +23,13 @@
 #include "storage/prn_fonts.h"
 #include "storage/prn_store.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/ui_services.h"
-#include "settings/dlg_messages.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/ui_sheet_state.h"
 #include "rules/rule_values.h"
 #include "settings/base/template_context.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
+#include "settings/items/item_blocks.h"
 
 enum {
     PAGE_ADVANCED = 4019,                 // VPD_IDD_ADVANCED

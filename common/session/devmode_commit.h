@@ -5,7 +5,7 @@
 // copied into the caller's output devmode. Failures of the spooler, of the job-credential
 // library and of the saves do not stop a commit.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The commit when the user applies either property sheet: the settings saved (DmCommitSheet),

@@ -4,9 +4,9 @@
 // the merge loads. The merge's flags are devmode_merge_flags.h; the public fields taken one by
 // one are devmode_public.h; the derived fields it refreshes, devmode_derived.h.
 #pragma once
-#include "settings/context.h"
-#include "settings/devmode_layout.h"
-#include "settings/devmode_merge_flags.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode_layout.h"
+#include "settings/devmode/devmode_merge_flags.h"
 
 // ---- what the merge asks of other parts of the driver -----------------------------------------------
 // Outside parts that the merge calls at fixed steps. A member left NULL means the part is not

@@ -1,7 +1,7 @@
 // The public fields of an incoming devmode taken into the context's devmode one by one, each
 // checked against the model description, and the fields an administrator's lock holds.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The public-field merge: the fields incoming's dmFields names, each checked against the

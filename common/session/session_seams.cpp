@@ -7,12 +7,12 @@
 #include "devcomm/srv.h"
 #include "devcomm/bidi.h"
 #include "features/module_table.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "rules/desc_paper.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "rules/rule_paper.h"
 #include "rules/rule_sheet.h"
 #include "rules/rule_values.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "storage/preset_list.h"
 #include "storage/prn_store.h"
@@ -21,7 +21,8 @@
 #include "storage/storage_vsu_load.h"
 #include "session/devmode_merge.h"
 #include "features/size_limits.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_string_hooks.h"
 
 static const CtxRuleHooks kRules = {
     .nodeForItem = DescGetNodeForItem,
@@ -42,6 +43,7 @@ static const CtxStoreHooks kStore = {
 static const CtxDevcommHooks kDevcomm = {
     .isServerConnectionType17 = InstIsServerConnectionType17,
     .queryDeviceInfoSilent = BidiQueryDeviceInfoSilent,
+    .createDeviceIni = BidiCreateDeviceIni,
 };
 static const CtxModuleHooks kModules = {
     .moduleTable = TblGetFeatureModuleTable,
@@ -58,6 +60,8 @@ static const StoreDevcommHooks kStoreDevcomm = {
     .jobCredNotify = JobCredNotify,
     .pullPrinterData = SrvPullPrinterData,
 };
+// A text item is set from a resource string of the context's language library.
+static const ItemStringHooks kItemStrings = {.loadString = ResLoadStringMemo};
 // A plain setting-file load ends with the devmode merge.
 static const VsuSessionHooks kVsuSession = {.merge = DmMerge};
 
@@ -67,6 +71,7 @@ void SessionInstallSeams(void)
     CtxSetStoreHooks(&kStore);
     CtxSetDevcommHooks(&kDevcomm);
     CtxSetModuleHooks(&kModules);
+    ItemSetStringHooks(&kItemStrings);
     StoreSetDevcommHooks(&kStoreDevcomm);
     VsuSetSessionHooks(&kVsuSession);
     ResSetSizeLimits(PgSizeFreeSizeLimits);  // the custom sizes' limits that their texts are clamped into

@@ -1,7 +1,7 @@
 // The start of the driver's layers: installs the tables through which the settings library and
 // the storage layer reach the layers above them (settings/base/ctx_seams.h, storage/store_seams.h).
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Fills every table with the functions of the rules, storage, printer communication, the

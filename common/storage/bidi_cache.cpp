@@ -4,10 +4,10 @@
 // data. Printer communication (devcomm/bidi_state.cpp) decides when they change; the stored
 // device state and the setting-file load read and clear them.
 #include "storage/bidi_cache.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/env.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"

@@ -2,7 +2,7 @@
 // data directory's "VX00C171.ini", one section per printer): what the stored device state and
 // the setting-file load read of them, and what printer communication writes.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // ---- the bidi state flags (printer data; 1 success) ------------------------------------------------

@@ -11,10 +11,10 @@
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/util.h"
-#include "inst_private.h"
+#include "store_ini.h"
 #include "storage/bundle_check.h"
-#include "storage/inst_directives.h"
 #include "storage/preset_install.h"
+#include "store_default_vsu.h"
 #include <strsafe.h>
 
 enum {
@@ -80,9 +80,9 @@ static BOOL ParseCount(LPCWSTR text, UINT* count)
 // A listed name expanded the way the installation expands it.
 static BOOL Expand(LPWSTR path, DriverContext* ctx)
 {
-    const InstListOps* ops = InstGetListOps();
+    const PresetListOps* ops = PresetGetListOps();
     if (ops->expandFilePath) return ops->expandFilePath(path, MAX_PATH, ctx);
-    return InstExpandPlainPath(path) && PathHasShortExt(path);
+    return StoreExpandPlainPath(path) && PathHasShortExt(path);
 }
 
 // The folder of a path exists (a member is written there when its container carries it).
@@ -146,7 +146,7 @@ static BOOL CheckList(const BundleList* list, const WCHAR* section, LPCWSTR lang
     if (Value(section, key, text, NAME_CHARS) && text[0]) {
         WCHAR path[MAX_PATH];
         lstrcpynW(path, text, MAX_PATH);
-        InstCompleteDriverPath(path, MAX_PATH, ctx, NULL);
+        StoreCompleteDriverPath(path, MAX_PATH, ctx, NULL);
         container = PathFileExists(path) ? VsuReadFileText(path, 0) : NULL;
         if (!container)
             return Refuse(reason, capacity, TEXT("the container %s of its %ss is missing or cannot be read"), text,

@@ -1,7 +1,7 @@
 // Whether a settings bundle is whole enough to install from (bundle_check.cpp), and the record
 // a refused bundle leaves in the printer's data.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The printer data value (REG_SZ) that names the last bundle an installation refused and why:
 // "<bundle path>: <reason>". Written when a bundle is refused, deleted when the installation of

@@ -9,10 +9,9 @@
 // member i "V<next code><i>.vsq" (entry digits 0-9, then A, B, ...).
 #include <winspool.h>
 #include "storage/bundle_export.h"
-#include "storage/inst_directives.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
@@ -22,10 +21,11 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/static_tables.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "inst_private.h"
-#include "settings/event_ids.h"
+#include "store_ini.h"
+#include "settings/context/context_event_ids.h"
+#include "store_default_vsu.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
@@ -169,7 +169,7 @@ static BOOL ListNamesFolder(LPCWSTR mark, LPCWSTR folder)
     WCHAR list[MAX_PATH], bundle[MAX_PATH], named[MAX_PATH];
     if (!IniGetString(kMarkSection, TEXT("List"), TEXT(""), list, MAX_PATH, mark) || !list[0] || !PathFileExists(list))
         return FALSE;
-    if (!IniGetString(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) ||
+    if (!IniGetString(TEXT("ScenarioInstallData"), STORE_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) ||
         !FolderOf(bundle, named))
         return FALSE;
     return lstrcmpiW(named, folder) == 0;
@@ -233,7 +233,7 @@ BOOL BundleMakeExportPath(LPCWSTR savedPath, LPWSTR out, DriverContext* ctx)
     StringCchPrintfW(folder, ARRAYSIZE(folder), TEXT("%s\\%s%s"), dir, stamp, base);
     // Two bundles in the same second get folders of their own.
     int len = lstrlenW(folder);
-    for (int n = 1; InstIsDirectory(folder) || PathFileExists(folder); n++) {
+    for (int n = 1; StoreIsDirectory(folder) || PathFileExists(folder); n++) {
         if (n > MAX_COLLISIONS) return FALSE;
         folder[len] = 0;
         WCHAR suffix[8];
@@ -274,7 +274,7 @@ static BOOL OpenExport(ExportState* s, LPCWSTR savedPath, LPCWSTR bundlePath, Dr
     s->lang = UsetGetLanguageSection(ctx);
     s->userIni = LocGetUserIniPath(ctx);
     s->printer = LocGetPrinterName(ctx);
-    if (!s->lang || !s->lang[0] || !s->userIni || !InstHasDrive(s->userIni) || !s->printer || !s->printer[0]) return FALSE;
+    if (!s->lang || !s->lang[0] || !s->userIni || !StoreHasDrive(s->userIni) || !s->printer || !s->printer[0]) return FALSE;
     if (!CodeOf(bundlePath, s->code)) return FALSE;
     lstrcpynW(s->nextCode, s->code, BUNDLE_CODE_CHARS + 1);
     BundleIncrementBase36(s->nextCode);
@@ -453,7 +453,7 @@ static BOOL WriteFileListTo(const ExportState* s, LPCWSTR list)
     INT32 qualities = ListCount(s, TEXT("QualityCount"));
     WCHAR key[32], member[MAX_PATH];
     if (!IniWriteString(kSection, TEXT("ZANDOVPLXDriverFileList"), TEXT("1"), list) ||
-        !IniWriteString(kSection, INST_KEY_DEFAULT_VSU, s->bundle, list))
+        !IniWriteString(kSection, STORE_KEY_DEFAULT_VSU, s->bundle, list))
         return FALSE;
     INT32 n = 1;
     for (INT32 i = 0; i < presets + qualities; i++) {
@@ -538,14 +538,14 @@ static BOOL IsExportedBundle(LPCWSTR bundle)
     int start = end - 1;
     while (start >= 0 && bundle[start] != '\\') start--;
     if (start < 5) return FALSE;
-    return InstHasPrefixNoCase(bundle + start - 5, TEXT("\\vplx\\"));
+    return StoreHasPrefixNoCase(bundle + start - 5, TEXT("\\vplx\\"));
 }
 
 INT32 BundleDeleteByList(LPCWSTR savedPath)
 {
     WCHAR list[MAX_PATH], bundle[MAX_PATH];
     if (!BundleListFilePath(savedPath, list) || !PathFileExists(list)) return 1;
-    if (IniGetString(TEXT("ScenarioInstallData"), INST_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) &&
+    if (IniGetString(TEXT("ScenarioInstallData"), STORE_KEY_DEFAULT_VSU, TEXT(""), bundle, MAX_PATH, list) &&
         PathFileExists(bundle) && IsExportedBundle(bundle))
         BundleDeleteFolder(bundle);
     PathDeleteFile(list);

@@ -1,7 +1,7 @@
 // Settings bundles: the names of a bundle set, its export from a printer's settings and lists,
 // and its deletion by the list file beside the saved setting file.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 #define BUNDLE_CODE_CHARS 6
 

@@ -7,14 +7,14 @@
 #include <winspool.h>
 #include "storage/bundle_import.h"
 #include "settings/base/loc_names.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
 #include <strsafe.h>

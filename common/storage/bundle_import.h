@@ -1,6 +1,6 @@
 // Settings bundles read back: the settings, custom sizes and watermarks of a bundle set.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Reading a bundle's lists the way the user settings file's are read, the section name lent to

@@ -4,7 +4,7 @@
 // (The item store itself, the names, directories and paths are the storage layer's,
 // common/storage.)
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // PrnDataLoadItems -1 on the context's queue; then, unless the devmode is in server-client mode

@@ -7,10 +7,10 @@
 #include "storage/fn_flags.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <strsafe.h>
 
 enum {

@@ -3,7 +3,7 @@
 // values land in items 1169-1184 (wdmSpecial1-16); value i is read only while feature bit
 // i - 1 of the build is set. Every failure ends in 0 values; nothing is reported.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Items 1169-1184 (wdmSpecial1-16) from the user-information file that the model INI's

@@ -4,13 +4,14 @@
 #include <windows.h>
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "storage/freesize_list.h"
+#include "settings/items/item_blocks.h"
 
 // The user settings file as the slots are saved: from the context's printer and driver records.
 static LPCWSTR SlotFile(DriverContext* ctx)

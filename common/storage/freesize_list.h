@@ -1,6 +1,6 @@
 // The user's custom paper sizes list: its saves and re-saves.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Items 915-919 into the section of the user settings file (VsuSaveFile with VSU_CUSTOM_SIZE), then

@@ -1,6 +1,6 @@
 // Edits of a list section of the user settings file, and the new setting file of a list entry.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Every change of a list (append, delete, move, name, count) reads the section whole, changes it
 // in memory and writes it back in one section write, with the named mutex held from the read to

@@ -11,7 +11,7 @@
 // The file is outside input: every key is read bounded, the text walked within its length, and
 // a model without the rule or node never withholds a preset.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 

@@ -10,6 +10,7 @@
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "storage/preset_files.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 enum {

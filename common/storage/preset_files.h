@@ -1,6 +1,6 @@
 // The user copies of shipped preset and quality files and the names the install lists give them.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 enum {
     INI_KEY_TEXT_CHARS = 260,           // a value read by IniReadKeyChecked

@@ -16,7 +16,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "inst_private.h"
+#include "store_ini.h"
 #include "storage/preset_files.h"
 #include "storage/preset_install.h"
 #include "storage/preset_save.h"
@@ -55,27 +55,27 @@ static INT32 AppendQualityEntry(LPCWSTR file, LPCWSTR name, DriverContext* ctx)
 
 static void ClearQualityEntries(DriverContext* ctx) { UsetClearQualityList(ctx); }
 
-// (The listed names keep the plain expansion, InstExpandPlainPath, until the install code
+// (The listed names keep the plain expansion, StoreExpandPlainPath, until the install code
 // chooses the per-user redirection of PresetExpandFilePath.)
-static const InstListOps s_DefaultListOps = {
+static const PresetListOps s_DefaultListOps = {
     NULL, CopyUserCopy, AppendPresetEntry, ClearPresetEntries, AppendQualityEntry, ClearQualityEntries};
-static InstListOps g_ListOps = s_DefaultListOps;
+static PresetListOps g_ListOps = s_DefaultListOps;
 
-InstListOps InstSetListOps(const InstListOps* ops)
+PresetListOps PresetSetListOps(const PresetListOps* ops)
 {
-    InstListOps old = g_ListOps;
+    PresetListOps old = g_ListOps;
     g_ListOps = ops ? *ops : s_DefaultListOps;
     return old;
 }
 
-const InstListOps* InstGetListOps(void) { return &g_ListOps; }
+const PresetListOps* PresetGetListOps(void) { return &g_ListOps; }
 
 // The listed name expanded to a usable file path (without the list code's expansion: the
 // %windir%/%sysdir% prefixes without per-user redirection).
 static BOOL ExpandListed(LPWSTR path, DriverContext* ctx)
 {
     if (g_ListOps.expandFilePath) return g_ListOps.expandFilePath(path, MAX_PATH, ctx);
-    return InstExpandPlainPath(path) && PathHasShortExt(path);
+    return StoreExpandPlainPath(path) && PathHasShortExt(path);
 }
 
 static void CopyFile(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext* ctx)
@@ -87,13 +87,13 @@ static void CopyFile(LPCWSTR target, LPCWSTR source, UINT32 flags, DriverContext
 static BOOL HasPrinterHeader(LPCWSTR file, DriverContext* ctx)
 {
     LPCWSTR section = LocGetPrinterName(ctx);
-    return section && section[0] && InstKeyPresent(file, section, TEXT("VsuVersion"));
+    return section && section[0] && StoreKeyPresent(file, section, TEXT("VsuVersion"));
 }
 
 static BOOL UserIniIsAbsolute(DriverContext* ctx)
 {
     LPCWSTR ini = LocGetUserIniPath(ctx);
-    return InstHasDrive(ini);
+    return StoreHasDrive(ini);
 }
 
 BOOL PresetIsListed(LPCWSTR userCopy, INT32 count, const PresetListRow* rows, INT32* index)
@@ -189,7 +189,7 @@ INT32 PresetInstallFromList(LPCWSTR listFile, LPCWSTR section, UINT32 flags, Dri
         if (flags & PRESET_INST_INSTALL) InstallFile(shipped, userCopy, flags, COPY_REBUILD, ctx);
         if (flags & PRESET_INST_DELETE_COPY) PathDeleteFile(userCopy);
     }
-    if (flags & PRESET_INST_BATCH) InstWriteKeyIfChanged(listFile, section, TEXT("DrvInstPresetDone"), TEXT("1"));
+    if (flags & PRESET_INST_BATCH) StoreWriteKeyIfChanged(listFile, section, TEXT("DrvInstPresetDone"), TEXT("1"));
     return 1;
 }
 
@@ -229,7 +229,7 @@ INT32 InstInstallQualityFiles(LPCWSTR listFile, LPCWSTR section, UINT32 flags, D
         if (flags & PRESET_INST_DELETE_COPY) PathDeleteFile(userCopy);
     }
     if ((flags & PRESET_INST_BATCH) && result)
-        InstWriteKeyIfChanged(listFile, section, TEXT("DrvInstQualityDone"), TEXT("1"));
+        StoreWriteKeyIfChanged(listFile, section, TEXT("DrvInstQualityDone"), TEXT("1"));
     return result;
 }
 

@@ -1,6 +1,6 @@
 // The installation of listed preset and quality files.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Flags of the installation of listed preset files (PresetInstallFromList).
 #define PRESET_INST_APPEND 0x1u        // append to the user's list (emptied first unless below)
@@ -17,7 +17,7 @@
 // The file-level operations that the preset and quality file code provides and the
 // installation calls: each may be NULL (the step then does not run; without expandFilePath a
 // listed name's %windir%/%sysdir% prefix is expanded without per-user redirection).
-typedef struct _InstListOps {
+typedef struct _PresetListOps {
     // %windir%/%sysdir% prefixes expanded in place (per-user redirection: mode 1); 1 when the
     // result is a usable file path.
     BOOL (*expandFilePath)(LPWSTR path, UINT capacity, DriverContext* ctx);
@@ -31,7 +31,7 @@ typedef struct _InstListOps {
     INT32 (*appendQuality)(LPCWSTR file, LPCWSTR name, DriverContext* ctx);
     // Sets "QualityCount" to 0.
     void (*clearQualityList)(DriverContext* ctx);
-} InstListOps;
+} PresetListOps;
 
 // A row of the user's existing preset list, as the refresh reads it.
 typedef struct _PresetListRow {
@@ -46,8 +46,8 @@ static_assert(sizeof(PresetListRow) == 3094, "PresetListRow: 3,094 bytes");
 VPLX_BEGIN_DECLS
 // Installs the operations (NULL: the per-user list operations) and returns
 // the previous ones.
-InstListOps InstSetListOps(const InstListOps* ops);
-const InstListOps* InstGetListOps(void);
+PresetListOps PresetSetListOps(const PresetListOps* ops);
+const PresetListOps* PresetGetListOps(void);
 
 // The quality files listed in the section (flags above); the last file's result, 1 when no
 // file needed work, 0 for a user settings file path that is not absolute.

@@ -15,17 +15,16 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
-#include "settings/ui_services.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/base/build_variant.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/storage_state.h"
 #include "storage/preset_save.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,

@@ -7,7 +7,7 @@
 // items (state bits 0x0C or 0xC0); restoring one sets or clears only the bits of bit items, so
 // that other items sharing their word stay as they are.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Capacity of the preset list.
 #define PRESET_LIST_MAX 16

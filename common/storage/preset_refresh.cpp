@@ -18,20 +18,20 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/dm_fields.h"
-#include "rules/desc_lookup.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "rules/rule_lookup.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
-#include "inst_private.h"
-#include "storage/inst_directives.h"
+#include "store_ini.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
+#include "store_default_vsu.h"
 #include <strsafe.h>
 
 enum {
@@ -112,7 +112,7 @@ INT32 PresetRefreshRun(DriverContext* ctx, INT32 mode)
         UtilFreeGlobal(shipped);
         return 0;
     }
-    const InstListOps* ops = InstGetListOps();
+    const PresetListOps* ops = PresetGetListOps();
     INT32 result = 1;
     for (UINT u = 1; u <= listed && result; u++) {
         WCHAR key[32];
@@ -120,7 +120,7 @@ INT32 PresetRefreshRun(DriverContext* ctx, INT32 mode)
         BOOL ok = IniGetString(lang, key, TEXT(""), shipped[u - 1], 260, defaultFile) > 0;
         if (ok)
             ok = ops->expandFilePath ? ops->expandFilePath(shipped[u - 1], MAX_PATH, ctx)
-                                     : InstExpandPlainPath(shipped[u - 1]) && PathHasShortExt(shipped[u - 1]);
+                                     : StoreExpandPlainPath(shipped[u - 1]) && PathHasShortExt(shipped[u - 1]);
         if (!ok) result = 0;
     }
     INT32 count = result ? ReadRows(ctx, rows) : 0;
@@ -159,7 +159,7 @@ INT32 PresetRefreshStep(DriverContext* ctx, INT32 mode)
     if (!ctx || !TblIsBuildSwitchOn(BUILD_SWITCH_PRESET_REFRESH)) return 1;
     LPCWSTR user = LocGetUserIniPath(ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
-    if (!user || !InstHasDrive(user) || !section || !section[0]) return 1;
+    if (!user || !StoreHasDrive(user) || !section || !section[0]) return 1;
     UINT packDone = IniGetInt(section, TEXT("PackInstallDone"), 0, user) & 0xFF;
     UINT refreshed = IniGetInt(section, TEXT("PresetRefresh"), 0, user) & 0xFF;
     if (mode == PRESET_REFRESH_MODE_DEVICE && packDone == 1) return 1;

@@ -1,6 +1,6 @@
 // The one-time refresh of the user's preset list.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Modes: the document sheets open (0), after the device sheets were applied and other forced
 // calls (1), the device sheets open (2).

@@ -11,11 +11,12 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
+#include "settings/items/item_blocks.h"
 #include <strsafe.h>
 
 enum {

@@ -1,6 +1,6 @@
 // Saving and re-saving the user's presets, and adding entries to the preset list.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // With flag 0x40 the user copy must be offered (PresetOfferedReason), else nothing is added; an
 // empty or missing name becomes "NoName"; then PgPresetAppendEntry. 1 (0 only for a NULL copy or

@@ -18,13 +18,13 @@
 #include "storage/prn_fonts.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/base/build_variant.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <strsafe.h>
 
 enum {

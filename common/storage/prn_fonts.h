@@ -11,7 +11,7 @@
 // count goes before its rows: the current table's "FontTableNum", then its rows and
 // "LastFontTableNum"; the default table's "DefFontTableNum", its rows and "DefFontTableNum" again.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Printer data: "DeviceFontNum"/"OptionFontNum" (2 bytes) and "DeviceFont"/"OptionFont" (count x

@@ -19,16 +19,16 @@
 #include "storage/prn_fonts.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_select.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "storage/fn_flags.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/items/item_tables.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,

@@ -14,7 +14,7 @@
 // edit): every read goes through the item codec, which never writes past an item; a combined
 // value of the wrong size is not trusted and is rebuilt from the per-item values.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Where a row is stored: section-2 rows of store kind 1 as printer data of the queue named by the

@@ -1,6 +1,6 @@
 // The user's quality list: its entries, saves and re-saves.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "storage/list_edit.h"
 
 VPLX_BEGIN_DECLS

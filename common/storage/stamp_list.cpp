@@ -12,11 +12,12 @@
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
 #include "storage/stamp_list.h"
 #include "storage/uset_stage.h"
+#include "settings/items/item_blocks.h"
 
 enum {
     SECTION_CHARS = 40,

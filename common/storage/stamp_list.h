@@ -1,6 +1,6 @@
 // The user's watermark list: its saves, re-saves and the model's watermarks.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 enum { USET_STAMP_SCRATCH = 256 };  // the watermark entry saved without touching the count
 

@@ -11,11 +11,11 @@
 #include "storage/storage_lock_data.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
-#include "settings/dm_fields.h"
-#include "settings/ui_services.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
+#include "settings/caps/caps_resolutions.h"
 
 enum {
     QUERY_INIT_LOCK_INFO = 312,  // the administrator-limit module copies the locked values

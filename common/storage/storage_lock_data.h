@@ -8,7 +8,7 @@
 // never opens every lock. The stored default settings are a whole value block whose list-pointer
 // slots would be addresses of another process: they are stored as zeros and cleared on load.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // How a locked resolution applies: 0 a list of choices, 1 a numeric value, -1 not usable.

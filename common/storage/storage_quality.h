@@ -1,7 +1,7 @@
 // The user's quality sets and watermarks kept in the per-user settings file: the list entries
 // "QualityList%d" (a setting file) with their names, and the watermark sections "Stamp%d%s".
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The section of the per-user lists in the user settings file: the printer name.

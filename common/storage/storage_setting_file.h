@@ -8,7 +8,7 @@
 // bounded buffer and is cut to its item. A write collects the section in a buffer that grows
 // as needed and replaces the whole section with one profile call.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // One section, read (VSU_READ) or written (VSU_WRITE), without the mutex. Status 0 first; a

@@ -2,7 +2,7 @@
 // the model's, and the step-wise conversion of older settings of the same generation through
 // the description's conversion rule set.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 

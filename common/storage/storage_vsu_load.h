@@ -7,7 +7,7 @@
 // The section is chosen through the context's printer-name field; it is swapped only while the
 // mutex is held and always put back before a load or save returns.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Transfer flags.

@@ -5,14 +5,14 @@
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_setting_file.h"
 #include "storage/storage_vsu_props.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "storage/inst_directives.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
+#include "store_default_vsu.h"
 
 enum {
     NAME_CHARS = 261,
@@ -238,7 +238,7 @@ INT32 VsuWriteDefaultVsuPrinterItems(DriverContext* ctx)
 {
     WCHAR file[MAX_PATH], section[NAME_CHARS];
     if (!ctx || !InstModelGetDefaultVsu(file, ctx) || !file[0]) return 1;
-    InstCompleteDriverPath(file, MAX_PATH, ctx, NULL);
+    StoreCompleteDriverPath(file, MAX_PATH, ctx, NULL);
     LPCWSTR language = UsetGetLanguageSection(ctx);
     lstrcpynW(section, language ? language : TEXT(""), NAME_CHARS);
     IniSanitizeSectionName(section);

@@ -2,7 +2,7 @@
 // "VPLXPrnSection" (of a setting file, or of the data directory's side file "VX00C172.txt"
 // that every plain save refreshes), and the side file's preset section "VPLXVsdSection".
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The printer-property side: the data directory's "VX00C172.txt" (MAX_PATH characters).

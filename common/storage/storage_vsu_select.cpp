@@ -8,14 +8,14 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/build_variant.h"
-#include "settings/dlg_messages.h"
-#include "settings/items.h"
+#include "settings/resources/res_messages.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
 
 enum {
     SUBSET_PRESET = 0xC,

@@ -3,7 +3,7 @@
 // transfer in the order they are made, and the administrator-lock check that refuses a file
 // whose locked settings differ from the current ones before any item is read.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // The row a transfer with these flags takes for row `row` at position `index` of the walk (the

@@ -5,7 +5,7 @@
 // name: settings/base/seam_guard.h); a release build, like the install memo's empty entry, answers
 // as a driver without job credentials, print server or install memo: nothing done, 0.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct _ServerModuleState;
 

@@ -13,17 +13,17 @@
 #include "storage/storage_setting_file.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
-#include "storage/item_codec.h"
+#include "storage/prn_item_codec.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/vsu_ini.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/item_validate.h"
-#include "settings/dm_fields.h"
+#include "settings/items/items.h"
+#include "settings/items/item_validate.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <strsafe.h>
 
 enum {
@@ -257,5 +257,3 @@ INT32 CtxNotifyLoadDeferredItems(DriverContext* ctx)
     CtxBroadcastEvent(ctx, EVENT_LOAD_DEFERRED, &value);
     return (INT32)value;
 }
-
-void InstEmptyHook(DriverContext* ctx, INT32 number) {}

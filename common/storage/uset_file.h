@@ -6,7 +6,7 @@
 // codec (strict numbers, bounded texts) and every value read is validated against the model
 // before it becomes the lock default data.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 enum { USET_VSU_NAME_CHARS = 1025 };
@@ -37,7 +37,4 @@ INT32 UsetLoadChapterLimits(DriverContext* ctx);
 
 // Event 12 with a value slot preset to 1; the value the feature modules leave in it.
 INT32 CtxNotifyLoadDeferredItems(DriverContext* ctx);
-
-// Does nothing (the install worker's and the dialog code's empty host hook).
-void InstEmptyHook(DriverContext* ctx, INT32 number);  // no caller: kept for the interface
 VPLX_END_DECLS

@@ -1,6 +1,6 @@
 // A change of the user settings file made on a private copy of it.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Begin takes the named mutex and makes a private copy of the context's user settings file
 // (VsuStageName); until End the context's user settings file is that copy, so every write of the

@@ -3,8 +3,8 @@
 // and text checked before it is followed: a block that fails is rejected (and its file deleted),
 // never used.
 #include "image_fixture.h"
-#include "rules/desc_eval.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_eval.h"
+#include "rules/rule_option_tests.h"
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -486,7 +486,7 @@ TEST_F(CorruptCacheTest, RuleAreaRefusedAtFirstUseIsRebuiltAtTheNextLoad)
         EXPECT_EQ(DescGetOptionCount(8, &ctx), 0);
         for (const FeatureNode* n = image->header.firstNode; n; n = n->next) {
             EXPECT_EQ(RuleIsOptionDisabled(n, 0, &ctx), 0u);
-            EXPECT_EQ(RuleGetNodeOptionConditions(image, n), nullptr);
+            EXPECT_EQ(DescGetNodeOptionConditions(image, n), nullptr);
         }
         // The same image from the list would be refused again: the next load replaces it.
         DescriptionImage* again = DescLoadImageFromFile(data, u"9.00", &report);

@@ -4,7 +4,7 @@
 #include "image_fixture.h"
 #include <winspool.h>
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "description/desc_rules.h"
 #include "session/ctx_open.h"
 

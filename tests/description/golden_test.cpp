@@ -1,10 +1,9 @@
 // Golden dump of the parse of a small fixture holding one feature of every type, a variant,
 // an Identity node, duplicate and unknown options, a quoted value over two lines, font lists
-// and dropped lines. Set VPLX_UPDATE_GOLDEN=1 to rewrite the expected dump after a reviewed
-// change.
+// and dropped lines. The expected dump is written by hand from the description file's rules:
+// fixtures/golden.md gives, for every line of it, the fixture line and the rule it follows.
+// Nothing writes it from the parser's output.
 #include "desc_fixture.h"
-#include <cstdlib>
-#include <fstream>
 
 class GoldenTest : public DescTest {};
 
@@ -14,13 +13,9 @@ TEST_F(GoldenTest, FixtureDumpMatches)
     ASSERT_FALSE(input.empty());
     ParsePtr p = ParseText(input);
     ASSERT_TRUE(p);
-    std::string dump = Dump(p.get());
-    const std::string goldenPath = VPLX_FIXTURE_DIR "/golden.dump";
-    if (getenv("VPLX_UPDATE_GOLDEN")) {
-        std::ofstream(goldenPath, std::ios::binary) << dump;
-        GTEST_SKIP() << "golden dump rewritten";
-    }
-    EXPECT_EQ(dump, ReadFile(goldenPath));
+    const std::string want = ReadFile(VPLX_FIXTURE_DIR "/golden.dump");
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(Dump(p.get()), want);
 }
 
 // The same file with Windows line ends gives the same records.

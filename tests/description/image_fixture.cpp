@@ -15,7 +15,7 @@ void ImageTest::SetUp()
 void ImageTest::TearDown()
 {
     DescFreeAllCachedImages();
-    DescSetRuleTests(nullptr);
+    RuleSetActiveNodeTests(nullptr);
     RulesTest::TearDown();
 }
 
@@ -97,6 +97,7 @@ bool ImageTest::SetWriteTime(LPCWSTR winPath, UINT64 time)
 
 #include <winspool.h>
 #include "settings/base/env.h"
+#include "settings/items/item_blocks.h"
 
 void ModelPrinterTest::SetUp()
 {

@@ -7,7 +7,7 @@
 #include "rules_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_image_kinds.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 
 struct ImageDeleter {
     void operator()(DescriptionImage* image) const { DescFreeImage(image); }

@@ -2,10 +2,10 @@
 // defaults, options and their count, active nodes, printable areas and paper sizes, papers by
 // size, font lists and the language resource library.
 #include "image_fixture.h"
-#include "settings/items.h"
-#include "rules/desc_eval.h"
+#include "settings/items/items.h"
+#include "rules/rule_eval.h"
 #include "session/ctx_open.h"
-#include "rules/desc_lookup.h"
+#include "rules/rule_lookup.h"
 
 static UINT16 Code(const char* valueName)
 {
@@ -183,8 +183,8 @@ TEST_F(LookupTest, ActiveNodeIsTheFirstOfTheItemThatPassesItsRules)
     const UINT16 item = ItemOf("VPD_IDC_CMM_EDIT_NAME");
     ASSERT_EQ(item, ItemOf("VPD_IDC_CMM_EDIT_NAME2"));
     const UINT16 first = Key("VPD_IDC_CMM_EDIT_NAME"), second = Key("VPD_IDC_CMM_EDIT_NAME2");
-    DescRuleTests tests = {FakeDisabled, FakeGreyed};
-    DescSetRuleTests(&tests);
+    RuleActiveNodeTests tests = {FakeDisabled, FakeGreyed};
+    RuleSetActiveNodeTests(&tests);
     struct Case {
         UINT16 disabled, greyed;
         UINT32 tests;
@@ -349,8 +349,8 @@ TEST_F(ContextLookupTest, FreeSizeFieldsAreLookedUpWithTheFreeSizeTypeSet)
     ASSERT_TRUE(image);
     ctx_->image = image.get();
     ASSERT_TRUE(ItemSetStoredValueById(ctx_, 1019, 3, NULL));
-    DescRuleTests tests = {FreeSizeDisabled, NULL};
-    DescSetRuleTests(&tests);
+    RuleActiveNodeTests tests = {FreeSizeDisabled, NULL};
+    RuleSetActiveNodeTests(&tests);
     g_sawFreeSizeType = -1;
     FeatureNode* node = DescGetNodeForItem(340, ctx_);
     ASSERT_NE(node, nullptr);

@@ -2,17 +2,17 @@
 // devmode's and in the slots' view, the document paper and the output paper.
 #include "image_fixture.h"
 #include <string>
-#include "settings/items.h"
-#include "settings/paper_items.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/build_variant.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
-#include "rules/desc_paper.h"
+#include "rules/rule_paper.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Command strings and header templates: the golden dump of a fixture with every rule and
-// template form, and the edge cases of template text. Set VPLX_UPDATE_GOLDEN=1 to rewrite the
-// expected dump after a reviewed change.
+// template form, and the edge cases of template text. The expected dump is written by hand
+// from the description file's rules: fixtures/rules.md gives, for every line of it, the
+// fixture line and the rule it follows, and marks the lines where this driver keeps a rule of
+// its own. Nothing writes it from the parser's output.
 #include "rules_fixture.h"
-#include <cstdlib>
-#include <fstream>
 #include "settings/tables/name_tables.h"
 
 class TemplatesTest : public RulesTest {
@@ -32,13 +32,9 @@ TEST_F(TemplatesTest, GoldenDump)
     ASSERT_FALSE(input.empty());
     ParsePtr p = Parse(input);
     ASSERT_TRUE(p);
-    std::string dump = Dump(p.get());
-    const std::string goldenPath = VPLX_FIXTURE_DIR "/rules.dump";
-    if (getenv("VPLX_UPDATE_GOLDEN")) {
-        std::ofstream(goldenPath, std::ios::binary) << dump;
-        GTEST_SKIP() << "golden dump rewritten";
-    }
-    EXPECT_EQ(dump, ReadFile(goldenPath));
+    const std::string want = ReadFile(VPLX_FIXTURE_DIR "/rules.dump");
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(Dump(p.get()), want);
 }
 
 TEST_F(TemplatesTest, FixtureTrees)

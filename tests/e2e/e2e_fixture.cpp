@@ -3,7 +3,7 @@
 #include "description/desc_image.h"
 #include "driver_install.h"
 #include "crlf_lines.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/env.h"
 #include <winspool.h>
 #include <fstream>

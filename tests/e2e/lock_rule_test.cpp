@@ -10,7 +10,7 @@
 #include "api_record_layouts.h"
 #include "api_status_ids.h"
 #include "e2e_fixture.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/tables/name_tables.h"
 #include "settings/tables/table_types.h"
 #include <algorithm>

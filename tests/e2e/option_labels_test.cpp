@@ -7,12 +7,12 @@
 // around it ("Sort type") or the label above it ("Adjust the colours of:"), without the colon.
 #include "e2e_fixture.h"
 #include "option_words.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 

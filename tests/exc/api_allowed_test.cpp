@@ -3,8 +3,8 @@
 #include "exc_fixture.h"
 #include <string.h>
 #include "api_allowed.h"
-#include "settings/item_validate.h"
-#include "settings/items.h"
+#include "settings/items/item_validate.h"
+#include "settings/items/items.h"
 
 // The application library lets an application always choose the API's quality slot and the
 // "as set before" colour mode, whatever the model's rules say about them.

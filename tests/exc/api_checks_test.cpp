@@ -6,8 +6,8 @@
 #include "api_checks.h"
 #include "api_jobcode.h"
 #include "api_tables.h"
-#include "settings/api_services.h"
-#include "settings/items.h"
+#include "settings/context/context_api.h"
+#include "settings/items/items.h"
 
 namespace {
 

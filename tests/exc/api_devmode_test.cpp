@@ -5,8 +5,8 @@
 #include <string.h>
 #include <vector>
 #include "api_devmode.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/devmode_doc_state.h"
 

@@ -5,7 +5,7 @@
 #include <string.h>
 #include "api_jobcode.h"
 #include "api_jobfields.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

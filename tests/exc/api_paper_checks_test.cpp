@@ -10,11 +10,11 @@
 #include "api_status.h"
 #include "api_status_int.h"
 #include "api_tables.h"
-#include "settings/item_validate.h"
+#include "settings/items/item_validate.h"
 #include "exc_tables.h"
-#include "rules/desc_eval.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "rules/rule_eval.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

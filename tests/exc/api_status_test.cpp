@@ -15,8 +15,8 @@
 #include "api_queue.h"
 #include "api_tables.h"
 #include "exc_tables.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -26,9 +26,9 @@
 #include "storage/storage_quality.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
-#include "settings/item_validate.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_validate.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 
 namespace {

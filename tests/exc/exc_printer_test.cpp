@@ -4,8 +4,8 @@
 #include "api_devmode.h"
 #include <string.h>
 #include "exc_printer.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"

@@ -5,8 +5,8 @@
 #include <string.h>
 #include <fstream>
 #include <sstream>
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "vplxplat_test.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "api_status.h"
 #include "api_status_int.h"
 #include "install/inst_worker.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 
 class ShippedApiTest : public ExcTest {

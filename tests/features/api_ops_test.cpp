@@ -5,14 +5,15 @@
 #include "exc_tables.h"
 #include "features/cover_chapters.h"
 #include "features/quality_profiles.h"
-#include "settings/ui_services.h"
-#include "settings/api_services.h"
+#include "settings/context/context_pages.h"
+#include "settings/context/context_api.h"
 #include "settings/base/loc_names.h"
 #include "features/page_modules.h"
-#include "settings/pjl_services.h"
-#include "settings/dm_fields.h"
-#include "settings/event_ids.h"
+#include "settings/items/item_pjl_table.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/context/context_event_ids.h"
 #include "features/module_table.h"
+#include "settings/context/context.h"
 
 namespace {
 

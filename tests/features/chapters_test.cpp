@@ -7,9 +7,9 @@
 #include "settings/base/util.h"
 #include "devcomm/bidi.h"
 #include "storage/storage_vsu_load.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "description/desc_image_kinds.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "features/module_table.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include "exc_fixture.h"
 #include <string>
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 
 class FeatureTest : public ExcTest {
 public:

@@ -7,8 +7,9 @@
 #include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 #include "session/ctx_open.h"
-#include "settings/driver_tables.h"
-#include "settings/items.h"
+#include "settings/items/item_tables.h"
+#include "settings/items/items.h"
+#include "settings/caps/caps_resolutions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_select.h"
 #include "storage/storage_quality.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 namespace {
 

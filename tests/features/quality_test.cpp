@@ -11,11 +11,11 @@
 #include "storage/storage_vsu_load.h"
 #include "storage/uset_file.h"
 #include "settings/base/loc_dirs.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "profile_header.h"
 #include "features/module_table.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 namespace {
 

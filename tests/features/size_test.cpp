@@ -2,8 +2,8 @@
 // the size controls of the two custom-size pages.
 #include "feature_fixture.h"
 #include "features/size_limits.h"
-#include "settings/ui_services.h"
-#include "settings/driver_tables.h"
+#include "settings/context/context_pages.h"
+#include "settings/items/item_tables.h"
 
 namespace {
 

@@ -1,15 +1,18 @@
-// The settings summary: golden texts of the four summary lists under three settings, and the
-// display conditions and line rules one by one. Strings come from a provider that writes "<id>",
-// so a text shows which labels and option strings it chose.
+// The settings summary: the display conditions and line rules one by one, through a string
+// provider that writes "<id>" for every string, so that a text shows which labels and option
+// strings it chose; then the summaries as the user reads them, with the model's own language
+// libraries: the texts of the four summary lists under three settings (golden files, one
+// summary line a file line), and the German library's lines of the same summaries.
 #include "feature_fixture.h"
 #include <fstream>
 #include <sstream>
 #include "features/summary.h"
 #include "features/options_tables.h"
-#include "settings/ui_services.h"
-#include "settings/res_strings.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_strings.h"
 #include "description/desc_parse.h"
 #include "description/desc_node_rules.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 
@@ -26,6 +29,22 @@ std::string Narrow(const std::u16string& s)
 {
     std::string r;
     for (char16_t c : s) r += c < 0x80 ? (char)c : '~';
+    return r;
+}
+
+std::string Utf8(const std::u16string& s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); i++) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) r += (char)c;
+        else if (c < 0x800) r += {(char)(0xC0 | c >> 6), (char)(0x80 | (c & 0x3F))};
+        else if (c < 0x10000) r += {(char)(0xE0 | c >> 12), (char)(0x80 | (c >> 6 & 0x3F)), (char)(0x80 | (c & 0x3F))};
+        else
+            r += {(char)(0xF0 | c >> 18), (char)(0x80 | (c >> 12 & 0x3F)), (char)(0x80 | (c >> 6 & 0x3F)),
+                  (char)(0x80 | (c & 0x3F))};
+    }
     return r;
 }
 
@@ -68,75 +87,13 @@ public:
             Set(ITEM_vdmWmKind, 2);
             Set(ITEM_vdmColorMatching, 0);
             Set(ITEM_vdmFuncSelectCopyProtect, 1);
-            Set(ITEM_vdmPrnMethod, 9);
+            Set(ITEM_vdmPrnMethod, 8);  // hold print, one of the print types the model offers
+            // The paper feed unit, as the installed-options page writes the model's entry for it.
             Set(ITEM_vdmSourceOptionType1Step, 1);
-            Set(ITEM_vdm1StepOptionNum, 1);
+            Set(ITEM_vdm1StepOptionNum, 2);
         }
     }
 };
-
-// Check of the golden texts against the rules they follow, for every line whose value changed
-// when the switches without a node and the settings with a value map but no node got their texts
-// (file: line numbers). No other line of these files changed then.
-//
-// A shown entry writes its label, then the value setting's display text when the switch is 1 (or
-// there is no switch), else the switch's display text; the display text of an on/off setting is
-// string 370 for on and 371 for off. None of the switches below has a node in the shipped model,
-// whose description leaves them out, so each shows the on or off text of its value (its default
-// 0, the description default of a setting without a node; 1 where Apply sets it):
-//   <1041><370> page numbers on in settings 1 and 2: 1007_1:40 1007_2:33 4032_1:46 4032_2:38
-//   <1042><371> 1007_1:43 1007_2:36 4032_1:49 4032_2:41
-//   <13040><371> 1007_0:18 1007_1:57 1007_2:66 4032_0:26 4032_1:63 4032_2:71
-//   copy protection on in setting 2, its switches off (13167's own switch off, so its text rather
-//   than the tile mask's): <13166> 1007_2:48 4032_2:54, <13167> 1007_2:49 4032_2:53, <13179>
-//   1007_2:50 4032_2:55, <13176> 1007_2:58 4032_2:63, <13177> 1007_2:59 4032_2:64, <13174>
-//   1007_2:60 4032_2:65, <13175> 1007_2:61 4032_2:66, each <371>
-//   <1101>, <1102>, <13182>, <1106>, <13041> each <371>: 1020_n:4,5,6,10,16 (n = 0, 1, 2),
-//   4032_0:62,63,64,68,74 4032_1:99,100,101,105,111 4032_2:108,109,110,114,120
-//   <1137><371> (the three per-object revision switches): 1020_0 and 1020_2:36,48,60 1020_1:38,51,64
-//   <13462><371> the same on 4032: 4032_0:93,105,117 4032_1:130,142,154 4032_2:139,151,163
-//   <13421>, <13422>, <13424>, <13451>, <13458> each <371>: 4032_0:38,39,40,49,53
-//   4032_1:75,76,77,86,90 4032_2:83,84,85,95,99
-// A list setting shows the string of its option: the stored value turns into the option code of
-// its value map, the code passes the option-text table, and that string id is loaded. The settings
-// below have a value map but no node; they show the string the same way (the text for a node's
-// absence is ours to choose, and this is the text a list node would give):
-//   <243><96> text/line/image matching 0 = option 96 "IDS_MATCHING_NONE": 1020_0 and 1020_2:33,45,57
-//   4032_0:90,102,114 4032_2:136,148,160 (hidden in setting 1, where matching is on)
-//   <245><99> colour mode 0 = option 99 "IDS_GRAY_K": 1020_n:35,47,59 (n = 0, 2) 1020_1:37,50,63
-//   4032_0:92,104,116 4032_1:129,141,153 4032_2:138,150,162
-//   <1125><427> ICM intent 0 = option 427 "IDS_ICM_INTENT_GRAPHIC": 1020_1:35,48,61
-//   <13410><13468> interface mode 0 = option 2515, shown as string 13468 (row 2515 -> 13468):
-//   4032_0:29 4032_1:66 4032_2:74
-//   <13418><92> load sharing 0 = option 2669, shown as string 92 (row 2669 -> 92): 4032_0:36
-//   4032_1:73 4032_2:81
-// A value its map does not offer shows string 96, the text of an unknown value (the one the
-// watermark kind and number show for a kind they do not know):
-//   <244><96> per-object screening 0 (the map offers 258-260, 262-263, 512-515): 1020_n:34,46,58
-//   (n = 0, 2) 1020_1:36,49,62 4032_0:91,103,115 4032_1:128,140,152 4032_2:137,149,161
-//   <1201><96> the second N-up line, the page order 0 (the map lists 0 as not offered): 1007_1:17
-//   1007_2:17 4032_1:22 4032_2:25
-TEST_F(Summary, GoldenTextsOfTheFourListsUnderThreeSettings)
-{
-    const char* update = getenv("VPLX_UPDATE_GOLDEN");
-    for (int setting = 0; setting < 3; setting++) {
-        Apply(setting);
-        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++) {
-            std::string name = "summary_" + std::to_string(l->pageId) + "_" + std::to_string(setting) + ".txt";
-            std::string path = std::string(VPLX_FIXTURE_DIR) + "/" + name;
-            std::string text = Text(l);
-            if (update && *update) {
-                std::ofstream(path, std::ios::binary) << text;
-                continue;
-            }
-            std::ifstream in(path, std::ios::binary);
-            ASSERT_TRUE(in.good()) << path;
-            std::stringstream want;
-            want << in.rdbuf();
-            EXPECT_EQ(text, want.str()) << name;
-        }
-    }
-}
 
 TEST_F(Summary, MatchingEntriesFollowTheMatchingSwitchAndTheEnvironment)
 {
@@ -324,6 +281,47 @@ public:
         ResLoadString(ctx_, id, buf, 1025, TRUE);
         return Narrow(std::u16string(buf));
     }
+    std::u16string LabelText(UINT16 id)
+    {
+        WCHAR buf[1025] = {0};
+        ResLoadString(ctx_, id, buf, 1025, TRUE);
+        return std::u16string(buf);
+    }
+    std::u16string Wide(const PgSummaryList* list)
+    {
+        std::u16string buf((size_t)PG_SUMMARY_CHARS, u'\0');
+        INT32 n = PgSummaryBuildText(ctx_, list, buf.data(), PG_SUMMARY_CHARS);
+        EXPECT_GE(n, 0);
+        buf.resize(n > 0 ? (size_t)n : 0);
+        return buf;
+    }
+    // The summary one line a line, as the golden files hold it: each CR LF between two lines
+    // becomes a line end, and the last line ends with one too.
+    std::string Lines(const PgSummaryList* list)
+    {
+        std::string text = Utf8(Wide(list)), lines;
+        for (size_t at = 0; at < text.size(); at++) {
+            if (text.compare(at, 2, "\r\n") == 0) {
+                lines += '\n';
+                at++;
+                continue;
+            }
+            EXPECT_TRUE(text[at] != '\r' && text[at] != '\n') << "a lone line break in:\n" << text;
+            lines += text[at];
+        }
+        return lines + '\n';
+    }
+    // The lines of a text whose every line ends with a line end ("(no line end)" for a last
+    // line without one).
+    static std::vector<std::string> Split(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(text.substr(at, end - at));
+        if (at < text.size()) lines.push_back(text.substr(at) + "(no line end)");
+        return lines;
+    }
     UINT16 SymbolOf(UINT16 item) { return item ? (UINT16)ItemFindById(ctx_, item)->symbolId : 0; }
     // The kind of node the shown setting has (0: none).
     UINT16 KindOf(UINT16 item)
@@ -416,7 +414,7 @@ TEST_F(ShippedSummary, EveryLineShowsTheNameOfItsValue)
 }
 
 // The status page's summary under the defaults, in the English library's words, as its list
-// and display conditions give it: the list opens 1136 output side, 240 resolution, 241 edge
+// and display conditions give it: the list opens 1136 colour matching in the printer, 240 resolution, 241 edge
 // smoothing, then "1101/vdmCharBlack/-, 1102/vdmAutoCorrectPhoto/-, 13182/vdmQualityFuncEnhanceBOLD/-"
 // (13182 shown for the environment 1 or 2), each switch's on/off text ("Off": the model gives none
 // of the three a node, and each holds its default 0); "1106/vdmColorProcess/-, 1107/-/-" writes the
@@ -467,6 +465,102 @@ TEST_F(ShippedSummary, LinesComposedFromTheModelAndItsStrings)
     std::string value;
     ASSERT_TRUE(Value({244, 0, ITEM_wdmDitherTypeText}, &value));
     EXPECT_EQ(value, "Photo");
+}
+
+// The summaries as the user reads them, with the English library the shipped printer loads, on
+// the shipped model, under three settings (Apply): the model's defaults; every summary's
+// switches on (cover and slip sheets, N-up, text watermark, header and footer with page numbers,
+// binding margin shifted right and up, independent scaling, colour matching by the printer
+// driver's profiles in Windows 2000 or later); then an image watermark, colour matching off, copy
+// protection, hold print and the paper feed unit. Each file holds one summary line a line;
+// every line ends with a line end, and a summary whose last entry is hidden ends with an empty
+// line (the break of its last written line). The lines follow these rules:
+// - the entries of a summary come in the order of its list; an entry writes its label (the label
+//   carries its own separator, "Colour: ") and then the value's display text while its switch is
+//   on (or it has no switch), else the switch's own text; an entry with neither writes its label
+//   alone ("Colour planes", "Text", an empty line for the spacer label);
+// - display text: a listed option shows its option's string (the option code, through the
+//   option-text table where it has a row: the TrueType choice 2286 shows string 263); an on/off
+//   setting shows "On" or "Off", and so does a switch the model gives no node of its own; a
+//   number shows its digits (lengths in dots: no page of the user interface was built); a text
+//   setting its text (the header font and the copy protection font "Arial", the default face;
+//   the driver version "9.00"); a setting with a value map but no node the string of its
+//   option, or "None" (string 96) for a value its map does not offer (screening 0, page order
+//   0); the watermark's name is the text of the name control of its kind (empty here);
+// - an entry is hidden while its settings do not apply: the cover, slip-sheet and media lines
+//   without their sheet, the N-up, watermark, header and footer, margin and copy protection lines
+//   while their function is off, the watermark lines of the other kind, the binding margin's
+//   across/down line of the other directions, the per-object matching lines ("Matching") while
+//   colour matching is on and the profile lines ("Profile type", "Intent") while it is off or the
+//   system is older, the print type's own lines (user id, document name) for the other print
+//   types, the stored, hold, save and print-and-save switches while no hard disk is installed
+//   (their rule), the companion program's line while it is not registered;
+// - the version page leaves an empty line for each empty version text; the limitation status
+//   page lists the installed options under their label, one a line (the paper feed unit, the
+//   memory).
+TEST_F(ShippedSummary, TheFourListsUnderThreeSettingsReadAsTheirGoldenTexts)
+{
+    for (int setting = 0; setting < 3; setting++) {
+        Apply(setting);
+        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++) {
+            std::string name = "summary_" + std::to_string(l->pageId) + "_" + std::to_string(setting) + ".txt";
+            std::ifstream in(std::string(VPLX_FIXTURE_DIR) + "/" + name, std::ios::binary);
+            ASSERT_TRUE(in.good()) << name;
+            std::stringstream file;
+            file << in.rdbuf();
+            std::vector<std::string> want = Split(file.str()), got = Split(Lines(l));
+            for (size_t i = 0; i < want.size() || i < got.size(); i++)
+                EXPECT_EQ(i < got.size() ? got[i] : "(no line)", i < want.size() ? want[i] : "(no line)")
+                    << name << ":" << i + 1;
+        }
+    }
+}
+
+// The German library for the four summaries under the same three settings: every line the
+// English library writes is written in German too, with a label of its own where the English
+// line has one; no line is empty where the English one is not and none shows an option's number
+// ("is not string-ID").
+TEST_F(ShippedSummary, TheGermanSummariesHaveEveryLineInGerman)
+{
+    // The German library beside the English one in the printer's driver folder.
+    WCHAR dir[MAX_PATH];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterDriverDirectoryW(NULL, NULL, 1, (LPBYTE)dir, sizeof dir, &needed));
+    std::u16string from = std::u16string(dir) + u"\\VX95R1gm.DLL", to = DriverDir() + u"VX95R1gm.DLL";
+    ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << GetLastError();
+    DriverContext* english = ctx_;
+    DriverContext* german = OpenContext();
+    ASSERT_NE(german, nullptr);
+    ASSERT_TRUE(ItemSetStoredValueById(german, ITEM_vdmLanguageID, 4, NULL));  // German
+    ResFreeModules(german);
+    for (int setting = 0; setting < 3; setting++) {
+        ctx_ = english;
+        Apply(setting);
+        ctx_ = german;
+        Apply(setting);
+        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+            for (INT16 k = 0; k < l->count; k++) {
+                const SummaryEntry& e = l->entries[k];
+                PgSummaryList one = {1, 1, 1, &e};
+                ctx_ = english;
+                std::string en = Utf8(Wide(&one)), enLabel = Utf8(LabelText(e.label));
+                ctx_ = german;
+                std::string de = Utf8(Wide(&one)), deLabel = Utf8(LabelText(e.label));
+                std::string where = "setting " + std::to_string(setting) + " page " + std::to_string(l->pageId) + " entry " +
+                                    std::to_string(k) + " label " + std::to_string(e.label) + ": \"" + en + "\" / \"" + de +
+                                    "\"";
+                EXPECT_EQ(en.empty(), de.empty()) << where;  // both hidden or both shown
+                if (en.empty()) continue;
+                if (en == "\r\n") {  // the empty line of an empty version text
+                    EXPECT_EQ(de, en) << where;
+                    continue;
+                }
+                EXPECT_EQ(de.find("is not string-ID"), std::string::npos) << where;
+                EXPECT_EQ(enLabel.empty(), deLabel.empty()) << where;
+                EXPECT_EQ(de.compare(0, deLabel.size(), deLabel), 0) << where;
+            }
+    }
+    ctx_ = english;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "device_fixture.h"
 #include <string.h>
 #include "description/desc_image.h"
-#include "settings/devmode.h"
+#include "settings/devmode/devmode.h"
 #include "settings/base/env.h"
 #include "session/ctx_open.h"
 

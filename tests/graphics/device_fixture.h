@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 #include "gr_device.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 
 // The capability records a device creation hands back.
 struct DeviceCaps {

@@ -13,7 +13,7 @@
 #include "settings/base/static_tables.h"
 #include "stream_decode.h"
 #include "stream_records.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 namespace {
 

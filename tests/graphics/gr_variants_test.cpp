@@ -6,17 +6,18 @@
 #include "features/quality_profiles.h"
 #include <winspool.h>
 #include <tuple>
-#include "rules/desc_lookup.h"
-#include "settings/module_events.h"
-#include "settings/dm_fields.h"
+#include "rules/rule_lookup.h"
+#include "settings/context/context_event_records.h"
+#include "settings/devmode/devmode_fields.h"
 #include "features/module_table.h"
-#include "settings/pjl_services.h"
+#include "settings/items/item_pjl_table.h"
 #include "storage/device_state.h"
 #include "storage/prn_fonts.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "settings/base/reg_values.h"
 #include "session/ctx_open.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 #include "cmd_encoders.h"
-#include "settings/devmode_layout.h"
+#include "settings/devmode/devmode_layout.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "tpl_fixture.h"
 #include "features/module_table.h"
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 namespace {
 

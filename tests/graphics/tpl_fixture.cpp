@@ -3,13 +3,13 @@
 #include <fstream>
 #include <iterator>
 #include <string.h>
-#include "rules/desc_eval.h"
-#include "settings/devmode.h"
-#include "settings/devmode_desc.h"
+#include "rules/rule_eval.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_desc.h"
 #include "settings/base/env.h"
 #include "features/module_table.h"
 #include "settings/tables/name_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "tpl_page_forms.h"
 #include "session/ctx_open.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 #include "description/desc_image.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "tpl_expand.h"
 #include "cmd_writer.h"
 #include "tpl_text.h"

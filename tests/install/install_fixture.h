@@ -6,7 +6,7 @@
 #include "driver_root.h"
 #include <winspool.h>
 #include <string>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 class InstallTest : public DriverRootTest {
 protected:

@@ -3,12 +3,12 @@
 // file's language overriding, the A4 rule of this build's models, and the section written back
 // from the settings after a rename.
 #include "install_fixture.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
-#include "storage/inst_locale.h"
+#include "install/inst_locale.h"
 
 namespace {
 const char16_t* const kLocaleIni = u"C:\\_vplx\\VX00C170.ini";

@@ -4,7 +4,7 @@
 #include "install_fixture.h"
 #include "settings/base/static_tables.h"
 #include "session/ctx_open.h"
-#include "storage/inst_model_db.h"
+#include "install/inst_model_db.h"
 #include <chrono>
 #include <filesystem>
 

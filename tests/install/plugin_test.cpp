@@ -6,7 +6,7 @@
 #include "devcomm/devcomm_state.h"
 #include "settings/base/ui_sheet_state.h"
 #include "session/devmode_merge.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
 #include <filesystem>

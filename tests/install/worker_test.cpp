@@ -1,14 +1,14 @@
 // The printer initialisation worker end to end: for each install type, from one fixture set, the
 // machine root it leaves (the queue's printer data, the INI files and the data directory's tree)
-// against a reviewed golden; the same root each time; a printer name that INI files must not
-// misread; and the safe removal of an old default data directory. Set VPLX_UPDATE_GOLDEN=1 to
-// rewrite the goldens after a reviewed change.
+// against a golden written by hand (fixtures/worker.md gives the rule of every value); the same
+// root each time; a printer name that INI files must not misread; and the safe removal of an
+// old default data directory.
 #include "install_fixture.h"
 #include "install/inst_worker.h"
 #include "session/ctx_open.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/util.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/prn_fonts.h"
 #include <winspool.h>
 #include <algorithm>
@@ -61,6 +61,82 @@ protected:
         }
         return out.str();
     }
+    // UTF-16 text of up to chars characters, ended by a NUL or by the end; the rest must be zero.
+    static bool WideText(const BYTE* p, DWORD bytes, std::string* text)
+    {
+        std::u16string w;
+        DWORD i = 0;
+        for (; i + 1 < bytes; i += 2) {
+            char16_t c = (char16_t)(p[i] | p[i + 1] << 8);
+            if (!c) break;
+            w += c;
+        }
+        for (DWORD k = i; k < bytes; k++)
+            if (p[k]) return false;
+        *text = "\"" + U8((LPCWSTR)w.c_str()) + "\"";
+        return true;
+    }
+    // Narrow printable text padded with zero bytes.
+    static bool NarrowText(const BYTE* p, DWORD bytes, std::string* text)
+    {
+        DWORD n = 0;
+        while (n < bytes && p[n]) {
+            if (p[n] < 0x20 || p[n] > 0x7E) return false;
+            n++;
+        }
+        for (DWORD k = n; k < bytes; k++)
+            if (p[k]) return false;
+        *text = "\"" + std::string((const char*)p, n) + "\"";
+        return true;
+    }
+    static std::string Digest(const BYTE* p, DWORD bytes)
+    {
+        UINT32 h = 2166136261u;
+        for (DWORD b = 0; b < bytes; b++) h = (h ^ p[b]) * 16777619u;
+        char text[48];
+        snprintf(text, sizeof text, "digest %08x", (unsigned)h);
+        return text;
+    }
+    // A value as the golden shows it: texts with their length and whether a NUL ends them, short
+    // binary values byte by byte, font records and substitution halves as their texts, zero-padded
+    // narrow texts as text; anything else by an FNV-1a digest.
+    static std::string ValueText(const PRINTER_ENUM_VALUESW& v, std::vector<std::string>* more)
+    {
+        const BYTE* p = v.pData;
+        DWORD n = v.cbData;
+        std::string text;
+        if (v.dwType == REG_SZ) {
+            bool nul = n >= 2 && !p[n - 2] && !p[n - 1];
+            std::u16string w;
+            for (DWORD i = 0; i + 1 < n; i += 2) {
+                char16_t c = (char16_t)(p[i] | p[i + 1] << 8);
+                if (!c) break;
+                w += c;
+            }
+            return "\"" + U8((LPCWSTR)w.c_str()) + "\" (" + std::to_string(n) + " bytes" + (nul ? ")" : ", no NUL)");
+        }
+        if (n <= 8) {
+            char hex[4];
+            for (DWORD b = 0; b < n; b++) {
+                snprintf(hex, sizeof hex, "%02x", p[b]);
+                text += hex;
+            }
+            return text;
+        }
+        std::string name = U8(v.pValueName), size = std::to_string(n) + " bytes ";
+        if ((name == "DeviceFont" || name == "OptionFont") && n % 68 == 0) {
+            // Records of 68 bytes: a 32-bit font id, then a name of 32 UTF-16 characters.
+            for (DWORD r = 0; r < n; r += 68) {
+                std::string t;
+                UINT32 id = p[r] | p[r + 1] << 8 | p[r + 2] << 16 | (UINT32)p[r + 3] << 24;
+                more->push_back(std::to_string(id) + " " + (WideText(p + r + 4, 64, &t) ? t : Digest(p + r + 4, 64)));
+            }
+            return size + std::to_string(n / 68) + " records";
+        }
+        if (name.find("FontTable") != std::string::npos || name.find("FontDefTable") != std::string::npos)
+            return size + (WideText(p, n, &text) ? text : Digest(p, n));
+        return size + (NarrowText(p, n, &text) ? text : Digest(p, n));
+    }
     void DumpData(std::ostringstream& out, HANDLE printer)
     {
         DWORD needed = 0, count = 0;
@@ -70,24 +146,11 @@ protected:
         const PRINTER_ENUM_VALUESW* v = (const PRINTER_ENUM_VALUESW*)buf.data();
         std::vector<std::string> lines;
         for (DWORD i = 0; i < count; i++) {
-            std::string value;
-            if (v[i].dwType == REG_SZ) {
-                value = "\"" + U8((LPCWSTR)v[i].pData) + "\"";
-            } else if (v[i].cbData <= 8) {
-                char hex[4];
-                for (DWORD b = 0; b < v[i].cbData; b++) {
-                    snprintf(hex, sizeof hex, "%02x", v[i].pData[b]);
-                    value += hex;
-                }
-            } else {
-                // Long binary values by their size and an FNV-1a digest.
-                UINT32 h = 2166136261u;
-                for (DWORD b = 0; b < v[i].cbData; b++) h = (h ^ v[i].pData[b]) * 16777619u;
-                char text[48];
-                snprintf(text, sizeof text, "%u bytes %08x", (unsigned)v[i].cbData, (unsigned)h);
-                value = text;
-            }
-            lines.push_back("data " + std::to_string(v[i].dwType) + " " + U8((LPCWSTR)v[i].pValueName) + " = " + value);
+            std::vector<std::string> more;
+            std::string line = "data " + std::to_string(v[i].dwType) + " " + U8((LPCWSTR)v[i].pValueName) + " = " +
+                               ValueText(v[i], &more);
+            for (const std::string& m : more) line += "\n    " + m;
+            lines.push_back(line);
         }
         std::sort(lines.begin(), lines.end());
         out << "printer " << (printer == printer_ ? "local" : "connection") << "\n";
@@ -96,10 +159,6 @@ protected:
     void ExpectGolden(const std::string& name, const std::string& dump)
     {
         std::string path = std::string(VPLX_FIXTURE_DIR) + "/" + name;
-        if (getenv("VPLX_UPDATE_GOLDEN")) {
-            std::ofstream(path, std::ios::binary) << dump;
-            return;
-        }
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in.good()) << "missing golden " << path;
         std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -109,13 +168,8 @@ protected:
 };
 }
 
-// Check of the goldens (worker_type0/1/2/5/6/7.txt) where a value changed: in the common user
-// settings file C:\_vplx\VX95D170.ini, section [us], the line "StampCount=0" (line 125 of types
-// 0, 1 and 5, line 13 of types 2 and 7, line 11 of type 6; it read "StampCount=" before). The
-// printer information step copies the model's watermark count into the language section, and
-// that key holds the number of watermark entries, read as 0 when absent; the fixture's model INI
-// (VX95D172.ini) has no language section, so the model gives no watermarks and the count is 0.
-// The list repair that follows leaves it so: the user count 0 is not below the model count 0.
+// Each install type leaves the root its golden gives (worker_type0/1/2/5/6/7.txt; every value's
+// rule is in fixtures/worker.md), and a second run changes nothing.
 class WorkerTypeTest : public WorkerTest, public ::testing::WithParamInterface<INT32> {};
 
 TEST_P(WorkerTypeTest, LeavesItsGoldenRootAndTheSameRootEachTime)

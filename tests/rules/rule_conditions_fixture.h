@@ -7,11 +7,12 @@
 #include <string.h>
 #include <utility>
 #include <vector>
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_accessors.h"
 #include "rules/rule_finisher.h"
 #include "rules/rule_sheet.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 typedef std::vector<std::pair<UINT16, LONG_PTR>> Settings;
 

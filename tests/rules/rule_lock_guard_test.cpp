@@ -5,8 +5,8 @@
 // setting while the settings it does not lock still follow the model.
 #include "rule_fixture.h"
 #include <vector>
-#include "rules/desc_option_rules.h"
-#include "settings/items.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // allocated.
 #include "rule_fixture.h"
 #include <vector>
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "session/ctx_open.h"
 #include "settings/tables/message_table.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 
 namespace {
 

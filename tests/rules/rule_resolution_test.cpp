@@ -7,12 +7,12 @@
 #include <array>
 #include <string>
 #include <vector>
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "rules/rule_sheet.h"
 #include "settings/base/env.h"
-#include "settings/paper_items.h"
+#include "settings/paper/paper_items.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "session/ctx_open.h"

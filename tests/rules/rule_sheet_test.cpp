@@ -3,6 +3,7 @@
 #include "settings_fixture.h"
 #include "rules/rule_sheet.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 class RuleSheetTest : public SettingsTest {
 protected:

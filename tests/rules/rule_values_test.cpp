@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 #include "rules/rule_values.h"
-#include "settings/pjl_services.h"
+#include "settings/items/item_pjl_table.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

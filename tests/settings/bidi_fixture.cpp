@@ -5,7 +5,7 @@
 #include "settings/base/loc_files.h"
 #include "settings/base/language.h"
 #include "session/ctx_open.h"
-#include "settings/language_code.h"
+#include "settings/items/item_language.h"
 
 void BidiTest::SetUp()
 {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include "devmode_fixture.h"
 #include "settings/base/build_variant.h"
-#include "settings/devmode.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
 

@@ -3,13 +3,14 @@
 #include "settings_fixture.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "rules/rule_state.h"
 #include "devcomm/devcomm_state.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
 #include "settings/base/template_context.h"
+#include "settings/items/item_blocks.h"
 #include <atomic>
 #include <mutex>
 #include <set>

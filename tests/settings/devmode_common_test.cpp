@@ -8,10 +8,10 @@
 #include "rule_fixture.h"
 #include "description/desc_image.h"
 #include <vplxplat.h>
-#include "settings/devmode_common.h"
-#include "settings/ui_services.h"
+#include "settings/devmode/devmode_common.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
+#include "settings/caps/caps_resolutions.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vplxplat.h>
 #include <string>
 #include "jobcred_fixture.h"
-#include "settings/devmode_common.h"
-#include "settings/devmode_convert.h"
+#include "settings/devmode/devmode_common.h"
+#include "settings/devmode/devmode_convert.h"
 #include "session/devmode_commit.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_names.h"
@@ -16,7 +16,7 @@
 #include "storage/device_state.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/base/ui_sheet_state.h"
 #include "rules/rule_values.h"
 

@@ -1,7 +1,7 @@
 // Decoding devmodes as bytes: the verdict on each kind of input and the listing of a devmode
 // of this driver, of another model and of a cut one.
 #include "devmode_fixture.h"
-#include "settings/devmode_decode.h"
+#include "settings/devmode/devmode_decode.h"
 #include <functional>
 
 namespace {

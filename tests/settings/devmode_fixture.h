@@ -7,10 +7,10 @@
 #include <winspool.h>
 #include <string>
 #include <vector>
-#include "settings/context.h"
-#include "settings/devmode.h"
-#include "settings/devmode_desc.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_desc.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 
 class DevmodeTest : public DriverRootTest {

@@ -1,8 +1,8 @@
 // The devmode layout against the item catalogue, and the format comparisons on raw bytes.
 #include <gtest/gtest.h>
 #include <vector>
-#include "settings/devmode_layout.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_layout.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/tables/item_catalogue.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <functional>
 #include "settings/base/util.h"
-#include "settings/devmode_derived.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_derived.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/item_nodes.h"
 #include "settings/base/language.h"
 #include "description/desc_parse.h"
 #include "settings/base/template_context.h"
-#include "settings/items.h"
-#include "settings/ui_services.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "work_records.h"
 
 // A wide text for comparisons; "(null)" for NULL.

@@ -1,6 +1,6 @@
 // The cache locks and the machine-wide named mutex, within one process and across two.
 #include "test_root.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <settings/base/env.h>
 #include <atomic>
 #include <chrono>

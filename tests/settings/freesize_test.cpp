@@ -3,15 +3,16 @@
 // between the slots and the custom-size items.
 #include "settings_fixture.h"
 #include <string>
-#include "settings/paper_items.h"
+#include "settings/paper/paper_items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 #include "features/module_table.h"
-#include "settings/ui_services.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_pages.h"
+#include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
+#include "settings/resources/res_strings.h"
+#include "settings/resources/res_display.h"
 
 namespace {
 
@@ -201,7 +203,7 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
     FeatureNode* orientation = Node("VPD_RADIOLIST_1");
     const void* first = DescNodeValue(orientation);
     EXPECT_EQ(ItemGetNodeValue(orientation, first), OptionOf("IDC_PRESET_RADIO_PORTRAIT"));
-    EXPECT_EQ(RuleGetNodeOptionConditions(ctx_->image, orientation), nullptr)
+    EXPECT_EQ(DescGetNodeOptionConditions(ctx_->image, orientation), nullptr)
         << "a node without rules has no option conditions";
     const void* second = ItemGetNodeValueRecord(orientation, first);
     EXPECT_EQ(ItemGetNodeValue(orientation, second), OptionOf("IDC_PRESET_RADIO_LANDSCAPE"));
@@ -210,7 +212,7 @@ TEST_F(ItemControlsTest, NodeValuesFollowTheNodeKind)
     // A tray list (PickSlot) is of the list kind and hands out the head of its option rules.
     FeatureNode* tray = Node("VPD_IDC_PRESET_CHOICE_SOURCETRAY");
     EXPECT_EQ(ItemGetNodeValue(tray, DescNodeValue(tray)), OptionOf("IDS_SOURCE_AUTO"));
-    const OptionConditionEntry* conditions = RuleGetNodeOptionConditions(ctx_->image, tray);
+    const OptionConditionEntry* conditions = DescGetNodeOptionConditions(ctx_->image, tray);
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions, tray->ruleSet->options);
     EXPECT_EQ(conditions->optionValue, OptionOf("IDS_SOURCE_AUTO"));

@@ -7,7 +7,7 @@
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/static_tables.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include <fstream>
 #include <regex>
 #include <sstream>

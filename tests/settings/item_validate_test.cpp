@@ -3,8 +3,8 @@
 // change them, the public-field checks, and the fallback walk in both modes.
 #include "devmode_fixture.h"
 #include "rule_fixture.h"
-#include "rules/desc_lookup.h"
-#include "settings/item_validate.h"
+#include "rules/rule_lookup.h"
+#include "settings/items/item_validate.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"
 

@@ -2,13 +2,15 @@
 // their second lists, tampered section bases, strings, units, change flags, fonts and the
 // derived predicates.
 #include "settings_fixture.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include <vector>
 #include "settings/tables/name_tables.h"
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "settings/base/template_context.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 
 class ItemsTest : public SettingsTest {
 protected:

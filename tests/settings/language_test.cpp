@@ -2,7 +2,7 @@
 #include "settings_fixture.h"
 #include "settings/base/language.h"
 #include "session/ctx_open.h"
-#include "settings/language_code.h"
+#include "settings/items/item_language.h"
 
 class LanguageTest : public SettingsTest {
 protected:

@@ -1,10 +1,10 @@
 // Fixture of the merge tests.
 #include "merge_fixture.h"
 #include <algorithm>
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
-#include "settings/event_ids.h"
-#include "settings/module_events.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/context/context_event_records.h"
 #include "session/ctx_open.h"
 
 std::vector<UINT> MergeTest::events_;

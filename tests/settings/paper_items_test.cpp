@@ -6,16 +6,15 @@
 #include "rule_fixture.h"
 #include <array>
 #include <string>
-#include "rules/desc_lookup.h"
-#include "settings/paper_items.h"
+#include "rules/rule_lookup.h"
+#include "settings/paper/paper_items.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
 #include "settings/base/build_variant.h"
 #include "session/ctx_open.h"
-#include "rules/desc_paper_find.h"
+#include "rules/rule_paper_find.h"
 
 namespace {
 

@@ -1,18 +1,17 @@
 // Strings of the language resource library of a context: its path from the description and
 // the display language, loading on first use, and ResLoadString over it.
 #include "devmode_fixture.h"
-#include "settings/res_bitmaps.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_bitmaps.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
 #include "settings/base/storage_state.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
 #include "settings/base/template_context.h"
-#include "settings/res_files.h"
+#include "settings/resources/res_files.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "session/ctx_open.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_blocks.h"
 
 DescParseState* RuleModelTest::model_ = nullptr;
 

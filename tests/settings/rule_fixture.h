@@ -4,7 +4,7 @@
 #pragma once
 #include "settings_fixture.h"
 #include <string>
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "description/desc_reader.h"
 #include "settings/tables/name_tables.h"
 #include "name_ids.h"

@@ -16,12 +16,12 @@
 #include "settings/base/vsu_ini.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/devmode_layout.h"
-#include "settings/dm_fields.h"
-#include "settings/devmode_derived.h"
+#include "settings/devmode/devmode_layout.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/devmode/devmode_derived.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 #include "settings_fixture.h"
 #include <mutex>
 #include "settings/base/env.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
 #include "features/module_table.h"
+#include "settings/items/item_blocks.h"
 
 ModuleLog g_ModuleLog;
 alignas(8) BYTE g_FakeImage[DESC_HEADER_SIZE];

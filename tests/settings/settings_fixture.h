@@ -6,11 +6,11 @@
 #include <winspool.h>
 #include <map>
 #include <string>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "description/desc_image.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 // Events seen by the recording module, per context.
 struct ModuleLog {

@@ -1,12 +1,12 @@
 // The driver's constant tables, their lookups and accessors, the private devmode fields and
 // the fixed switches of this build.
 #include "settings_fixture.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "install/inst_server_lists.h"
-#include "settings/devmode.h"
-#include "settings/devmode_layout.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_layout.h"
 #include "rules/rule_accessors.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/storage_vsu_select.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
@@ -15,8 +15,9 @@
 #include "session/ctx_open.h"
 #include "settings/tables/message_table.h"
 #include "settings/base/template_context.h"
-#include "settings/driver_tables.h"
-#include "settings/picture_tables.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_pictures.h"
+#include "settings/caps/caps_resolutions.h"
 
 class StaticTablesTest : public SettingsTest {};
 

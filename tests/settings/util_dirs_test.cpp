@@ -8,6 +8,9 @@
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
 #include "settings/base/template_context.h"
+#include "settings/base/ctx_seams.h"
+#include "settings/base/seam_guard.h"
+#include "session/session_seams.h"
 #include <filesystem>
 
 namespace {
@@ -321,6 +324,19 @@ TEST_F(UtilSecurity, BeforeNt5OnlyTheDeviceIniIsSecured)
     WriteHostFile(Host(u"C:\\Windows\\System32\\VX00C171.ini"), "[P]\r\nBidiFlag=1\r\n");
     EXPECT_EQ(SecSecureDataDir(BareContext(local_)), 0);
     EXPECT_EQ(ReadHostFile(Host(u"C:\\Windows\\System32\\VX00C171.ini")), "[P]\r\nBidiFlag=1\r\n");
+}
+
+// The device-information INI is printer communication's file: the base reaches it through the
+// printer-communication table, so a release build without that layer makes none.
+TEST_F(UtilSecurity, BeforeNt5WithoutPrinterCommunicationNoDeviceIniIsMade)
+{
+    SetMachine(4, 0, VER_NT_WORKSTATION, 0);
+    BOOL stop = SeamSetStopWhenEmpty(FALSE);
+    CtxSetDevcommHooks(NULL);
+    EXPECT_EQ(SecSecureDataDir(BareContext(local_)), 0);
+    SessionInstallSeams();
+    SeamSetStopWhenEmpty(stop);
+    EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\Windows\\System32\\VX00C171.ini")));
 }
 
 TEST_F(UtilSecurity, PlantedLinksGetNoRights)

@@ -3,10 +3,10 @@
 #include "test_root.h"
 #include <string.h>
 #include "settings/base/build_variant.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/util.h"
 #include "features/page_modules.h"

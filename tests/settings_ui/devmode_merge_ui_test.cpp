@@ -3,10 +3,10 @@
 // job-credential fields.
 #include "test_root.h"
 #include <vector>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 
 namespace {

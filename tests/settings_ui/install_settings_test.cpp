@@ -8,14 +8,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "description/desc_image.h"
 #include "devcomm/jobcred.h"
 #include "session/devmode_merge.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

@@ -5,14 +5,15 @@
 #include <vplxui.h>
 #include "devcomm/bidi.h"
 #include "devcomm/devcomm_state.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/loc_names.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "session/ctx_open.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <winspool.h>
 #include <string>
 #include "description/desc_image.h"
-#include "rules/desc_eval.h"
+#include "rules/rule_eval.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "session/ctx_open.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_blocks.h"
 
 alignas(8) static BYTE g_Image[DESC_HEADER_SIZE];  // a zeroed header: no nodes, fonts or rules
 static DescriptionImage* LoadImage(DriverContext*) { return (DescriptionImage*)g_Image; }

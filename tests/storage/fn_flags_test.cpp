@@ -3,7 +3,7 @@
 // failure leaves the values 0.
 #include "storage_fixture.h"
 #include "settings/base/static_tables.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 namespace {
 class FnFlagsTest : public StorageTest {

@@ -9,6 +9,7 @@
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
 #include "settings/base/build_variant.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 class FontTablesTest : public StorageTest {

@@ -7,6 +7,7 @@
 #include <set>
 #include "settings/base/static_tables.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 struct Seen {

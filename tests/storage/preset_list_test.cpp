@@ -5,8 +5,8 @@
 #include <filesystem>
 #include "settings/base/static_tables.h"
 #include "settings/base/build_variant.h"
-#include "settings/res_strings.h"
-#include "settings/ui_services.h"
+#include "settings/resources/res_strings.h"
+#include "settings/context/context_pages.h"
 #include <vplxui.h>
 
 namespace {

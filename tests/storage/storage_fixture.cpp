@@ -3,6 +3,7 @@
 #include "description/desc_image.h"
 #include "settings/base/env.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_blocks.h"
 #include <thread>
 
 namespace {

@@ -1,7 +1,7 @@
 // The user settings file's own parts: the search for a free preset file name, the document-
 // defaults section kept in step with the lock default data, and the chapter limits.
 #include "storage_fixture.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 
 namespace {
 class UsetFileTest : public StorageTest {

@@ -19,7 +19,7 @@
 #include "settings/base/env.h"
 #include "storage/stamp_list.h"
 #include "storage/uset_stage.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

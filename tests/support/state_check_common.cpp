@@ -4,9 +4,8 @@
 #include "state_check.h"
 #include <string>
 #include "description/desc_image.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "settings/base/env.h"
-#include "settings/ui_services.h"
 
 namespace {
 bool Register()

@@ -29,7 +29,7 @@ if(TARGET vplx_test_ui AND TARGET vplxpropsscript)
 endif()
 # The sources of the two language libraries hold the same string ids with the same format
 # arguments, and every string id the code names, which the code takes from
-# common/settings/string_ids.h and never writes as a number (scripts/lang_strings.py); and the
+# common/settings/resources/res_string_ids.h and never writes as a number (scripts/lang_strings.py); and the
 # script reports each kind of fault on a small tree that holds it (scripts/lang_strings_faults.py).
 if(Python3_Interpreter_FOUND)
   add_test(NAME ui_language_library_sources COMMAND ${VPLX_TEST_LAUNCHER} ${Python3_EXECUTABLE}

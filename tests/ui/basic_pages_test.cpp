@@ -4,8 +4,8 @@
 // their settings (scale 100 %, the zoom kind, the print type).
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "gdi_log.h"
 #include "ui_fixture.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <fstream>
 #include "ui_entry.h"
-#include "settings/devmode_layout.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_layout.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "session/ctx_open.h"

@@ -2,8 +2,8 @@
 // or a check box stores its setting and the page shows it; clicking a picture that stands for a
 // radio button or a check box (its linked control) works as clicking the button itself.
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>

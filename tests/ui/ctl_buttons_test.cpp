@@ -5,7 +5,8 @@
 #include "controls/ctl_buttons.h"
 #include "ctl_window_fixture.h"
 #include "settings/tables/item_ids.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_strings.h"
 #include <vplxgdi.h>
 #include <vplxui.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "controls/ctl_events.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_tips.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
@@ -18,7 +18,7 @@
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "ui_fixture.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <gtest/gtest.h>
 #include <vplxplat.h>
 #include <vplxui.h>

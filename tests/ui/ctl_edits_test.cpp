@@ -3,8 +3,8 @@
 // checks, range rule, formatting and commit.
 #include "controls/ctl_edits.h"
 #include "ctl_list_fixture.h"
-#include "settings/items.h"
-#include "settings/event_ids.h"
+#include "settings/items/items.h"
+#include "settings/context/context_event_ids.h"
 #include <gtest/gtest.h>
 #include <vplxplat.h>
 

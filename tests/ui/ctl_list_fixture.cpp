@@ -1,8 +1,9 @@
 // Fixture of the control-type tests.
 #include "ctl_list_fixture.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include <prsht.h>
 #include <vplxui.h>
 

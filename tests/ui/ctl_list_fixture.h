@@ -8,7 +8,8 @@
 #include "ui_fixture.h"
 #include "description/desc_parse.h"
 #include "description/desc_rules.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_strings.h"
 #include <functional>
 #include <map>
 #include <memory>

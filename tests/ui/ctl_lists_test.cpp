@@ -4,13 +4,13 @@
 #include "controls/ctl_lists.h"
 #include "controls/ctl_types.h"
 #include "ctl_list_fixture.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
 #include "settings/base/util.h"
 #include "settings/base/value_block.h"
 #include "pages/dlg_draw.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vplxui.h>

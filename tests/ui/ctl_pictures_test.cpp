@@ -6,7 +6,7 @@
 #include "controls/prev_stamps.h"
 #include "ctl_window_fixture.h"
 #include "settings/tables/item_ids.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <gtest/gtest.h>
 
 namespace {

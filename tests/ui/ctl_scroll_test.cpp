@@ -7,7 +7,7 @@
 #include "pages/dlg_draw.h"
 #include "pages/res_palette.h"
 #include "settings/tables/item_ids.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <commctrl.h>
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

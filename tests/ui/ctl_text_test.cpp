@@ -5,11 +5,12 @@
 #include "controls/ctl_types.h"
 #include "description/desc_rules.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
+#include "settings/resources/res_strings.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <map>

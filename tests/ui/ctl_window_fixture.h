@@ -6,8 +6,8 @@
 #pragma once
 #include "description/desc_parse.h"
 #include "pages/dlg_state.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "ui_fixture.h"
 #include <deque>
 #include <functional>

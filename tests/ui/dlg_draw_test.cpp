@@ -1,11 +1,11 @@
 // The drawing, measuring and hit-test helpers of the pages on small surfaces.
 #include "pages/dlg_draw.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
-#include "settings/picture_tables.h"
+#include "settings/resources/res_pictures.h"
 #include <gtest/gtest.h>
 
 namespace {

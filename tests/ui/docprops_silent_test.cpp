@@ -8,9 +8,9 @@
 #include <vplxplat.h>
 #include "devcomm/srv.h"
 #include "devcomm/srv_iface.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

@@ -13,9 +13,9 @@
 #include "session/ctx_open.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
+#include "install/inst_directives.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
 #include <vplxplat.h>
 #include <filesystem>
 #include <functional>

@@ -3,9 +3,9 @@
 // hook that swallows the dialog's OK for a refused choice, played through the file dialog.
 #include "pages/dlg_file_dialogs.h"
 #include "pages/dlg_state.h"
-#include "settings/context.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"

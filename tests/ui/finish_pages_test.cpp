@@ -4,8 +4,8 @@
 // the notes that say why a finishing function is missing, and the font substitution lists
 // with the fonts by name.
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>

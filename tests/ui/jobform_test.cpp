@@ -3,7 +3,7 @@
 #include "ui_fixture.h"
 #include "ui_entry.h"
 #include "ui_jobform.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include <string.h>
 

@@ -4,7 +4,10 @@
 // the tip, message and lock texts of the control rows, the labels the driver draws on buttons, the
 // names of the options whose value names a string, the strings options are shown through by the
 // option-text table, the settings summary's labels, the names the printer's capabilities give
-// applications, and the suffixes of the numeric settings; and the options the model draws as
+// applications, and the suffixes of the numeric settings; whatever model offers them, every string
+// of the option-text table, every option of the settings' value maps that names a string and the
+// key of every installable option (the installed-options page and the summary write its string);
+// no summary label names a unit its value carries again; and the options the model draws as
 // pictures have their pictures, in both libraries where the string library holds them. Ids the driver asks for whose emptiness is
 // intended are listed below with their reason. Both libraries hold a dialog template for every page
 // and dialog, and every caption and control text of a template fits its control; every entry of
@@ -13,24 +16,29 @@
 // arguments of their formats are compared on the sources by scripts/lang_strings.py, with the ids
 // the code names.)
 #include "ui_fixture.h"
+#include "text_fit.h"
 #include "description/desc_parse.h"
 #include "session/ctx_open.h"
-#include "settings/context.h"
-#include "settings/desc_nodes.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/context/context.h"
+#include "settings/items/item_nodes.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/message_table.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "features/summary.h"
-#include "settings/res_bitmaps.h"
+#include "settings/resources/res_bitmaps.h"
 #include "ui_entry.h"
 #include "controls/ctl_lists.h"
 #include "controls/ctl_type_ids.h"
 #include "controls/tbl_swatches.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_display.h"
+#include "settings/tables/value_map_data.h"
+#include "features/options_tables.h"
+#include "description/desc_node_rules.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -43,7 +51,6 @@ namespace {
 // alike from a string table).
 const std::map<UINT, const char*> kEmptyOnPurpose = {
     {1202, "a summary line of the quality page with no label of its own"},
-    {13442, "a summary line of the initial settings page with no label of its own"},
     {0xFFFF, "the button label that means no text"},
 };
 
@@ -166,6 +173,30 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
                      "option " + std::to_string((UINT16)o->value) + " of item " + std::to_string(n->itemId) + " as shown");
         }
     }
+    // Whatever model offers them: the strings of every option the option-text table shows
+    // through another string, the option of every row of the settings' value maps whose value
+    // name makes it a string, and the key of every installable option of the installed-options
+    // page (its check list and the summary write the key's string).
+    std::set<UINT16> shownThrough;
+    for (UINT32 code = 1; code <= 0xFFFF; code++)
+        if (UINT16 shown = ItemOptionTextStringId(code)) {
+            shownThrough.insert((UINT16)code);
+            Note(shown, "the option-text table's string for option " + std::to_string(code));
+        }
+    UINT maps = 0;
+    const ValueMapIndexRow* index = TblGetValueMapIndex(&maps);
+    ASSERT_TRUE(index && maps > 50);
+    for (UINT m = 0; m < maps; m++)
+        for (UINT32 r = 0; r < index[m].rowCount; r++) {
+            UINT16 code = index[m].map[r].optionCode;
+            if (!code || code == ITEM_OPTION_NOT_OFFERED || shownThrough.count(code)) continue;
+            if (NamesAString(index[m].itemId, code))
+                Note(code, "option of the value map of item " + std::to_string(index[m].itemId));
+        }
+    int keys = 0;
+    for (const OptRuleRow* r = TblGetOptionRuleTable(0); r->key; r++, keys++)
+        Note(r->key, "key of the installed-options rule table");
+    EXPECT_EQ(keys, 6) << "the installed-options rule table has six rows";
     // The settings summary's labels, on every page that has one (the paper-region label has a
     // Letter form).
     for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
@@ -238,56 +269,83 @@ TEST_F(LanguageLibrariesTest, EveryStringTheDriverAsksForIsInBothLibraries)
 
 namespace {
 
-INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-// The texts of a dialog's controls that do not fit them, as "PAGE/CONTROL "TEXT"" lines: a static
-// text that needs more lines than its height holds or a word wider than it, a check box's or
-// radio button's single line wider than the room beside its box, a push button's wider than its
-// face, a group box's title wider than its frame.
-std::string TextsCutOff(HWND dialog, UINT16 pageId)
+// The text of a string of a library, in UTF-8 ("" without one).
+std::string LibraryText(HMODULE library, UINT id)
 {
-    std::string out;
-    HDC dc = GetDC(dialog);
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        WCHAR text[1100], cls[32];
-        if (GetWindowTextW(child, text, 1100) <= 0 || GetClassNameW(child, cls, 32) <= 0) continue;
-        std::u16string name(cls);
-        LONG style = GetWindowLongW(child, GWL_STYLE);
-        RECT client;
-        GetClientRect(child, &client);
-        int width = client.right - client.left, height = client.bottom - client.top;
-        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(child, WM_GETFONT, 0, 0));
-        SIZE ext = {0, 0};
-        GetTextExtentPoint32W(dc, text, lstrlenW(text), &ext);
-        bool fits = true;
-        if (name == u"Static") {
-            UINT kind = style & SS_TYPEMASK;
-            if (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT) {
-                RECT need = {0, 0, width, 0};
-                DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK);
-                fits = need.right - need.left <= width && need.bottom - need.top <= height;
-            } else if (kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE) {
-                fits = ext.cx <= width;
-            }
-        } else if (name == u"Button") {
-            UINT kind = style & BS_TYPEMASK;
-            if (kind == BS_GROUPBOX) fits = 10 + ext.cx <= width;
-            else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
-                     kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE)
-                fits = (style & BS_MULTILINE) || 17 + ext.cx <= width;
-            else if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW)
-                fits = (style & BS_MULTILINE) || 4 + ext.cx <= width;
-        }
-        SelectObject(dc, old);
-        if (!fits) {
-            char utf8[3300];
-            WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
-            out += std::to_string(pageId) + "/" + std::to_string(GetDlgCtrlID(child)) + " \"" + utf8 + "\"\n";
-        }
-    }
-    ReleaseDC(dialog, dc);
-    return out;
+    WCHAR text[1100] = {0};
+    if (ResReadStringTable(library, id, text, 1100) <= 0) return "";
+    char utf8[3300];
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+    return utf8;
 }
+
+// The unit a summary label names in brackets at its end ("Printer memory (MB): " names "MB");
+// "" when it names none.
+std::string LabelUnit(const std::string& label)
+{
+    size_t close = label.rfind(')'), open = label.rfind('(');
+    if (close == std::string::npos || open == std::string::npos || open > close) return "";
+    if (label.find_first_not_of(": ", close + 1) != std::string::npos) return "";
+    return label.substr(open + 1, close - open - 1);
+}
+
+// Whether text holds the unit as a word of its own ("256 MB" holds "MB", "MBit" does not).
+bool HoldsUnit(const std::string& text, const std::string& unit)
+{
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (unsigned char)c >= 0x80; };
+    for (size_t at = text.find(unit); at != std::string::npos; at = text.find(unit, at + 1)) {
+        size_t end = at + unit.size();
+        if ((at == 0 || !letter(text[at - 1])) && (end >= text.size() || !letter(text[end]))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A label of the settings summary that names the unit of its value ("Size (pt): ") is followed
+// by the value without it: no option string of a listed value and no unit text of a number on
+// the shipped model carries the unit again ("Printer memory (MB): 256 MB"), in either library.
+TEST_F(LanguageLibrariesTest, NoSummaryLabelNamesAUnitItsValueRepeats)
+{
+    int labelled = 0;
+    std::string twice;
+    for (const char16_t* file : {u"VX95R1us.DLL", u"VX95R1gm.DLL"}) {
+        HMODULE library = LoadLibraryW(file);
+        ASSERT_TRUE(library);
+        for (const PgSummaryList* l = PgSummaryLists(); l->entries; l++)
+            for (INT16 k = 0; k < l->count; k++) {
+                const SummaryEntry& e = l->entries[k];
+                std::string label = LibraryText(library, e.label), unit = LabelUnit(label);
+                const FeatureNode* n = e.valueItem ? DescFindFeatureNode(e.valueItem, ctx_) : NULL;
+                if (unit.empty() || !n) continue;
+                labelled++;
+                std::vector<UINT> shown;
+                DescNumericRange range;
+                if ((n->type & 0xFF) == DESC_TYPE_PICKONE) {
+                    for (const OptionRecord* o = (const OptionRecord*)n->valueRecord; o; o = o->next) {
+                        UINT16 code = (UINT16)o->value, through = ItemOptionTextStringId(code);
+                        shown.push_back(through ? through : code);
+                    }
+                } else if (DescGetNodeNumericRange(n, &range) && range.unitTextId) {
+                    shown.push_back(range.unitTextId);
+                }
+                for (UINT id : shown) {
+                    std::string text = LibraryText(library, id);
+                    if (HoldsUnit(text, unit))
+                        twice += std::string(file, file + 12) + " page " + std::to_string(l->pageId) + " label " +
+                                 std::to_string(e.label) + " \"" + label + "\" and string " + std::to_string(id) + " \"" +
+                                 text + "\"\n";
+                }
+            }
+        FreeLibrary(library);
+    }
+    EXPECT_GT(labelled, 10) << "few summary labels name a unit: were the lists read?";
+    EXPECT_EQ(twice, "") << "summary labels whose value carries their unit again";
+}
+
+namespace {
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 }  // namespace
 

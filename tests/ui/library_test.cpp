@@ -2,13 +2,13 @@
 // they hold, and then frees the process's description images; a later attach starts empty.
 #include "ui_fixture.h"
 #include "ui_entry.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "description/desc_image.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 #include "session/ctx_open.h"
 #include "pages/dlg_state.h"
-#include "settings/ui_services.h"
-#include "rules/desc_eval.h"
+#include "settings/context/context_pages.h"
+#include "rules/rule_eval.h"
 
 namespace {
 class LibraryTest : public UiTest {};

@@ -1,15 +1,16 @@
 // Fixture of the feature modules' dialog tests.
 #include "mod_fixture.h"
 #include "pages/dlg_pages.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "storage/preset_save.h"
+#include "settings/resources/res_strings.h"
 #include <vplxui.h>
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "profile_header.h"
 #include "features/quality_profiles.h"
 #include "modules/mod_quality_dlg.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"

@@ -4,8 +4,8 @@
 #include "mod_fixture.h"
 #include "features/size_module.h"
 #include "modules/mod_size_dlg.h"
-#include "settings/items.h"
-#include "settings/freesize_slots.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/ui_sheet_state.h"
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "mod_fixture.h"
 #include "modules/mod_stamp_dlg.h"
 #include "pages/dlg_pages.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
 #include "storage/storage_quality.h"
 #include "settings/tables/item_ids.h"

@@ -6,11 +6,11 @@
 #include "pages/dlg_apply.h"
 #include "pages/dlg_closing.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "storage/uset_file.h"
 #include "storage/storage_quality.h"
@@ -25,7 +25,7 @@
 #include <vplxui.h>
 #include <string>
 #include <vector>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 
 namespace {
 

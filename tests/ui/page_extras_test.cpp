@@ -13,8 +13,8 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_refresh.h"
 #include "pages/page_tables.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <vplxui.h>

@@ -1,9 +1,9 @@
 // The one-time setup of a context's pages and the texts pages set when they open.
 #include "pages/dlg_hooks.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

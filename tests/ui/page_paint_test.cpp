@@ -5,7 +5,7 @@
 // process makes each font once, for whichever window asks first.
 #include "pages/dlg_pages.h"
 #include "test_output.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

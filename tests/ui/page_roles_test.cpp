@@ -3,8 +3,8 @@
 // close it), and the installed-options page's trays list is a list view that its feature module
 // fills with the model's trays.
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/res_strings.h"
+#include "settings/context/context.h"
+#include "settings/resources/res_strings.h"
 #include "ui_fixture.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstring>

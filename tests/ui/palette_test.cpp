@@ -3,7 +3,7 @@
 // pictures keeping their exact colours, and the header-size test of the file check.
 #include "pages/res_palette.h"
 #include "pages/res_pictures.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "ui_fixture.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>

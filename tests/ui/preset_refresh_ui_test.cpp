@@ -2,12 +2,13 @@
 // printer interface sees it: a warning box with OK and Cancel showing message 10017, whose
 // answer decides whether the entries are dropped.
 #include "pages/dlg_preset_refresh.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <string>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 

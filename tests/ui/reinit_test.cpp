@@ -3,8 +3,8 @@
 // emptied only while a watermark is active.
 #include "pages/dlg_pages.h"
 #include "pages/dlg_reinit.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "storage/preset_list.h"
 #include "storage/uset_file.h"
 #include "settings/base/loc_dirs.h"

@@ -2,11 +2,11 @@
 // a control whose symbol names a setting (check boxes, radio buttons, lists, combo boxes, edits)
 // finds the description node of its symbol, unless the list of controls without a node names it
 // with its reason (the feature modules' own settings, and functions this model does not have).
-#include "settings/context.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/tables/name_tables.h"
 #include "ui_fixture.h"
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // dialog.
 #include "features/cover_chapters.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
 #include "modal_turns_fixture.h"
 #include <gtest/gtest.h>

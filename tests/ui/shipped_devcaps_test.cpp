@@ -4,7 +4,7 @@
 #include "ui_fixture.h"
 #include <vector>
 #include "ui_entry.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/ui_services.h"
+#include "settings/context/context.h"
+#include "settings/context/context_pages.h"
 #include "settings/tables/name_tables.h"
 #include "controls/ctl_type_ids.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include <vplxui.h>
 #include "settings/tables/item_ids.h"
 

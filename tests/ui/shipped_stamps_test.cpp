@@ -1,8 +1,8 @@
 // Two-plane stamps on the shipped model, as a user reaches them: the Layout page's new text and
 // image stamp buttons open the watermark dialogs, whose two-plane boxes are there and enabled,
 // and what the box is given is the watermark's two-plane setting, kept with the entry on OK.
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
 #include "storage/storage_quality.h"

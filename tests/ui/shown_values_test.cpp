@@ -4,7 +4,7 @@
 // buttons one is checked.
 #include "ui_fixture.h"
 #include "controls/ctl_type_ids.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include <commctrl.h>
 #include <map>
 #include <string>

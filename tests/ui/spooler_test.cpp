@@ -3,7 +3,7 @@
 // the Win32 calls.
 #include "ui_fixture.h"
 #include <wingdi.h>
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <string.h>
 
 namespace {

@@ -3,9 +3,9 @@
 // the painters take, and the table painter's choice of label.
 #include "pages/dlg_traylabel.h"
 #include "pages/dlg_state.h"
-#include "settings/context.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/tables/item_ids.h"
 #include "gdi_log.h"
 #include "ui_fixture.h"

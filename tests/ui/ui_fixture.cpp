@@ -2,7 +2,7 @@
 #include "ui_fixture.h"
 #include "ui_entry.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/env.h"
 #include <filesystem>

@@ -5,7 +5,7 @@
 // spooler stand-in loads them.
 #pragma once
 #include "driver_root.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <winddiui.h>
 #include <winspool.h>
 #include <string>

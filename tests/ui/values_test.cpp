@@ -7,13 +7,14 @@
 #include "features/size_module.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_values.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "ui_fixture.h"
+#include "settings/resources/res_strings.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
 #include <algorithm>

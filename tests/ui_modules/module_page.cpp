@@ -1,7 +1,8 @@
 // Fixture of the module dialog tests.
 #include "module_page.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include <gtest/gtest.h>
 
 std::map<UINT, std::u16string> ModulePageTest::strings_;

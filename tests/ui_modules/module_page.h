@@ -6,7 +6,8 @@
 // to an item. The page rows of the context get their own rows back at the end.
 #pragma once
 #include "ui_fixture.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_strings.h"
 #include <windows.h>
 #include <vplxui.h>
 #include <deque>

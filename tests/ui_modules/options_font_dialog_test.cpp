@@ -7,8 +7,8 @@
 #include "features/options_tables.h"
 #include "modules/mod_font_dlg.h"
 #include "modules/mod_options_dlg.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
 #include "settings/tables/item_ids.h"
 #include <commctrl.h>

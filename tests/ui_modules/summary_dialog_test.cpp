@@ -5,10 +5,11 @@
 #include "test_output.h"
 #include "modules/mod_summary_dlg.h"
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/items.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
 #include "settings/tables/item_ids.h"
+#include "settings/resources/res_strings.h"
 #include <vplxgdi.h>
 #include <gtest/gtest.h>
 #include <string>

@@ -4,7 +4,7 @@
 #include <winddiui.h>
 #include <compstui.h>
 #include "probe_install.h"
-#include "settings/devmode_layout.h"
+#include "settings/devmode/devmode_layout.h"
 #include "settings/tables/item_catalogue.h"
 
 bool ProbeSetDevmodeItem(std::vector<BYTE>* devmode, const std::string& set, std::string* why)

@@ -3,7 +3,7 @@
 // library's words, the unit a number is stored in.
 // The tables behind them are in option_words_tables.cpp.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <string>
 #include <utility>
 #include <vector>

@@ -2,12 +2,12 @@
 #include "module_verbs.h"
 #include <stdio.h>
 #include <string.h>
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/cover_chapters.h"
 #include "features/summary.h"
 #include "tool_args.h"
 #include "tool_text.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 
 static const char kTool[] = "vplxctx";
 

@@ -2,7 +2,7 @@
 // query code, broadcast an event.
 #pragma once
 #include <string>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct ModuleVerbArgs {
     const char* verb = nullptr;  // the option that chose the verb, or nullptr

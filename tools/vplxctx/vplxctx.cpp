@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/items.h"
-#include "settings/devmode.h"
+#include "settings/items/items.h"
+#include "settings/devmode/devmode.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
-#include "settings/devmode_decode.h"
+#include "settings/devmode/devmode_decode.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"

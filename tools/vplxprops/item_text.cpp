@@ -1,8 +1,8 @@
 // The value of a setting as vplxprops reports it. See item_text.h.
 #include "item_text.h"
 #include <vector>
-#include "settings/devmode_decode.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_decode.h"
+#include "settings/items/items.h"
 #include "settings/tables/table_types.h"
 #include "tool_text.h"
 

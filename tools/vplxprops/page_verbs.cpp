@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 #include "pages/dlg_pages.h"
-#include "settings/context.h"
-#include "settings/res_strings.h"
+#include "settings/context/context.h"
+#include "settings/resources/res_strings.h"
 #include "tool_files.h"
 #include "tool_args.h"
 #include "tool_targets.h"

@@ -2,7 +2,7 @@
 #include "play_input.h"
 #include <vplxui.h>
 #include "tool_text.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 #include "settings/tables/name_tables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 #include "props_script.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Plays a click, type or select step on the control. type replaces an edit's text, typed; on a
 // drop-down list it chooses the first entry whose text begins with the text, as the keyboard's

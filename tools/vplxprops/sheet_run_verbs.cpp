@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 #include "item_text.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
-#include "settings/devmode_decode.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_decode.h"
+#include "settings/items/items.h"
 #include "settings/base/reg_values.h"
-#include "settings/item_validate.h"
+#include "settings/items/item_validate.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "tool_args.h"

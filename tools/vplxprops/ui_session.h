@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 struct UiSession {
     HANDLE printer = NULL;

@@ -12,7 +12,7 @@
 #include "devcomm/bidi.h"
 #include "devcomm/srv.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"

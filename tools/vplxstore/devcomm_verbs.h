@@ -1,7 +1,7 @@
 // The printer-communication verbs of vplxstore: "bidi" asks the printer through the bidi module
 // and shows what it changed, "server-sync" synchronises the queue from its print server.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <map>
 #include <string>
 #include <utility>

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "devcomm/bidi.h"
-#include "settings/devmode_derived.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
+#include "settings/devmode/devmode_derived.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "storage/prn_store.h"
 #include "storage/storage_lock_data.h"

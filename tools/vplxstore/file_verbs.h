@@ -2,7 +2,7 @@
 // "import" loads one into the printer's settings (and lists what changed), "devinfo" shows the
 // printer's bidi state flags and its section of the device-information cache.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Each prints what it did and returns a tool exit code. hostFile is a file of the host.
 int StoreExport(DriverContext* ctx, const char* hostFile);

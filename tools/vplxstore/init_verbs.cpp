@@ -14,8 +14,8 @@
 
 #include "description/desc_image.h"
 #include "install/inst_worker.h"
-#include "settings/context.h"
-#include "settings/dm_fields.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/base/reg_values.h"
 #include "storage/bundle_check.h"

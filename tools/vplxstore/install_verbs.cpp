@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/bundle_export.h"
-#include "storage/inst_default_files.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
+#include "install/inst_default_files.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"

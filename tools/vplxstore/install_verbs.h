@@ -4,7 +4,7 @@
 // initialisation does and shows what they applied.
 #pragma once
 #include <string>
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Parses a clock "YYYYMMDDhhmmss" (a real date, 1970-2099) into time; false otherwise.
 bool StoreParseClock(const char* text, SYSTEMTIME* time);

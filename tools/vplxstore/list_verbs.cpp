@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "settings/context.h"
-#include "settings/devmode_derived.h"
+#include "settings/context/context.h"
+#include "settings/devmode/devmode_derived.h"
 #include "session/ctx_open.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/prn_store.h"
 #include "storage/preset_list.h"
 #include "storage/storage_setting_file.h"
@@ -41,6 +41,7 @@
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
 #include "install/inst_worker.h"
+#include "settings/items/item_blocks.h"
 
 static const char kTool[] = "vplxstore";
 

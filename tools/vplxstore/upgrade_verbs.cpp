@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_files.h"
@@ -21,7 +21,7 @@
 #include "tool_text.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_csr.h"
+#include "install/inst_csr.h"
 
 static const char kTool[] = "vplxstore";
 

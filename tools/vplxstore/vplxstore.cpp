@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_names.h"
@@ -26,7 +26,7 @@
 #include "storage/storage_lock_data.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "description/desc_image.h"
 #include "devcomm_verbs.h"
@@ -40,7 +40,7 @@
 #include "list_verbs.h"
 #include "init_verbs.h"
 #include "install/inst_worker.h"
-#include "settings/res_files.h"
+#include "settings/resources/res_files.h"
 
 static const char kTool[] = "vplxstore";
 

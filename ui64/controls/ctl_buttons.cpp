@@ -5,10 +5,11 @@
 #include "pages/dlg_draw.h"
 #include "pages/dlg_values.h"
 #include "pages/res_pictures.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "controls/ctl_type_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_strings.h"
 #include <string.h>
 
 namespace {

@@ -12,17 +12,17 @@
 #include "pages/dlg_draw.h"
 #include "pages/dlg_pages.h"
 #include "pages/dlg_tips.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "features/module_table.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
-#include "settings/picture_tables.h"
+#include "settings/resources/res_pictures.h"
 #include <prsht.h>
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // The hand and pressed cursors of the clickable controls. See ctl_common.h.
 #include "controls/ctl_common.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 
 static HCURSOR LoadOrHand(DriverContext* ctx, UINT id)
 {

@@ -6,9 +6,9 @@
 // procedure refresh the page once the handler's change is complete.
 #include "controls/ctl_dispatch.h"
 #include "controls/ctl_common.h"
-#include "settings/items.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
 #include "controls/ctl_type_ids.h"

@@ -5,10 +5,11 @@
 #include "description/desc_node_rules.h"
 #include "pages/dlg_draw.h"
 #include "pages/dlg_values.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/resources/res_display.h"
 
 static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum);
 

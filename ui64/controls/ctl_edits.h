@@ -17,7 +17,7 @@
 #include "pages/dlg_state.h"
 
 // Feature-module events of the numeric edits (38-41, 51) and their record CtlValueEvent:
-// settings/module_events.h, through controls/ctl_events.h.
+// settings/context/context_event_records.h, through controls/ctl_events.h.
 
 // Control flags read by the edits.
 #define CTL_FLAG_TEXT_260 0x400000u         // a text limit above 260 becomes 260

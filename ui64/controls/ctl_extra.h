@@ -7,7 +7,7 @@
 // (pages/dlg_draw.h) returns a block only when its kind word matches. Blocks are read-only:
 // code that needs its own variant points the row at a copy.
 #pragma once
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 // The kind words.
 enum {

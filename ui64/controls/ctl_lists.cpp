@@ -11,19 +11,20 @@
 #include "pages/dlg_tips.h"
 #include "pages/dlg_values.h"
 #include "pages/res_pictures.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/util.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <prsht.h>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_blocks.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The option walk of the control types. See ctl_options.h.
 #include "controls/ctl_options.h"
 #include "description/desc_node_rules.h"
-#include "settings/items.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 
 void CtlBeginOptionWalk(CtlOptionWalk* walk, const FeatureNode* node)
 {

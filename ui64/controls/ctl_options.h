@@ -3,7 +3,7 @@
 // only when the node carries per-option conditions). An option code doubles as the resource id
 // of the entry's text, picture and icon.
 #pragma once
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 // Where a walk stands: the node and its next option record.
 typedef struct _CtlOptionWalk {

@@ -4,10 +4,10 @@
 #include "description/desc_node_rules.h"
 #include "pages/dlg_draw.h"
 #include "pages/res_pictures.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
-#include "settings/event_ids.h"
-#include "settings/picture_tables.h"
+#include "settings/context/context_event_ids.h"
+#include "settings/resources/res_pictures.h"
 #include <string.h>
 
 namespace {

@@ -8,11 +8,12 @@
 #include "pages/dlg_values.h"
 #include "pages/res_palette.h"
 #include "pages/res_pictures.h"
-#include "settings/items.h"
-#include "settings/res_bitmaps.h"
-#include "settings/res_strings.h"
-#include "settings/event_ids.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_bitmaps.h"
+#include "settings/resources/res_strings.h"
+#include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/resources/res_display.h"
 #include <commctrl.h>
 #include <prsht.h>
 #include <windowsx.h>

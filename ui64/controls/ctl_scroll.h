@@ -13,7 +13,7 @@
 
 // Feature-module events of the scroll types: 43 (a display-unit spin moved; CtlValueEvent with
 // the position), 46 (a spin's range; CtlSpinRangeEvent) and 58 (whether a slider runs right to
-// left; CtlValueEvent, a module sets its value non-zero): settings/module_events.h.
+// left; CtlValueEvent, a module sets its value non-zero): settings/context/context_event_records.h.
 
 // What the common window procedure passes as lParam of WM_LBUTTONDOWN to a slider's message
 // handler: the click's lParam (client coordinates), and the pressed-arrow overlay the handler

@@ -1,13 +1,14 @@
 // The text, tab and tree types of the page controls. See ctl_text.h.
 #include "controls/ctl_text.h"
 #include "pages/dlg_draw.h"
-#include "settings/items.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/name_tables.h"
 #include <commctrl.h>
 #include "settings/base/vplxfmt.h"
+#include "settings/resources/res_strings.h"
 #include <string.h>
 #include <strsafe.h>
 

@@ -8,7 +8,7 @@
 // control family (lists and combos, edits, buttons, scroll bars and sliders, tabs, trees and
 // texts, pictures), each family in its own file with its own header.
 #pragma once
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 // Number of rows in the control-type table.
 #define CTL_TYPE_COUNT 34

@@ -2,7 +2,7 @@
 // the 32-bit range after every digit, so that neither a positive nor a negative overflow can
 // wrap into a plausible value.
 #include "controls/num_parse.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // that is not part of it, surplus decimals are cut off without rounding. A number that does not
 // fit a signed 32-bit integer reads as 0, whichever way it overflows.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // The most decimals a scale can stand for.
 #define NUM_MAX_DECIMALS 9

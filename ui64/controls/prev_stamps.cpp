@@ -8,8 +8,8 @@
 #include "controls/prev_stamps.h"
 #include "pages/dlg_draw.h"
 #include "pages/res_bmp_file.h"
-#include "settings/items.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>

@@ -2,7 +2,7 @@
 // options (the colours of the copy-protection colour list), with a second picture for a greyed
 // control and the option's tip string.
 #pragma once
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 typedef struct _SwatchRow {
     UINT16 controlId;

@@ -7,16 +7,16 @@
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_file_dialogs.h"
 #include "controls/ctl_dispatch.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "settings/ui_services.h"
-#include "settings/dlg_messages.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "devcomm/jobcred.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 #include <prsht.h>
 
 enum {

@@ -2,7 +2,7 @@
 // authentication dialog and its confirmation, and the advanced device page's network key.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 // Change-flag bits the module keeps while a secret waits for its confirmation.
 #define PT_CHANGE_PASSWORD_EDITED 0x8000000u

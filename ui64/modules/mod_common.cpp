@@ -4,6 +4,7 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
+#include "settings/resources/res_strings.h"
 
 enum { TEXT_CHARS = 1026, CLASS_CHARS = 16 };
 

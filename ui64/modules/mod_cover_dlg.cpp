@@ -8,17 +8,18 @@
 #include "pages/dlg_closing.h"
 #include "pages/dlg_traylabel.h"
 #include "modules/mod_windows.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "settings/ui_services.h"
-#include "settings/dlg_messages.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context_pages.h"
+#include "settings/resources/res_messages.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "devcomm/bidi.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include <strsafe.h>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/resources/res_strings.h"
 
 static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
 

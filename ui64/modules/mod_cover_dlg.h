@@ -9,7 +9,7 @@
 // snapshot before the window-less events, and the dialog callback handles the pages' controls.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <windows.h>
 
 VPLX_BEGIN_DECLS

@@ -3,7 +3,7 @@
 // dialog callback lives in a file of its own in this folder; ModInstallDialogs gives the
 // library's module table the callbacks that are linked in.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Installs the dialog callback of every module that has one into the library's module table,

@@ -7,7 +7,7 @@
 // the printer font from character 34.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <windows.h>
 
 #define PG_FONT_FACE_CHARS 32

@@ -2,7 +2,7 @@
 // sets the lock bits and confirms them, and the limitation status page's summary.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Page 4031: WM_INITDIALOG shows the locked values' texts, the N-up text and the current

@@ -9,15 +9,16 @@
 #include "controls/ctl_dispatch.h"
 #include "modules/mod_common.h"
 #include "modules/mod_windows.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "settings/ui_services.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/context/context_pages.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_strings.h"
 #include <commctrl.h>
 #include <prsht.h>
 

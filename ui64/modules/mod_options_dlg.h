@@ -3,7 +3,7 @@
 // list whose rows show each tray's paper, orientation and media from the per-tray settings.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Page 1011 only; non-zero when handled. A WM_COMMAND or WM_NOTIFY counts only when the low

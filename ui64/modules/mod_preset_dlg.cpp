@@ -12,10 +12,10 @@
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
 #include "devcomm/bidi.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
@@ -27,7 +27,7 @@
 #include "settings/base/ui_sheet_state.h"
 #include "storage/preset_refresh.h"
 #include "storage/preset_save.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 #include <prsht.h>
 
 static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);

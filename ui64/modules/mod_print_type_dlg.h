@@ -8,7 +8,7 @@
 // whatever the outcome, and the texts read for the comparison are wiped before they are freed.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Codes 250 (the partial printer query for the current page, then the user code from the

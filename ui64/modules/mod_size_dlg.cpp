@@ -6,12 +6,13 @@
 #include "controls/ctl_dispatch.h"
 #include "features/size_module.h"
 #include "pages/dlg_refresh.h"
-#include "settings/items.h"
-#include "settings/freesize_slots.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_slots.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/ui_sheet_state.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/resources/res_strings.h"
 
 namespace {
 

@@ -8,16 +8,18 @@
 #include "pages/dlg_refresh.h"
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "storage/storage_quality.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "storage/stamp_list.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_blocks.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 

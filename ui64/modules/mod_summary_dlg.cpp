@@ -2,9 +2,9 @@
 // window-less builder (features/summary.h).
 #include "modules/mod_summary_dlg.h"
 #include "features/summary.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/util.h"
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 enum { PAGE_STATUS = 1020, CTL_STATUS_LIST = 2248, PLAIN_CHARS = 1025 };
 

@@ -5,7 +5,7 @@
 // PgSummaryBuild from their own modules.
 #pragma once
 #include "modules/mod_common.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 VPLX_BEGIN_DECLS
 // Builds the summary of a control: from its page's summary list when it has one (10,240

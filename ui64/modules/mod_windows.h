@@ -2,7 +2,7 @@
 // written for one kind of control (a list box, a list view, a combo box) leaves a control of
 // another kind to its control type.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 #include <windows.h>
 
 VPLX_BEGIN_DECLS

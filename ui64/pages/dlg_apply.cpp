@@ -6,12 +6,12 @@
 #include "pages/dlg_reinit.h"
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_values.h"
-#include "settings/devmode_convert.h"
+#include "settings/devmode/devmode_convert.h"
 #include "session/devmode_commit.h"
-#include "settings/dlg_messages.h"
-#include "settings/dm_fields.h"
+#include "settings/resources/res_messages.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "storage/preset_list.h"
 #include "storage/storage_lock_data.h"
@@ -20,11 +20,11 @@
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/value_block.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "storage/preset_save.h"
 #include <string.h>
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
 
 // The page's own alert: with the accepted mark set, the rule of the page's description node is
 // evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page

@@ -8,17 +8,18 @@
 #include "pages/dlg_reinit.h"
 #include "pages/dlg_values.h"
 #include "pages/res_palette.h"
-#include "settings/dlg_messages.h"
-#include "settings/dm_fields.h"
-#include "settings/items.h"
-#include "settings/freesize_slots.h"
+#include "settings/resources/res_messages.h"
+#include "settings/devmode/devmode_fields.h"
+#include "settings/items/items.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "storage/freesize_list.h"
 #include <string.h>
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/paper/paper_items.h"
 
 // Pages with work of their own before they close.
 enum {

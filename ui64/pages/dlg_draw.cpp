@@ -1,8 +1,9 @@
 // Drawing, measuring and hit-test helpers of the property pages. See dlg_draw.h.
 #include "pages/dlg_draw.h"
 #include "pages/res_pictures.h"
-#include "settings/items.h"
-#include "settings/picture_tables.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_pictures.h"
+#include "settings/resources/res_strings.h"
 #include <string.h>
 
 UINT DlgGetCommandNotifyCode(WPARAM wParam, LPARAM ignored) { return HIWORD(wParam); }

@@ -5,7 +5,7 @@
 #pragma once
 #include "pages/dlg_state.h"
 #include "settings/base/static_tables.h"
-#include "settings/picture_tables.h"
+#include "settings/resources/res_pictures.h"
 
 // Button face styles (low nibble).
 enum { DLG_FACE_EDGE = 2, DLG_FACE_ARROWS = 4 };

@@ -6,10 +6,10 @@
 #include "modules/mod_quality_dlg.h"
 #include "features/quality_profiles.h"
 #include "dlg_host.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -20,7 +20,8 @@
 #include "settings/tables/item_ids.h"
 #include "settings/base/util.h"
 #include "storage/quality_list.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_blocks.h"
 #include <shlobj.h>
 #include <string.h>
 

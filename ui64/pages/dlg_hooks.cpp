@@ -1,7 +1,7 @@
 // The hand-written setup and texts of the pages. See dlg_hooks.h.
 #include "pages/dlg_hooks.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
 

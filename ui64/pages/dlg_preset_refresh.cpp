@@ -1,9 +1,9 @@
 // The one-time preset refresh's part with windows. See dlg_preset_refresh.h.
 #include "pages/dlg_preset_refresh.h"
 #include "pages/dlg_subdialogs.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "storage/preset_refresh.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
 
 enum { SUBDIALOG_KIND = 4 };
 

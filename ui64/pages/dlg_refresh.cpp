@@ -17,14 +17,14 @@
 #include "pages/dlg_reinit.h"
 #include <commctrl.h>
 #include "pages/res_pictures.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/loc_names.h"
 #include "storage/preset_list.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
 #include "features/module_table.h"
 #include <string.h>

@@ -2,7 +2,7 @@
 #include "pages/dlg_reinit.h"
 #include "controls/ctl_dispatch.h"
 #include "pages/dlg_pages.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "storage/preset_list.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"

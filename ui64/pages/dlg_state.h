@@ -2,7 +2,7 @@
 // pages that the page procedure, the control types and the drawing helpers share, and the
 // picture state of the picture drawing. It is made on first use and freed with its context.
 #pragma once
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 // How pictures are being drawn for this context (res_pictures.h).
 typedef struct _PictureState {

@@ -12,11 +12,11 @@
 #include "pages/dlg_pages.h"
 #include "pages/dlg_reinit.h"
 #include "pages/dlg_values.h"
-#include "settings/dlg_messages.h"
+#include "settings/resources/res_messages.h"
 #include "settings/base/env.h"
 #include "storage/bundle_export.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -25,9 +25,10 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "controls/ctl_type_ids.h"
-#include "settings/string_ids.h"
-#include "settings/driver_tables.h"
-#include "settings/res_files.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_files.h"
+#include "settings/items/item_blocks.h"
 #include <prsht.h>
 #include <string.h>
 

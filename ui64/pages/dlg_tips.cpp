@@ -6,7 +6,7 @@
 // timer decides, and a tip whose mouse has left stays hidden until the next request replaces it.
 #include "pages/dlg_tips.h"
 #include "pages/dlg_draw.h"
-#include "settings/res_strings.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_files.h"
 #include "storage/preset_list.h"
@@ -14,8 +14,8 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "controls/ctl_type_ids.h"
-#include "settings/driver_tables.h"
-#include "settings/picture_tables.h"
+#include "settings/items/item_tables.h"
+#include "settings/resources/res_pictures.h"
 #include <string.h>
 
 static void DlgPaintItemTip(DriverContext* ctx);

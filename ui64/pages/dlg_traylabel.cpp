@@ -7,9 +7,10 @@
 // strings that the options page's paper and media lists give for the tray's settings.
 #include "pages/dlg_traylabel.h"
 #include "pages/res_pictures.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 #include "settings/tables/item_ids.h"
-#include "settings/string_ids.h"
+#include "settings/resources/res_string_ids.h"
+#include "settings/resources/res_strings.h"
 #include <string.h>
 
 static const TrayLabelRow kTrayLabels[] = {

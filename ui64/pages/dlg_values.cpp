@@ -11,10 +11,10 @@
 #include "pages/dlg_subdialogs.h"
 #include "pages/dlg_tips.h"
 #include "features/size_module.h"
-#include "settings/items.h"
-#include "settings/res_strings.h"
-#include "rules/desc_option_rules.h"
-#include "settings/desc_nodes.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_strings.h"
+#include "rules/rule_option_tests.h"
+#include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/loc_names.h"
@@ -22,10 +22,11 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/tables/item_ids.h"
-#include "rules/desc_eval.h"
-#include "settings/event_ids.h"
+#include "rules/rule_eval.h"
+#include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
 #include "settings/tables/message_table.h"
+#include "settings/paper/paper_items.h"
 #include <string.h>
 
 namespace {
@@ -41,7 +42,7 @@ const UINT16 kPresetListControl = 2001;
 // Message-box bits of the alerts.
 const UINT16 kAlertOkCancel = 1;
 const UINT16 kAlertInformation = 64;
-// The page-hook message of value changes (the feature-module events: settings/module_events.h).
+// The page-hook message of value changes (the feature-module events: settings/context/context_event_records.h).
 const UINT kMsgAlertRestored = 0x8007;
 // Longest alert text (characters, terminator excluded).
 const INT32 kAlertTextChars = 1025;

@@ -1,7 +1,7 @@
 // Value changes of the page controls: a handler that takes a user's choice writes it through
 // DlgSetControlValue or DlgApplyControlValue, which run the description's alerts and actions,
 // restore the old value when an alert refuses the change, and propagate the change by kind
-// (DlgPropagateValueChange, settings/ui_services.h).
+// (DlgPropagateValueChange, settings/context/context_pages.h).
 #pragma once
 #include "pages/dlg_state.h"
 #include "description/desc_rules.h"

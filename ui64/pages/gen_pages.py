@@ -63,8 +63,10 @@ CLASSES = {
 }
 # Rows whose window is not their type's usual class, by (page, control): the trays list of the
 # installed-options page is a type-105 row that its feature module fills and draws as an
-# owner-drawn report list view (columns tray, paper, orientation, media); the locked-settings
-# summary of the limits' status dialog is an edit that shows many lines, read only; the stored
+# owner-drawn report list view (columns tray, paper, orientation, media); the settings summaries
+# (the locked settings of the limits' status dialog, the current settings of the status dialog,
+# the favourite's settings of the favourites' maintenance and the version dialog's) are edits
+# that show many lines, read only, scrolled when the summary is longer than the area; the stored
 # sizes of the custom-size dialog are a type-43 choice that its feature module fills and draws
 # (the current slot highlighted), so its drop-down list is owner-drawn.
 ROW_CLASSES = {
@@ -72,6 +74,9 @@ ROW_CLASSES = {
                    "|WS_BORDER|WS_TABSTOP"),
     (1017, 2364): ("ComboBox", "CBS_DROPDOWNLIST|CBS_OWNERDRAWFIXED|CBS_HASSTRINGS|WS_VSCROLL|WS_TABSTOP"),
     (4032, 3164): ("Edit", "ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
+    (1020, 2248): ("Edit", "ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
+    (1007, 2148): ("Edit", "ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
+    (4027, 3086): ("Edit", "ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL|WS_VSCROLL|WS_BORDER|WS_TABSTOP"),
 }
 # File-dialog pages are the templates of old-style common file dialogs (no OFN_EXPLORER): the
 # dialog is made from the template as a whole, a modal pop-up like a sub-dialog.

@@ -3,7 +3,7 @@
 // build time from page_rows.txt (gen_pages.py --labels); the words themselves are read from the
 // language library's dialog template of the page, so that they are the display language's.
 #pragma once
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 typedef struct _PgLabelRow {
     UINT16 symbolId;          // the setting control's symbol (its item is the symbol's item)

@@ -2,7 +2,7 @@
 // control rows, generated at build time from page_rows.txt (gen_pages.py), and the page table
 // that driver contexts copy. The rows are read-only; every context works on its own copy.
 #pragma once
-#include "settings/ui_services.h"
+#include "settings/context/context_pages.h"
 
 #define PG_STATIC_PAGE_COUNT 79
 

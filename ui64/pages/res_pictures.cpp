@@ -8,12 +8,12 @@
 #include "pages/res_pictures.h"
 #include "pages/res_bmp_file.h"
 #include "pages/res_palette.h"
-#include "settings/items.h"
-#include "settings/res_bitmaps.h"
-#include "settings/res_strings.h"
+#include "settings/items/items.h"
+#include "settings/resources/res_bitmaps.h"
+#include "settings/resources/res_strings.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
-#include "settings/picture_tables.h"
+#include "settings/resources/res_pictures.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 #include <uxtheme.h>

@@ -1,6 +1,6 @@
 // The driver context's record: the per-printer working record every settings operation takes
 // first, its work record with the subsystems' records it points to, and the item and feature-
-// module tables it carries. Types only: the functions on a context are in settings/context.h.
+// module tables it carries. Types only: the functions on a context are in settings/context/context.h.
 #pragma once
 #include <windows.h>
 #include "value_block.h"
@@ -88,7 +88,7 @@ enum {
 typedef struct _RuleState RuleState;
 typedef struct _DevcommState DevcommState;
 // The record of the property pages (open pages, pictures): the user-interface library makes it
-// and frees it through the release it installs (UiSetDialogStateRelease, ui_services.h).
+// and frees it through the release it installs (UiSetDialogStateRelease, context_pages.h).
 typedef struct _DialogState DialogState;
 // The records of the settings storage (storage_state.h), of the sheet entry points
 // (ui_sheet_state.h) and of the devmode merge (devmode_doc_state.h): made with the work record
@@ -123,7 +123,7 @@ typedef struct _WorkArea {
     StorageState* storage;     // storage_* (INI paths, language, free sizes, undo fonts, presets)
     SheetState* sheet;         // the sheet entry points and devmode_commit
     DocumentState* document;   // devmode_merge, the graphics library's save sets and chapters
-    ApiContextState* api;      // api_services (the application interface)
+    ApiContextState* api;      // context_api (the application interface)
     RuleState* rules;          // common/rules
     DevcommState* devcomm;     // common/devcomm
     DialogState* dialog;       // ui64/pages (the property pages), NULL until a page needs it
@@ -183,7 +183,7 @@ enum {
     CTX_MODE_BARE = 4,
 };
 
-// The page table a context carries (its rows are the property sheets': settings/ui_services.h).
+// The page table a context carries (its rows are the property sheets': settings/context/context_pages.h).
 struct _PageTable {
     INT16 count;
     PageRow* rows;

@@ -92,9 +92,11 @@ static INT32 NoQuery(DriverContext*)
     SeamReportEmpty("CtxDevcomm().queryDeviceInfoSilent");
     return 0;
 }
+static void NoDeviceIni(DriverContext*) { SeamReportEmpty("CtxDevcomm().createDeviceIni"); }
 static constexpr CtxDevcommHooks kNoDevcomm = {
     .isServerConnectionType17 = NoServer,
     .queryDeviceInfoSilent = NoQuery,
+    .createDeviceIni = NoDeviceIni,
 };
 
 static const FeatureModuleRow* NoModules(INT32* count)

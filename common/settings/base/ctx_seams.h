@@ -7,7 +7,7 @@
 #pragma once
 #include "context_record.h"
 
-typedef struct _DescPaperSize DescPaperSize;  // settings/desc_nodes.h
+typedef struct _DescPaperSize DescPaperSize;  // settings/items/item_nodes.h
 
 // The model's rules (common/rules): the node of an item that its rules enable, the option
 // tests (disabled, greyed, locked by an administrator's lock: the node's lock rules) and node
@@ -34,10 +34,12 @@ typedef struct _CtxStoreHooks {
 } CtxStoreHooks;
 
 // Printer communication (common/devcomm): whether a type-17 print server serves the printer
-// name, and the silent query of the device information.
+// name, the silent query of the device information, and the device-information INI made or
+// given the shared rights (where there is no data directory of its own to secure).
 typedef struct _CtxDevcommHooks {
     BOOL (*isServerConnectionType17)(HANDLE printer, LPCWSTR printerName);
     INT32 (*queryDeviceInfoSilent)(DriverContext* ctx);
+    void (*createDeviceIni)(DriverContext* ctx);
 } CtxDevcommHooks;
 
 // The feature modules (common/features): their table, the computed values of the quality and

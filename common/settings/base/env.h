@@ -43,7 +43,7 @@ int EnvGetAdminChange(HANDLE printer, DWORD* value);
 
 // --- locks -------------------------------------------------------------------------------
 // Creates the two cache locks (deleting first one that was made on demand since the last
-// detach) and forgets the mutex handle; EnvInitLocks (settings/context.h) empties the context
+// detach) and forgets the mutex handle; EnvInitLocks (settings/context/context.h) empties the context
 // caches first.
 void EnvCreateLocks(void);
 // Process detach: deletes the cache locks and closes the mutex handle.

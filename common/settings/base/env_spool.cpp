@@ -4,7 +4,7 @@
 #include "ctx_seams.h"
 #include "util.h"
 #include "loc_dirs.h"
-#include "inst_facts.h"
+#include "env_queue.h"
 #include "reg_values.h"
 #include "loc_names.h"
 

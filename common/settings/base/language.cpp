@@ -1,5 +1,5 @@
 // The user's language and the language of the help files that name one (the code of a
-// context's language item is language_code.cpp's). The help file name carries the two-letter
+// context's language item is item_language.cpp's). The help file name carries the two-letter
 // code right before its extension ("vplxgm.chm" is German).
 #include "language.h"
 #include "static_tables.h"

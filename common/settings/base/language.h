@@ -1,5 +1,5 @@
 // The user's language, the language of a context's driver help file and of the queue's
-// help-file name in printer data (a context's language item: settings/language_code.h).
+// help-file name in printer data (a context's language item: settings/items/item_language.h).
 // Every lookup falls back to "us" (driver language id 1).
 #pragma once
 #include "context_record.h"

@@ -168,10 +168,15 @@ BOOL RegPublishDriverFiles(HANDLE printer, DriverContext* ctx)
 {
     if (!ctx) return FALSE;
     BOOL ok = TRUE;
+    // These two are REG_SZ values of the name's characters alone, without a terminating NUL (a
+    // name of 12 characters is 24 bytes); their readers end the text at the size read.
     LPCWSTR output = MiGetText(ctx, MI_OUTPUT_LIBRARY);
-    if (output && output[0]) ok = PrnDataSetText(printer, output, TEXT("SPLUserModePrinterDriver")) && ok;
+    if (output && output[0])
+        ok = PrnDataSetString(printer, output, (DWORD)lstrlenW(output) * sizeof(WCHAR), TEXT("SPLUserModePrinterDriver")) &&
+             ok;
     LPCWSTR ini = MiGetText(ctx, MI_SETTINGS_INI);
-    if (ini && ini[0]) ok = PrnDataSetText(printer, ini, TEXT("DriverIniFileName")) && ok;
+    if (ini && ini[0])
+        ok = PrnDataSetString(printer, ini, (DWORD)lstrlenW(ini) * sizeof(WCHAR), TEXT("DriverIniFileName")) && ok;
     RegPublishGrFileName(ctx);
     RegPublishEdFileName(ctx);
     return ok;

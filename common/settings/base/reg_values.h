@@ -44,8 +44,9 @@ BOOL PrnDataGetText(HANDLE printer, LPCWSTR valueName, LPWSTR buf, UINT capacity
 
 // ---- published names ------------------------------------------------------------------------------
 // "SPLUserModePrinterDriver" (the output library, model slot 3) and "DriverIniFileName" (the
-// user settings file's name, slot 2), each when its slot is set, then the graphics library's
-// and the extension library's names; 1 unless one of the first two writes failed.
+// user settings file's name, slot 2), each when its slot is set and without a terminating NUL
+// (2 bytes a character), then the graphics library's and the extension library's names; 1
+// unless one of the first two writes failed.
 BOOL RegPublishDriverFiles(HANDLE printer, DriverContext* ctx);
 // "HelpFileName": the file-name part of the driver's pHelpFile; 0 without one.
 BOOL RegPublishHelpFileName(DriverContext* ctx);

@@ -1,5 +1,5 @@
 // The driver's constant data: the model record, read through MiGetNumber and MiGetText, and
-// the lookups of the message table (the per-model tables are driver_tables.cpp's).
+// the lookups of the message table (the per-model tables are item_tables.cpp's).
 #include "static_tables.h"
 #include "settings/tables/message_table.h"
 

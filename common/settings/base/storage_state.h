@@ -8,6 +8,7 @@
 enum {
     STORAGE_LANGUAGE_CHARS = 16,
     STORAGE_FREE_SIZE_SLOTS = 12,
+    FREE_SIZE_SLOT_COUNT = 10,  // of them the user's own free sizes, slots 0-9
     STORAGE_PRESET_SNAPSHOTS = 16,
 };
 

@@ -3,7 +3,7 @@
 // the system may change their permissions or ownership.
 #include "util.h"
 #include "loc_dirs.h"
-#include "inst_facts.h"
+#include "ctx_seams.h"
 #include "env.h"
 
 static int SecApplyToEntries(LPCWSTR directory, PSECURITY_DESCRIPTOR sd, DWORD flags, SECURITY_INFORMATION info);
@@ -166,7 +166,7 @@ int SecSecureDataDir(DriverContext* ctx)
     if (!ctx) return 0;
     if (EnvIsNt5OrLater()) return SecSecureDataDirByHandle(ctx->printer);
     // Before NT 5 there is no separate data directory: only the device-information INI in
-    // the system directory gets the shared rights.
-    BidiCreateDeviceIni(ctx);
+    // the system directory gets the shared rights (printer communication's file).
+    CtxDevcomm()->createDeviceIni(ctx);
     return 0;
 }

@@ -6,13 +6,13 @@
 #include <thread>
 #include <filesystem>
 #include "devcomm/bidi.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
-#include "settings/driver_tables.h"
+#include "settings/items/item_tables.h"
 
 namespace {
 

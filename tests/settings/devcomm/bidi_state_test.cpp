@@ -3,7 +3,7 @@
 // of a document sheet, the hand-over of the default trays, and the cache section's save and load.
 #include "devmode_fixture.h"
 #include "devcomm/bidi.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "features/module_table.h"
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
@@ -11,7 +11,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/base/loc_dirs.h"
 #include "settings/base/env_identity.h"
-#include "settings/event_ids.h"
+#include "settings/context/context_event_ids.h"
 #include "session/ctx_open.h"
 
 namespace {

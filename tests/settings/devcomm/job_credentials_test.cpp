@@ -7,14 +7,14 @@
 #include <filesystem>
 #include "description/desc_parse.h"
 #include "session/devmode_merge.h"
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/static_tables.h"
 #include "storage/storage_vsu_load.h"
 #include "devcomm/jobcred.h"
 #include "devcomm/plugin.h"
-#include "settings/context.h"
+#include "settings/context/context.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // directly, the INI writes and the outside user-code provider behind the switch.
 #include "jobcred_fixture.h"
 #include <filesystem>
-#include "settings/dm_fields.h"
+#include "settings/devmode/devmode_fields.h"
 #include "devcomm/usercode.h"
 
 namespace {

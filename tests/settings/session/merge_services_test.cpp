@@ -5,7 +5,7 @@
 #include <string>
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/storage_upgrade.h"
 #include "storage/storage_lock_data.h"
 #include "storage/storage_vsu_load.h"
@@ -13,7 +13,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "features/module_table.h"
-#include "settings/devmode_copy.h"
+#include "settings/devmode/devmode_copy.h"
 #include "description/desc_image.h"
 #include "session/ctx_open.h"
 

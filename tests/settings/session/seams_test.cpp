@@ -5,7 +5,7 @@
 #include "settings_fixture.h"
 #include "settings/base/ctx_seams.h"
 #include "settings/base/seam_guard.h"
-#include "rules/desc_option_rules.h"
+#include "rules/rule_option_tests.h"
 #include "rules/rule_sheet.h"
 #include "storage/store_seams.h"
 #include "storage/storage_vsu_load.h"
@@ -13,8 +13,10 @@
 #include "session/session_seams.h"
 #include "features/module_table.h"
 #include "features/size_limits.h"
-#include "settings/res_strings.h"
-#include "settings/driver_tables.h"
+#include "settings/resources/res_strings.h"
+#include "settings/items/item_tables.h"
+#include "settings/items/item_string_hooks.h"
+#include "devcomm/bidi.h"
 
 #include <cstring>
 #include <vector>
@@ -51,6 +53,7 @@ void EmptyAllTables()
     CtxSetDevcommHooks(NULL);
     CtxSetModuleHooks(NULL);
     StoreSetDevcommHooks(NULL);
+    ItemSetStringHooks(NULL);
 }
 
 int g_landscapeCalls;
@@ -81,8 +84,13 @@ TEST_F(SeamsTest, TheLoadedLibraryFillsEveryEntryOfEveryTable)
     ExpectEveryEntryFilled("CtxDevcomm()", CtxDevcomm, CtxSetDevcommHooks);
     ExpectEveryEntryFilled("CtxModules()", CtxModules, CtxSetModuleHooks);
     ExpectEveryEntryFilled("StoreDevcomm()", StoreDevcomm, StoreSetDevcommHooks);
+    ExpectEveryEntryFilled("ItemStrings()", ItemStrings, ItemSetStringHooks);
+    // A text item is set from a resource string of the context's language library, decorated.
+    EXPECT_EQ(ItemStrings()->loadString, &ResLoadStringMemo);
     // The lock test is the rules' lock test on the node's rule set.
     EXPECT_EQ(CtxRules()->isOptionLocked, &RuleOptionCondition3);
+    // The device-information INI that the base secures before NT 5 is printer communication's.
+    EXPECT_EQ(CtxDevcomm()->createDeviceIni, &BidiCreateDeviceIni);
     // The texts of custom sizes are clamped into the size module's limits.
     ResSizeLimitsFn limits = ResSetSizeLimits(NULL);
     SessionInstallSeams();
@@ -110,10 +118,21 @@ TEST_F(SeamsTest, AnEmptyEntryStopsADebugBuildWithItsName)
              CtxSetStoreHooks(NULL);
              CtxStore()->loadPrinterDataItems(NULL, NULL, 0);
          }},
+        {"CtxDevcomm\\(\\)\\.createDeviceIni",
+         [] {
+             CtxSetDevcommHooks(NULL);
+             CtxDevcomm()->createDeviceIni(NULL);
+         }},
         {"StoreDevcomm\\(\\)\\.jobCredPutFields",
          [] {
              StoreSetDevcommHooks(NULL);
              StoreDevcomm()->jobCredPutFields(NULL, 1);
+         }},
+        {"ItemStrings\\(\\)\\.loadString",
+         [] {
+             ItemSetStringHooks(NULL);
+             WCHAR text[4];
+             ItemStrings()->loadString(NULL, 1, text, 4, FALSE, NULL);
          }},
     };
     for (const Case& c : cases) EXPECT_DEATH(c.call(), c.entry) << c.entry;
@@ -155,6 +174,10 @@ TEST_F(SeamsTest, AnEmptyTableAnswersInAReleaseBuildAsAModelWithoutThatLayer)
     EXPECT_EQ(StoreDevcomm()->jobCredOpen(ctx), 0u);
     EXPECT_EQ(StoreDevcomm()->jobCredPutFields(ctx, 1), 0u);
     EXPECT_EQ(StoreDevcomm()->pullPrinterData(NULL, TEXT("v"), NULL, NULL, 4, NULL, 3, NULL), 0);
+    // No strings: a text item's string is empty.
+    WCHAR text[4] = {'x', 0};
+    EXPECT_EQ(ItemStrings()->loadString(ctx, 1, text, 4, TRUE, NULL), 0);
+    EXPECT_EQ(text[0], 0);
 }
 
 TEST_F(SeamsTest, CreatingAContextLeavesTheTablesAsInstalled)

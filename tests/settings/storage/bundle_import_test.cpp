@@ -8,11 +8,11 @@
 #include "storage/bundle_import.h"
 #include "storage/device_state.h"
 #include "settings/base/loc_names.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/storage_quality.h"
 #include "storage/storage_vsu_load.h"
 #include "settings/base/env.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

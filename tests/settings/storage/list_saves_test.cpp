@@ -9,7 +9,7 @@
 #include <vector>
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
-#include "settings/freesize_slots.h"
+#include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_vsu_select.h"
@@ -20,12 +20,12 @@
 #include "settings/base/util.h"
 #include "settings/base/storage_state.h"
 #include "storage/freesize_list.h"
-#include "storage/list_resave.h"
+#include "install/inst_list_resave.h"
 #include "storage/preset_files.h"
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 

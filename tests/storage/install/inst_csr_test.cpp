@@ -4,9 +4,9 @@
 #include "storage_fixture.h"
 #include "settings/base/env.h"
 #include "settings/base/util.h"
-#include "storage/inst_csr.h"
-#include "storage/inst_stamps.h"
-#include "settings/context.h"
+#include "install/inst_csr.h"
+#include "install/inst_stamps.h"
+#include "settings/context/context.h"
 
 namespace {
 class InstCsrTest : public StorageTest {

@@ -7,8 +7,8 @@
 #include "settings/base/env.h"
 #include "settings/tables/item_ids.h"
 #include "settings/base/storage_state.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_identity.h"
+#include "install/inst_directives.h"
+#include "install/inst_identity.h"
 
 namespace {
 class InstDirectivesTest : public StorageTest {

@@ -6,12 +6,12 @@
 #include "settings/base/env.h"
 #include "settings/base/static_tables.h"
 #include "settings/tables/item_ids.h"
-#include "storage/inst_directives.h"
-#include "storage/inst_model_ini.h"
+#include "install/inst_directives.h"
+#include "install/inst_model_ini.h"
 #include "storage/preset_install.h"
 #include "storage/preset_refresh.h"
 #include "storage/quality_list.h"
-#include "settings/items.h"
+#include "settings/items/items.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -70,14 +70,14 @@ protected:
         model_ = LocGetModelIniPath(ctx_);
         ASSERT_FALSE(lang_.empty());
         WriteHostFile(Host(user_.c_str()), "");
-        InstListOps ops = {NULL, CopyPreset, AppendPreset, ClearPresets, AppendQuality, ClearQualities};
-        InstSetListOps(&ops);
+        PresetListOps ops = {NULL, CopyPreset, AppendPreset, ClearPresets, AppendQuality, ClearQualities};
+        PresetSetListOps(&ops);
         g_ctx = ctx_;
         g_copies = 0;
     }
     void TearDown() override
     {
-        InstSetListOps(NULL);
+        PresetSetListOps(NULL);
         StorageTest::TearDown();
         EnvTermLocks();
     }

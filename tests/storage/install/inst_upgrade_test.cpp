@@ -12,8 +12,8 @@
 #include "install/inst_corrections.h"
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
-#include "storage/inst_stamps.h"
-#include "settings/context.h"
+#include "install/inst_stamps.h"
+#include "settings/context/context.h"
 #include <filesystem>
 #include <functional>
 #include <vector>

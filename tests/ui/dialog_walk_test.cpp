@@ -1,0 +1,505 @@
+// Every dialog a user can open from the pages of both sheets, and every message box on the way,
+// in English and in German, on the shipped model: the walk switches on each check box of a page
+// (the way the buttons it governs become usable), then presses each of the page's buttons; each
+// dialog that opens is looked at, its own buttons are pressed in turn (the dialogs they open
+// looked at the same way), and it is cancelled. A dialog shows its title, a message box its text
+// and title; no button, check box, radio button or frame is empty; no text or list entry shows a
+// string's id ("405 is not string-ID", "IDS_...") or an unfilled placeholder ("%s"); and every
+// text fits its control (a static text may stay empty: it is a value the dialog fills when it has
+// one; the entries' words, drawn or kept, are measured by the language libraries' list test).
+// With VPLX_DIALOG_PICTURES=DIR in the environment the walk writes each dialog it meets as
+// DIR/LANGUAGE-PAGE.png (the first time it meets it) for a reviewer to look at.
+#include "ui_fixture.h"
+#include "text_fit.h"
+#include "ui_entry.h"
+#include "driver_install.h"
+#include "pages/dlg_pages.h"
+#include "pages/dlg_subdialogs.h"
+#include "pages/dlg_values.h"
+#include "pages/dlg_file_dialogs.h"
+#include "settings/resources/res_strings.h"
+#include "settings/resources/res_string_ids.h"
+#include "description/desc_image.h"
+#include "description/desc_rules.h"
+#include "settings/items/item_nodes.h"
+#include "settings/tables/message_table.h"
+#include "settings/base/static_tables.h"
+#include "settings/context/context.h"
+#include "session/ctx_open.h"
+#include "settings/items/items.h"
+#include "settings/context/context_pages.h"
+#include "settings/tables/item_ids.h"
+#include "settings/tables/name_tables.h"
+#include "controls/ctl_type_ids.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <vplxgdi.h>
+#include <vplxui.h>
+#include <stdlib.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(LPCWSTR text)
+{
+    char out[3300];
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
+    return out;
+}
+
+std::string WindowText(HWND w)
+{
+    WCHAR text[1100] = {0};
+    GetWindowTextW(w, text, 1100);
+    return Utf8(text);
+}
+
+std::string ClassOf(HWND w)
+{
+    WCHAR cls[64] = {0};
+    GetClassNameW(w, cls, 64);
+    return Utf8(cls);
+}
+
+// Shown: visible, and not a section a dialog took away by shrinking it to a pixel.
+bool Shown(HWND w)
+{
+    RECT r;
+    GetClientRect(w, &r);
+    return (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0 && r.right - r.left > 1 && r.bottom - r.top > 1;
+}
+
+// What a text shows in place of words: a string's id, or a placeholder nobody filled.
+std::string RawText(const std::string& text)
+{
+    if (text.find("is not string-ID") != std::string::npos) return "a string's id";
+    for (const char* prefix : {"IDS_", "IDC_", "IDB_", "IDD_", "VPD_", "DMRESO_", "DMPAPER_"})
+        if (text.find(prefix) != std::string::npos) return std::string("a symbol (") + prefix + "...)";
+    for (const char* p : {"%s", "%d", "%u", "%ls", "%1", "%x"})
+        if (text.find(p) != std::string::npos) return std::string("an unfilled ") + p;
+    return "";
+}
+
+// A static text or a button that says something in words (not a picture, a frame or an icon).
+bool IsWordControl(HWND w)
+{
+    std::string cls = ClassOf(w);
+    LONG style = GetWindowLongW(w, GWL_STYLE);
+    if (cls == "Static") {
+        UINT kind = style & SS_TYPEMASK;
+        return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE;
+    }
+    if (cls == "Button") {
+        UINT kind = style & BS_TYPEMASK;
+        return kind != BS_OWNERDRAW && !(style & (BS_BITMAP | BS_ICON));
+    }
+    return false;
+}
+
+struct Walk {
+    DriverContext* ctx = nullptr;
+    std::string language;
+    std::string faults;
+    std::set<UINT16> dialogs;  // the pages met as dialogs
+    std::set<UINT16> buttons;  // those of them the pages' buttons opened
+    int boxes = 0;
+    std::vector<std::string> where;  // the path of clicks to the dialog now open
+    std::string pictures;            // the folder of the pictures, "" for none
+    std::function<void(HWND)> play;  // when set, what the user does in the next dialog instead
+    std::vector<std::string> texts;  // the texts of the message boxes, in order
+    int depth = 0;
+};
+Walk* g_walk = nullptr;
+
+std::string Where()
+{
+    std::string out = g_walk->language + ":";
+    for (const std::string& w : g_walk->where) out += " " + w;
+    return out;
+}
+
+// The faults of one window of words (a dialog or a page of a sheet): its controls and their
+// lists, and the fit of its texts.
+void Look(HWND dialog, UINT16 pageId, bool titled)
+{
+    Walk& w = *g_walk;
+    std::string at = Where() + " (page " + std::to_string(pageId) + ")";
+    if (titled) {
+        std::string t = WindowText(dialog);
+        if (t.empty()) w.faults += at + ": the dialog has no title\n";
+        if (!RawText(t).empty()) w.faults += at + ": the title shows " + RawText(t) + ": \"" + t + "\"\n";
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!Shown(child)) continue;
+        std::string control = at + "/" + std::to_string(GetDlgCtrlID(child));
+        std::string text = WindowText(child), cls = ClassOf(child);
+        if (!RawText(text).empty()) w.faults += control + " shows " + RawText(text) + ": \"" + text + "\"\n";
+        // A button, check box, radio button or frame says what it is; a static text may be a
+        // value the dialog fills when it has one.
+        if (IsWordControl(child) && text.empty() && cls == "Button") {
+            bool frame = (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+            w.faults += control + ": an empty " + (frame ? "frame title" : "button") + "\n";
+        }
+        bool combo = cls == "ComboBox";
+        if (combo || cls == "ListBox") {
+            LONG style = GetWindowLongW(child, GWL_STYLE);
+            bool strings = combo ? ((style & CBS_HASSTRINGS) || !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+                                 : ((style & LBS_HASSTRINGS) || !(style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)));
+            LRESULT count = strings ? SendMessageW(child, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0) : 0;
+            for (LRESULT i = 0; i < count; i++) {
+                WCHAR entry[1100] = {0};
+                LRESULT n = SendMessageW(child, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)i, 0);
+                if (n > 0 && n < 1100) SendMessageW(child, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)i, (LPARAM)entry);
+                std::string e = Utf8(entry);
+                if (!RawText(e).empty())
+                    w.faults += control + " entry " + std::to_string(i) + " shows " + RawText(e) + ": \"" + e + "\"\n";
+            }
+        }
+    }
+    std::string cut = TextsCutOff(dialog, pageId, true);
+    if (!cut.empty()) w.faults += at + ": texts cut off by their controls:\n" + cut;
+}
+
+void Press(HWND dialog, UINT16 pageId);
+
+// The picture of a dialog (of a sheet with one of its pages shown) for the reviewer.
+void Picture(HWND window, UINT16 pageId)
+{
+    std::string png = g_walk->pictures + "/" + g_walk->language + "-" + std::to_string(pageId) + ".png";
+    EXPECT_TRUE(PlatUiWriteWindowPng(window, png.c_str())) << png;
+}
+
+// A modal dialog opened by the walk: looked at (each page of a sheet in turn), pictured on
+// request, its buttons pressed, then cancelled.
+BOOL OnModal(void*, HWND modal, UINT iteration)
+{
+    if (iteration != 0 || !g_walk) return FALSE;
+    Walk& w = *g_walk;
+    UINT16 pageId = w.ctx->currentPageId;
+    if (w.play) {
+        std::function<void(HWND)> play = w.play;
+        w.play = nullptr;
+        play(modal);
+        PlatUiPump();
+        if (IsWindow(modal)) PostMessageW(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
+    bool fresh = w.dialogs.insert(pageId).second;
+    HWND tabs = FindWindowExW(modal, NULL, WC_TABCONTROLW, NULL);
+    if (tabs) {
+        // A sheet: each of its pages, chosen by its tab.
+        Look(modal, pageId, true);
+        LRESULT count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
+        for (LRESULT t = 0; t < count; t++) {
+            PlatUiSelect(tabs, (int)t);
+            PlatUiPump();
+            HWND page = (HWND)SendMessageW(modal, PSM_GETCURRENTPAGEHWND, 0, 0);
+            if (!page) continue;
+            UINT16 shown = w.ctx->currentPageId;
+            bool first = w.dialogs.insert(shown).second;
+            Look(page, shown, false);
+            if (first && !w.pictures.empty()) Picture(modal, shown);
+        }
+    } else {
+        Look(modal, pageId, true);
+    }
+    if (fresh && !tabs && !w.pictures.empty()) Picture(modal, pageId);
+    // (The buttons of a dialog met before were pressed then.)
+    if (fresh && !tabs && w.depth < 3) {
+        w.depth++;
+        Press(modal, pageId);
+        w.depth--;
+    }
+    PlatUiPump();
+    if (IsWindow(modal)) {
+        if (tabs) PostMessageW(modal, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        else PostMessageW(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(modal, IDCANCEL));
+    }
+    return TRUE;
+}
+
+// Every message box the walk meets: its text and its title are words, filled in.
+int OnMessageBox(void*, const PLAT_UI_MSGBOX* box)
+{
+    if (!g_walk) return 0;
+    Walk& w = *g_walk;
+    w.boxes++;
+    std::string text = Utf8(box->text), caption = Utf8(box->caption);
+    w.texts.push_back(text);
+    std::string at = Where() + ": message box \"" + text + "\" (\"" + caption + "\")";
+    if (text.empty()) w.faults += at + ": no text\n";
+    if (caption.empty() || caption == "Error") w.faults += at + ": no title\n";
+    if (!RawText(text).empty()) w.faults += at + ": shows " + RawText(text) + "\n";
+    if (!RawText(caption).empty()) w.faults += at + ": the title shows " + RawText(caption) + "\n";
+    return (box->flags & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+}
+
+// Presses every shown, enabled button of a dialog but its closing ones (OK, Cancel, Help).
+void Press(HWND dialog, UINT16 pageId)
+{
+    std::vector<int> ids;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) != "Button" || !Shown(child) || !IsWindowEnabled(child)) continue;
+        UINT kind = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+        if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON && kind != BS_OWNERDRAW) continue;
+        int id = GetDlgCtrlID(child);
+        if (id == IDOK || id == IDCANCEL || id == IDHELP || id == IDCLOSE) continue;
+        ids.push_back(id);
+    }
+    for (int id : ids) {
+        if (!IsWindow(dialog)) return;
+        HWND button = GetDlgItem(dialog, id);
+        if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
+        g_walk->where.push_back(std::to_string(pageId) + "/" + std::to_string(id));
+        PlatUiClickItem(dialog, id);
+        PlatUiPump();
+        g_walk->where.pop_back();
+    }
+}
+
+// The printer set up as the spooler sets up a new printer (its initialisation event: the model's
+// default favourites, quality set and watermarks installed, the installed options read), so that
+// the dialogs show what a user meets.
+class DialogWalkTest : public UiHostTest {
+protected:
+    void SetUp() override
+    {
+        UiHostTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The model's INI and default bundle beside the driver, as the driver's package has them.
+        std::u16string dir = DriverDir();
+        ASSERT_TRUE(RootImportModelFiles((LPCWSTR)dir.c_str()));
+        std::u16string name = u"VPLX Sample";
+        ASSERT_TRUE(UiPrinterEvent((LPWSTR)&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    }
+    void TearDown() override
+    {
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        UiHostTest::TearDown();
+    }
+    // A context opened anew in the language of code, the walk's user playing on it.
+    void UseLanguage(const char16_t* code, const std::string& language, Walk* walk)
+    {
+        CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+        ctx_ = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
+        ASSERT_TRUE(ctx_);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, TblLanguageIdOfCode(code), NULL));
+        ResFreeModules(ctx_);
+        walk->ctx = ctx_;
+        walk->language = language;
+        g_walk = walk;
+        PLAT_UI_SCRIPT script = {};
+        script.onModal = OnModal;
+        script.onMessageBox = OnMessageBox;
+        PlatUiSetScript(&script);
+    }
+    // The walk in one language and what it met: the dialogs the pages' buttons open, every other
+    // dialog of the page table, a message box on the way, and no fault.
+    void CheckWalk(const char16_t* code, const char* language)
+    {
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(WalkIn(code, language, &walk));
+        const std::set<UINT16> byButtons = {1007, 4001, 4009, 1042, 1030, 1043, 4014, 1031, 1044,
+                                            4022, 1022, 1023, 1037, 1032, 1002, 1003, 1004, 1005};
+        std::set<UINT16> every;
+        for (INT16 p = 0; p < ctx_->pages->count; p++)
+            if (!(ctx_->pages->rows[p].flags & 0x3)) every.insert(ctx_->pages->rows[p].pageId);
+        std::string missed, unopened;
+        for (UINT16 d : byButtons)
+            if (!walk.buttons.count(d)) missed += " " + std::to_string(d);
+        for (UINT16 d : every)
+            if (!walk.dialogs.count(d)) unopened += " " + std::to_string(d);
+        EXPECT_EQ(missed, "") << language << ": dialogs the pages' buttons did not open";
+        EXPECT_EQ(unopened, "") << language << ": dialogs never looked at";
+        EXPECT_GT(walk.boxes, 0) << language << ": the walk met no message box";
+        EXPECT_EQ(walk.faults, "") << language;
+    }
+    // The walk of both sheets' pages in the language of code.
+    void WalkIn(const char16_t* code, const std::string& language, Walk* walk)
+    {
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(code, language, walk));
+        const char* pictures = getenv("VPLX_DIALOG_PICTURES");
+        if (pictures && *pictures) {
+            walk->pictures = pictures;
+            std::filesystem::create_directories(pictures);
+        }
+        std::vector<UINT16> pages;
+        for (INT16 p = 0; p < ctx_->pages->count; p++)
+            if (ctx_->pages->rows[p].flags & 0x3) pages.push_back(ctx_->pages->rows[p].pageId);
+        for (UINT16 id : pages) {
+            PageRow* page = OpenPage(id, true);
+            if (!page) continue;
+            walk->where.push_back("page");
+            Look(page_, id, false);
+            walk->where.pop_back();
+            // The check boxes first, the way the buttons they govern become usable.
+            std::vector<int> checks;
+            for (UINT16 c = 0; c < page->controlCount; c++)
+                if (page->controls[c].controlType == CTL_TYPE_CHECK_BOX) checks.push_back(page->controls[c].controlId);
+            for (int c : checks) {
+                HWND box = GetDlgItem(page_, c);
+                if (!box || !Shown(box) || !IsWindowEnabled(box) || IsDlgButtonChecked(page_, c) == BST_CHECKED) continue;
+                walk->where.push_back(std::to_string(id) + "/" + std::to_string(c) + " on");
+                PlatUiClickItem(page_, c);
+                PlatUiPump();
+                walk->where.pop_back();
+            }
+            Press(page_, id);
+            DestroyWindow(page_);
+            page_ = NULL;
+        }
+        // The dialogs no button of the shipped model opens (the model names no action for it,
+        // or it opens from a choice or a module's question), opened as a page opens them.
+        walk->buttons = walk->dialogs;
+        std::vector<UINT16> rest;
+        for (INT16 p = 0; p < ctx_->pages->count; p++) {
+            const PageRow& row = ctx_->pages->rows[p];
+            if (!(row.flags & 0x3) && !walk->dialogs.count(row.pageId)) rest.push_back(row.pageId);
+        }
+        for (UINT16 id : rest) {
+            if (walk->dialogs.count(id)) continue;
+            walk->where.push_back("(" + std::to_string(id) + ")");
+            DlgOpenPage(ctx_, 4, id, host_);
+            PlatUiPump();
+            walk->where.pop_back();
+        }
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        EXPECT_EQ(PlatUiGetLoopFailures(), 0u) << language << ": " << PlatUiGetLastLoopFailure();
+    }
+};
+
+}  // namespace
+
+// The dialogs the shipped model's buttons open are met, each with its title and words: the
+// favourites' maintenance ("*Action 60=OpenPresetMaintenance: { {VPD_IDD_MAINTENANCE 0} }") with
+// its import and export file dialogs, the covers and slip sheets page and the dialogs of its
+// buttons (actions 30-35: VPD_IDD_CVRMARK, _COVER, _BACKCOVER, _REVERSECOVER, _MARK, _CHAPTER), the
+// authentication dialog (action 90), the watermark editors of the layout page's New buttons, the
+// overlay dialog and the dialog that names a new favourite; the favourite's change button opens
+// the favourite's sheet. Every other dialog of the page table is opened as a page opens it.
+TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWordsInEnglish) { CheckWalk(u"us", "English"); }
+
+TEST_F(DialogWalkTest, EveryDialogAndMessageOfBothSheetsShowsItsWordsInGerman) { CheckWalk(u"gm", "German"); }
+
+// Every alert the shipped model's rules can show (each node's alerts, as a change of its control
+// shows them) is a message box with its words: the text and the title are filled, in English and
+// in German, with no id and no placeholder left. The model's six alerts ("*Alert 1=StapleAlerts"
+// to "*Alert 6=NupAlerts") name these messages.
+const std::set<std::string> kModelAlerts = {"VPD_StaplePunchOnMessage",  "VPD_DuplexOnMessage",
+                                            "VPD_ResoLockOn1200Message", "VPD_MediaTypeManualOnlyMessage",
+                                            "VPD_PostCardMessage",       "VPD_NupOnMessage"};
+TEST_F(DialogWalkTest, EveryAlertOfTheModelShowsItsWords)
+{
+    ASSERT_TRUE(ctx_->items);
+    for (const auto& language : {std::pair<const char16_t*, const char*>{u"us", "English"}, {u"gm", "German"}}) {
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(language.first, language.second, &walk));
+        std::set<UINT16> shown;
+        for (INT16 i = 0; i < ctx_->items->count; i++) {
+            const FeatureNode* node = DescFindFeatureNode((UINT16)ctx_->items->rows[i].id, ctx_);
+            const RuleSet* rules = node ? DescImageNodeRules(ctx_->image, node) : NULL;
+            for (const AlertEntry* a = rules ? rules->alerts : NULL; a; a = a->next) {
+                if (!shown.insert(a->messageId).second) continue;
+                walk.where = {"alert " + std::to_string(a->messageId) + " of item " +
+                              std::to_string(ctx_->items->rows[i].id)};
+                UINT before = PlatUiGetMessageBoxCount();
+                DlgShowAlertMessage(ctx_, a, host_);
+                EXPECT_EQ(PlatUiGetMessageBoxCount(), before + 1) << Where() << ": no message box";
+            }
+        }
+        walk.where.clear();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        std::set<std::string> names;
+        for (UINT16 id : shown) {
+            const MessageRow* row = CtxFindMessageById(ctx_, id);
+            names.insert(row && row->name ? row->name : std::to_string(id));
+        }
+        EXPECT_EQ(names, kModelAlerts) << language.second << ": the model's alerts";
+        EXPECT_EQ(walk.faults, "") << language.second;
+    }
+}
+
+// The messages of the file dialogs, each where the user's choice brings it, in English and in
+// German: each shows its library text with the file named where the text names it, no
+// placeholder left. The overlay save (kind 0x800): an empty name gives 10024, a name without the
+// overlay extension the question 10060, an existing file the question 10026; the overlay open
+// (0x1000): an existing file of another extension 10024, a missing one 10043; the settings save
+// (0x2000): an existing file the question 10026; the settings manager's Load of a missing file
+// 10023 and its Delete 10027; the stamp picture (0x400) that is no picture 10043.
+TEST_F(DialogWalkTest, TheFileDialogsMessagesNameTheFile)
+{
+    CreateDirectoryW(u"C:\\Sets", NULL);
+    for (const char16_t* f : {u"C:\\Sets\\kept.vpo", u"C:\\Sets\\over.txt", u"C:\\Sets\\kept.vsu", u"C:\\Sets\\flat.bmp"}) {
+        HANDLE h = CreateFileW(f, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        WriteFile(h, "x", 1, &n, NULL);
+        CloseHandle(h);
+    }
+    const struct Case {
+        UINT16 page;
+        const char16_t* typed;
+        int button;
+        UINT16 message;
+        const char* file;  // the name the message gives, "" for a message without one
+    } cases[] = {
+        {4007, u"", IDOK, STR_MSG_PRESET_NOT_WRITABLE, ""},
+        {4007, u"C:\\Sets\\over.txt", IDOK, STR_MSG_FILE_WRONG_EXTENSION, "over.txt"},
+        {4007, u"C:\\Sets\\kept.vpo", IDOK, STR_MSG_FILE_EXISTS_REPLACE, "kept.vpo"},
+        {4008, u"C:\\Sets\\over.txt", IDOK, STR_MSG_PRESET_NOT_WRITABLE, ""},
+        {4008, u"C:\\Sets\\none.vpo", IDOK, STR_MSG_FILE_UNUSABLE, ""},
+        {4009, u"C:\\Sets\\kept.vsu", IDOK, STR_MSG_FILE_EXISTS_REPLACE, "kept.vsu"},
+        {4002, u"C:\\Sets\\none.vsu", DLG_FILE_ACTION_LOAD, STR_MSG_SETTINGS_FILE_FOREIGN, "none.vsu"},
+        {4002, u"C:\\Sets\\none.vsu", DLG_FILE_ACTION_DELETE, STR_MSG_FILE_NOT_TO_DELETE, "none.vsu"},
+        {4003, u"C:\\Sets\\flat.bmp", IDOK, STR_MSG_FILE_UNUSABLE, ""},
+    };
+    for (const auto& language : {std::pair<const char16_t*, const char*>{u"us", "English"}, {u"gm", "German"}}) {
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(language.first, language.second, &walk));
+        for (const Case& c : cases) {
+            std::string what = std::string(language.second) + ": page " + std::to_string(c.page) + " \"" +
+                               Utf8((LPCWSTR)c.typed) + "\" " + std::to_string(c.button);
+            SCOPED_TRACE(what);
+            walk.where = {what};
+            walk.texts.clear();
+            const Case* k = &c;
+            walk.play = [k](HWND d) {
+                SetDlgItemTextW(d, DLG_FILE_NAME_EDIT, (LPCWSTR)k->typed);
+                SendMessageW(d, WM_COMMAND, MAKEWPARAM(k->button, BN_CLICKED), 0);
+            };
+            DlgOpenPage(ctx_, 4, c.page, host_);
+            PlatUiPump();
+            EXPECT_FALSE(walk.play) << "the dialog did not open";
+            walk.play = nullptr;
+            ASSERT_EQ(walk.texts.size(), 1u) << "one message box";
+            WCHAR format[1100];
+            ResLoadString(ctx_, c.message, format, 1100, TRUE);
+            std::string library = Utf8(format), shown = walk.texts[0];
+            size_t at = library.find("%s");
+            if (!*c.file) {
+                EXPECT_EQ(at, std::string::npos) << library;
+                EXPECT_EQ(shown, library);
+                continue;
+            }
+            ASSERT_NE(at, std::string::npos) << library;
+            std::string before = library.substr(0, at), after = library.substr(at + 2);
+            ASSERT_GE(shown.size(), before.size() + after.size()) << shown;
+            EXPECT_EQ(shown.substr(0, before.size()), before) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - after.size()), after) << shown;
+            std::string named = shown.substr(before.size(), shown.size() - before.size() - after.size());
+            EXPECT_NE(named.find(c.file), std::string::npos) << shown;
+        }
+        walk.where.clear();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        EXPECT_EQ(walk.faults, "") << language.second;
+    }
+}
