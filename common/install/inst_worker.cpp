@@ -17,6 +17,7 @@
 #include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "devcomm/srv.h"
+#include "install/inst_csr.h"
 #include "storage/store_seams.h"
 #include "settings/devmode/devmode.h"
 #include "settings/devmode/devmode_fields.h"
@@ -120,6 +121,17 @@ static DWORD ClearPending(HANDLE printer)
 }
 
 BOOL InstClearInitPending(HANDLE printer) { return ClearPending(printer) == ERROR_SUCCESS; }
+
+BOOL InstReleaseMutexAfterRun(HANDLE printer, INT32 type)
+{
+    if (InstReleaseMutex()) return TRUE;
+    DWORD lost = GetLastError();
+    if (lost == ERROR_SUCCESS) lost = ERROR_WRITE_FAULT;
+    // A user's own re-run carries no mark; the per-user migration redoes it.
+    if (type != INST_TYPE_USER_RERUN) MarkPending(printer, type);
+    SetLastError(lost);
+    return FALSE;
+}
 
 // The last step of a whole run: the marks that tell the entry points the printer is set up.
 // FALSE when one of them could not be written (a full disk): the printer is not set up whole.
