@@ -4,7 +4,7 @@
 // succeeded, and removes the copies killed saves left; a load refuses a sealed section that is
 // cut short or changed, and reads an older file without a seal as before. The list edits read,
 // change and write a list section in one step and remove the file a killed save left pending.
-#include "devmode_fixture.h"
+#include "../settings/devmode_fixture.h"
 #include <filesystem>
 #include <xxhash.h>
 #include "settings/base/loc_files.h"

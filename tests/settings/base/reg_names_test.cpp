@@ -2,7 +2,7 @@
 // values with their NUL and texts read without one, the print-log defaults, the companion and
 // device-setup switches, server qualification, client-side-rendering names, the library names
 // and the tray-selection items.
-#include "storage_fixture.h"
+#include "../../storage/storage_fixture.h"
 
 namespace {
 class RegNamesTest : public StorageTest {

@@ -11,6 +11,7 @@
 #include "features/module_table.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_blocks.h"
+#include "settings/context/context.h"
 #include <atomic>
 #include <mutex>
 #include <set>

@@ -1,7 +1,7 @@
 // Setting files written and read back: a plain export of one printer's settings imported into a
 // second printer item by item, the items each kind of transfer writes, the printer-property side
 // file, a section larger than the first write buffer, and the version comparison.
-#include "devmode_fixture.h"
+#include "../settings/devmode_fixture.h"
 #include <set>
 #include "settings/base/build_variant.h"
 #include "settings/base/loc_names.h"

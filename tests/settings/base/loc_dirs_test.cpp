@@ -2,7 +2,7 @@
 // "_VPLXDirectoryClient" may take with their length limits, the profile of the calling thread's
 // token and its fallback, the per-user directory of a context, and the creation of the data
 // directory.
-#include "storage_fixture.h"
+#include "../../storage/storage_fixture.h"
 #include "settings/base/storage_state.h"
 
 namespace {

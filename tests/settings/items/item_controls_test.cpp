@@ -14,6 +14,7 @@
 #include "rules/rule_option_tests.h"
 #include "settings/resources/res_strings.h"
 #include "settings/resources/res_display.h"
+#include "settings/items/items.h"
 
 namespace {
 

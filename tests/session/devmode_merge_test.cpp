@@ -21,6 +21,7 @@
 #include "rules/rule_item_actions.h"
 #include "rules/rule_values.h"
 #include "settings/base/template_context.h"
+#include "session/devmode_merge.h"
 
 namespace {
 

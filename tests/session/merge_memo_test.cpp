@@ -3,6 +3,7 @@
 // file reads it at every call, so that a change of the file shows at once.
 #include "merge_fixture.h"
 #include "settings/base/util.h"
+#include "session/devmode_merge.h"
 
 namespace {
 const UINT32 kCapsFlags = 0x1000008;  // the device capabilities' merge
