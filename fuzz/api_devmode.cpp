@@ -2,13 +2,16 @@
 // the caller's devmode of VPLXDrvGetDevmodeEx (flag 8, exactly its bytes readable). Whatever it
 // holds, the answer is the devmode size, the copy is the context's devmode with the job
 // passwords blanked, the handle's settings stay usable (a validate and a capability list
-// answer), and a defaults operation brings back the same settings every time.
+// answer), and a defaults operation brings back the same settings every time; so do, after it,
+// a reload from the queue's stored settings and the exclusive library's read of the queue's
+// devmode (the same reload on a context of its own).
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
 #include "model_printer.h"
 #include "api_caps.h"
 #include "api_devmode.h"
+#include "exc_printer.h"
 #include "exc_session.h"
 #include "settings/devmode/devmode_fields.h"
 #include "settings/items/items.h"
@@ -22,7 +25,22 @@ void Check(bool ok)
 struct Handle {
     ApiHandle h = 0;
     std::vector<BYTE> defaults;
+    std::vector<BYTE> reloaded;
+    std::vector<BYTE> ansi;
 };
+
+const char kPrinter[] = "VPLX Fuzz";
+
+std::vector<BYTE> ReadQueueDevmode()
+{
+    INT32 length = 0;
+    Check(ExcReadDriverDevmode(kPrinter, 1, 0, NULL, &length) == EXC_MORE && length > 0);
+    std::vector<BYTE> out((size_t)length + 16, 0xEE);
+    Check(ExcReadDriverDevmode(kPrinter, 1, (INT32)out.size(), out.data(), &length) == EXC_DONE);
+    Check(out[(size_t)length] == 0xEE);
+    out.resize((size_t)length);
+    return out;
+}
 
 Handle& Enabled()
 {
@@ -30,10 +48,14 @@ Handle& Enabled()
         Handle e;
         fuzzprinter::Printer();
         ExcLibraryAttach();
-        e.h = ApiEnable("VPLX Fuzz");
+        e.h = ApiEnable(kPrinter);
         Check(e.h != 0);
         e.defaults.resize(DmGetExchangeSize());
         Check(ApiGetDevmode(e.h, API_DM_DEFAULTS, e.defaults.data(), API_DM_FOR_DRIVER) == (INT32)e.defaults.size());
+        e.reloaded.resize(e.defaults.size());
+        Check(ApiGetDevmode(e.h, API_DM_RELOAD, e.reloaded.data(), API_DM_FOR_DRIVER) == (INT32)e.reloaded.size());
+        Check(ApiGetDevmode(e.h, API_DM_DEFAULTS, e.defaults.data(), API_DM_FOR_DRIVER) == (INT32)e.defaults.size());
+        e.ansi = ReadQueueDevmode();
         return e;
     }();
     return one;
@@ -75,5 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(flag != NULL && flag->offset < (UINT64)dmSize && back[(size_t)flag->offset] == (BYTE)uiMode);
     back[(size_t)flag->offset] = e.defaults[(size_t)flag->offset];
     Check(memcmp(back.data(), e.defaults.data(), (size_t)dmSize) == 0);
+    // A reload from the queue's stored settings, whatever devmode the handle met before, and the
+    // queue's devmode read on a context of its own: each the same every time (the UI-mode flag
+    // again the handle's own).
+    Check(ApiGetDevmode(e.h, API_DM_RELOAD, back.data(), API_DM_FOR_DRIVER) == dmSize);
+    back[(size_t)flag->offset] = e.reloaded[(size_t)flag->offset];
+    Check(memcmp(back.data(), e.reloaded.data(), (size_t)dmSize) == 0);
+    Check(ReadQueueDevmode() == e.ansi);
+    Check(ApiGetDevmode(e.h, API_DM_DEFAULTS, back.data(), API_DM_FOR_DRIVER) == dmSize);
     return 0;
 }
