@@ -113,6 +113,8 @@ struct Walk {
     std::function<void(HWND)> play;  // when set, what the user does in the next dialog instead
     std::vector<std::string> texts;  // the texts of the message boxes, in order
     int depth = 0;
+    std::string pressing;                  // "PAGE/BUTTON" of the press now waiting for its dialog
+    std::map<std::string, UINT16> opened;  // "PAGE/BUTTON" -> the first dialog the press opened
 };
 Walk* g_walk = nullptr;
 
@@ -181,6 +183,10 @@ BOOL OnModal(void*, HWND modal, UINT iteration)
     if (iteration != 0 || !g_walk) return FALSE;
     Walk& w = *g_walk;
     UINT16 pageId = w.ctx->currentPageId;
+    if (!w.pressing.empty()) {
+        w.opened.emplace(w.pressing, pageId);
+        w.pressing.clear();
+    }
     if (w.play) {
         std::function<void(HWND)> play = w.play;
         w.play = nullptr;
@@ -255,11 +261,75 @@ void Press(HWND dialog, UINT16 pageId)
         if (!IsWindow(dialog)) return;
         HWND button = GetDlgItem(dialog, id);
         if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
-        g_walk->where.push_back(std::to_string(pageId) + "/" + std::to_string(id));
+        std::string key = std::to_string(pageId) + "/" + std::to_string(id);
+        g_walk->where.push_back(key);
+        g_walk->pressing = key;
         PlatUiClickItem(dialog, id);
         PlatUiPump();
+        g_walk->pressing.clear();
         g_walk->where.pop_back();
     }
+}
+
+// The dialog each button of the shipped model's pages opens when pressed: a button runs the
+// actions the model gives its node, and an action that names a page opens it. "The Utility button
+// loads the print-notification capabilities and runs the button's command: it opens the utility
+// page"; "Save Quality Setting applies the selected set and runs the button's command: it opens
+// the dialog that names it"; the advanced device page carries the button of the administrator
+// limits dialog; the Maintenance buttons open the favourites' maintenance. The others open the
+// dialog their name and the page table give them (About and Version the version dialog,
+// Extensions the extension units, and so on).
+struct ButtonDialog {
+    UINT16 page;
+    int button;
+    UINT16 dialog;
+    const char* what;
+};
+const ButtonDialog kButtonDialogs[] = {
+    {1001, 2002, 1007, "Maintenance"},
+    {1001, 3010, 4023, "Utility..."},
+    {1001, 2013, 1025, "About..."},
+    {1001, 2029, 1019, "Print Type..."},
+    {1002, 2048, 1019, "Print Type..."},
+    {1002, 2067, 4033, "Extensions..."},
+    {1002, 2074, 1025, "About..."},
+    {1003, 2119, 1024, "Margins..."},
+    {1003, 2929, 4017, "Copy Protection..."},
+    {1005, 2197, 4002, "Save / Restore..."},
+    {1006, 2136, 1033, "Save Quality Setting..."},
+    {1006, 2224, 1020, "Summary..."},
+    {1010, 2231, 1012, "Rotation..."},
+    {1010, 2232, 1040, "Printer Commands..."},
+    {1010, 2233, 1014, "Sorting..."},
+    {1010, 2234, 1015, "Output Bin Names..."},
+    {1010, 2235, 4013, "Bypass Tray Orientation..."},
+    {1010, 2236, 4018, "Paper Position..."},
+    {1010, 2239, 1016, "Job Actions..."},
+    {1010, 2240, 1017, "Custom Sizes..."},
+    {1010, 2244, 4033, "Extensions..."},
+    {1010, 2246, 4015, "Intermediate Files..."},
+    {1010, 2112, 1025, "Version..."},
+    {1011, 2274, 4033, "Extensions..."},
+    {1011, 2294, 1025, "Version..."},
+    {1008, 2307, 1026, "Change..."},
+    {4019, 2973, 1009, "Font Substitution..."},
+    {4019, 2974, 1015, "Output Bin Names..."},
+    {4019, 3140, 4031, "Administrator Limits..."},
+    {4023, 3003, 4025, "Image Form..."},
+};
+
+// The buttons of the table that did not open their dialog, one line each.
+std::string ButtonsNotOpening(const std::map<std::string, UINT16>& opened)
+{
+    std::string out;
+    for (const ButtonDialog& b : kButtonDialogs) {
+        auto it = opened.find(std::to_string(b.page) + "/" + std::to_string(b.button));
+        if (it != opened.end() && it->second == b.dialog) continue;
+        out += "page " + std::to_string(b.page) + " button " + std::to_string(b.button) + " \"" + b.what +
+               "\" must open " + std::to_string(b.dialog) + ", opened " +
+               (it == opened.end() ? std::string("nothing") : std::to_string(it->second)) + "\n";
+    }
+    return out;
 }
 
 // The printer set up as the spooler sets up a new printer (its initialisation event: the model's
@@ -318,6 +388,7 @@ protected:
         EXPECT_EQ(missed, "") << language << ": dialogs the pages' buttons did not open";
         EXPECT_EQ(unopened, "") << language << ": dialogs never looked at";
         EXPECT_GT(walk.boxes, 0) << language << ": the walk met no message box";
+        EXPECT_EQ(ButtonsNotOpening(walk.opened), "") << language << ": buttons that open nothing or the wrong dialog";
         EXPECT_EQ(walk.faults, "") << language;
     }
     // The walk of both sheets' pages in the language of code.
