@@ -574,3 +574,49 @@ TEST_F(DialogWalkTest, TheFileDialogsMessagesNameTheFile)
         EXPECT_EQ(walk.faults, "") << language.second;
     }
 }
+
+// Each page's Restore Defaults (or Defaults) button puts the page's settings back to the model's
+// defaults: a setting of the page is changed, the button pressed, and the setting reads its
+// default again. The Favourites page's button applies the default favourite ("Default: apply
+// preset 0"), which holds the model's defaults of the favourite's settings (colour "IDS_COLOR");
+// every other page's
+// button runs the actions the model gives it, a setting's "Default" being the default the model
+// gives the feature (the switches below are "False" by default).
+TEST_F(DialogWalkTest, EachDefaultsButtonPutsItsPageBackToTheModelsDefaults)
+{
+    const struct Case {
+        UINT16 page;
+        int button;
+        UINT16 control;  // the setting changed
+        LONG_PTR changed, restored;
+        const char* what;
+    } cases[] = {
+        {1001, 2034, 2032, 39, 38, "Favourites: black and white (IDS_MONO 39, default IDS_COLOR 38)"},
+        {1002, 2093, 2061, 1, 0, "Basic: scaling on"},
+        {1003, 2093, 2082, 1, 0, "Layout: pages per sheet on"},
+        {1005, 2181, 2194, 1, 0, "Others: spooled as drawing records"},
+        {1006, 2221, 2215, 1, 0, "Print Quality: toner save"},
+        {1010, 2247, 2877, 1, 0, "Initial Settings: A4 and Letter on each other's paper"},
+        {1011, 2176, 2551, 1, 0, "Installable Options: tray lock"},
+        {4019, 2979, 2976, 1, 0, "Advanced: reduced downloaded fonts"},
+        {4023, 3005, 3000, 1, 0, "Utility: notice when printed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRow* page = OpenPage(c.page, true);
+        ASSERT_TRUE(page);
+        const ControlRow* control = NULL;
+        for (UINT16 i = 0; i < page->controlCount; i++)
+            if (page->controls[i].controlId == c.control) control = &page->controls[i];
+        ASSERT_TRUE(control) << "the page has no control " << c.control;
+        ASSERT_TRUE(ItemSetControlOptionValue(ctx_, control, c.changed));
+        ASSERT_EQ(ItemGetControlOptionValue(ctx_, control), c.changed);
+        HWND button = GetDlgItem(page_, c.button);
+        ASSERT_TRUE(button && IsWindowEnabled(button)) << "button " << c.button;
+        PlatUiClickItem(page_, c.button);
+        PlatUiPump();
+        EXPECT_EQ(ItemGetControlOptionValue(ctx_, control), c.restored);
+        DestroyWindow(page_);
+        page_ = NULL;
+    }
+}
