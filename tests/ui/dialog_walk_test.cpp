@@ -620,3 +620,41 @@ TEST_F(DialogWalkTest, EachDefaultsButtonPutsItsPageBackToTheModelsDefaults)
         page_ = NULL;
     }
 }
+
+// The buttons that ask the printer for its configuration again: the Initial Settings' Options
+// ("query the device information; when it fails, two-way communication is switched on and the
+// user told") and the Utility page's Refresh Printer Info, which does the same. The test's printer
+// does not answer: each press shows the message that the configuration could not be read.
+TEST_F(DialogWalkTest, TheButtonsThatAskThePrinterAgainSayWhenItDoesNotAnswer)
+{
+    const struct Case {
+        UINT16 page;
+        int button;
+        const char* what;
+    } cases[] = {
+        {1010, 2160, "Initial Settings: Options..."},
+        {4023, 2999, "Utility: Refresh Printer Info"},
+    };
+    WCHAR format[1100];
+    ResLoadString(ctx_, STR_MSG_CONFIGURATION_UNREAD, format, 1100, TRUE);
+    const std::string unread = Utf8(format);
+    ASSERT_FALSE(unread.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us", "English", &walk));
+        PageRow* page = OpenPage(c.page, true);
+        ASSERT_TRUE(page);
+        HWND button = GetDlgItem(page_, c.button);
+        ASSERT_TRUE(button && IsWindowEnabled(button));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmBiDirect, 0, NULL));
+        PlatUiClickItem(page_, c.button);
+        PlatUiPump();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        EXPECT_EQ(walk.texts, std::vector<std::string>{unread});
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmBiDirect, NULL), 1) << "two-way communication on for the next try";
+        DestroyWindow(page_);
+        page_ = NULL;
+    }
+}
