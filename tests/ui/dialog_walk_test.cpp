@@ -658,3 +658,43 @@ TEST_F(DialogWalkTest, TheButtonsThatAskThePrinterAgainSayWhenItDoesNotAnswer)
         page_ = NULL;
     }
 }
+
+// The chapter dialog's notes say how the document prints: "2-sided printing:" followed by "On" or
+// "Off" (strings 370 and 371), "Pages per sheet:" by "Off" or the pages-per-sheet choice, whose
+// value is the string of its name (IDS_NUP_4IN1, "4 in 1").
+TEST_F(DialogWalkTest, TheChapterDialogSaysHowTheDocumentPrints)
+{
+    auto text = [this](UINT id) {
+        WCHAR s[1100];
+        ResLoadString(ctx_, id, s, 1100, TRUE);
+        return Utf8(s);
+    };
+    const ValueNameRow* fourUp = CtxFindValueSymbolByName("IDS_NUP_4IN1");
+    ASSERT_TRUE(fourUp);
+    const struct Case {
+        LONG_PTR duplex, nup;
+        std::string duplexShown, nupShown;
+    } cases[] = {
+        {0, 0, text(STR_OFF), text(STR_OFF)},
+        {1, 1, text(STR_ON), text(fourUp->optionCode)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("duplex " + std::to_string(c.duplex) + ", pages per sheet " + std::to_string(c.nup));
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us", "English", &walk));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectDuplex, c.duplex, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectNup, c.nup, NULL));
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmNUPPOSTKind, fourUp->optionCode, NULL));
+        std::string duplex, nup;
+        walk.play = [&](HWND d) {
+            duplex = WindowText(GetDlgItem(d, 2826));
+            nup = WindowText(GetDlgItem(d, 2827));
+        };
+        DlgOpenPage(ctx_, 4, 1044, host_);
+        PlatUiPump();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        EXPECT_EQ(duplex, "2-sided printing: " + c.duplexShown);
+        EXPECT_EQ(nup, "Pages per sheet: " + c.nupShown);
+    }
+}
