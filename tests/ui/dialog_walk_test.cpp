@@ -325,8 +325,8 @@ std::string ButtonsNotOpening(const std::map<std::string, UINT16>& opened)
     for (const ButtonDialog& b : kButtonDialogs) {
         auto it = opened.find(std::to_string(b.page) + "/" + std::to_string(b.button));
         if (it != opened.end() && it->second == b.dialog) continue;
-        out += "page " + std::to_string(b.page) + " button " + std::to_string(b.button) + " \"" + b.what +
-               "\" must open " + std::to_string(b.dialog) + ", opened " +
+        out += "page " + std::to_string(b.page) + " button " + std::to_string(b.button) + " \"" + b.what + "\" must open " +
+               std::to_string(b.dialog) + ", opened " +
                (it == opened.end() ? std::string("nothing") : std::to_string(it->second)) + "\n";
     }
     return out;
