@@ -1,0 +1,1 @@
+vplx_fuzz_target(status_setting_file PRINTER LIBS vplxexc_core)
