@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(!Exists(list) && !Exists(bundle));
         }
     }
-    EnvUnlockGlobalMutex(ctx);
+    // The disk never fills in this target: the export's writes reach it as the mutex goes.
+    Check(EnvUnlockGlobalMutex(ctx));
     // The preset list's names: a found entry lies inside the list.
     INT32 count = PresetGetCount(ctx);
     for (LPCWSTR name : {(LPCWSTR)u"Draft two-up", (LPCWSTR)u""}) {
