@@ -239,8 +239,11 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
     }
     // A save that failed leaves no file (the setting file is written whole or not at all) and
     // no mark; one whose entry could not be written gives its file up.
+    // The clean-up's own calls do not hide why the save failed.
+    DWORD why = index < 0 ? GetLastError() : ERROR_SUCCESS;
     if (index < 0 && path[0] && RecordPending(ctx, n, path, FALSE)) GiveUpUnnamedFile(ctx, n, path);
     if (!EnvUnlockGlobalMutex(ctx) && index >= 0) {
+        why = GetLastError();
         // The entry did not reach the disk as the mutex went: the list is the old one, and the
         // file no entry names goes (a mark that did not reach the disk cannot name it either).
         index = -1;
@@ -248,5 +251,6 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         GiveUpUnnamedFile(ctx, n, path);
         EnvUnlockGlobalMutexAfterReading(ctx);  // only a file was removed, nothing held
     }
+    if (index < 0) SetLastError(why);
     return index;
 }
