@@ -205,7 +205,7 @@ INT32 InstRemoveUnusedDefaultDataDir(HANDLE printer, LPCWSTR keep)
     return PathRemoveDefaultDataDir(NULL);
 }
 
-static BOOL DriverDirectoryValueReadable(void)
+BOOL InstDriverDirectoryValueReadable(void)
 {
     HKEY key = NULL;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, REG_DRIVER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
@@ -228,7 +228,7 @@ static void RemoveOldDataDir(WorkerRun* r)
     BOOL configuredDir = FALSE;
     if (IsConnectionType(r) && !r->rerun)
         configuredDir = PrnDataGetDirectoryClient(r->printer, LOC_DIRECTORY_CLIENT_VALUE, configured, MAX_PATH) == 1;
-    if (!configuredDir && r->type == INST_TYPE_DEFAULT_DEVMODE) configuredDir = DriverDirectoryValueReadable();
+    if (!configuredDir && r->type == INST_TYPE_DEFAULT_DEVMODE) configuredDir = InstDriverDirectoryValueReadable();
     if (!configuredDir) return;
     WCHAR own[MAX_PATH];
     own[0] = 0;

@@ -72,6 +72,11 @@ BOOL InstWorkerRunning(void);
 // there would, until set again; InstWorkerCutReached tells whether a run stopped since.
 void InstSetWorkerCut(INT32 checkpoint);
 BOOL InstWorkerCutReached(void);
+// TRUE when the machine's configured data directory (registry value "_VPLXDirectory" of the
+// driver's key) can be read into a path of MAX_PATH characters, whatever its text: a run for a
+// default devmode whose model keeps its data in a configured directory then removes the default
+// data directory of an older installation.
+BOOL InstDriverDirectoryValueReadable(void);
 // Removes the default data directory "<system drive>\_vplx" of an old installation, safely: never
 // when it is itself a link or reparse point, when `keep` (the printer's own data directory) is that
 // directory, or when another queue of the machine keeps its data there; the walk removes links

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include "settings/tables/name_tables.h"
+#include "description/desc_parse.h"
 
 static const char* const kModelPath = VPLX_SOURCE_DIR "/models/VX95D171.vpd";
 

@@ -5,6 +5,7 @@
 #include "image_fixture.h"
 #include "rules/rule_eval.h"
 #include "rules/rule_option_tests.h"
+#include "description/desc_image.h"
 #include <atomic>
 #include <functional>
 #include <thread>

@@ -7,6 +7,7 @@
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
 #include "name_ids.h"
+#include "description/desc_rules.h"
 
 static const char* const kModelPath = VPLX_SOURCE_DIR "/models/VX95D171.vpd";
 

@@ -5,6 +5,7 @@
 // its own. Nothing writes it from the parser's output.
 #include "rules_fixture.h"
 #include "settings/tables/name_tables.h"
+#include "description/desc_templates.h"
 
 class TemplatesTest : public RulesTest {
 protected:

@@ -2,6 +2,9 @@
 // computed condition items that the evaluator reads.
 #include "rule_conditions_fixture.h"
 #include "settings/base/template_context.h"
+#include "rules/rule_accessors.h"
+#include "rules/rule_eval.h"
+#include "rules/rule_sheet.h"
 
 // ---- accessors and model tables ----------------------------------------------------------------
 

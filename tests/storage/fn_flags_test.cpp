@@ -4,6 +4,7 @@
 #include "storage_fixture.h"
 #include "settings/base/static_tables.h"
 #include "settings/items/item_tables.h"
+#include "storage/fn_flags.h"
 
 namespace {
 class FnFlagsTest : public StorageTest {

@@ -10,6 +10,7 @@
 #include "description/desc_parse.h"
 #include "settings/base/build_variant.h"
 #include "settings/items/item_blocks.h"
+#include "storage/prn_fonts.h"
 
 namespace {
 class FontTablesTest : public StorageTest {

@@ -3,6 +3,7 @@
 // the sentinel texts, and the rows and paths the codec leaves alone.
 #include "storage_fixture.h"
 #include "settings/base/vsu_ini.h"
+#include "storage/prn_item_codec.h"
 
 namespace {
 class ItemCodecTest : public StorageTest {

@@ -8,6 +8,7 @@
 #include "settings/base/static_tables.h"
 #include "session/ctx_open.h"
 #include "settings/items/item_blocks.h"
+#include "storage/prn_store.h"
 
 namespace {
 struct Seen {

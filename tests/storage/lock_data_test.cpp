@@ -5,6 +5,7 @@
 #include "storage_fixture.h"
 #include "description/desc_image.h"
 #include "description/desc_parse.h"
+#include "storage/storage_lock_data.h"
 
 namespace {
 class LockDataTest : public StorageTest {

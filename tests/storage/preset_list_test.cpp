@@ -7,6 +7,7 @@
 #include "settings/base/build_variant.h"
 #include "settings/resources/res_strings.h"
 #include "settings/context/context_pages.h"
+#include "storage/preset_list.h"
 #include <vplxui.h>
 
 namespace {

@@ -2,6 +2,7 @@
 // defaults section kept in step with the lock default data, and the chapter limits.
 #include "storage_fixture.h"
 #include "settings/devmode/devmode_fields.h"
+#include "storage/uset_file.h"
 
 namespace {
 class UsetFileTest : public StorageTest {

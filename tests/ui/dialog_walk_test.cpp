@@ -113,6 +113,8 @@ struct Walk {
     std::function<void(HWND)> play;  // when set, what the user does in the next dialog instead
     std::vector<std::string> texts;  // the texts of the message boxes, in order
     int depth = 0;
+    std::string pressing;                  // "PAGE/BUTTON" of the press now waiting for its dialog
+    std::map<std::string, UINT16> opened;  // "PAGE/BUTTON" -> the first dialog the press opened
 };
 Walk* g_walk = nullptr;
 
@@ -181,6 +183,10 @@ BOOL OnModal(void*, HWND modal, UINT iteration)
     if (iteration != 0 || !g_walk) return FALSE;
     Walk& w = *g_walk;
     UINT16 pageId = w.ctx->currentPageId;
+    if (!w.pressing.empty()) {
+        w.opened.emplace(w.pressing, pageId);
+        w.pressing.clear();
+    }
     if (w.play) {
         std::function<void(HWND)> play = w.play;
         w.play = nullptr;
@@ -255,11 +261,75 @@ void Press(HWND dialog, UINT16 pageId)
         if (!IsWindow(dialog)) return;
         HWND button = GetDlgItem(dialog, id);
         if (!button || !Shown(button) || !IsWindowEnabled(button)) continue;
-        g_walk->where.push_back(std::to_string(pageId) + "/" + std::to_string(id));
+        std::string key = std::to_string(pageId) + "/" + std::to_string(id);
+        g_walk->where.push_back(key);
+        g_walk->pressing = key;
         PlatUiClickItem(dialog, id);
         PlatUiPump();
+        g_walk->pressing.clear();
         g_walk->where.pop_back();
     }
+}
+
+// The dialog each button of the shipped model's pages opens when pressed: a button runs the
+// actions the model gives its node, and an action that names a page opens it. "The Utility button
+// loads the print-notification capabilities and runs the button's command: it opens the utility
+// page"; "Save Quality Setting applies the selected set and runs the button's command: it opens
+// the dialog that names it"; the advanced device page carries the button of the administrator
+// limits dialog; the Maintenance buttons open the favourites' maintenance. The others open the
+// dialog their name and the page table give them (About and Version the version dialog,
+// Extensions the extension units, and so on).
+struct ButtonDialog {
+    UINT16 page;
+    int button;
+    UINT16 dialog;
+    const char* what;
+};
+const ButtonDialog kButtonDialogs[] = {
+    {1001, 2002, 1007, "Maintenance"},
+    {1001, 3010, 4023, "Utility..."},
+    {1001, 2013, 1025, "About..."},
+    {1001, 2029, 1019, "Print Type..."},
+    {1002, 2048, 1019, "Print Type..."},
+    {1002, 2067, 4033, "Extensions..."},
+    {1002, 2074, 1025, "About..."},
+    {1003, 2119, 1024, "Margins..."},
+    {1003, 2929, 4017, "Copy Protection..."},
+    {1005, 2197, 4002, "Save / Restore..."},
+    {1006, 2136, 1033, "Save Quality Setting..."},
+    {1006, 2224, 1020, "Summary..."},
+    {1010, 2231, 1012, "Rotation..."},
+    {1010, 2232, 1040, "Printer Commands..."},
+    {1010, 2233, 1014, "Sorting..."},
+    {1010, 2234, 1015, "Output Bin Names..."},
+    {1010, 2235, 4013, "Bypass Tray Orientation..."},
+    {1010, 2236, 4018, "Paper Position..."},
+    {1010, 2239, 1016, "Job Actions..."},
+    {1010, 2240, 1017, "Custom Sizes..."},
+    {1010, 2244, 4033, "Extensions..."},
+    {1010, 2246, 4015, "Intermediate Files..."},
+    {1010, 2112, 1025, "Version..."},
+    {1011, 2274, 4033, "Extensions..."},
+    {1011, 2294, 1025, "Version..."},
+    {1008, 2307, 1026, "Change..."},
+    {4019, 2973, 1009, "Font Substitution..."},
+    {4019, 2974, 1015, "Output Bin Names..."},
+    {4019, 3140, 4031, "Administrator Limits..."},
+    {4023, 3003, 4025, "Image Form..."},
+};
+
+// The buttons of the table that did not open their dialog, one line each.
+std::string ButtonsNotOpening(const std::map<std::string, UINT16>& opened)
+{
+    std::string out;
+    for (const ButtonDialog& b : kButtonDialogs) {
+        auto it = opened.find(std::to_string(b.page) + "/" + std::to_string(b.button));
+        if (it != opened.end() && it->second == b.dialog) continue;
+        out += "page " + std::to_string(b.page) + " button " + std::to_string(b.button) + " \"" + b.what + "\" must open " +
+               std::to_string(b.dialog) + ", opened " +
+               (it == opened.end() ? std::string("nothing") : std::to_string(it->second)) + "\n";
+    }
+    return out;
 }
 
 // The printer set up as the spooler sets up a new printer (its initialisation event: the model's
@@ -318,6 +388,7 @@ protected:
         EXPECT_EQ(missed, "") << language << ": dialogs the pages' buttons did not open";
         EXPECT_EQ(unopened, "") << language << ": dialogs never looked at";
         EXPECT_GT(walk.boxes, 0) << language << ": the walk met no message box";
+        EXPECT_EQ(ButtonsNotOpening(walk.opened), "") << language << ": buttons that open nothing or the wrong dialog";
         EXPECT_EQ(walk.faults, "") << language;
     }
     // The walk of both sheets' pages in the language of code.
@@ -501,5 +572,129 @@ TEST_F(DialogWalkTest, TheFileDialogsMessagesNameTheFile)
         PlatUiSetScript(NULL);
         g_walk = nullptr;
         EXPECT_EQ(walk.faults, "") << language.second;
+    }
+}
+
+// Each page's Restore Defaults (or Defaults) button puts the page's settings back to the model's
+// defaults: a setting of the page is changed, the button pressed, and the setting reads its
+// default again. The Favourites page's button applies the default favourite ("Default: apply
+// preset 0"), which holds the model's defaults of the favourite's settings (colour "IDS_COLOR");
+// every other page's
+// button runs the actions the model gives it, a setting's "Default" being the default the model
+// gives the feature (the switches below are "False" by default).
+TEST_F(DialogWalkTest, EachDefaultsButtonPutsItsPageBackToTheModelsDefaults)
+{
+    const struct Case {
+        UINT16 page;
+        int button;
+        UINT16 control;  // the setting changed
+        LONG_PTR changed, restored;
+        const char* what;
+    } cases[] = {
+        {1001, 2034, 2032, 39, 38, "Favourites: black and white (IDS_MONO 39, default IDS_COLOR 38)"},
+        {1002, 2093, 2061, 1, 0, "Basic: scaling on"},
+        {1003, 2093, 2082, 1, 0, "Layout: pages per sheet on"},
+        {1005, 2181, 2194, 1, 0, "Others: spooled as drawing records"},
+        {1006, 2221, 2215, 1, 0, "Print Quality: toner save"},
+        {1010, 2247, 2877, 1, 0, "Initial Settings: A4 and Letter on each other's paper"},
+        {1011, 2176, 2551, 1, 0, "Installable Options: tray lock"},
+        {4019, 2979, 2976, 1, 0, "Advanced: reduced downloaded fonts"},
+        {4023, 3005, 3000, 1, 0, "Utility: notice when printed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageRow* page = OpenPage(c.page, true);
+        ASSERT_TRUE(page);
+        const ControlRow* control = NULL;
+        for (UINT16 i = 0; i < page->controlCount; i++)
+            if (page->controls[i].controlId == c.control) control = &page->controls[i];
+        ASSERT_TRUE(control) << "the page has no control " << c.control;
+        ASSERT_TRUE(ItemSetControlOptionValue(ctx_, control, c.changed));
+        ASSERT_EQ(ItemGetControlOptionValue(ctx_, control), c.changed);
+        HWND button = GetDlgItem(page_, c.button);
+        ASSERT_TRUE(button && IsWindowEnabled(button)) << "button " << c.button;
+        PlatUiClickItem(page_, c.button);
+        PlatUiPump();
+        EXPECT_EQ(ItemGetControlOptionValue(ctx_, control), c.restored);
+        DestroyWindow(page_);
+        page_ = NULL;
+    }
+}
+
+// The buttons that ask the printer for its configuration again: the Initial Settings' Options
+// ("query the device information; when it fails, two-way communication is switched on and the
+// user told") and the Utility page's Refresh Printer Info, which does the same. The test's printer
+// does not answer: each press shows the message that the configuration could not be read.
+TEST_F(DialogWalkTest, TheButtonsThatAskThePrinterAgainSayWhenItDoesNotAnswer)
+{
+    const struct Case {
+        UINT16 page;
+        int button;
+        const char* what;
+    } cases[] = {
+        {1010, 2160, "Initial Settings: Options..."},
+        {4023, 2999, "Utility: Refresh Printer Info"},
+    };
+    WCHAR format[1100];
+    ResLoadString(ctx_, STR_MSG_CONFIGURATION_UNREAD, format, 1100, TRUE);
+    const std::string unread = Utf8(format);
+    ASSERT_FALSE(unread.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us", "English", &walk));
+        PageRow* page = OpenPage(c.page, true);
+        ASSERT_TRUE(page);
+        HWND button = GetDlgItem(page_, c.button);
+        ASSERT_TRUE(button && IsWindowEnabled(button));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmBiDirect, 0, NULL));
+        PlatUiClickItem(page_, c.button);
+        PlatUiPump();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        EXPECT_EQ(walk.texts, std::vector<std::string>{unread});
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmBiDirect, NULL), 1) << "two-way communication on for the next try";
+        DestroyWindow(page_);
+        page_ = NULL;
+    }
+}
+
+// The chapter dialog's notes say how the document prints: "2-sided printing:" followed by "On" or
+// "Off" (strings 370 and 371), "Pages per sheet:" by "Off" or the pages-per-sheet choice, whose
+// value is the string of its name (IDS_NUP_4IN1, "4 in 1").
+TEST_F(DialogWalkTest, TheChapterDialogSaysHowTheDocumentPrints)
+{
+    auto text = [this](UINT id) {
+        WCHAR s[1100];
+        ResLoadString(ctx_, id, s, 1100, TRUE);
+        return Utf8(s);
+    };
+    const ValueNameRow* fourUp = CtxFindValueSymbolByName("IDS_NUP_4IN1");
+    ASSERT_TRUE(fourUp);
+    const struct Case {
+        LONG_PTR duplex, nup;
+        std::string duplexShown, nupShown;
+    } cases[] = {
+        {0, 0, text(STR_OFF), text(STR_OFF)},
+        {1, 1, text(STR_ON), text(fourUp->optionCode)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("duplex " + std::to_string(c.duplex) + ", pages per sheet " + std::to_string(c.nup));
+        Walk walk;
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us", "English", &walk));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectDuplex, c.duplex, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmFuncSelectNup, c.nup, NULL));
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmNUPPOSTKind, fourUp->optionCode, NULL));
+        std::string duplex, nup;
+        walk.play = [&](HWND d) {
+            duplex = WindowText(GetDlgItem(d, 2826));
+            nup = WindowText(GetDlgItem(d, 2827));
+        };
+        DlgOpenPage(ctx_, 4, 1044, host_);
+        PlatUiPump();
+        PlatUiSetScript(NULL);
+        g_walk = nullptr;
+        EXPECT_EQ(duplex, "2-sided printing: " + c.duplexShown);
+        EXPECT_EQ(nup, "Pages per sheet: " + c.nupShown);
     }
 }

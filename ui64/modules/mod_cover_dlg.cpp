@@ -40,6 +40,8 @@ enum {
     CTL_CHAPTER_LIST = 2800,
     CTL_DELETE = 2802,
     CTL_CVRMARK_LIST = 2813,
+    CTL_DUPLEX_NOTE = 2826,
+    CTL_NUP_NOTE = 2827,
     QUERY_ADD = 300,
     QUERY_DELETE = 301,
     QUERY_CLEAR = 302,
@@ -427,6 +429,25 @@ static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* c
     }
 }
 
+// The chapter dialog's notes of how the document prints, for the chapters to fit it: the note's
+// label followed by the setting as it stands, 2-sided printing "On" or "Off", pages per sheet
+// "Off" or the pages-per-sheet choice ("4 in 1").
+static void ShowPrintingNote(DriverContext* ctx, ControlRow* control)
+{
+    UINT16 value;
+    if (control->controlId == CTL_DUPLEX_NOTE) {
+        value = Get(ctx, ITEM_vdmFuncSelectDuplex) ? STR_ON : STR_OFF;
+    } else {
+        value = STR_OFF;
+        if (Get(ctx, ITEM_vdmFuncSelectNup)) value = (UINT16)ItemGetOptionValueById(ctx, ITEM_vdmNUPPOSTKind, NULL);
+    }
+    WCHAR label[TEXT_CHARS], shown[TEXT_CHARS], text[2 * TEXT_CHARS + 1];
+    GetWindowTextW(control->window, label, TEXT_CHARS);
+    if (!ResLoadString(ctx, value, shown, TEXT_CHARS, TRUE) || !shown[0]) return;
+    StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%s %s"), label, shown);
+    SetWindowTextW(control->window, text);
+}
+
 static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                                       LPARAM lParam)
 {
@@ -443,6 +464,10 @@ static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, Control
         if (message == WM_COMMAND) WarnMainTray(ctx, page, control);
         return 0;
     case CTL_CHAPTER_TRAY: return message == WM_INITDIALOG ? PgCoverFillChapterTrayCombo(ctx, control) : 0;
+    case CTL_DUPLEX_NOTE:
+    case CTL_NUP_NOTE:
+        if (message == WM_INITDIALOG && page->pageId == PAGE_CHAPTER) ShowPrintingNote(ctx, control);
+        return 0;
     default: return 0;
     }
 }
@@ -554,7 +579,8 @@ static const ModControlRef kDrivenControls[] = {
     {PAGE_BACK_COVER, CTL_BACK_COVER_TRAY}, {PAGE_REVERSE_COVER, CTL_REVERSE_COVER_TRAY},
     {PAGE_CVRMARK, CTL_CHAPTER_SWITCH},     {PAGE_CVRMARK, CTL_CVRMARK_LIST},
     {PAGE_CHAPTER, CTL_CHAPTER_TRAY},       {PAGE_CHAPTER, CTL_PAGE_TEXT},
-    {PAGE_CHAPTER, CTL_CHAPTER_LIST},       {PAGE_CHAPTER, CTL_DELETE}};
+    {PAGE_CHAPTER, CTL_CHAPTER_LIST},       {PAGE_CHAPTER, CTL_DELETE},
+    {PAGE_CHAPTER, CTL_DUPLEX_NOTE},        {PAGE_CHAPTER, CTL_NUP_NOTE}};
 
 const ModControlRef* PgCoverDrivenControls(INT32* count)
 {

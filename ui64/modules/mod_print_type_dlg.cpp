@@ -1,6 +1,6 @@
 // The print-type module's half with windows (mod_print_type_dlg.h): the dispatch by page, the
 // version, disk-limit and hidden-function dialogs, the focus after an alert, and the hooks of
-// the initial-settings, print post-processing, finishing and main pages. The pages with
+// the initial-settings, utility, print post-processing, finishing and main pages. The pages with
 // secrets are in mod_auth_dlg.cpp.
 #include "modules/mod_print_type_dlg.h"
 #include "modules/mod_auth_dlg.h"
@@ -47,6 +47,7 @@ enum {
     PAGE_HIDDEN_FUNC = 1065,
     PAGE_PASSWORD_INPUT = 4005,
     PAGE_ADVANCED = 4019,
+    PAGE_UTILITY = 4023,
     PAGE_AT_PASSWORD_INPUT = 4020,
     PAGE_NETWORK_KEY_INPUT = 4021,
     PAGE_AUTHENTICATION = 4022,
@@ -57,6 +58,7 @@ enum {
     CTL_DISK_LIMIT = 3110,
     CTL_INIT_VERSION = 2112,
     CTL_INIT_OPTIONS = 2160,
+    CTL_UTILITY_REFRESH_INFO = 2999,
     CTL_INIT_USER_CODE = 2570,
     CTL_PRINT_AREA = 2152,
     CTL_FEED_TEXT = 2877,
@@ -243,6 +245,25 @@ static INT32 HiddenFunctionPage(DriverContext* ctx, PageRow* page, ControlRow* c
 
 // ---- pages the module carries hooks for -------------------------------------------------------------------
 
+// The printer's configuration asked for again (the Initial Settings' Options button, the Utility
+// page's Refresh Printer Info): 0 when it answered; otherwise two-way communication is switched on
+// for the next try, the user is told the configuration could not be read, and 1.
+static INT32 QueryPrinter(DriverContext* ctx, PageRow* page)
+{
+    if (BidiQueryDeviceInfo(ctx, page->window)) return 0;
+    DmSetCurBiDirectOn(ctx);
+    BidiShowDialog(ctx, page->window);
+    return 1;
+}
+
+static INT32 UtilityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message)
+{
+    if (message != WM_COMMAND || !control || control->controlId != CTL_UTILITY_REFRESH_INFO) return 0;
+    QueryPrinter(ctx, page);
+    DlgRefreshPage(ctx, page, 1);
+    return 1;
+}
+
 static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control) return 0;
@@ -252,12 +273,7 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         JobCredPullFields(ctx, JC_FIELD_USER_CODE);
         return 0;
     }
-    if (message == WM_COMMAND && id == CTL_INIT_OPTIONS) {
-        if (BidiQueryDeviceInfo(ctx, page->window)) return 0;
-        DmSetCurBiDirectOn(ctx);
-        BidiShowDialog(ctx, page->window);
-        return 1;
-    }
+    if (message == WM_COMMAND && id == CTL_INIT_OPTIONS) return QueryPrinter(ctx, page);
     if (message == WM_COMMAND && id == CTL_INIT_USER_CODE) {
         JobCredOpen(ctx);
         JobCredSendLanguage(ctx);
@@ -371,6 +387,7 @@ static INT32 PgPrintTypeDialogProc(DriverContext* ctx, PageRow* page, ControlRow
     case PAGE_AT_PASSWORD_INPUT:
     case PAGE_NETWORK_KEY_INPUT: return PtConfirmationPage(ctx, page, control, message, wParam);
     case PAGE_ADVANCED: return PtAdvancedPage(ctx, page, control, message, wParam, lParam);
+    case PAGE_UTILITY: return UtilityPage(ctx, page, control, message);
     case PAGE_VERSION:
     case PAGE_VERSION2: return VersionPage(ctx, page, control, message, wParam);
     case PAGE_DISK_LIMIT: return DiskLimitPage(ctx, page, control, message, wParam);
@@ -401,6 +418,7 @@ static const ModControlRef kDrivenControls[] = {{PAGE_PRINT_TYPE, CTL_USER_ID},
                                                 {PAGE_INIT, CTL_INIT_VERSION},
                                                 {PAGE_INIT, CTL_INIT_OPTIONS},
                                                 {PAGE_INIT, CTL_INIT_USER_CODE},
+                                                {PAGE_UTILITY, CTL_UTILITY_REFRESH_INFO},
                                                 {PAGE_INIT, CTL_PRINT_AREA},
                                                 {PAGE_INIT, CTL_FEED_TEXT},
                                                 {PAGE_INIT, CTL_OPTION_GROUP},
