@@ -8,12 +8,14 @@
 //      their other names, bit 4 the names and directories, bit 5 the secure mode of the job
 //      credentials, bit 6 the queue's other values: the server module's switches, the
 //      authentication mode, the bidirectional function and extended flag, the help file's
-//      language and the log file name a template gives out; bit 7 the font lists a queue
-//      lacks, made from the description), a byte of the administrator's
+//      language and the log file name a template gives out; bit 7 the font lists and the
+//      substitution tables a queue lacks or keeps only in part, made from the description), a
+//      byte of the administrator's
 //      locks that are on (the seven lock switches of the lock data), then printer-data values: up to
 //      64 records of a 2-byte name index (into the names below; 0xFFFF for
 //      "DsSpooler"/"printerName", 0xFFFE for "AuthenticationSecureMode", 0xFFF0 on for the
-//      other values), a 1-byte registry
+//      other values, the current substitution table's count and the two halves of its first
+//      row among them), a 1-byte registry
 //      type and 2-byte counted bytes;
 //   2. the device-information cache file (the INI file with the printer's section);
 //   3. a queue name and a driver path (1-byte counted, UTF-16 little-endian) for the name and
@@ -44,9 +46,10 @@ using fuzzprinter::Check;
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_GRAPHICS>(); }
 
 // The names of the queue's other values (name indexes 0xFFF0 on).
-const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",    u"AuthenticationMode", u"BidiFunc",
-                                       u"BidiExFlag",       u"HelpFileName", u"LogFileName",        u"DefFontTableNum",
-                                       u"DeviceFontNum",    u"OptionFontNum"};
+const char16_t* const kOtherNames[] = {u"MirvexConnection", u"MirvexIni",     u"AuthenticationMode", u"BidiFunc",
+                                       u"BidiExFlag",       u"HelpFileName",  u"LogFileName",        u"DefFontTableNum",
+                                       u"DeviceFontNum",    u"OptionFontNum", u"FontTableNum",       u"TTFontTable1",
+                                       u"DevFontTable1"};
 const UINT32 kOtherFirst = 0xFFF0;
 
 // Every value name the driver reads from printer data.
@@ -110,6 +113,33 @@ bool Stored(HANDLE printer, LPCWSTR name, std::vector<BYTE>* out)
     if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return false;
     out->assign(needed, 0);
     return GetPrinterDataW(printer, (LPWSTR)name, &type, out->data(), needed, &needed) == ERROR_SUCCESS;
+}
+
+// A font list (its count and one value of its records) or a substitution table (its count and
+// two values of half a row for each row), by the names of their printer-data values.
+struct FontStore {
+    const char16_t* count;
+    const char16_t* list;            // a list's records
+    const char16_t *first, *second;  // a table's halves of row n: the prefix and n
+};
+
+// TRUE when it is stored whole: its count (a value of at most 2 bytes, a shorter one read as far
+// as it goes) and every row it counts (a list value of at least that many records; for a table,
+// both halves of each row of exactly FONT_TABLE_ROW_BYTES / 2 bytes).
+bool StoreWhole(HANDLE printer, const FontStore& s)
+{
+    std::vector<BYTE> v;
+    if (!Stored(printer, s.count, &v) || v.size() > 2) return false;
+    UINT32 count = (v.size() > 0 ? v[0] : 0) | (v.size() > 1 ? (UINT32)v[1] << 8 : 0);
+    if (!count) return true;
+    if (s.list) return Stored(printer, s.list, &v) && v.size() >= (size_t)count * PRINTER_FONT_ROW_BYTES;
+    for (UINT32 n = 1; n <= count; n++)
+        for (const char16_t* prefix : {s.first, s.second}) {
+            std::u16string name = std::u16string(prefix);
+            for (char c : std::to_string(n)) name.push_back((char16_t)c);
+            if (!Stored(printer, (LPCWSTR)name.c_str(), &v) || v.size() != FONT_TABLE_ROW_BYTES / 2) return false;
+        }
+    return true;
 }
 
 UINT32 Dword(const std::vector<BYTE>& v)
@@ -230,19 +260,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     if (steps & 64) OtherValues(ctx, printer);
-    // The font lists a queue lacks are made from the description; those whose count it has (a
-    // value of at most 2 bytes) stay.
+    // The font lists and substitution tables a queue lacks, or keeps only in part, are made
+    // from the description: one stored whole (its count, a value of at most 2 bytes, and every
+    // row it counts) stays as it is; one without its count, or cut short after it, is stored
+    // again, whole (or left as it was when the description gives none).
     if (steps & 128) {
-        std::vector<BYTE> table, device, option;
-        bool hadTable = Stored(printer, u"DefFontTableNum", &table) && table.size() <= 2,
-             hadDevice = Stored(printer, u"DeviceFontNum", &device) && device.size() <= 2,
-             hadOption = Stored(printer, u"OptionFontNum", &option) && option.size() <= 2;
+        const FontStore stores[] = {{u"DefFontTableNum", NULL, u"TTFontDefTable", u"DevFontDefTable"},
+                                    {u"FontTableNum", NULL, u"TTFontTable", u"DevFontTable"},
+                                    {u"DeviceFontNum", u"DeviceFont", NULL, NULL},
+                                    {u"OptionFontNum", u"OptionFont", NULL, NULL}};
+        std::vector<BYTE> before[4];
+        bool had[4], whole[4];
+        for (int i = 0; i < 4; i++) {
+            had[i] = Stored(printer, stores[i].count, &before[i]);
+            whole[i] = StoreWhole(printer, stores[i]);
+        }
+        std::vector<BYTE> row1, row2;
+        bool hadRow1 = Stored(printer, u"TTFontTable1", &row1), hadRow2 = Stored(printer, u"DevFontTable1", &row2);
         PrnDataEnsureDefaultFontTable(printer, ctx);
+        PrnDataEnsureFontSubstTable(printer, ctx);
         PrnDataEnsureFontLists(printer, ctx);
-        std::vector<BYTE> now;
-        if (hadTable) Check(Stored(printer, u"DefFontTableNum", &now) && now == table);
-        if (hadDevice) Check(Stored(printer, u"DeviceFontNum", &now) && now == device);
-        if (hadOption) Check(Stored(printer, u"OptionFontNum", &now) && now == option);
+        auto same = [&](const char16_t* name, bool had, const std::vector<BYTE>& was) {
+            std::vector<BYTE> v;
+            return Stored(printer, name, &v) == had && (!had || v == was);
+        };
+        for (int i = 0; i < 4; i++) {
+            bool untouched = same(stores[i].count, had[i], before[i]);
+            if (whole[i]) Check(untouched);
+            else Check(StoreWhole(printer, stores[i]) || untouched);
+        }
+        // The current table's rows stay with it when it was whole.
+        if (whole[1]) Check(same(u"TTFontTable1", hadRow1, row1) && same(u"DevFontTable1", hadRow2, row2));
         fuzzprinter::CheckTextsEnded(ctx);
     }
 

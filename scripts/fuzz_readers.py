@@ -294,12 +294,12 @@ def read_mapping():
 
 
 HEADER = """# The fuzz targets whose corpora reach each reader of outside input that the driver's sources
-# hold (scripts/fuzz_readers.py finds them): "NAME FILE TARGET...", "-" for a reader no target
-# reaches yet; and "parser NAME FILE TARGET..." for a function that parses what a reader read
-# (a text, a section, a setting file's seals), which the search does not find by its calls.
-# scripts/fuzz-coverage.sh checks every line against the corpora; scripts/fuzz_readers.py
-# --declare build/coverage/reached.txt writes the reader lines anew from them (the parser lines
-# stay).
+# hold (scripts/fuzz_readers.py finds them): "NAME FILE TARGET..." ("-" for a reader no target
+# reaches yet, which ctest fuzz_readers_declared refuses); and "parser NAME FILE TARGET..." for a
+# function that parses what a reader read (a text, a section, a setting file's seals), which the
+# search does not find by its calls. scripts/fuzz-coverage.sh checks every line against the
+# corpora; scripts/fuzz_readers.py --declare build/coverage/reached.txt writes the reader lines
+# anew from them (the parser lines stay).
 """
 
 

@@ -130,8 +130,9 @@ for p in "${probes[@]}"; do
     { echo "$p (Windows build under Wine) failed: $(tail -1 "$work/$p.wine" "$work/$p.wine.err")"; status=1; continue; }
   if cmp -s "$work/$p.linux" "$work/$p.wine"; then
     echo "$p: $(wc -l <"$work/$p.wine") lines, the same under Wine as on Linux ($(( $(date +%s) - wstart )) s under Wine)"
+  elif python3 tests/windows/compare_probe.py "$p" "$work/$p.linux" "$work/$p.wine" tests/windows/probe_differences.txt; then
+    :  # only the known differences, each let through with its reason (probe_differences.txt)
   else
-    echo "$p: the Windows build under Wine answers otherwise than the Linux build:"
     diff "$work/$p.linux" "$work/$p.wine" | head -40 || true
     status=1
   fi

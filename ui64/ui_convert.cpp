@@ -224,7 +224,7 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
         result = 0;
         if (InstTakeMutex()) {
             result = InitializeInto(&c, out, size, INST_TYPE_DEFAULT_DEVMODE) ? 1 : 0;
-            InstReleaseMutex();
+            if (!InstReleaseMutexAfterRun(c.printer, INST_TYPE_DEFAULT_DEVMODE)) result = 0;
         }
         if (result == 1 && !TakeServerDevmode(&c, name, out, size, &serverType)) result = 0;
         if (result == 1) {

@@ -139,7 +139,11 @@ BOOL InitializeUnderMutex(UiQueue* q, INT32 type, BOOL takeMutex)
     } else if (InstTakeMutex()) {
         ok = InstInitializePrinter(q->printer, NULL, type, q->pi2, q->di3) != 0;
         err = GetLastError();
-        InstReleaseMutex();
+        // A write of the run that could not reach the disk as the mutex went fails the event.
+        if (!InstReleaseMutexAfterRun(q->printer, type)) {
+            ok = FALSE;
+            err = GetLastError();
+        }
     } else {
         err = GetLastError();
     }

@@ -58,7 +58,7 @@ static const CsrModeRow kModes[] = {
 
 BOOL InstTakeMutex(void) { return EnvTryLockGlobalMutex(INST_MUTEX_WAIT_MS); }
 
-void InstReleaseMutex(void) { EnvUnlockGlobalMutex(NULL); }
+BOOL InstReleaseMutex(void) { return EnvUnlockGlobalMutex(NULL); }
 
 // ---- queue tests ----------------------------------------------------------------------------------------
 

@@ -37,8 +37,14 @@ INT32 InstResumeInitialization(HANDLE printer, PRINTER_INFO_2W* printerInfo, DRI
         DWORD why = GetLastError();
         CtxLeavePrinterInit();
         if (r && !InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, printerInfo, driverInfo)) r = 0;
+        // A write of the run that could not reach the disk as the mutex went: the mark is back.
+        if (!InstReleaseMutexAfterRun(printer, type)) {
+            r = 0;
+            why = GetLastError();
+        }
         // Why the run could not finish, for a caller that finds the mark still there.
         SetLastError(why);
+        return r;
     }
     InstReleaseMutex();
     return r;

@@ -17,6 +17,7 @@
 #include "settings/context/context.h"
 #include "session/ctx_open.h"
 #include "devcomm/srv.h"
+#include "install/inst_csr.h"
 #include "storage/store_seams.h"
 #include "settings/devmode/devmode.h"
 #include "settings/devmode/devmode_fields.h"
@@ -121,6 +122,17 @@ static DWORD ClearPending(HANDLE printer)
 
 BOOL InstClearInitPending(HANDLE printer) { return ClearPending(printer) == ERROR_SUCCESS; }
 
+BOOL InstReleaseMutexAfterRun(HANDLE printer, INT32 type)
+{
+    if (InstReleaseMutex()) return TRUE;
+    DWORD lost = GetLastError();
+    if (lost == ERROR_SUCCESS) lost = ERROR_WRITE_FAULT;
+    // A user's own re-run carries no mark; the per-user migration redoes it.
+    if (type != INST_TYPE_USER_RERUN) MarkPending(printer, type);
+    SetLastError(lost);
+    return FALSE;
+}
+
 // The last step of a whole run: the marks that tell the entry points the printer is set up.
 // FALSE when one of them could not be written (a full disk): the printer is not set up whole.
 static BOOL WriteDoneMarks(WorkerRun* r)
@@ -193,7 +205,7 @@ INT32 InstRemoveUnusedDefaultDataDir(HANDLE printer, LPCWSTR keep)
     return PathRemoveDefaultDataDir(NULL);
 }
 
-static BOOL DriverDirectoryValueReadable(void)
+BOOL InstDriverDirectoryValueReadable(void)
 {
     HKEY key = NULL;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, REG_DRIVER_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
@@ -216,7 +228,7 @@ static void RemoveOldDataDir(WorkerRun* r)
     BOOL configuredDir = FALSE;
     if (IsConnectionType(r) && !r->rerun)
         configuredDir = PrnDataGetDirectoryClient(r->printer, LOC_DIRECTORY_CLIENT_VALUE, configured, MAX_PATH) == 1;
-    if (!configuredDir && r->type == INST_TYPE_DEFAULT_DEVMODE) configuredDir = DriverDirectoryValueReadable();
+    if (!configuredDir && r->type == INST_TYPE_DEFAULT_DEVMODE) configuredDir = InstDriverDirectoryValueReadable();
     if (!configuredDir) return;
     WCHAR own[MAX_PATH];
     own[0] = 0;

@@ -46,6 +46,12 @@ BOOL InstGetInitPending(HANDLE printer, INT32* type);
 // Takes the mark away without a run, for a printer event that leaves the set-up to another road
 // (a batch install); TRUE when the queue carries no mark afterwards.
 BOOL InstClearInitPending(HANDLE printer);
+// Lets the machine-wide mutex go after a run of the worker of the given type under it. A write of
+// the run that could not reach the disk as the mutex went (the system puts some files on the disk
+// only then) leaves the set-up not whole: the queue gets its mark again, so that the next entry
+// point completes it, and the call returns FALSE with the release's error in the last error
+// (ERROR_DISK_FULL, ERROR_WRITE_FAULT). TRUE when the mutex went with every write on the disk.
+BOOL InstReleaseMutexAfterRun(HANDLE printer, INT32 type);
 // Completes an initialisation that was cut short (the mark is there): under the machine-wide
 // mutex, unless this process is itself inside an initialisation, runs the worker again for the
 // type the mark names, with the process marked as initialising, then writes the machine's
@@ -66,6 +72,11 @@ BOOL InstWorkerRunning(void);
 // there would, until set again; InstWorkerCutReached tells whether a run stopped since.
 void InstSetWorkerCut(INT32 checkpoint);
 BOOL InstWorkerCutReached(void);
+// TRUE when the machine's configured data directory (registry value "_VPLXDirectory" of the
+// driver's key) can be read into a path of MAX_PATH characters, whatever its text: a run for a
+// default devmode whose model keeps its data in a configured directory then removes the default
+// data directory of an older installation.
+BOOL InstDriverDirectoryValueReadable(void);
 // Removes the default data directory "<system drive>\_vplx" of an old installation, safely: never
 // when it is itself a link or reparse point, when `keep` (the printer's own data directory) is that
 // directory, or when another queue of the machine keeps its data there; the walk removes links

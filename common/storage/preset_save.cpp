@@ -67,7 +67,9 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
         else ListEditCancel(e);
         if (!ok) result = 0;
     }
-    EnvUnlockGlobalMutex(ctx);
+    // A write that could not reach the disk as the mutex went fails the save (the reason is in
+    // the last error).
+    if (!EnvUnlockGlobalMutex(ctx)) result = 0;
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return result;
 }

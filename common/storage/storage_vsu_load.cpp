@@ -514,7 +514,9 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
 done:
     UtilFreeGlobal(copy);
     PutName(ctx, saved);
-    EnvUnlockGlobalMutex(ctx);
+    // A write that could not reach the disk as the mutex went fails the save (the reason is in
+    // the last error).
+    if (!EnvUnlockGlobalMutex(ctx)) result = 0;
     VsuRestoreCustomMediaTypes(ctx, swapped);
     return result;
 }

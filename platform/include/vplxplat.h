@@ -114,7 +114,10 @@ void PlatSetTestStopAddAfterCommit(BOOL stop);
 // Test hook: a full disk. After `writes` more writes of the machine root (write transactions of
 // machine.db that change it, INI file replacements, WriteFile calls with bytes), every
 // further one fails with ERROR_DISK_FULL; 0 fills the disk at once, 0xFFFFFFFF disarms. A process
-// whose environment holds VPLX_TEST_DISK_FULL=n starts armed with n.
+// whose environment holds VPLX_TEST_DISK_FULL=n starts armed with n. An INI write held under a
+// machine-wide mutex counts when it is made; when it is put in its file on a disk that has filled
+// up since, it fails there (the release of the mutex, or the database change it preceded, fails
+// with ERROR_DISK_FULL).
 void PlatSetTestDiskFull(DWORD writes);
 // Test hook: the memory allocations of the calling thread (GlobalAlloc, LocalAlloc, HeapAlloc
 // and their reallocations) fail with ERROR_NOT_ENOUGH_MEMORY once `after` more of them have

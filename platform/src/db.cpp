@@ -498,8 +498,15 @@ PlatTxn::PlatTxn(bool write) : write_(write)
     // The machine's writes reach the disk in the order the process made them: profile writes the
     // process still holds go before a change of the database (printer data, the registry), so
     // that a process killed after it leaves none of the database's changes without the INI
-    // writes made before them.
-    if (write && !t_active) PlatPublishHeldProfileWrites();
+    // writes made before them. Writes that could not reach their files fail the change, which
+    // must not reach the disk without them.
+    if (write && !t_active) {
+        DWORD lost = PlatPublishHeldProfileWrites();
+        if (lost != ERROR_SUCCESS) {
+            error_ = lost;
+            return;
+        }
+    }
     if (t_active) {
         // Joined transactions share the outer one's fate.
         db_ = t_active->db_;

@@ -127,26 +127,55 @@ std::string PlatTempNameFor(const std::string& path);
 bool PlatSyncDir(const std::string& dir);
 // Syncs the data of an open file (`path` names it for the event hook); FALSE with errno set.
 bool PlatSyncHostFileData(int fd, const std::string& path);
+// Starts the writeback of an open file's data without waiting for it (a batch of files starts
+// them all before it syncs the first, so that the disk takes them in one commit).
+void PlatStartHostFileWriteback(int fd);
 // The folder of a host path ("." for a bare name, "/" for a file at the top).
 std::string PlatHostDirOf(const std::string& path);
 // Whether the calling thread owns a machine-wide (named) mutex (kernel_sync.cpp).
 bool PlatThreadHoldsMachineMutex(void);
 // Writes into their files the profile writes held while a writer owned a machine-wide mutex
-// (profile.cpp); the start of a program and the last release of such a mutex call it first. Never called with the profile writers' lock held.
-void PlatPublishHeldProfileWrites(void);
+// (profile.cpp); the start of a program, a change of the machine's database and the last release
+// of such a mutex call it first. With `syncDirs` (a change of the database, the release) the
+// folders left to sync are synced too; a file call that only needs the writes in their files
+// leaves them for later. Never called with the profile writers' lock held. Returns ERROR_SUCCESS
+// or the error of the first file that could not be written (it keeps its bytes on the disk); a
+// thread that owns such a mutex also keeps that error for PlatTakeHeldWriteFailure.
+DWORD PlatPublishHeldProfileWrites(bool syncDirs = true);
+// The first failure to put a held write of the calling thread's batch in its file since it was
+// last asked (ERROR_SUCCESS when none), cleared: the last release of its machine-wide mutex
+// reports it to the caller, so that a write the caller was told had succeeded never vanishes
+// without a word.
+DWORD PlatTakeHeldWriteFailure(void);
+// Syncs a folder in which a file was put in place while the thread owns a machine-wide mutex with
+// the held writes' folders: before the mutex is let go or the machine's database changes.
+void PlatSyncDirLater(const std::string& dir);
 // The same for one file (`folder` false) or the files of one folder, by host path; TRUE when it
 // wrote any.
-bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder);
+// `named` (for a folder; may be null) picks the files by their name in the folder (a search
+// publishes only those its pattern finds).
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder,
+                                    bool (*named)(const std::string& name, const void* with) = nullptr,
+                                    const void* with = nullptr);
 // The same for every file but `host` (a host path): a call that changes the file system puts the
 // profile writes made before it on disk first, so that the files reach the disk in the order the
 // process wrote them (a list file renamed into place never names members still held).
-void PlatPublishOtherHeldProfileWrites(const std::string& host);
+// The folders left to sync stay so, except those of the files it writes. ERROR_SUCCESS or the
+// error of the first file that could not be written.
+DWORD PlatPublishOtherHeldProfileWrites(const std::string& host);
 // Whether profile writes are held for a file (by host path).
 bool PlatProfileWritesHeld(const std::string& host);
 // Moves a file whose profile writes are held to `target`: the file as the process sees it written
 // straight under the new name (data synced, renamed into place, folder synced) and the old name
 // removed, in place of a write under the old name and a rename. ERROR_SUCCESS or the Win32 error.
 DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string& target, mode_t mode);
+// The move of a file that only the process has seen (its profile writes are held and it is not on
+// the disk) while the thread owns a machine-wide mutex: its writes are held under `target` instead,
+// to reach the disk with the others when the mutex is let go (until then the process sees the
+// moved file under the new name, and the other processes the target as it was). FALSE (nothing
+// done) when the thread owns no such mutex, nothing is held for `host`, it is on the disk, or the
+// target cannot be replaced.
+bool PlatHoldProfileWritesAs(const std::string& host, const std::string& target);
 // Tells the test's event hook (PlatSetFileEventHook) of a sync or a rename.
 void PlatNoteFileEvent(DWORD kind, const std::string& path);
 // Replaces `path` with `data` through a temporary file of this writer: written, synced,
@@ -169,6 +198,9 @@ void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<s
 // The full disk of the tests (PlatSetTestDiskFull): true when the write about to be made is to
 // fail with ERROR_DISK_FULL; a write it lets through counts against what is left.
 bool PlatTestDiskFull();
+// Whether the tests' full disk has no room left now (it counts nothing): writes held in memory
+// before it filled up fail when they are put in their files.
+bool PlatTestDiskFullNow();
 
 // --- test hooks armed now (each beside its hook), for PlatGetArmedTestHooks -----------------
 bool PlatTestDiskFullArmed();

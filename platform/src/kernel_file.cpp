@@ -310,7 +310,13 @@ HANDLE OpenFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DW
     if (direct) PlatPublishHeldProfileWritesOf(host, false);  // the open reads the profile writes of the process
     if (!direct && !MapFile(lpFileName, host, &found)) return INVALID_HANDLE_VALUE;
     // A file opened to be written or made is changed after what the process wrote before it.
-    if (!direct && (access & (kWriteAccess | DELETE))) PlatPublishOtherHeldProfileWrites(host);
+    if (!direct && (access & (kWriteAccess | DELETE))) {
+        DWORD lost = PlatPublishOtherHeldProfileWrites(host);
+        if (lost != ERROR_SUCCESS) {
+            SetLastError(lost);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
 
     std::lock_guard<std::mutex> lock(g_fileLock);
     // The file's stat: that of the direct open's descriptor, else of the mapped path.
@@ -1052,7 +1058,8 @@ PLAT_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
 {
     std::string host;
     if (!MapFile(lpFileName, host)) return FALSE;
-    PlatPublishOtherHeldProfileWrites(host);  // the writes made before the delete reach the disk first
+    // The writes made before the delete reach the disk first (or the delete fails with their error).
+    if (DWORD lost = PlatPublishOtherHeldProfileWrites(host)) return Fail(lost);
     std::lock_guard<std::mutex> lock(g_fileLock);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {
@@ -1090,7 +1097,9 @@ PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
 {
     std::string srcHost;
     struct stat st;
-    PlatPublishHeldProfileWrites();  // the copy is made after what the process wrote before it
+    // The copy is made after what the process wrote before it (or fails with the error that kept
+    // those writes from their files).
+    if (DWORD lost = PlatPublishHeldProfileWrites(false)) return Fail(lost);
     if (!QueryPath(lpExistingFileName, srcHost, st)) return FALSE;
     if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     DWORD attrs = KHostAttributes(srcHost, st);
@@ -1140,6 +1149,42 @@ PLAT_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
     return TRUE;
 }
 
+// Whether two regular files of the same size hold the same bytes (files of up to 1 MB are
+// compared; a larger one or one that cannot be read is taken as different).
+static bool SameBytes(const std::string& a, const std::string& b, off_t size)
+{
+    if (size > (1 << 20)) return false;
+    std::string bytes[2];
+    const std::string* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; i++) {
+        int fd = open(paths[i]->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        bytes[i].resize(static_cast<size_t>(size) + 1);
+        size_t got = 0;
+        for (;;) {
+            ssize_t n = read(fd, &bytes[i][got], bytes[i].size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || (got += static_cast<size_t>(n)) == bytes[i].size()) break;
+        }
+        close(fd);
+        if (got != static_cast<size_t>(size)) return false;
+    }
+    return bytes[0] == bytes[1];
+}
+
+// The folder syncs of a write-through move: now, or (while the thread owns a machine-wide mutex)
+// with those of the profile writes it holds, before the mutex is let go or the machine's database
+// changes. FALSE with errno set when a sync made now fails.
+static bool SyncMovedFolders(const std::string& to, const std::string& from)
+{
+    if (PlatThreadHoldsMachineMutex()) {
+        PlatSyncDirLater(to);
+        if (from != to) PlatSyncDirLater(from);
+        return true;
+    }
+    return PlatSyncDir(to) && (from == to || PlatSyncDir(from));
+}
+
 // Syncs the data of a host file by its name; FALSE with errno set.
 static bool SyncFileData(const std::string& host)
 {
@@ -1160,12 +1205,17 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
     // A file whose profile writes the process holds is written straight under the new name.
     if (!lpExistingFileName || !*lpExistingFileName) return MapFile(lpExistingFileName, srcHost);
     if (!PlatMapPath(lpExistingFileName, srcHost, 0, nullptr) || !MapFile(lpNewFileName, dstMapped)) return FALSE;
-    // What the process wrote before the move is on disk before the moved file takes its name.
-    PlatPublishOtherHeldProfileWrites(srcHost);
     bool held = PlatProfileWritesHeld(srcHost);
     std::string dstHost = AsWrittenTarget(lpNewFileName, dstMapped);
     struct stat early;
-    if (held && lstat(srcHost.c_str(), &early) != 0) {
+    bool onlySeen = held && lstat(srcHost.c_str(), &early) != 0;
+    // What the process wrote before the move is on disk before the moved file takes its name; a
+    // file only the process has seen, moved under a machine-wide mutex, stays held under its new
+    // name and reaches the disk after them.
+    bool staysHeld = onlySeen && dstMapped == dstHost && PlatThreadHoldsMachineMutex();
+    if (!staysHeld)
+        if (DWORD lost = PlatPublishOtherHeldProfileWrites(srcHost)) return Fail(lost);
+    if (onlySeen) {
         // A file only the process has seen yet: written straight under the new name, when that
         // is free or (replacing) a plain file nobody holds open.
         std::lock_guard<std::mutex> lock(g_fileLock);
@@ -1180,6 +1230,13 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
                 return FALSE;
             }
         }
+        // Under a machine-wide mutex the file stays held, under its new name.
+        if (staysHeld && PlatHoldProfileWritesAs(srcHost, dstHost)) {
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
+        if (staysHeld)
+            if (DWORD lost = PlatPublishOtherHeldProfileWrites(srcHost)) return Fail(lost);
         DWORD e = PlatPublishHeldProfileWritesAs(srcHost, dstHost, PLAT_FILE_MODE);
         if (e != ERROR_SUCCESS) return Fail(e);
         SetLastError(ERROR_SUCCESS);
@@ -1220,6 +1277,21 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
             return TRUE;
         }
         if (held) PlatPublishHeldProfileWritesOf(srcHost, false);
+        // A write-through move of a file onto one that already holds its bytes (a save that
+        // changed nothing) leaves the file in place and removes the moved one: the same result
+        // without a new file to put on the disk. The file's data is synced all the same.
+        if ((dwFlags & MOVEFILE_WRITE_THROUGH) && dstExists && !sameFile && dstMapped == dstHost && S_ISREG(ss.st_mode) &&
+            S_ISREG(ds.st_mode) && ss.st_size == ds.st_size && (ss.st_mode & 0777) == (ds.st_mode & 0777) &&
+            !IsOpen(ss.st_dev, ss.st_ino) && KMappedCount(ss.st_dev, ss.st_ino) == 0 &&
+            SameBytes(srcHost, dstHost, ss.st_size)) {
+            if (!SyncFileData(dstHost) || unlink(srcHost.c_str()) != 0 ||
+                !SyncMovedFolders(PlatHostDirOf(dstHost), PlatHostDirOf(srcHost))) {
+                KSetErrnoError(errno, dstHost);
+                return FALSE;
+            }
+            SetLastError(ERROR_SUCCESS);
+            return TRUE;
+        }
         if ((dwFlags & MOVEFILE_WRITE_THROUGH) && S_ISREG(ss.st_mode) && !SyncFileData(srcHost)) {
             KSetErrnoError(errno, srcHost);
             return FALSE;
@@ -1240,8 +1312,7 @@ PLAT_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFil
                 if (o->dev == ss.st_dev && o->ino == ss.st_ino) o->host = dstHost;
             if (dwFlags & MOVEFILE_WRITE_THROUGH) {
                 PlatNoteFileEvent(PLAT_FILE_EVENT_RENAME, dstHost);
-                std::string to = PlatHostDirOf(dstHost), from = PlatHostDirOf(srcHost);
-                if (!PlatSyncDir(to) || (from != to && !PlatSyncDir(from))) return Fail(PlatErrnoToWin32(errno));
+                if (!SyncMovedFolders(PlatHostDirOf(dstHost), PlatHostDirOf(srcHost))) return Fail(PlatErrnoToWin32(errno));
             }
         }
     }
@@ -1291,7 +1362,8 @@ PLAT_EXPORT BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName)
 {
     std::string host;
     if (!MapFile(lpPathName, host)) return FALSE;
-    PlatPublishHeldProfileWrites();  // the writes made before the removal reach the disk first
+    // The writes made before the removal reach the disk first.
+    if (DWORD lost = PlatPublishHeldProfileWrites(false)) return Fail(lost);
     if (IsDriveRoot(lpPathName)) return Fail(ERROR_ACCESS_DENIED);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0) {

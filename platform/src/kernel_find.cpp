@@ -99,9 +99,15 @@ PLAT_EXPORT HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW 
     std::string host;
     if (!PlatFullWindowsPath(lpFileName, full) || !PlatMapPath(full.c_str(), host, PLAT_MAP_WILDCARDS))
         return INVALID_HANDLE_VALUE;
-    PlatPublishHeldProfileWritesOf(PlatHostDirOf(host), true);  // a search sees the profile writes of the process
     size_t bs = full.rfind('\\');
     std::u16string pattern = full.substr(bs + 1);
+    // A search sees the profile writes of the process: those of the files its pattern finds.
+    PlatPublishHeldProfileWritesOf(
+        PlatHostDirOf(host), true,
+        [](const std::string& name, const void* with) {
+            return Match(static_cast<const std::u16string*>(with)->c_str(), PlatUtf8ToWide(name.c_str()).c_str());
+        },
+        &pattern);
     bool atRoot = bs == 2 && full[1] == ':';
     if (full.size() >= 2 && full[0] == '\\' && full[1] == '\\') {
         // "\\server\share\pattern": the share's root has no "." and "..".

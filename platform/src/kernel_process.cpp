@@ -181,7 +181,7 @@ PLAT_EXPORT BOOL WINAPI CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpComma
     (void)lpThreadAttributes;
     (void)bInheritHandles;
     (void)dwCreationFlags;
-    PlatPublishHeldProfileWrites();  // the program reads the profile files as this process sees them
+    PlatPublishHeldProfileWrites(false);  // the program reads the profile files as this process sees them
     if (!lpApplicationName || !lpApplicationName[0] || lpEnvironment || !lpStartupInfo ||
         lpStartupInfo->cb < sizeof(STARTUPINFOW) || !lpProcessInformation) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -136,7 +136,10 @@ OwnedMutexes::~OwnedMutexes()
 {
     bool machineWide = false;
     for (MutexObject* mo : list) machineWide = machineWide || mo->lockFd >= 0;
-    if (machineWide && pid == getpid()) PlatPublishHeldProfileWrites();
+    if (machineWide && pid == getpid()) {
+        PlatPublishHeldProfileWrites();
+        PlatTakeHeldWriteFailure();  // nobody is left to tell
+    }
     for (MutexObject* mo : list) AbandonMutex(mo, tid);
 }
 
@@ -566,8 +569,14 @@ PLAT_EXPORT BOOL WINAPI ReleaseMutex(HANDLE hMutex)
     // The profile writes held while the thread owned a machine-wide mutex reach their files
     // before the last one is let go, so that the process that takes it next reads them. Only the
     // owner changes the owner and the count, so the owner reads them without the lock.
-    if (mo->lockFd >= 0 && mo->owner == CurrentTid() && mo->recursion == 1 && MachineMutexesOwned() == 1)
+    // A held write that could not be put in its file (a full disk, a file made read-only
+    // meanwhile) fails the release with its error, once the mutex is let go all the same: the
+    // caller was told the write had succeeded, and is told now that it did not reach the disk.
+    DWORD lost = ERROR_SUCCESS;
+    if (mo->lockFd >= 0 && mo->owner == CurrentTid() && mo->recursion == 1 && MachineMutexesOwned() == 1) {
         PlatPublishHeldProfileWrites();
+        lost = PlatTakeHeldWriteFailure();
+    }
     bool released = false, last = false;
     {
         std::lock_guard<std::mutex> lock(mo->m);
@@ -588,6 +597,10 @@ PLAT_EXPORT BOOL WINAPI ReleaseMutex(HANDLE hMutex)
     }
     if (last) NoteReleased(mo);
     PlatObjectRelease(mo);
+    if (released && lost != ERROR_SUCCESS) {
+        SetLastError(lost);
+        return FALSE;
+    }
     return released;
 }
 

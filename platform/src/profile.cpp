@@ -469,21 +469,68 @@ struct HeldWrites {
     std::string base;
     bool baseExists = false;
     std::vector<std::function<bool(IniDoc&)>> changes;
+    uint64_t last = 0;  // when the last change was made (g_heldSeq): the files reach the disk in this order
 };
 std::mutex g_heldLock;  // after g_writeLock when both are taken
 std::map<std::string, HeldWrites>& g_held = *new std::map<std::string, HeldWrites>;
 std::atomic<size_t> g_heldFiles{0};
+uint64_t g_heldSeq = 0;  // counts the held changes (guarded by g_heldLock)
 
 pid_t g_heldPid = 0;  // the process the held changes are of
-// Folders in which a held file was put in place for a file call of the process while the writer
-// still held its mutex: synced when the held writes are let go (guarded by g_writeLock).
+// Folders in which a file was put in place while the writer still held its mutex (a held file
+// for a file call of the process, a write-through move): synced when the held writes are let go
+// or before the machine's database changes. Guarded by g_dirsLock, which is taken last.
+std::mutex g_dirsLock;
 std::vector<std::string>& g_dirsToSync = *new std::vector<std::string>;
 std::atomic<bool> g_dirsPending{false};
 
+void PublishAtExit();
+
+// The held writes reach their files at the process's exit at the latest.
+void PublishAtExitOnce()
+{
+    static bool atExit = (atexit(PublishAtExit), true);
+    (void)atExit;
+}
+
 void NoteDirToSync(const std::string& dir)
 {
+    std::lock_guard<std::mutex> lock(g_dirsLock);
     g_dirsPending.store(true, std::memory_order_release);
     if (std::find(g_dirsToSync.begin(), g_dirsToSync.end(), dir) == g_dirsToSync.end()) g_dirsToSync.push_back(dir);
+}
+
+// The folders left to sync, taken out of the list: all of them, or (`only` given) those among
+// `only`.
+std::vector<std::string> TakeDirsToSync(const std::vector<std::string>* only)
+{
+    std::lock_guard<std::mutex> lock(g_dirsLock);
+    std::vector<std::string> out;
+    if (!only) {
+        out.swap(g_dirsToSync);
+    } else {
+        for (auto it = g_dirsToSync.begin(); it != g_dirsToSync.end();) {
+            if (std::find(only->begin(), only->end(), *it) == only->end()) {
+                ++it;
+                continue;
+            }
+            out.push_back(*it);
+            it = g_dirsToSync.erase(it);
+        }
+    }
+    g_dirsPending.store(!g_dirsToSync.empty(), std::memory_order_release);
+    return out;
+}
+
+// The first held write of the thread's batch (the writes it made while it owned a machine-wide
+// mutex) that could not be put in its file, ERROR_SUCCESS when none: the caller that lets the
+// mutex go is told (PlatTakeHeldWriteFailure).
+thread_local DWORD t_heldWriteFailure = ERROR_SUCCESS;
+
+void NoteHeldWriteFailure(DWORD err)
+{
+    if (err != ERROR_SUCCESS && t_heldWriteFailure == ERROR_SUCCESS && PlatThreadHoldsMachineMutex())
+        t_heldWriteFailure = err;
 }
 
 // Forgets the changes a forked child inherited from its parent: they are the parent's to write.
@@ -492,7 +539,11 @@ void ForgetInheritedHeld()
 {
     if (g_heldPid == getpid()) return;
     g_held.clear();
-    g_dirsToSync.clear();
+    {
+        std::lock_guard<std::mutex> dirs(g_dirsLock);
+        g_dirsToSync.clear();
+        g_dirsPending.store(false, std::memory_order_release);
+    }
     g_heldFiles.store(0, std::memory_order_release);
     g_heldPid = getpid();
 }
@@ -643,17 +694,20 @@ bool HeldBytes(const std::string& host, const HeldWrites& held, std::string* dat
     }
     if (read ? held.baseExists && bytes == held.base : !held.baseExists) {
         *data = Serialize(*held.doc);
+        // Changes that end where they began (a key written and then given back its value)
+        // leave the file as it is: nothing to replace or to sync.
+        *changed = !read || *data != bytes;
         return true;
     }
     IniDoc now;
-    ParseDoc(std::move(bytes), read, now);
+    ParseDoc(std::string(bytes), read, now);
     bool any = false;
     for (auto& change : held.changes) {
         now.indexed = false;
         any = change(now) || any;
     }
-    *changed = any;
     *data = Serialize(now);
+    *changed = any && (!read || *data != bytes);
     return true;
 }
 
@@ -665,16 +719,19 @@ bool PublishHeld(const std::string& host)
     HeldWrites held;
     if (!TakeHeld(host, &held)) return true;
     int dfd = LockFolder(host);
-    if (dfd < 0) return false;
+    bool ok = dfd >= 0;
     std::string data;
     bool changed = false;
-    bool ok = HeldBytes(host, held, &data, &changed) &&
-              (!changed || ReplaceFile(host, data, !PlatThreadHoldsMachineMutex(), false));
-    UnlockFolder(dfd);
+    if (ok && PlatTestDiskFullNow()) {
+        SetLastError(ERROR_DISK_FULL);  // the disk filled up after the writes were held
+        ok = false;
+    }
+    ok = ok && HeldBytes(host, held, &data, &changed) &&
+         (!changed || ReplaceFile(host, data, !PlatThreadHoldsMachineMutex(), false));
+    if (dfd >= 0) UnlockFolder(dfd);
+    if (!ok) NoteHeldWriteFailure(GetLastError());
     return ok;
 }
-
-void PublishAtExit();
 
 // Runs one change on a file under the writers' locks: the change edits the parsed file and
 // says whether anything changed; only then is the file rewritten, or the change held (see the
@@ -697,6 +754,7 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
             HeldWrites& h = g_held[host];
             h.doc = std::make_shared<const IniDoc>(std::move(doc));
             h.changes.emplace_back(change);
+            h.last = ++g_heldSeq;
         }
         return hold || PublishHeld(host) ? TRUE : FALSE;
     }
@@ -728,19 +786,21 @@ template <typename Change> BOOL ModifyFile(LPCWSTR file, Change change)
             h.base = before->text;
             h.baseExists = before->exists;
             h.changes.emplace_back(change);
+            h.last = ++g_heldSeq;
             g_heldFiles.fetch_add(1, std::memory_order_acq_rel);
-            static bool atExit = (atexit(PublishAtExit), true);
-            (void)atExit;
+            PublishAtExitOnce();
         }
     }
     UnlockFolder(dfd);
     return ok;
 }
 
-// Writes every held file into place at once (PlatReplaceHostFiles), under the writer locks of
-// their folders, taken in the order of the folders' names; the file `keep` (a host path, or
-// null) stays held.
-void PublishAllHeld(const std::string* keep)
+// Writes every held file into place at once (PlatReplaceHostFiles), in the order they were last
+// changed, under the writer locks of their folders, taken in the order of the folders' names; the file `keep` (a host path, or
+// null) stays held. The folders left to sync are synced with them (`allDirs`), or only those
+// the batch syncs anyway. Returns ERROR_SUCCESS, or the error of the first file that could not be
+// put in place (that file keeps its bytes on the disk, and the process's copy of it is dropped).
+DWORD PublishAllHeld(const std::string* keep, bool allDirs)
 {
     std::lock_guard<std::mutex> lock(g_writeLock);
     std::vector<std::pair<std::string, HeldWrites>> all;
@@ -757,35 +817,59 @@ void PublishAllHeld(const std::string* keep)
         }
         g_heldFiles.store(g_held.size(), std::memory_order_release);
     }
-    std::vector<std::string> pendingDirs;
-    pendingDirs.swap(g_dirsToSync);
-    g_dirsPending.store(false, std::memory_order_release);
-    if (all.empty()) {
-        for (auto& d : pendingDirs) PlatSyncDir(d);
-        return;
-    }
+    // The files reach the disk in the order in which the process last changed them, so that a
+    // kill between two renames never leaves a file in place without those written before it (a
+    // list file without its members).
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
+    DWORD failure = ERROR_SUCCESS;
+    auto fail = [&failure](DWORD err) {
+        if (failure == ERROR_SUCCESS) failure = err != ERROR_SUCCESS ? err : ERROR_WRITE_FAULT;
+    };
     std::vector<std::string> dirs;
     for (auto& h : all) {
         std::string d = PlatHostDirOf(h.first);
         if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
     }
     std::sort(dirs.begin(), dirs.end());
+    std::vector<std::string> pendingDirs = TakeDirsToSync(allDirs ? nullptr : &dirs);
+    if (all.empty()) {
+        for (auto& d : pendingDirs)
+            if (!PlatSyncDir(d)) fail(PlatErrnoToWin32(errno));
+        return failure;
+    }
     std::vector<int> locks;
     for (auto& d : dirs) locks.push_back(LockFolder(d + "/"));
+    // The tests' full disk: a disk that filled up after the writes were held takes none of them.
+    bool full = PlatTestDiskFullNow();
     std::vector<PlatHostReplacement> batch;
     for (auto& h : all) {
         std::string data;
         bool changed = false;
         struct stat st;
         bool exists = stat(h.first.c_str(), &st) == 0;
-        if (!Replaceable(h.first) || !HeldBytes(h.first, h.second, &data, &changed) || !changed) continue;
+        if (full) {
+            fail(ERROR_DISK_FULL);
+            continue;
+        }
+        if (!Replaceable(h.first)) {
+            fail(ERROR_ACCESS_DENIED);  // made read-only, or a folder put in its place, meanwhile
+            continue;
+        }
+        if (!HeldBytes(h.first, h.second, &data, &changed)) {
+            fail(GetLastError());
+            continue;
+        }
+        if (!changed) continue;
         batch.push_back(
             PlatHostReplacement{h.first, std::move(data), exists ? (st.st_mode & 0700) : PLAT_FILE_MODE, ERROR_SUCCESS});
     }
     if (!batch.empty()) PlatNoteTempWriter(PlatGetRootDir());
     PlatReplaceHostFiles(batch, pendingDirs);
+    for (auto& f : batch)
+        if (f.result != ERROR_SUCCESS) fail(f.result);
     for (int fd : locks)
         if (fd >= 0) UnlockFolder(fd);
+    return failure;
 }
 
 void PublishAtExit() { PlatPublishHeldProfileWrites(); }
@@ -1119,16 +1203,34 @@ BOOL WriteSection(const std::u16string& app, const std::vector<std::u16string>* 
 
 // --- Win32 entry points --------------------------------------------------------------------
 
-void PlatPublishHeldProfileWrites(void)
+DWORD PlatPublishHeldProfileWrites(bool syncDirs)
 {
-    if (g_heldFiles.load(std::memory_order_acquire) == 0 && !g_dirsPending.load(std::memory_order_acquire)) return;
-    PublishAllHeld(nullptr);
+    if (g_heldFiles.load(std::memory_order_acquire) == 0 && (!syncDirs || !g_dirsPending.load(std::memory_order_acquire)))
+        return ERROR_SUCCESS;
+    DWORD err = PublishAllHeld(nullptr, syncDirs);
+    NoteHeldWriteFailure(err);
+    return err;
 }
 
-void PlatPublishOtherHeldProfileWrites(const std::string& host)
+DWORD PlatPublishOtherHeldProfileWrites(const std::string& host)
 {
-    if (g_heldFiles.load(std::memory_order_acquire) == 0 && !g_dirsPending.load(std::memory_order_acquire)) return;
-    PublishAllHeld(&host);
+    if (g_heldFiles.load(std::memory_order_acquire) == 0) return ERROR_SUCCESS;
+    DWORD err = PublishAllHeld(&host, false);
+    NoteHeldWriteFailure(err);
+    return err;
+}
+
+DWORD PlatTakeHeldWriteFailure(void)
+{
+    DWORD err = t_heldWriteFailure;
+    t_heldWriteFailure = ERROR_SUCCESS;
+    return err;
+}
+
+void PlatSyncDirLater(const std::string& dir)
+{
+    NoteDirToSync(dir);
+    PublishAtExitOnce();
 }
 
 bool PlatProfileWritesHeld(const std::string& host) { return HeldDoc(host) != nullptr; }
@@ -1146,6 +1248,7 @@ DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string&
     bool changed = false;
     DWORD err = ERROR_SUCCESS;
     if (first < 0 || (from != to && second < 0)) err = ERROR_PATH_NOT_FOUND;
+    else if (PlatTestDiskFullNow()) err = ERROR_DISK_FULL;  // the disk filled up after the writes were held
     else if (!HeldBytes(host, held, &data, &changed)) err = GetLastError();
     else {
         PlatNoteTempWriter(PlatGetRootDir());
@@ -1165,7 +1268,45 @@ DWORD PlatPublishHeldProfileWritesAs(const std::string& host, const std::string&
     return err;
 }
 
-bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
+bool PlatHoldProfileWritesAs(const std::string& host, const std::string& target)
+{
+    if (!PlatThreadHoldsMachineMutex() || g_heldFiles.load(std::memory_order_acquire) == 0) return false;
+    std::lock_guard<std::mutex> lock(g_writeLock);
+    struct stat st;
+    if (lstat(host.c_str(), &st) == 0 || !Replaceable(target) || !HeldDoc(host)) return false;
+    int dfd = LockFolder(target);
+    if (dfd < 0) return false;
+    std::string bytes;
+    bool missing = false;
+    bool read = ReadBytes(target, bytes, &missing);
+    HeldWrites moved;
+    bool ok = (read || missing) && TakeHeld(host, &moved);
+    if (ok) {
+        // The target becomes the file as the process sees it, whatever another process writes
+        // into it meanwhile (a move replaces the whole file).
+        std::shared_ptr<const IniDoc> doc = moved.doc;
+        std::lock_guard<std::mutex> heldLock(g_heldLock);
+        ForgetInheritedHeld();
+        bool had = g_held.count(target) != 0;
+        HeldWrites& h = g_held[target];
+        h.doc = doc;
+        h.base = read ? bytes : std::string();
+        h.baseExists = read;
+        h.changes.clear();
+        h.changes.emplace_back([doc](IniDoc& now) {
+            now = *doc;
+            return true;
+        });
+        h.last = ++g_heldSeq;
+        if (!had) g_heldFiles.fetch_add(1, std::memory_order_acq_rel);
+        PublishAtExitOnce();
+    }
+    UnlockFolder(dfd);
+    return ok;
+}
+
+bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder,
+                                    bool (*named)(const std::string& name, const void* with), const void* with)
 {
     if (g_heldFiles.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(g_writeLock);
@@ -1174,7 +1315,9 @@ bool PlatPublishHeldProfileWritesOf(const std::string& host, bool folder)
         std::lock_guard<std::mutex> heldLock(g_heldLock);
         ForgetInheritedHeld();
         for (auto& h : g_held)
-            if (h.first == host || (folder && PlatHostDirOf(h.first) == host)) hosts.push_back(h.first);
+            if (h.first == host || (folder && PlatHostDirOf(h.first) == host &&
+                                    (!named || named(h.first.substr(h.first.rfind('/') + 1), with))))
+                hosts.push_back(h.first);
     }
     for (auto& h : hosts) PublishHeld(h);
     return !hosts.empty();

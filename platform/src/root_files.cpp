@@ -216,6 +216,12 @@ bool PlatSyncHostFileData(int fd, const std::string& path)
     return true;
 }
 
+void PlatStartHostFileWriteback(int fd)
+{
+    // Only a start: what reaches the disk is still waited for by PlatSyncHostFileData.
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 namespace {
 // Writes `data` to a new temporary file beside `path`, syncs its data, renames it over `path`
 // and syncs the folder.
@@ -278,6 +284,11 @@ void PlatReplaceHostFiles(std::vector<PlatHostReplacement>& files, std::vector<s
         if (!err && fchmod(fds[i], f.mode & 0700) != 0) err = errno;
         f.result = err ? (err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : PlatErrnoToWin32(err)) : ERROR_SUCCESS;
     }
+    // The writeback of every file is started before the first is waited for: the file system
+    // then takes the blocks of all of them into the commit the first sync makes, and the syncs
+    // after it find their data on the disk already.
+    for (size_t i = 0; i < files.size(); i++)
+        if (fds[i] >= 0 && files[i].result == ERROR_SUCCESS) PlatStartHostFileWriteback(fds[i]);
     for (size_t i = 0; i < files.size(); i++) {
         if (fds[i] < 0) continue;
         if (files[i].result == ERROR_SUCCESS && !PlatSyncHostFileData(fds[i], temps[i]))

@@ -35,6 +35,8 @@ bool PlatTestDiskFull()
 
 bool PlatTestDiskFullArmed() { return Budget().load() >= 0; }
 
+bool PlatTestDiskFullNow() { return Budget().load() == 0; }
+
 PLAT_EXPORT void PlatSetTestDiskFull(DWORD writes)
 {
     Budget().store(writes == 0xFFFFFFFFu ? -1 : static_cast<long>(writes));

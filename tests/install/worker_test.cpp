@@ -307,3 +307,40 @@ TEST_F(WorkerTest, TheOldDefaultDataDirectoryGoesOnlyWhenNothingElseUsesIt)
     EXPECT_TRUE(fs::is_symlink(data));
     EXPECT_EQ(ReadHostFile(outside + "/precious.txt"), "keep");
 }
+
+// "When the registry value "_VPLXDirectory" of the driver's key can be read": the value is read
+// into a path of MAX_PATH characters (twice that in bytes), whatever its type and text; a value
+// that is missing or longer cannot be read.
+TEST_F(WorkerTest, TheConfiguredDataDirectoryValueIsReadableWhenItFitsAPath)
+{
+    struct Case {
+        const char* what;
+        bool present;
+        DWORD type;
+        size_t bytes;  // of the text "C:\Data" repeated, with its end
+        BOOL readable;
+    } cases[] = {
+        {"missing", false, REG_SZ, 0, FALSE},
+        {"a path", true, REG_SZ, 16, TRUE},
+        {"empty", true, REG_SZ, 0, TRUE},
+        {"a number", true, REG_DWORD, 4, TRUE},
+        {"exactly MAX_PATH characters", true, REG_SZ, MAX_PATH * sizeof(WCHAR), TRUE},
+        {"one character more", true, REG_SZ, (MAX_PATH + 1) * sizeof(WCHAR), FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HKEY key = NULL;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\ZANDO\\VplxDrv", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
+                                  NULL),
+                  0);
+        RegDeleteValueW(key, u"_VPLXDirectory");
+        std::u16string text;
+        while (text.size() * sizeof(WCHAR) < c.bytes) text += u"C:\\Data";
+        text.resize(c.bytes / sizeof(WCHAR));
+        if (!text.empty()) text.back() = 0;
+        if (c.present)
+            ASSERT_EQ(RegSetValueExW(key, u"_VPLXDirectory", 0, c.type, (const BYTE*)text.data(), (DWORD)c.bytes), 0);
+        RegCloseKey(key);
+        EXPECT_EQ(InstDriverDirectoryValueReadable(), c.readable);
+    }
+}

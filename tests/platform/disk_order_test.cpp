@@ -344,3 +344,161 @@ TEST_F(DiskOrderTest, AFileCallThatChangesTheDiskComesAfterTheWritesBeforeIt)
     }
     CloseHandle(m);
 }
+
+namespace {
+size_t Count(const std::vector<FileEvent>& ev, DWORD kind, const std::string& path)
+{
+    size_t n = 0;
+    for (auto& e : ev) n += e.kind == kind && e.path == path;
+    return n;
+}
+}  // namespace
+
+// "Held writes reach their files together when the mutex is let go": files of two folders written
+// under the mutex are put in place as one batch, each file's data synced before its rename, and
+// each folder synced once, after the last rename into it.
+TEST_F(DiskOrderTest, ABatchOfHeldFilesSyncsEachFileBeforeItsRenameAndEachFolderOnceAfter)
+{
+    ASSERT_TRUE(CreateDirectoryW(u"C:\\Data\\Other", NULL) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const char16_t* const files[] = {u"C:\\Data\\one.ini", u"C:\\Data\\two.ini", u"C:\\Data\\Other\\three.ini"};
+    HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+    ASSERT_NE(m, (HANDLE)NULL);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    for (const char16_t* f : files) {
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"batch", f));
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"More", u"1", f));
+    }
+    EXPECT_TRUE(Take().empty()) << "a held write reached the disk before the release";
+    ASSERT_TRUE(ReleaseMutex(m));
+    std::vector<FileEvent> ev = Take();
+    for (const char16_t* f : files) {
+        SCOPED_TRACE(U8(f));
+        EXPECT_EQ(Renames(ev, Host(f)), 1u);
+        ExpectDurableRenames(ev, Host(f));
+        EXPECT_EQ(Bytes(f), "[S]\r\nKey=batch\r\nMore=1\r\n");
+    }
+    for (const char16_t* dir : {u"C:\\Data", u"C:\\Data\\Other"}) {
+        SCOPED_TRACE(U8(dir));
+        EXPECT_EQ(Count(ev, PLAT_FILE_EVENT_DIR_SYNC, Host(dir)), 1u) << "a folder of the batch was synced more than once";
+    }
+    CloseHandle(m);
+}
+
+// "A change that leaves the bytes as they were does not replace the file": held writes that end
+// where they began (a key changed and given back its value, a key added and deleted) put nothing
+// on the disk at the release, while a file they did change is replaced.
+TEST_F(DiskOrderTest, HeldWritesThatEndWhereTheyBeganReplaceNothing)
+{
+    const char16_t* const changed = u"C:\\Data\\changed.ini";
+    const std::string start = "[S]\r\nKey=old\r\n";
+    WriteHostFile(Host(kIni), start);
+    WriteHostFile(Host(changed), start);
+    HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+    ASSERT_NE(m, (HANDLE)NULL);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"new", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Extra", u"1", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"old", kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Extra", NULL, kIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"new", changed));
+    Take();
+    ASSERT_TRUE(ReleaseMutex(m));
+    std::vector<FileEvent> ev = Take();
+    EXPECT_EQ(Renames(ev, Host(kIni)), 0u) << "a file whose bytes did not change was replaced";
+    EXPECT_EQ(Bytes(kIni), start);
+    EXPECT_EQ(Renames(ev, Host(changed)), 1u);
+    EXPECT_EQ(Bytes(changed), "[S]\r\nKey=new\r\n");
+    CloseHandle(m);
+}
+
+// "MOVEFILE_WRITE_THROUGH: the function does not return until the file has actually been moved on
+// the disk": a move onto a file that holds the same bytes (a save that changed nothing) leaves that
+// file in place with its data synced and the moved name gone; a move of other bytes renames.
+TEST_F(DiskOrderTest, AWriteThroughMoveOntoTheSameBytesKeepsTheFileAndRemovesTheMovedOne)
+{
+    const char16_t* const stage = u"C:\\Data\\same.stage";
+    const char16_t* const target = u"C:\\Data\\same.ini";
+    struct Case {
+        const char* what;
+        const char* staged;
+        bool renamed;
+    } cases[] = {
+        {"the same bytes", "[S]\r\nKey=kept\r\n", false},
+        {"other bytes of the same size", "[S]\r\nKey=KEPT\r\n", true},
+        {"other bytes", "[S]\r\nKey=longer\r\n", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHostFile(Host(stage), c.staged);
+        WriteHostFile(Host(target), "[S]\r\nKey=kept\r\n");
+        Take();
+        ASSERT_TRUE(MoveFileExW(stage, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        std::vector<FileEvent> ev = Take();
+        EXPECT_EQ(Bytes(target), c.staged);
+        EXPECT_EQ(GetFileAttributesW(stage), INVALID_FILE_ATTRIBUTES) << "the moved name is still there";
+        EXPECT_EQ(Renames(ev, Host(target)), c.renamed ? 1u : 0u);
+        if (c.renamed) {
+            ExpectDurableRenames(ev, Host(target), Host(stage));
+        } else {
+            EXPECT_EQ(Count(ev, PLAT_FILE_EVENT_DATA_SYNC, Host(target)), 1u) << "the file's data was not synced";
+            EXPECT_EQ(Count(ev, PLAT_FILE_EVENT_DIR_SYNC, Host(u"C:\\Data")), 1u);
+        }
+    }
+}
+
+// While the thread owns a machine-wide mutex a write-through move syncs the moved file's data
+// before the rename at once, and the folder with the held writes' folders, when the mutex is let go.
+TEST_F(DiskOrderTest, AWriteThroughMoveUnderTheMutexSyncsItsFolderAtTheRelease)
+{
+    const char16_t* const stage = u"C:\\Data\\moved.stage";
+    const char16_t* const target = u"C:\\Data\\moved.ini";
+    WriteHostFile(Host(stage), "[S]\r\nKey=moved\r\n");
+    WriteHostFile(Host(target), "[S]\r\nKey=old\r\n");
+    HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+    ASSERT_NE(m, (HANDLE)NULL);
+    ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+    Take();
+    ASSERT_TRUE(MoveFileExW(stage, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    std::vector<FileEvent> during = Take();
+    EXPECT_EQ(Bytes(target), "[S]\r\nKey=moved\r\n");
+    EXPECT_EQ(Count(during, PLAT_FILE_EVENT_DATA_SYNC, Host(stage)), 1u);
+    EXPECT_EQ(Renames(during, Host(target)), 1u);
+    EXPECT_EQ(Count(during, PLAT_FILE_EVENT_DIR_SYNC, Host(u"C:\\Data")), 0u);
+    ASSERT_TRUE(ReleaseMutex(m));
+    std::vector<FileEvent> after = Take();
+    EXPECT_EQ(Count(after, PLAT_FILE_EVENT_DIR_SYNC, Host(u"C:\\Data")), 1u) << "the folder was not synced at the release";
+    CloseHandle(m);
+}
+
+// A file only the process has seen (written under the mutex, never on the disk) and moved under the
+// mutex stays held under its new name: the process reads it there at once, the disk keeps the file
+// it replaces until the mutex is let go, and then it is in place, data synced before the rename and
+// the folder after; the old name is never on the disk.
+TEST_F(DiskOrderTest, AHeldFileMovedUnderTheMutexStaysHeldUnderItsNewName)
+{
+    const char16_t* const stage = u"C:\\Data\\new.stage";
+    const char16_t* const target = u"C:\\Data\\new.ini";
+    for (bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new name");
+        DeleteFileW(target);
+        if (replacing) WriteHostFile(Host(target), "[S]\r\nKey=old\r\n");
+        HANDLE m = CreateMutexW(NULL, FALSE, u"Global\\VplxOrderTest");
+        ASSERT_NE(m, (HANDLE)NULL);
+        ASSERT_EQ(WaitForSingleObject(m, INFINITE), WAIT_OBJECT_0);
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Key", u"moved", stage));
+        Take();
+        ASSERT_TRUE(MoveFileExW(stage, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        EXPECT_EQ(Renames(Take(), Host(target)), 0u) << "the move reached the disk before the release";
+        EXPECT_EQ(Bytes(target), replacing ? "[S]\r\nKey=old\r\n" : "");
+        WCHAR v[16];
+        GetPrivateProfileStringW(u"S", u"Key", u"", v, 16, target);
+        EXPECT_EQ(U8(v), "moved");
+        EXPECT_EQ(GetFileAttributesW(stage), INVALID_FILE_ATTRIBUTES);
+        ASSERT_TRUE(ReleaseMutex(m));
+        std::vector<FileEvent> ev = Take();
+        ExpectDurableRenames(ev, Host(target));
+        EXPECT_EQ(Bytes(target), "[S]\r\nKey=moved\r\n");
+        EXPECT_EQ(ReadHostFile(Host(stage)), "");
+        CloseHandle(m);
+    }
+}

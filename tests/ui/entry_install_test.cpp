@@ -14,12 +14,14 @@
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
 #include "install/inst_directives.h"
+#include "install/inst_csr.h"
 #include "install/inst_stamps.h"
 #include <vplxplat.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string.h>
+#include <sys/stat.h>
 
 namespace {
 const size_t kExchange = 1236;
@@ -557,4 +559,58 @@ TEST_F(EntryInstallTest, ASubstitutionTableCutShortInItsRowsIsWholeAfterTheNextC
         std::map<std::string, std::string> now = fontTables(h, name);
         EXPECT_TRUE(now == whole) << Differences(whole, now);
     }
+}
+
+// "A write the driver was told succeeded must not silently vanish": a set-up's INI writes reach
+// their files only as the machine-wide mutex is let go, and one that cannot (the disk filled up
+// meanwhile, the file was made read-only) fails the release of a run with the reason. The queue
+// gets its mark again where the disk takes it (the next entry point completes the set-up), the
+// file keeps its bytes, and the printer interface's next call sets the printer up whole.
+TEST_F(EntryInstallTest, ASetUpWhoseWritesCannotReachTheDiskAtTheReleaseFailsAndKeepsTheMark)
+{
+    const std::u16string name = u"VPLX Sample";
+    printer_ = Add(name);
+    ASSERT_NE(printer_, nullptr);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+    ASSERT_FALSE(InstGetInitPending(printer_, nullptr));
+    const std::u16string ini = UserIni(printer_);
+    const std::string host = Host(ini.c_str());
+    const std::string before = ReadHostFile(host);
+    ASSERT_FALSE(before.empty());
+    struct Case {
+        const char* what;
+        void (*arm)(const std::string& host);
+        DWORD error;
+        bool marked;  // the mark could be written again
+    } cases[] = {
+        {"the disk filled up", [](const std::string&) { PlatSetTestDiskFull(0); }, ERROR_DISK_FULL, false},
+        {"the file was made read-only", [](const std::string& h) { chmod(h.c_str(), 0400); }, ERROR_ACCESS_DENIED, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(InstTakeMutex());
+        ASSERT_TRUE(WritePrivateProfileStringW(name.c_str(), u"VplxHeldProbe", u"1", ini.c_str()));
+        c.arm(host);
+        SetLastError(0);
+        EXPECT_FALSE(InstReleaseMutexAfterRun(printer_, INST_TYPE_INITIALIZE));
+        EXPECT_EQ(GetLastError(), c.error);
+        PlatSetTestDiskFull(0xFFFFFFFFu);
+        chmod(host.c_str(), 0600);
+        EXPECT_EQ(ReadHostFile(host), before) << "the file lost its bytes";
+        INT32 type = 0;
+        EXPECT_EQ(InstGetInitPending(printer_, &type) != FALSE, c.marked);
+        if (c.marked) {
+            EXPECT_EQ(type, INST_TYPE_INITIALIZE);
+            ASSERT_TRUE(DefaultDevmode(name));
+            EXPECT_FALSE(InstGetInitPending(printer_, nullptr)) << "the next call did not complete the set-up";
+        }
+    }
+    // With every write on the disk the release succeeds and leaves no mark.
+    ASSERT_TRUE(InstTakeMutex());
+    ASSERT_TRUE(WritePrivateProfileStringW(name.c_str(), u"VplxHeldProbe", u"2", ini.c_str()));
+    EXPECT_TRUE(InstReleaseMutexAfterRun(printer_, INST_TYPE_INITIALIZE));
+    EXPECT_FALSE(InstGetInitPending(printer_, nullptr));
+    WCHAR v[8];
+    GetPrivateProfileStringW(name.c_str(), u"VplxHeldProbe", u"", v, 8, ini.c_str());
+    EXPECT_EQ(U8(v), "2");
 }

@@ -52,9 +52,11 @@ void EnvEnterCacheLock(int lock);
 void EnvLeaveCacheLock(int lock);
 // Takes and releases the named mutex; a context whose useGlobalMutex is 0 belongs to a
 // caller that holds it already, and both calls return at once for it. Every lock call is
-// matched by one unlock call.
+// matched by one unlock call. The unlock lets the mutex go in any case; it returns FALSE, with the
+// reason in the last error, when a write made under it could not be put on the disk at the
+// release (the system writes some files only then).
 void EnvLockGlobalMutex(DriverContext* ctx);
-void EnvUnlockGlobalMutex(DriverContext* ctx);
+BOOL EnvUnlockGlobalMutex(DriverContext* ctx);
 // Takes the named mutex waiting at most the given time (an abandoned mutex counts as taken);
 // TRUE when it is held (give it back with EnvUnlockGlobalMutex(NULL)), FALSE on time-out.
 BOOL EnvTryLockGlobalMutex(DWORD milliseconds);

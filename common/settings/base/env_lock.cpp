@@ -101,11 +101,11 @@ void EnvLockGlobalMutex(DriverContext* ctx)
     if (h) WaitForSingleObject(h, INFINITE);
 }
 
-void EnvUnlockGlobalMutex(DriverContext* ctx)
+BOOL EnvUnlockGlobalMutex(DriverContext* ctx)
 {
-    if (BypassesMutex(ctx)) return;
+    if (BypassesMutex(ctx)) return TRUE;
     HANDLE h = g_globalMutex;
-    if (h) ReleaseMutex(h);
+    return h ? ReleaseMutex(h) : TRUE;
 }
 
 BOOL EnvTryLockGlobalMutex(DWORD milliseconds)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(tray_lock_apply PRINTER LIBS vplxui_core)

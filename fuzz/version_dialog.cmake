@@ -1,0 +1,1 @@
+vplx_fuzz_target(version_dialog PRINTER LIBS vplxui_core)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(worker_data_dir PRINTER LIBS vplxcommon_ui)
