@@ -17,7 +17,9 @@
 #include "settings/resources/res_strings.h"
 #include "settings/tables/item_ids.h"
 #include <gtest/gtest.h>
+#include <vplxgdi.h>
 #include <vplxui.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,13 @@ TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheir
             sources = Entries(trays);
             LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
             source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
+            // With VPLX_DIALOG_PICTURES=DIR the dialog as shown is DIR/free-sizes-LANGUAGE-UNIT.png.
+            const char* pictures = getenv("VPLX_DIALOG_PICTURES");
+            if (pictures && *pictures) {
+                std::string png = std::string(pictures) + "/free-sizes-" + Utf8((LPCWSTR)c.language) + "-" +
+                                  (c.unit ? "in" : "mm") + ".png";
+                EXPECT_TRUE(PlatUiWriteWindowPng(dialog, png.c_str())) << png;
+            }
             PlatUiClickItem(dialog, c.defaults ? IDOK : IDCANCEL);
         }};
         next_ = 0;
