@@ -88,7 +88,7 @@ void BM_AllCapsMutexHold(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         UINT32 r = (UINT32)ApiCapsGet(h, API_CAPS_ALL, NULL);
         auto held = std::chrono::steady_clock::now() - start;
-        EnvUnlockGlobalMutex(NULL);
+        EnvUnlockGlobalMutexAfterReading(NULL);  // the capabilities are only read
         state.SetIterationTime(std::chrono::duration<double>(held).count());
         if (!r) {
             state.SkipWithError("the record could not be completed");

@@ -344,6 +344,6 @@ INT32 ApiGetCaps(ApiHandle handle, UINT32 id, void* buffer)
     if (!handle || !ApiContextOf(handle)) return -1;
     EnvLockGlobalMutex(NULL);
     INT32 r = ApiCapsGet(handle, id, buffer);
-    EnvUnlockGlobalMutex(NULL);
+    EnvUnlockGlobalMutexAfterReading(NULL);  // the capabilities are read, never written
     return r;
 }

@@ -80,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(!Exists(list) && !Exists(bundle));
         }
     }
-    EnvUnlockGlobalMutex(ctx);
+    // The target removes the killed export's folder behind the driver's back: a write held for a
+    // file in it then finds no folder as the mutex goes, the one reason the release may give here.
+    if (!EnvUnlockGlobalMutex(ctx)) {
+        DWORD why = GetLastError();
+        Check(why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND);
+    }
     // The preset list's names: a found entry lies inside the list.
     INT32 count = PresetGetCount(ctx);
     for (LPCWSTR name : {(LPCWSTR)u"Draft two-up", (LPCWSTR)u""}) {

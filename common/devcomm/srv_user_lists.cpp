@@ -349,7 +349,7 @@ static BOOL CopyListsWhole(DriverContext* ctx, ServerModuleState* s, LPCWSTR fro
         if (!stage) {
             EnvLockGlobalMutex(ctx);
             ok = CopyListKeys(ctx, s, from, file, presets, qualities);
-            EnvUnlockGlobalMutex(ctx);
+            if (!EnvUnlockGlobalMutex(ctx)) ok = FALSE;  // the copied keys did not reach the disk
             break;
         }
         ok = CopyListKeys(ctx, s, from, LocGetUserIniPath(ctx), presets, qualities);

@@ -395,7 +395,7 @@ INT32 InstCleanCsrEntriesUi(HANDLE printer, PRINTER_INFO_2W* info)
 {
     if (!InstTakeMutex()) return 1;
     INT32 r = InstCleanCsrEntries(printer, info, FALSE, INST_CSR_UI);
-    InstReleaseMutex();
+    if (!InstReleaseMutex()) r = 1;  // the files' clean-up did not reach the disk
     return r;
 }
 

@@ -60,7 +60,8 @@ INT32 InstDeleteUserJobCodeValues(LPCWSTR printerName);
 // values named after this queue. The caller holds the named mutex for modes 0-4. 0 when it
 // ran, 1 without a printer handle or printer information.
 INT32 InstCleanCsrEntries(HANDLE printer, struct _PRINTER_INFO_2W* info, BOOL marker, INT32 mode);
-// Mode 4 under the named mutex (1 when the mutex cannot be had in time), and mode 5 without it.
+// Mode 4 under the named mutex (1 when the mutex cannot be had in time or the clean-up of the
+// files cannot reach the disk as it is let go), and mode 5 without it.
 INT32 InstCleanCsrEntriesUi(HANDLE printer, struct _PRINTER_INFO_2W* info);
 INT32 InstCleanCsrPrinterValues(HANDLE printer, struct _PRINTER_INFO_2W* info);
 VPLX_END_DECLS

@@ -321,8 +321,8 @@ INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
         StoreDeleteKey(iniPath, section, TEXT("SpoolDirectory"), keepTimeMode);
         StoreDeleteKey(iniPath, section, TEXT("SpoolDirectoryAll"), keepTimeMode);
     }
-    EnvUnlockGlobalMutex(NULL);
-    return 1;
+    // The directives' deletions are held until the mutex goes: lost, they are applied again.
+    return EnvUnlockGlobalMutex(NULL) ? 1 : 0;
 }
 
 // "VPLXDirectory"/"VPLXDirectoryClient", each deleted with the keep-time mode unless its value was
@@ -361,8 +361,8 @@ static INT32 InstApplyDataDirDirective(HANDLE printer, LPCWSTR section, LPCWSTR 
         if (n > 0 && lstrcmpW(folder, TEXT("*")) != 0) stored = PrnDataSetText(printer, folder, LOC_DIRECTORY_CLIENT_VALUE);
         if (stored) StoreDeleteKey(iniPath, section, TEXT("VPLXDirectoryClient"), keepTimeMode);
     }
-    EnvUnlockGlobalMutex(NULL);
-    return 1;
+    // The directives' deletions are held until the mutex goes: lost, they are applied again.
+    return EnvUnlockGlobalMutex(NULL) ? 1 : 0;
 }
 
 INT32 InstApplyModelDirDirectives(HANDLE printer, LPCWSTR section, DriverContext* ctx, PRINTER_INFO_2W* info)

@@ -14,10 +14,12 @@ INT32 InstApplySetUserAndAuth(LPCWSTR iniPath, LPCWSTR section, DriverContext* c
 // The printer's user-code state in "VX00C170.ini" of its data directory (modes 0, 1, 2).
 INT32 InstWriteUserCodeIni(DriverContext* ctx, INT32 mode);
 // "SpoolDirectory"/"SpoolDirectoryAll", deleted with the keep-time mode, both kept when the
-// folder's write (registry or printer data) was refused; 1.
+// folder's write (registry or printer data) was refused; 1, or 0 when the deletions could not
+// reach the disk as the mutex was let go (they are applied again by the next run).
 INT32 InstApplySpoolDirectory(LPCWSTR iniPath, LPCWSTR section, DriverContext* ctx, INT32 keepTimeMode);
 // "VPLXDirectory"/"VPLXDirectoryClient" on the model INI of the driver directory (keep-time mode
-// 1) and on the install-state INI (mode 0), each kept when its value's write was refused.
+// 1) and on the install-state INI (mode 0), each kept when its value's write was refused; 1, or 0
+// when the deletions could not reach the disk as the mutex was let go.
 INT32 InstApplyModelDirDirectives(HANDLE printer, LPCWSTR section, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 INT32 InstApplyVplxIniDirDirectives(HANDLE printer, LPCWSTR section, struct _PRINTER_INFO_2W* info);
 VPLX_END_DECLS

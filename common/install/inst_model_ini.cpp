@@ -315,7 +315,7 @@ INT32 InstWritePrinterInformationEx(HANDLE printer, void* ignored, BOOL versionO
     if (!ctx) return 0;
     EnvLockGlobalMutex(NULL);
     INT32 result = CopyPrinterInformation(versionOnly, ctx, fileMode, info, driverInfo);
-    EnvUnlockGlobalMutex(NULL);
+    if (!EnvUnlockGlobalMutex(NULL)) result = 0;  // the copied keys did not reach the disk
     return result;
 }
 

@@ -73,7 +73,7 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
     e->changed = false;
     EnvLockGlobalMutex(ctx);
     if (!ReadEntries(e)) {
-        EnvUnlockGlobalMutex(ctx);
+        EnvUnlockGlobalMutexAfterReading(ctx);  // the list could not be read: nothing was written
         delete e;
         return NULL;
     }
@@ -168,7 +168,9 @@ BOOL ListEditCommit(ListEdit* e)
         list.push_back(0);
         ok = IniWriteSection(e->section.c_str(), list.c_str(), e->file.c_str());
     }
-    EnvUnlockGlobalMutex(e->ctx);
+    // The section may be held until the mutex goes: a write that cannot reach the disk then
+    // fails the edit (the list keeps its old bytes).
+    if (!EnvUnlockGlobalMutex(e->ctx)) ok = FALSE;
     delete e;
     return ok;
 }
@@ -176,11 +178,25 @@ BOOL ListEditCommit(ListEdit* e)
 void ListEditCancel(ListEdit* e)
 {
     if (!e) return;
-    EnvUnlockGlobalMutex(e->ctx);
+    EnvUnlockGlobalMutexAfterReading(e->ctx);  // a cancelled edit writes nothing
     delete e;
 }
 
 // ---- a new file for an entry ----------------------------------------------------------------------
+
+// Removes the new file of a save that failed unless an entry of the list names it.
+static void GiveUpUnnamedFile(DriverContext* ctx, const ListNewEntry* n, LPCWSTR path)
+{
+    WCHAR key[LIST_KEY_CHARS];
+    ListEdit* check = ListEditBegin(ctx, n->ini, n->section, LIST_EDIT_KEEP_PENDING);
+    BOOL named = FALSE;
+    for (INT32 i = 0; check && !named && i < LIST_SCAN_LIMIT; i++) {
+        WCHAR value[USET_VSU_NAME_CHARS];
+        named = ListEditGet(check, n->formatKey(key, i, 0), value, USET_VSU_NAME_CHARS) && !lstrcmpiW(value, path);
+    }
+    ListEditCancel(check);
+    if (!named) DeleteFileW(path);
+}
 
 static BOOL RecordPending(DriverContext* ctx, const ListNewEntry* n, LPCWSTR path, BOOL set)
 {
@@ -223,16 +239,18 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
     }
     // A save that failed leaves no file (the setting file is written whole or not at all) and
     // no mark; one whose entry could not be written gives its file up.
-    if (index < 0 && path[0] && RecordPending(ctx, n, path, FALSE)) {
-        ListEdit* check = ListEditBegin(ctx, n->ini, n->section, LIST_EDIT_KEEP_PENDING);
-        BOOL named = FALSE;
-        for (INT32 i = 0; check && !named && i < LIST_SCAN_LIMIT; i++) {
-            WCHAR value[USET_VSU_NAME_CHARS];
-            named = ListEditGet(check, n->formatKey(key, i, 0), value, USET_VSU_NAME_CHARS) && !lstrcmpiW(value, path);
-        }
-        ListEditCancel(check);
-        if (!named) DeleteFileW(path);
+    // The clean-up's own calls do not hide why the save failed.
+    DWORD why = index < 0 ? GetLastError() : ERROR_SUCCESS;
+    if (index < 0 && path[0] && RecordPending(ctx, n, path, FALSE)) GiveUpUnnamedFile(ctx, n, path);
+    if (!EnvUnlockGlobalMutex(ctx) && index >= 0) {
+        why = GetLastError();
+        // The entry did not reach the disk as the mutex went: the list is the old one, and the
+        // file no entry names goes (a mark that did not reach the disk cannot name it either).
+        index = -1;
+        EnvLockGlobalMutex(ctx);
+        GiveUpUnnamedFile(ctx, n, path);
+        EnvUnlockGlobalMutexAfterReading(ctx);  // only a file was removed, nothing held
     }
-    EnvUnlockGlobalMutex(ctx);
+    if (index < 0) SetLastError(why);
     return index;
 }

@@ -42,8 +42,13 @@ INT32 ListEditGetInt(ListEdit* edit, LPCWSTR key, INT32 def);
 // a pair of quotes around it are kept). FALSE for a value holding a line end.
 BOOL ListEditSet(ListEdit* edit, LPCWSTR key, LPCWSTR value);
 BOOL ListEditSetInt(ListEdit* edit, LPCWSTR key, INT32 value);
+// Writes the edited section and lets the mutex go; FALSE (the reason in the last error) when the
+// section could not be written or did not reach the disk as the mutex went.
 BOOL ListEditCommit(ListEdit* edit);
+// Lets the mutex go without writing anything.
 void ListEditCancel(ListEdit* edit);
 
+// A new entry's file and the entry naming it; the entry's index, or -1 with the reason in the last
+// error (the list and the files as they were).
 INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* entry);
 VPLX_END_DECLS

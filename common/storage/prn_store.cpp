@@ -279,7 +279,9 @@ INT32 PrnDataReadPrinterItems(HANDLE printer, DriverContext* ctx, INT32 section,
         FnLoadFunctionFlags(ctx);
         FnLoadSettingsEnabled(ctx);
     }
-    EnvUnlockGlobalMutex(ctx);
+    // A load: its only writes are lock words rebuilt from the per-item values, rebuilt again by
+    // the next load if they are lost.
+    EnvUnlockGlobalMutexAfterReading(ctx);
     return 1;
 }
 
@@ -372,7 +374,7 @@ INT32 PrnDataSaveItems(HANDLE printer, DriverContext* ctx, INT32 section, UINT32
     if ((flags & PRNDATA_SAVE_PRINTER_PROPERTIES) && customMedia && !PrnDataWriteCustomMedia(printer, ctx)) ok = FALSE;
     PassEvent e = {(UINT64)(INT64)section, flags};
     CtxBroadcastEvent(ctx, EVENT_SAVE_PASS_DONE, &e);
-    EnvUnlockGlobalMutex(ctx);
+    if (!EnvUnlockGlobalMutex(ctx)) ok = FALSE;  // values held for the settings file did not reach it
     if (section == 3 && flags == 0 && !PrnDataSaveItems(printer, ctx, 3, PRNDATA_PASS_CHAPTER)) ok = FALSE;
     return ok ? 1 : 0;
 }

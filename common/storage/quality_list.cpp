@@ -138,7 +138,7 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR listKey, BOOL withName)
         else ListEditCancel(e);
         if (!ok) result = 0;
     }
-    EnvUnlockGlobalMutex(ctx);
+    if (!EnvUnlockGlobalMutex(ctx)) result = 0;  // the file or its name did not reach the disk
     return result;
 }
 

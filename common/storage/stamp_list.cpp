@@ -58,7 +58,7 @@ static INT32 Staged(DriverContext* ctx, INT32 (*change)(DriverContext*, INT32), 
         if (!stage) {
             EnvLockGlobalMutex(ctx);
             INT32 result = change(ctx, arg);
-            EnvUnlockGlobalMutex(ctx);
+            if (!EnvUnlockGlobalMutex(ctx)) result = 0;  // the change's held writes did not reach the disk
             return result;
         }
         INT32 result = change(ctx, arg);
@@ -94,7 +94,7 @@ INT32 UsetAppendStamp(DriverContext* ctx)
     EnvLockGlobalMutex(ctx);
     INT32 index = UsetGetStampCount(ctx);
     if (index < 0 || index >= USET_STAMP_MAX || !UsetSaveStampIndex(ctx, index)) index = -1;
-    EnvUnlockGlobalMutex(ctx);
+    if (!EnvUnlockGlobalMutex(ctx)) index = -1;  // the entry did not reach the disk
     return index;
 }
 

@@ -287,7 +287,8 @@ INT32 VsuLoadFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     if (adjust) ItemSetStoredValueById(ctx, ITEM_vdmAdjustMode, 1, NULL);
     CtxSetFileLoadError(ctx, status);
     PutName(ctx, saved);
-    EnvUnlockGlobalMutex(ctx);
+    // A load may put a quality file's copy back: a write of it that cannot reach the disk fails it.
+    if (!EnvUnlockGlobalMutex(ctx)) result = 0;
     UtilFreeGlobal(saved);
     UtilFreeGlobal(driver);
     UtilFreeGlobal(probe);

@@ -136,13 +136,13 @@ UsetStage* UsetStageBegin(DriverContext* ctx)
     VsuRemoveStaleStages(s->file);
     if (!usable || !VsuStageName(s->file, s->stage) || !ReadWhole(s->file, &s->start, &s->existed) ||
         (s->existed && !WriteWhole(s->stage, s->start))) {
-        EnvUnlockGlobalMutex(ctx);
+        EnvUnlockGlobalMutexAfterReading(ctx);  // no stage begun: nothing of it was written
         delete s;
         return NULL;
     }
     if (!SetCurrentStage(s)) {
         DeleteFileW(s->stage);
-        EnvUnlockGlobalMutex(ctx);
+        EnvUnlockGlobalMutexAfterReading(ctx);  // the stage was never written through the profile
         delete s;
         return NULL;
     }
@@ -173,7 +173,9 @@ INT32 UsetStageEnd(UsetStage* s, BOOL commit)
         else result = MoveFileExW(s->stage, s->file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
     }
     if (result != 1) RemoveStage(s->stage);
-    EnvUnlockGlobalMutex(s->ctx);
+    // Writes of the change still held (a stage that was not moved, a file changed in place) that
+    // cannot reach the disk as the mutex goes fail the change.
+    if (!EnvUnlockGlobalMutex(s->ctx)) result = 0;
     delete s;
     return result;
 }

@@ -47,11 +47,11 @@ std::string ToolJobFile(const std::string& printed)
     return printed.substr(open + 4, close - open - 4);
 }
 
-ToolRun ToolRunIn(const fs::path& dir, const char* tool, const std::string& args)
+ToolRun ToolRunIn(const fs::path& dir, const char* tool, const std::string& args, const std::string& env)
 {
     fs::path out = dir / "out.txt", err = dir / "err.txt";
-    std::string cmd = "cd '" + dir.string() + "' && VPLX_ROOT=./r '" VPLX_BIN_DIR "/" + tool + "' " + args + " >'" +
-                      out.string() + "' 2>'" + err.string() + "'";
+    std::string cmd = "cd '" + dir.string() + "' && " + (env.empty() ? "" : env + " ") + "VPLX_ROOT=./r '" VPLX_BIN_DIR "/" +
+                      tool + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     int status = system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ToolSlurp(out), ToolSlurp(err)};
 }

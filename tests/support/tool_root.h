@@ -32,8 +32,9 @@ std::string ToolWithoutSeal(std::string text);
 // ("  (HOST PATH)"); empty when the output names none.
 std::string ToolJobFile(const std::string& printed);
 
-// Runs the built tool `tool` with the shell-quoted `args` in `dir`, with VPLX_ROOT=./r.
-ToolRun ToolRunIn(const std::filesystem::path& dir, const char* tool, const std::string& args);
+// Runs the built tool `tool` with the shell-quoted `args` in `dir`, with VPLX_ROOT=./r and the
+// environment assignments `env` ("NAME=value ...", none when empty).
+ToolRun ToolRunIn(const std::filesystem::path& dir, const char* tool, const std::string& args, const std::string& env = "");
 
 // Fixture: SetUp makes the scratch folder (named after `prefix`, the process and the test) and the
 // demo root in it; TearDown removes the folder.

@@ -269,7 +269,7 @@ static int CacheCommand(int argc, char** argv, const std::vector<BYTE>& data)
     DescFreeAllCachedImages();
     image = DescLoadImageFromFile(path.c_str(), version.c_str(), &second);
     char* secondDump = image ? DescDumpImage(image) : NULL;
-    EnvUnlockGlobalMutex(NULL);
+    EnvUnlockGlobalMutexAfterReading(NULL);  // two loads of the description
     PrintLoad("second load", second);
     int rc = 1;
     if (!firstDump || !secondDump) {

@@ -63,9 +63,15 @@ int StoreInit(int argc, char** argv)
     BOOL locked = type == INST_TYPE_DEFAULT_DEVMODE || type == INST_TYPE_INITIALIZE || type == INST_TYPE_CONNECTION;
     if (locked) EnvLockGlobalMutex(NULL);
     INT32 ok = InstInitializePrinter(printer, wantsDevmode ? (DEVMODEW*)devmode.data() : NULL, (INT32)type, NULL, NULL);
-    if (locked) EnvUnlockGlobalMutex(NULL);
+    // The run's writes held under the mutex reach the disk as it goes, or the run failed.
+    BOOL released = locked ? EnvUnlockGlobalMutex(NULL) : TRUE;
+    DWORD lost = released ? ERROR_SUCCESS : GetLastError();
     int rc = TOOL_EXIT_OK;
-    if (!ok) {
+    if (ok && !released) {
+        fprintf(stderr, "%s: the initialisation of the printer \"%s\" could not be written: %s\n", kTool,
+                ToolUtf8(printerName.c_str()).c_str(), ToolErrorText(lost).c_str());
+        rc = TOOL_EXIT_FAILED;
+    } else if (!ok) {
         fprintf(stderr, "%s: the printer \"%s\" could not be initialised: no driver context could be made for it\n", kTool,
                 ToolUtf8(printerName.c_str()).c_str());
         rc = TOOL_EXIT_FAILED;

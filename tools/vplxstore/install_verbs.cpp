@@ -72,15 +72,9 @@ static std::vector<std::u16string> FolderFiles(LPCWSTR bundle)
     return names;
 }
 
-int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
+// The export, under the named mutex its caller holds; the bundle's folder into bundle.
+static int ExportBundle(DriverContext* ctx, const std::u16string& savedFile, WCHAR* bundle)
 {
-    WCHAR bundle[MAX_PATH];
-    // The whole export holds the named mutex (BundleMakeExportPath).
-    struct Hold {
-        DriverContext* ctx;
-        explicit Hold(DriverContext* c) : ctx(c) { EnvLockGlobalMutex(ctx); }
-        ~Hold() { EnvUnlockGlobalMutex(ctx); }
-    } hold(ctx);
     if (!BundleMakeExportPath(savedFile.c_str(), bundle, ctx)) {
         fprintf(stderr,
                 "%s: no bundle folder could be made for \"%s\": the data directory is unknown, too long for "
@@ -104,6 +98,23 @@ int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
                 ToolUtf8(savedFile.c_str()).c_str());
         return TOOL_EXIT_FAILED;
     }
+    return TOOL_EXIT_OK;
+}
+
+int StoreBundle(DriverContext* ctx, const std::u16string& savedFile)
+{
+    WCHAR bundle[MAX_PATH];
+    bundle[0] = 0;
+    // The whole export holds the named mutex (BundleMakeExportPath); what is held under it
+    // reaches the disk as it goes, or the export failed.
+    EnvLockGlobalMutex(ctx);
+    int rc = ExportBundle(ctx, savedFile, bundle);
+    if (!EnvUnlockGlobalMutex(ctx) && rc == TOOL_EXIT_OK) {
+        fprintf(stderr, "%s: the setting file \"%s\" and its bundle could not be written: %s\n", kTool,
+                ToolUtf8(savedFile.c_str()).c_str(), ToolErrorText(GetLastError()).c_str());
+        return TOOL_EXIT_FAILED;
+    }
+    if (rc != TOOL_EXIT_OK) return rc;
     printf("bundle %s\n", ToolUtf8(bundle).c_str());
     for (const std::u16string& f : FolderFiles(bundle)) printf("  %s\n", ToolUtf8(PathGetBaseName(f.c_str())).c_str());
     WCHAR list[MAX_PATH];

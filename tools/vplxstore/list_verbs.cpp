@@ -141,6 +141,16 @@ int Refuse(const char* what)
     return TOOL_EXIT_FAILED;
 }
 
+// A write that failed: what failed, with the system's reason when the failing call gave one (the
+// caller clears the last error before the write).
+static int RefuseWrite(const char* what)
+{
+    DWORD err = GetLastError();
+    if (err == ERROR_SUCCESS) return Refuse(what);
+    fprintf(stderr, "%s: %s: %s\n", kTool, what, ToolErrorText(err).c_str());
+    return TOOL_EXIT_FAILED;
+}
+
 // Removes entry index of a list whose entries are the keys prefix<n> + suffixes: the later
 // entries move one place down (as the preset maintenance does), the last one's keys are emptied.
 // One edit of the list section under the named mutex: the count is read inside it, so a
@@ -273,22 +283,25 @@ int Presets(DriverContext* ctx, const ListArgs& a)
             // A new entry: its file is written whole before the list names it.
             SetText(ctx, ITEM_wdmPresetName, a.hasName ? a.name : std::u16string(u"NoName"));
             SetText(ctx, ITEM_wdmPresetComment, a.hasComment ? a.comment : std::u16string());
+            SetLastError(ERROR_SUCCESS);
             index = PresetSaveNewEntry(ctx, ItemWide(ctx, ITEM_wdmPresetName).c_str(),
                                        ItemWide(ctx, ITEM_wdmPresetComment).c_str(), -1);
             if (index < 0)
-                return Refuse(
+                return RefuseWrite(
                     "the preset could not be saved: the list is full, no preset file name is free or a file could not be written");
             printf("saved preset %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str(),
                    Show(ListValue(ctx, PresetFormatListKey(key, index, 0)).c_str()).c_str());
             return TOOL_EXIT_OK;
         }
+        SetLastError(ERROR_SUCCESS);
         if (!PresetAssignVsuFile(ctx, index))
-            return Refuse("no preset file name is free or the preset file could not be written");
+            return RefuseWrite("no preset file name is free or the preset file could not be written");
         if (a.hasName) SetText(ctx, ITEM_wdmPresetName, a.name);
         else SetText(ctx, ITEM_wdmPresetName, ListValue(ctx, PresetFormatListKey(key, index, 1)));
         if (a.hasComment) SetText(ctx, ITEM_wdmPresetComment, a.comment);
         else SetText(ctx, ITEM_wdmPresetComment, ListValue(ctx, PresetFormatListKey(key, index, 2)));
-        if (!PresetSaveIndex(ctx, index)) return Refuse("the preset file could not be written");
+        SetLastError(ERROR_SUCCESS);
+        if (!PresetSaveIndex(ctx, index)) return RefuseWrite("the preset file could not be written");
         printf("saved preset %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str(),
                Show(ListValue(ctx, PresetFormatListKey(key, index, 0)).c_str()).c_str());
         return TOOL_EXIT_OK;
@@ -307,8 +320,9 @@ int Presets(DriverContext* ctx, const ListArgs& a)
     }
     // delete
     if (index == 0) return Refuse("entry 0 is the driver's default preset and is never deleted");
+    SetLastError(ERROR_SUCCESS);
     if (!RemoveEntry(ctx, u"PresetList", u"Count", {u"", u"Name", u"Comment"}, index))
-        return Refuse("the preset list could not be written");
+        return RefuseWrite("the preset list could not be written");
     PresetSnapshot(ctx, NULL, 3);
     printf("deleted preset %d; %d left\n", index, count - 1);
     return TOOL_EXIT_OK;
@@ -340,9 +354,10 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
         if (index == count) {
             // A new entry: its file is written whole before the list names it.
             SetText(ctx, ITEM_wdmUserSetName, a.hasName ? a.name : std::u16string(u"NoName"));
+            SetLastError(ERROR_SUCCESS);
             index = UsetSaveNewQualityEntry(ctx, ItemWide(ctx, ITEM_wdmUserSetName).c_str());
             if (index < 0)
-                return Refuse(
+                return RefuseWrite(
                     "the quality set could not be saved: no quality file name is free or a file could not be written");
             printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
                    Show(ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE)).c_str()).c_str());
@@ -350,7 +365,8 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
         }
         SetText(ctx, ITEM_wdmUserSetName,
                 a.hasName ? a.name : ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_NAME)));
-        if (!UsetSaveQualityIndex(ctx, index)) return Refuse("the quality file could not be written");
+        SetLastError(ERROR_SUCCESS);
+        if (!UsetSaveQualityIndex(ctx, index)) return RefuseWrite("the quality file could not be written");
         printf("saved quality set %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str(),
                Show(ListValue(ctx, UsetFormatQualityListKey(key, index, LIST_KEY_FILE)).c_str()).c_str());
         return TOOL_EXIT_OK;
@@ -371,8 +387,9 @@ int Qualities(DriverContext* ctx, const ListArgs& a)
         if (rc == TOOL_EXIT_OK) printf("applied quality set %d \"%s\"\n", index, ItemText(ctx, ITEM_wdmUserSetName).c_str());
         return rc;
     }
+    SetLastError(ERROR_SUCCESS);
     if (!RemoveEntry(ctx, u"QualityList", u"QualityCount", {u"", u"Name"}, index))
-        return Refuse("the quality list could not be written");
+        return RefuseWrite("the quality list could not be written");
     printf("deleted quality set %d; %d left\n", index, count - 1);
     return TOOL_EXIT_OK;
 }
@@ -403,10 +420,13 @@ int Stamps(DriverContext* ctx, const ListArgs& a)
         if (a.hasText && !SetText(ctx, ITEM_wdmWmChar, a.text)) return Refuse("the watermark text could not be set");
         if (!a.hasIndex || index == count) {
             // Appended at the count as it is under the named mutex, not as it was read here.
+            SetLastError(ERROR_SUCCESS);
             index = UsetAppendStamp(ctx);
+            if (index < 0 && GetLastError() != ERROR_SUCCESS) return RefuseWrite("the watermark could not be written");
             if (index < 0) return Refuse("the watermark could not be written (the list holds at most 32 entries)");
-        } else if (!UsetSaveStampIndex(ctx, index)) {
-            return Refuse("the watermark could not be written");
+        } else {
+            SetLastError(ERROR_SUCCESS);
+            if (!UsetSaveStampIndex(ctx, index)) return RefuseWrite("the watermark could not be written");
         }
         printf("saved watermark %d \"%s\"; %d stored\n", index, ItemText(ctx, ITEM_wdmWmChar).c_str(),
                UsetGetStampCount(ctx));
@@ -420,7 +440,8 @@ int Stamps(DriverContext* ctx, const ListArgs& a)
         if (rc == TOOL_EXIT_OK) printf("applied watermark %d \"%s\"\n", index, ItemText(ctx, ITEM_wdmWmChar).c_str());
         return rc;
     }
-    if (!UsetDeleteStampIndex(ctx, index)) return Refuse("the watermark could not be deleted");
+    SetLastError(ERROR_SUCCESS);
+    if (!UsetDeleteStampIndex(ctx, index)) return RefuseWrite("the watermark could not be deleted");
     printf("deleted watermark %d; %d left\n", index, UsetGetStampCount(ctx));
     return TOOL_EXIT_OK;
 }

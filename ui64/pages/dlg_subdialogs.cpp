@@ -122,13 +122,19 @@ INT_PTR SaveSettingFile(DriverContext* ctx, const PageRow* row, LPCWSTR file, HW
         if (!bundled) BundleDeleteFolder(bundle);
     }
     INT32 saved = VsuSaveFile(ctx->printer, file, 0, ctx);
-    EnvUnlockGlobalMutex(ctx);
+    // What was held under the mutex reaches the disk as it goes, or the save failed (with the
+    // system's reason).
+    DWORD lost = ERROR_SUCCESS;
+    if (!EnvUnlockGlobalMutex(ctx) && saved == 1) {
+        saved = 0;
+        lost = GetLastError();
+    }
     DlgClearItemWriteBits(ctx);
     if (saved == 1) {
         VsuSavePrinterPropertyFile(ctx->printer, file, 0, ctx);
         DlgClearItemWriteBits(ctx);
     } else if (row->pageId == kSaveFilePage) {
-        DlgShowSystemError(ctx, (DWORD)CtxGetFileLoadError(ctx), owner);
+        DlgShowSystemError(ctx, lost != ERROR_SUCCESS ? lost : (DWORD)CtxGetFileLoadError(ctx), owner);
     }
     return saved;
 }

@@ -54,9 +54,12 @@ void EnvLeaveCacheLock(int lock);
 // caller that holds it already, and both calls return at once for it. Every lock call is
 // matched by one unlock call. The unlock lets the mutex go in any case; it returns FALSE, with the
 // reason in the last error, when a write made under it could not be put on the disk at the
-// release (the system writes some files only then).
+// release (the system writes some files only then). Its result is not to be dropped: a hold
+// under which nothing is written is given back with EnvUnlockGlobalMutexAfterReading.
 void EnvLockGlobalMutex(DriverContext* ctx);
-BOOL EnvUnlockGlobalMutex(DriverContext* ctx);
+[[nodiscard]] BOOL EnvUnlockGlobalMutex(DriverContext* ctx);
+// Gives back a hold under which the caller only read (nothing of it can be lost at the release).
+void EnvUnlockGlobalMutexAfterReading(DriverContext* ctx);
 // Takes the named mutex waiting at most the given time (an abandoned mutex counts as taken);
 // TRUE when it is held (give it back with EnvUnlockGlobalMutex(NULL)), FALSE on time-out.
 BOOL EnvTryLockGlobalMutex(DWORD milliseconds);

@@ -108,6 +108,12 @@ BOOL EnvUnlockGlobalMutex(DriverContext* ctx)
     return h ? ReleaseMutex(h) : TRUE;
 }
 
+void EnvUnlockGlobalMutexAfterReading(DriverContext* ctx)
+{
+    // Nothing was written under the hold, so nothing of it can fail to reach the disk.
+    (void)EnvUnlockGlobalMutex(ctx);
+}
+
 BOOL EnvTryLockGlobalMutex(DWORD milliseconds)
 {
     HANDLE h = GlobalMutexHandle();

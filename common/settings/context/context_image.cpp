@@ -25,6 +25,6 @@ DescriptionImage* DescLoadImage(DriverContext* ctx)
         image = DescLoadImageFromFile(path, DriverVersionText(ctx), NULL);
         DescFreeBlock(path);
     }
-    EnvUnlockGlobalMutex(ctx);
+    EnvUnlockGlobalMutexAfterReading(ctx);  // reads the description (its cache file is written whole by a file call)
     return image;
 }

@@ -137,7 +137,7 @@ static void ReloadPrinterDataItems(DriverContext* ctx)
 {
     EnvLockGlobalMutex(ctx);
     CtxStore()->loadPrinterDataItems(ctx->printer, ctx, COMMON_PRINTER_DATA_LOAD);
-    EnvUnlockGlobalMutex(ctx);
+    EnvUnlockGlobalMutexAfterReading(ctx);  // a load pass
 }
 
 BOOL DmApplyCommonBlock(DriverContext* ctx, DEVMODEW* devmode)

@@ -45,7 +45,7 @@ struct ChildMode {
         if (f) fclose(f);
         if (!strcmp(mode, "abandon")) _exit(0);  // dies holding the mutex
         WaitForHostFile(std::string(root) + "/child-release", 30000ms);
-        EnvUnlockGlobalMutex(nullptr);
+        EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
         EnvTermLocks();
         _exit(0);
     }
@@ -124,7 +124,7 @@ TEST_F(EnvLocks, MutexIsSharedWithAnotherProcess)
     auto bypass = std::async(std::launch::async, [this] {
         DriverContext* ctx = BypassContext();
         EnvLockGlobalMutex(ctx);
-        EnvUnlockGlobalMutex(ctx);
+        EXPECT_TRUE(EnvUnlockGlobalMutex(ctx));
         return true;
     });
     EXPECT_EQ(bypass.wait_for(5s), std::future_status::ready);
@@ -133,7 +133,7 @@ TEST_F(EnvLocks, MutexIsSharedWithAnotherProcess)
     std::thread waiter([&] {
         EnvLockGlobalMutex(nullptr);
         got = true;
-        EnvUnlockGlobalMutex(nullptr);
+        EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
     });
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(got.load());  // the other process holds it
@@ -152,7 +152,7 @@ TEST_F(EnvLocks, AbandonedMutexCountsAsTaken)
     auto lock = std::async(std::launch::async, [] {
         EnvLockGlobalMutex(nullptr);
         bool othersBlocked = !FreeForOthers();
-        EnvUnlockGlobalMutex(nullptr);
+        EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
         return othersBlocked;
     });
     ASSERT_EQ(lock.wait_for(10s), std::future_status::ready);
@@ -165,20 +165,20 @@ TEST_F(EnvLocks, BypassingContextNeitherTakesNorReleases)
     DriverContext* bypass = BypassContext();
     EnvLockGlobalMutex(nullptr);
     EXPECT_FALSE(FreeForOthers());
-    EnvUnlockGlobalMutex(bypass);  // releases nothing
+    EXPECT_TRUE(EnvUnlockGlobalMutex(bypass));  // releases nothing
     EXPECT_FALSE(FreeForOthers());
-    EnvUnlockGlobalMutex(nullptr);
+    EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
     EXPECT_TRUE(FreeForOthers());
 
     EnvLockGlobalMutex(bypass);  // takes nothing
     EXPECT_TRUE(FreeForOthers());
-    EnvUnlockGlobalMutex(bypass);
+    EXPECT_TRUE(EnvUnlockGlobalMutex(bypass));
 
     // A context that takes the mutex itself.
     work_->useGlobalMutex = 1;
     EnvLockGlobalMutex(bypass);
     EXPECT_FALSE(FreeForOthers());
-    EnvUnlockGlobalMutex(bypass);
+    EXPECT_TRUE(EnvUnlockGlobalMutex(bypass));
     EXPECT_TRUE(FreeForOthers());
 }
 
@@ -186,11 +186,11 @@ TEST_F(EnvLocks, MutexIsReentrantAndPaired)
 {
     EnvLockGlobalMutex(nullptr);
     EnvLockGlobalMutex(nullptr);
-    EnvUnlockGlobalMutex(nullptr);
+    EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
     EXPECT_FALSE(FreeForOthers());
-    EnvUnlockGlobalMutex(nullptr);
+    EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
     EXPECT_TRUE(FreeForOthers());
-    EnvUnlockGlobalMutex(nullptr);  // not owned: ignored
+    (void)EnvUnlockGlobalMutex(nullptr);  // not owned: ignored
     EXPECT_TRUE(FreeForOthers());
 }
 
@@ -210,7 +210,7 @@ TEST_F(EnvLocks, FirstUseFromManyThreadsSerialises)
                 std::this_thread::yield();  // widen the window another thread could use
                 counter++;
                 inside.fetch_sub(1);
-                EnvUnlockGlobalMutex(nullptr);
+                EXPECT_TRUE(EnvUnlockGlobalMutex(nullptr));
             }
         });
     for (auto& t : threads) t.join();

@@ -1,0 +1,107 @@
+// vplxstore's list edits on a disk that fills up while they run, on the shipped model's printer as
+// a user meets them: whichever write the disk refuses (one made at once, or one the driver held
+// while it owned the machine-wide mutex and puts on the disk only as it lets the mutex go), the
+// tool exits 1 with one line that names the reason, says nothing of a success, and the user's
+// files are the ones it found; when it exits 0 the list shows the change.
+#include "tool_root.h"
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FullDiskListsToolTest : public ToolRootTest {
+protected:
+    FullDiskListsToolTest() : ToolRootTest("full-disk-lists") {}
+    // The user's files with their bytes: the data directory and the users' folders, where the
+    // lists, their entries' files and the user settings files live. A list's mark of a save's new
+    // file is left out: a save that fails on a full disk cannot write its removal, and the next
+    // edit of the list removes it (and the file it names, which no entry names).
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        fs::path root = dir_ / "r";
+        for (const char* folder : {"C/_vplx", "C/Users"})
+            for (const auto& e : fs::recursive_directory_iterator(root / folder))
+                if (e.is_regular_file())
+                    files[fs::relative(e.path(), root).string()] =
+                        std::regex_replace(ToolSlurp(e.path()), std::regex("VsuPendingFile=[^\r\n]*\r?\n"), "");
+        return files;
+    }
+    // A listing without the names of the entries' files.
+    static std::string WithoutFiles(const std::string& listing)
+    {
+        return std::regex_replace(listing, std::regex(R"(C:\\\S+)"), "FILE");
+    }
+    ToolRun Store(const std::string& args, const std::string& env = "")
+    {
+        return ToolRunIn(dir_, "vplxstore", args + " --printer 'VPLX Sample'", env);
+    }
+};
+
+// One edit of a list, the listing that shows it and what the listing shows (or no longer shows)
+// once it is made.
+struct ListCase {
+    const char* what;
+    const char* edit;
+    const char* listing;
+    const char* text;
+    bool gone;  // the edit takes the text out of the listing
+    // A shipped favourite saved over is first given a copy of its file as the user's own (an
+    // edit of its own, kept when the save then fails): the list shows the same entries, one of
+    // them naming the copy.
+    bool copiesFirst;
+};
+// In this order on one printer: the favourite deleted is the model's second one, the one renamed
+// then the third, now second.
+const ListCase kCases[] = {
+    {"a new watermark", "stamp save --text NEWMARK", "stamp list", "text \"NEWMARK\"", false, false},
+    {"a watermark saved over (the user settings file changed on its private copy)", "stamp save --index 0 --text CHANGED",
+     "stamp list", "text \"CHANGED\"", false, false},
+    {"a new quality set", "quality save --name MyQuality", "quality list", "\"MyQuality\"", false, false},
+    {"a favourite deleted", "preset delete --index 1", "preset list", "\"Draft two-up\"", true, false},
+    {"a favourite renamed", "preset save --index 1 --name Renamed", "preset list", " 1  \"Renamed\"", false, true},
+};
+
+// A disk that lets this many writes through before it is full is more than any of the edits needs.
+const int kEnoughWrites = 60;
+
+// "A write the caller was told succeeded must not silently vanish": with the disk full after 0, 1,
+// 2, ... writes, each edit fails with "there is not enough space on the disk" and leaves every file
+// of the user as it was, until the disk takes all its writes and the edit succeeds.
+TEST_F(FullDiskListsToolTest, AnEditWhoseWritesTheDiskRefusesFailsWithTheReasonAndKeepsTheOldList)
+{
+    for (const ListCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string listed = Store(c.listing).out;
+        const std::map<std::string, std::string> before = Files();
+        ASSERT_EQ(Has(listed, c.text), c.gone) << listed;
+        int failures = 0;
+        ToolRun r{};
+        for (int writes = 0; writes <= kEnoughWrites; writes++) {
+            r = Store(c.edit, "VPLX_TEST_DISK_FULL=" + std::to_string(writes));
+            if (r.rc == 0) break;
+            SCOPED_TRACE("the disk full after " + std::to_string(writes) + " writes");
+            failures++;
+            EXPECT_EQ(r.rc, 1);
+            EXPECT_TRUE(Has(r.err, "there is not enough space on the disk")) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+            EXPECT_FALSE(Has(r.out, "saved") || Has(r.out, "deleted")) << r.out;
+            if (c.copiesFirst) {
+                EXPECT_EQ(WithoutFiles(Store(c.listing).out), WithoutFiles(listed));
+            } else {
+                EXPECT_TRUE(Files() == before) << "a failed edit changed the user's files";
+                EXPECT_EQ(Store(c.listing).out, listed);
+            }
+        }
+        ASSERT_EQ(r.rc, 0) << "the edit failed with room for " << kEnoughWrites << " writes: " << r.err;
+        EXPECT_GT(failures, 0) << "the edit needs no write";
+        std::string after = Store(c.listing).out;
+        EXPECT_EQ(Has(after, c.text), !c.gone) << after;
+    }
+}
+
+}  // namespace
