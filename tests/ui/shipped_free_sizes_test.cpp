@@ -98,7 +98,7 @@ TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheir
     const struct Case {
         const char16_t* language;
         bool defaults;  // Defaults pressed first
-        int unit;  // 0 millimetres, 1 inches
+        int unit;       // 0 millimetres, 1 inches
         const char* firstName;
         const char* lastName;
         const char *length, *width;
@@ -106,7 +106,14 @@ TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheir
     } cases[] = {
         {u"us", false, 1, "User Size 1", "User Size 10", "11.70", "8.27", {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}},
         {u"us", false, 0, "User Size 1", "User Size 10", "297.0", "210.0", {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}},
-        {u"gm", true, 0, "Benutzerformat 1", "Benutzerformat 10", "297,0", "210,0", {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"}},
+        {u"gm",
+         true,
+         0,
+         "Benutzerformat 1",
+         "Benutzerformat 10",
+         "297,0",
+         "210,0",
+         {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Utf8((LPCWSTR)c.language) << " unit " << c.unit);
