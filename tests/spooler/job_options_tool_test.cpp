@@ -143,7 +143,8 @@ TEST_F(JobOptionsToolTest, SetGivesOneJobItsSettings)
 // job prints on the model's custom paper ("*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT:
 // \"CUSTOM\"") with the saved size. 4 x 10 inches (4800 x 12000 at 1200 dpi) are 2400 x 6000
 // dots at 600 dpi, less the model's "4.2 mm margins" of 99 dots on each side: a page of 2202 x
-// 5802 dots. A slot the user never saved is refused.
+// 5802 dots. A slot the user did not change holds the model's size (A4, 9921 x 14031 at 1200 dpi:
+// 4960 x 7015 at 600 dpi, a page of 4762 x 6817); a slot the user forgot is refused.
 TEST_F(JobOptionsToolTest, ASavedCustomSizeIsAPaperOfTheJob)
 {
     ASSERT_EQ(Tool("vplxstore size save --printer 'VPLX Sample' --index 3 --name Strip --width 4800 --length 12000").status,
@@ -157,6 +158,10 @@ TEST_F(JobOptionsToolTest, ASavedCustomSizeIsAPaperOfTheJob)
         ShellRun decoded = Tool("vplxstream '" + ToolJobFile(r.out) + "'");
         EXPECT_TRUE(Has(decoded.out, "page-start 2202x5802 dots 600x600 dpi")) << decoded.out;
     }
+    ShellRun model = Tool("vplxprint --set dmPaperSize=385");
+    ASSERT_EQ(model.status, 0) << model.out;
+    EXPECT_TRUE(Has(Tool("vplxstream '" + ToolJobFile(model.out) + "'").out, "page-start 4762x6817 dots 600x600 dpi"));
+    ASSERT_EQ(Tool("vplxstore size delete --printer 'VPLX Sample' --index 1").status, 0);
     ShellRun unsaved = Tool("vplxprint --set dmPaperSize=385");
     EXPECT_EQ(unsaved.status, 1);
     EXPECT_EQ(unsaved.out, "vplxprint: \"dmPaperSize\" does not take 385 (not a value the model allows now)\n");

@@ -134,6 +134,10 @@ TEST_F(SettingFileSealTest, DamageToASealedFileIsRefusedAndChangesNothing)
     // Eight single bytes flipped, spread over the covered part.
     for (int i = 0; i < 8; i++) {
         size_t at = first + (closing - first) * (2 * i + 1) / 16;
+        // A byte of a line, not of its line break: a CR or LF flipped to a form feed or a vertical
+        // tab is a blank the profile reader trims, so the lines read stay the same (where the
+        // breaks fall moves with every item the model adds).
+        while (at < closing && (whole[at] == '\r' || whole[at] == '\n')) at++;
         std::string text = whole;
         text[at] = (char)(text[at] ^ 0x01);
         cases.push_back({"byte " + std::to_string(at) + " flipped", text, VSU_STATUS_UNREADABLE});

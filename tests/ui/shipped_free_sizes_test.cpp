@@ -1,0 +1,208 @@
+// The ten stored custom paper sizes on the shipped model, as a user reaches them: the device
+// page's "Custom Sizes..." button opens the dialog of the stored sizes. A slot the model does not
+// describe otherwise starts as "width 9921 and length 14031 (A4, 210 x 297 mm in 1/1200 inch),
+// tray 4, orientation 1; names from resource strings 109 (slot 0) to 118 (slot 9)", and the
+// model's INI gives all ten of them so ("FreeSizeCount" 10), so an installed printer's list is
+// complete in both of the model's languages.
+#include "modal_turns_fixture.h"
+#include "driver_install.h"
+#include "ui_entry.h"
+#include "session/ctx_open.h"
+#include "pages/dlg_pages.h"
+#include "settings/context/context.h"
+#include "settings/items/items.h"
+#include "settings/base/loc_files.h"
+#include "settings/tables/name_tables.h"
+#include "settings/paper/paper_slots.h"
+#include "settings/resources/res_strings.h"
+#include "settings/tables/item_ids.h"
+#include <gtest/gtest.h>
+#include <vplxgdi.h>
+#include <vplxui.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum {
+    CUSTOM_SIZES_BUTTON = 2240,  // page 1010 "Custom Sizes..."
+    SLOT_LIST = 2364,
+    LENGTH_EDIT = 2220,
+    WIDTH_EDIT = 2224,
+    SOURCE_LIST = 2217,
+    DEFAULTS_BUTTON = 2227,
+};
+
+class ShippedFreeSizesTest : public ModalTurnsTest {
+protected:
+    void SetUp() override
+    {
+        ModalTurnsTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The model's INI beside the driver, as the driver's package has it, and the printer
+        // initialised the way the spooler does after the install.
+        std::u16string dir = DriverDir();
+        ASSERT_TRUE(RootImportModelFiles((LPCWSTR)dir.c_str()));
+        std::u16string name = u"VPLX Sample";
+        ASSERT_TRUE(UiPrinterEvent((LPWSTR)&name[0], PRINTER_EVENT_INITIALIZE, 0, 0));
+    }
+    // A context opened anew in the display language of code.
+    void UseLanguage(const char16_t* code)
+    {
+        CtxDestroy(ctx_, CTX_RELEASE_DESTROY);
+        ctx_ = CtxCreate({.printer = printer_, .secondPrinter = printer_, .kind = CTX_KIND_UI});
+        ASSERT_TRUE(ctx_);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, TblLanguageIdOfCode(code), NULL));
+        ResFreeModules(ctx_);
+    }
+    static std::string Utf8(LPCWSTR text)
+    {
+        char out[512];
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
+        return out;
+    }
+    static std::string Text(HWND w)
+    {
+        WCHAR t[256] = {0};
+        GetWindowTextW(w, t, 256);
+        return Utf8(t);
+    }
+    static std::vector<std::string> Entries(HWND list)
+    {
+        std::vector<std::string> out;
+        LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; i++) {
+            WCHAR t[256] = {0};
+            if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) < 255) SendMessageW(list, CB_GETLBTEXT, i, (LPARAM)t);
+            out.push_back(Utf8(t));
+        }
+        return out;
+    }
+    static bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+};
+
+}  // namespace
+
+// Opened through the device page in each language and display unit: the list holds the ten sizes
+// (the install filled the user's list of the printer's language, English, from the model's; the
+// German sizes are the model's after the dialog's Defaults: "the model's default sizes are loaded
+// into all slots ... slot 0 is selected")
+// by their names (strings 109-118), the edits show A4 in the display unit ("millimetres with one
+// decimal ... or inches with two decimals", the German decimal comma; "converting dots to display
+// rounds up": 9921 dots are 8.27 in, 14031 dots 11.70 in), and the paper source list offers what
+// the stored tray may hold (item 918: tray 1, tray 2, tray 3 and the bypass tray) with the bypass
+// tray (tray 4) chosen.
+TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheirSources)
+{
+    const struct Case {
+        const char16_t* language;
+        bool defaults;  // Defaults pressed first
+        int unit;       // 0 millimetres, 1 inches
+        const char* firstName;
+        const char* lastName;
+        const char *length, *width;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {u"us", false, 1, "User Size 1", "User Size 10", "11.70", "8.27", {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}},
+        {u"us", false, 0, "User Size 1", "User Size 10", "297.0", "210.0", {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}},
+        {u"gm",
+         true,
+         0,
+         "Benutzerformat 1",
+         "Benutzerformat 10",
+         "297,0",
+         "210,0",
+         {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Utf8((LPCWSTR)c.language) << " unit " << c.unit);
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(c.language));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, c.unit, NULL));
+        HWND device = DlgCreatePageWindow(ctx_, 1010, owner_);
+        ASSERT_TRUE(device);
+        std::vector<std::string> names, sources;
+        std::string length, width, source;
+        std::vector<LRESULT> data;
+        turns_ = {[&](HWND dialog) {
+            if (c.defaults) PlatUiClickItem(dialog, DEFAULTS_BUTTON);
+            HWND list = GetDlgItem(dialog, SLOT_LIST);
+            names = Entries(list);
+            for (int i = 0; i < (int)names.size(); i++) data.push_back(SendMessageW(list, CB_GETITEMDATA, i, 0));
+            length = Text(GetDlgItem(dialog, LENGTH_EDIT));
+            width = Text(GetDlgItem(dialog, WIDTH_EDIT));
+            HWND trays = GetDlgItem(dialog, SOURCE_LIST);
+            sources = Entries(trays);
+            LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
+            source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
+            // With VPLX_DIALOG_PICTURES=DIR the dialog as shown is DIR/free-sizes-LANGUAGE-UNIT.png.
+            const char* pictures = getenv("VPLX_DIALOG_PICTURES");
+            if (pictures && *pictures) {
+                std::string png = std::string(pictures) + "/free-sizes-" + Utf8((LPCWSTR)c.language) + "-" +
+                                  (c.unit ? "in" : "mm") + ".png";
+                EXPECT_TRUE(PlatUiWriteWindowPng(dialog, png.c_str())) << png;
+            }
+            PlatUiClickItem(dialog, c.defaults ? IDOK : IDCANCEL);
+        }};
+        next_ = 0;
+        EXPECT_TRUE(PlatUiClickItem(device, CUSTOM_SIZES_BUTTON));
+        DestroyWindow(device);
+        ASSERT_EQ(next_, 1u) << "the custom sizes dialog opened";
+        ASSERT_EQ(names.size(), 10u);
+        EXPECT_TRUE(StartsWith(names[0], c.firstName)) << names[0];
+        EXPECT_TRUE(StartsWith(names[9], c.lastName)) << names[9];
+        for (int i = 0; i < 10; i++) EXPECT_EQ(data[i], 109 + i) << "entry " << i;
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(sources, c.sources);
+        EXPECT_EQ(source, c.sources[3]);
+        for (UINT16 slot = 0; slot < 10; slot++) {
+            const FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx_, slot);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->width, 9921) << "slot " << slot;
+            EXPECT_EQ(s->length, 14031) << "slot " << slot;
+            EXPECT_EQ(s->tray, 4) << "slot " << slot;
+            EXPECT_EQ(s->orientation, 1) << "slot " << slot;
+        }
+    }
+}
+
+// Choosing a size, typing its width and taking the dialog with OK stores the size in the user
+// settings file ("FreeSize%d%s" with "wdmFreeSizeWidth" in 1/1200 inch): 8.00 in is 9600 dots;
+// the other sizes keep A4. Cancel keeps nothing typed.
+TEST_F(ShippedFreeSizesTest, ChosenSizeTypedWidthIsStoredOnOkAndNotOnCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us"));
+    ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, 1, NULL));
+    const struct {
+        int button;
+        int slot;
+        const char* typed;
+        UINT width;  // what the file holds afterwards
+    } cases[] = {{IDCANCEL, 5, "7.00", 9921}, {IDOK, 3, "8.00", 9600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Cancel");
+        HWND device = DlgCreatePageWindow(ctx_, 1010, owner_);
+        ASSERT_TRUE(device);
+        std::string shown;
+        turns_ = {[&](HWND dialog) {
+            EXPECT_TRUE(PlatUiSelect(GetDlgItem(dialog, SLOT_LIST), c.slot));
+            SendMessageW(GetDlgItem(dialog, WIDTH_EDIT), EM_SETSEL, 0, -1);  // the user selects the width shown
+            EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, WIDTH_EDIT), (LPCWSTR)std::u16string(c.typed, c.typed + 4).c_str()));
+            shown = Text(GetDlgItem(dialog, WIDTH_EDIT));
+            PlatUiClickItem(dialog, c.button);
+        }};
+        next_ = 0;
+        EXPECT_TRUE(PlatUiClickItem(device, CUSTOM_SIZES_BUTTON));
+        DestroyWindow(device);
+        ASSERT_EQ(next_, 1u);
+        EXPECT_EQ(shown, c.typed);
+        WCHAR section[64];
+        UsetFormatFreeSizeSection(section, (UINT16)c.slot, ctx_);
+        LPCWSTR file = LocGetUserIniPath(ctx_);
+        EXPECT_EQ(GetPrivateProfileIntW(section, u"wdmFreeSizeWidth", 0, file), c.width);
+        EXPECT_EQ(GetPrivateProfileIntW(section, u"wdmFreeSizeLength", 0, file), 14031u);
+        UsetFormatFreeSizeSection(section, 0, ctx_);
+        EXPECT_EQ(GetPrivateProfileIntW(section, u"wdmFreeSizeWidth", 0, file), 9921u) << "slot 0 keeps A4";
+    }
+}
