@@ -287,15 +287,11 @@ UINT32 DescMeasureProgram(const ConditionProgram* program, UINT32 maxOps)
             break;
         case DESC_OP_APPLY:
             if (op->argument == DESC_OPR_END) return values == 1 ? (i + 1) * (UINT32)sizeof(ConditionOp) : 0;
-            if (op->argument == DESC_OPR_NOT) {
-                // One value in, one value out.
-                if (values < 1) return 0;
-            } else if (op->argument >= DESC_OPR_EQ && op->argument <= DESC_OPR_LE) {
-                if (values < 2) return 0;
-                values--;
-            } else {
-                return 0;  // the evaluator would skip it: no accepted program holds one
-            }
+            // Every operator, "!" included, counts as taking two values and leaving one: a "!"
+            // needs a value under its operand, so "! a" and "(!(a))" are not accepted.
+            if (op->argument < DESC_OPR_EQ || op->argument > DESC_OPR_LE) return 0;  // the evaluator would skip it
+            if (values < 2) return 0;
+            values--;
             break;
         default: return 0;
         }

@@ -5,11 +5,12 @@
 // operators closed by its END op, at most DESC_PROGRAM_MAX_OPS ops long; it starts at a multiple
 // of 8 bytes, so a program of odd length is followed by one zero op of padding. A program is
 // well formed when, counting the values its ops leave, every push keeps the count below
-// DESC_PROGRAM_MAX_VALUES, a binary operator finds two values, a NOT one, and END exactly one:
+// DESC_PROGRAM_MAX_VALUES, every operator (NOT included: it is counted as taking two values and
+// leaving one, as the description compiler counts it) finds two values, and END exactly one:
 // after each op but END the count is at least 1, after END it is 0.
 //
 // That last form needs no walk of program by program: the count is a running sum over the
-// whole section (push +1, binary operator and END -1, NOT and padding 0) that must be 0 after
+// whole section (push +1, operator and END -1, padding 0) that must be 0 after
 // every END and padding op, at least 1 after every other op and below the value limit
 // everywhere. On processors with 256-bit integer lanes (chosen at run time) 32 ops are reduced
 // to a byte each for their kind and argument, classified and summed at once; only the program
@@ -71,8 +72,6 @@ BOOL ScanOps(const BYTE* ops, UINT64 first, UINT64 count, ScanState* state, BYTE
             run = 0;
             if (i & 1) MarkEnd(starts, i / 2);
             else expectPad = TRUE;
-        } else if (argument == DESC_OPR_NOT) {
-            if (values < 1) return FALSE;
         } else if (argument >= DESC_OPR_EQ && argument <= DESC_OPR_LE) {
             if (values < 2) return FALSE;
             values--;
@@ -98,7 +97,7 @@ __attribute__((target("avx2"))) BOOL ScanWide(const BYTE* ops, UINT64 count, BYT
     const __m256i zero = _mm256_setzero_si256(), low = _mm256_set1_epi16(0x00FF);
     const __m256i item = _mm256_set1_epi8(DESC_OP_ITEM), constant = _mm256_set1_epi8(DESC_OP_CONST);
     const __m256i apply = _mm256_set1_epi8(DESC_OP_APPLY);
-    const __m256i opNot = _mm256_set1_epi8(DESC_OPR_NOT), opEnd = _mm256_set1_epi8(DESC_OPR_END);
+    const __m256i opEnd = _mm256_set1_epi8(DESC_OPR_END);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i byte15 = _mm256_set1_epi8(15);
     __m256i carry = zero;  // the count before the step, in every lane
@@ -118,20 +117,18 @@ __attribute__((target("avx2"))) BOOL ScanWide(const BYTE* ops, UINT64 count, BYT
 
         __m256i push = _mm256_or_si256(_mm256_cmpeq_epi8(kind, item), _mm256_cmpeq_epi8(kind, constant));
         __m256i isApply = _mm256_cmpeq_epi8(kind, apply);
-        __m256i isNot = _mm256_and_si256(isApply, _mm256_cmpeq_epi8(arg, opNot));
         __m256i isEnd = _mm256_and_si256(isApply, _mm256_cmpeq_epi8(arg, opEnd));
-        // Binary operators: EQ (1) to LE (9) but NOT.
-        __m256i binary = _mm256_andnot_si256(isNot,
-                                             _mm256_and_si256(isApply, _mm256_and_si256(_mm256_cmpgt_epi8(arg, zero),
-                                                                                        _mm256_cmpgt_epi8(opEnd, arg))));
+        // Operators: EQ (1) to LE (9), NOT among them.
+        __m256i binary = _mm256_and_si256(isApply,
+                                          _mm256_and_si256(_mm256_cmpgt_epi8(arg, zero), _mm256_cmpgt_epi8(opEnd, arg)));
         __m256i pad = _mm256_cmpeq_epi8(_mm256_or_si256(kind, arg), zero);
-        __m256i live = _mm256_or_si256(push, _mm256_or_si256(binary, isNot));
+        __m256i live = _mm256_or_si256(push, binary);
         __m256i term = _mm256_or_si256(isEnd, pad);
         // No other op, and padding only right after an END in an even lane.
         good = _mm256_and_si256(good, _mm256_or_si256(live, term));
         good = _mm256_and_si256(good, _mm256_cmpeq_epi8(pad, _mm256_slli_epi16(isEnd, 8)));
 
-        // The running count: +1 for a push, -1 for a binary operator or END; the low half's
+        // The running count: +1 for a push, -1 for an operator or END; the low half's
         // total is carried into the high half, the step's total into the next step.
         __m256i sum = _mm256_sub_epi8(_mm256_or_si256(binary, isEnd), push);
         sum = _mm256_add_epi8(sum, _mm256_slli_si256(sum, 1));
@@ -174,7 +171,7 @@ __attribute__((target("avx512f,avx512bw"))) BOOL ScanWider(const BYTE* ops, UINT
     const __m512i zero = _mm512_setzero_si512(), low = _mm512_set1_epi16(0x00FF), one = _mm512_set1_epi8(1);
     const __m512i item = _mm512_set1_epi8(DESC_OP_ITEM), constant = _mm512_set1_epi8(DESC_OP_CONST);
     const __m512i apply = _mm512_set1_epi8(DESC_OP_APPLY);
-    const __m512i opNot = _mm512_set1_epi8(DESC_OPR_NOT), opEnd = _mm512_set1_epi8(DESC_OPR_END);
+    const __m512i opEnd = _mm512_set1_epi8(DESC_OPR_END);
     // Packing works per quarter: dword 4i + j holds ops 16j + 4i to 16j + 4i + 3.
     const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     const __m512i byte15 = _mm512_set1_epi8(15);
@@ -195,11 +192,10 @@ __attribute__((target("avx512f,avx512bw"))) BOOL ScanWider(const BYTE* ops, UINT
 
         const Bits push = _mm512_cmpeq_epi8_mask(kind, item) | _mm512_cmpeq_epi8_mask(kind, constant);
         const Bits isApply = _mm512_cmpeq_epi8_mask(kind, apply);
-        const Bits isNot = isApply & _mm512_cmpeq_epi8_mask(arg, opNot);
         const Bits isEnd = isApply & _mm512_cmpeq_epi8_mask(arg, opEnd);
-        const Bits binary = isApply & ~isNot & _mm512_cmpgt_epi8_mask(arg, zero) & _mm512_cmpgt_epi8_mask(opEnd, arg);
+        const Bits binary = isApply & _mm512_cmpgt_epi8_mask(arg, zero) & _mm512_cmpgt_epi8_mask(opEnd, arg);
         const Bits pad = _mm512_testn_epi8_mask(_mm512_or_si512(kind, arg), _mm512_or_si512(kind, arg));
-        const Bits live = push | binary | isNot;
+        const Bits live = push | binary;
         const Bits term = isEnd | pad;
         good &= live | term;
         good &= ~(pad ^ ((isEnd & evens) << 1));

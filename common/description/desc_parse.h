@@ -256,7 +256,6 @@ typedef struct _DescParseState {
     char* refNames;  // texts of plain-name references (NUL-separated)
     UINT32 refNamesLength;
     UINT32 refNamesCapacity;
-    UINT16 falseJudgeId;                        // id of the condition that is never true (0: none was needed)
     const BYTE* templateLines[DESC_TPL_COUNT];  // the CommandGroup line of each template
 } DescParseState;
 

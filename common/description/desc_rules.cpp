@@ -268,10 +268,10 @@ static void RememberReference(DescParseState* state, UINT64* field, const char* 
 }
 
 // A reference field expecting one kind: a numbered reference of that kind keeps its value, a
-// plain name the id registered for it in that kind's list (0 when none), "NULL" 0. A plain
-// name that is not registered, or a reference of another kind, is unresolved: noted now, and
-// when a Judge was expected the field names the condition that is never true once the file
-// is read.
+// plain name the id registered for it in that kind's list, "NULL" 0. A plain name that is not
+// registered, or a reference of another kind, stores 0: for a Judge field that is no condition
+// (a disable, grey or lock test that never applies, an action group that always runs, an alert
+// that never shows), for the other kinds no list. It is noted now, so that the author sees it.
 static void SetReference(DescParseState* state, UINT64* field, const char* text, UINT32 kind)
 {
     UINT32 ref = DescParseReference(text);
@@ -295,56 +295,24 @@ static void SetReference(DescParseState* state, UINT64* field, const char* text,
     RememberReference(state, field, text, kind, FALSE);
 }
 
-// The condition that is never true: a Judge of its own, with the highest id no Judge has.
-static UINT16 FalseJudge(DescParseState* state, const BYTE* present)
-{
-    if (state->falseJudgeId) return state->falseJudgeId;
-    UINT32 id = 0xFFFF;
-    while (id && (present[id] & (1u << DESC_RULES_JUDGE))) id--;
-    if (!id) return 0;
-    ConditionOp* program = (ConditionOp*)DescAllocZero(2 * sizeof(ConditionOp));
-    JudgeRecord* rec = (JudgeRecord*)DescAllocZero(sizeof(JudgeRecord));
-    if (!program || !rec) {
-        DescFreeBlock(program);
-        DescFreeBlock(rec);
-        return 0;
-    }
-    program[0].kind = DESC_OP_CONST;
-    program[0].argument = 0;
-    program[1].kind = DESC_OP_APPLY;
-    program[1].argument = DESC_OPR_END;
-    rec->id = (INT32)id;
-    rec->length = (INT32)DescProgramLength(program);
-    rec->program = program;
-    DescAppendChain(state, DESC_TAIL_JUDGES, (void**)&state->judges, rec);
-    DescIndexJudge(state, rec);
-    state->falseJudgeId = (UINT16)id;
-    return (UINT16)id;
-}
-
 static void MarkPresent(BYTE* present, const DescRuleList* list, int kind)
 {
     for (; list; list = list->next)
         if (list->id > 0 && list->id <= 0xFFFF) present[list->id] |= (BYTE)(1u << kind);
 }
 
-// The conditions of a header template and its sub-templates: a Judge id without its Judge
-// line makes the condition never true (its then-branch is never written).
+// The conditions of a header template and its sub-templates: a Judge number without its Judge
+// line is noted; the image gives such a part no condition, so its then-branch is always written.
 static void ResolveTemplateConditions(DescParseState* state, TemplateRecord* tpl, const BYTE* present, const BYTE* line,
                                       UINT32 depth)
 {
     if (!tpl || depth > DESC_TEMPLATE_MAX_DEPTH + 1) return;
     UINT16 id = (UINT16)tpl->conditionId;
-    if (tpl->conditionId == DESC_TPL_CONDITION_UNRESOLVED) {
+    if (tpl->conditionId && !(present[id] & (1u << DESC_RULES_JUDGE)))
         DescNoteAt(state, line, DESC_NOTE_UNRESOLVED,
-                   "a condition of this header template names no Judge defined before it");
-        tpl->conditionId = FalseJudge(state, present);
-    } else if (tpl->conditionId && id != state->falseJudgeId && !(present[id] & (1u << DESC_RULES_JUDGE))) {
-        DescNoteAt(state, line, DESC_NOTE_UNRESOLVED,
-                   "a condition of this header template names Judge %u, which no accepted line defines", id);
-        UINT16 never = FalseJudge(state, present);
-        if (never) tpl->conditionId = never;
-    }
+                   "a condition of this header template names Judge %u, which no accepted line defines: the part is "
+                   "written as if it had no condition",
+                   id);
     for (int branch = 0; branch < 2; branch++)
         for (TemplateNode* n = branch ? tpl->elseFirst : tpl->thenFirst; n; n = n->next)
             if (n->kind == DESC_TNODE_COMMAND) ResolveTemplateConditions(state, n->command, present, line, depth + 1);
@@ -377,11 +345,6 @@ void DescResolveRuleReferences(DescParseState* state)
             else
                 DescNoteAt(state, r->lineStart, DESC_NOTE_UNRESOLVED, "\"%.120s\": no %s line has that number", text,
                            KindName(r->kind));
-        }
-        // A condition that names nothing is false: the rule never holds because of a typo.
-        if (r->kind == DESC_REF_JUDGE) {
-            UINT16 never = FalseJudge(state, present);
-            if (never) *r->field = DESC_REF_JUDGE | never;
         }
     }
     for (int i = 0; i < DESC_TPL_COUNT; i++)

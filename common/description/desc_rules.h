@@ -275,10 +275,11 @@ void DescRuleNextToken(DescTokenBuffer* value, DescRuleToken* token);
 // parenthesis is not closed or an operator still waits for its operand when the program ends,
 // a limit is exceeded or memory fails.
 ConditionProgram* DescCompileCondition(DescParseState* state, DescTokenBuffer* value);
-// 1 when the program is well formed: every operator finds its values ("!" one, the others
-// two), at most DESC_PROGRAM_MAX_VALUES - 1 values are ever on the stack, only known kinds and
-// operators occur, and the end op leaves exactly one value. NULL gives 0. The evaluator pops
-// exactly what such a program pushes.
+// 1 when the program is well formed: every operator, "!" included, finds two values and
+// leaves one fewer, at most DESC_PROGRAM_MAX_VALUES - 1 values are ever on the stack, only
+// known kinds and operators occur, and the count is exactly one at the end op. NULL gives 0.
+// Such a program never pops a value it did not push; a "!" (which takes one value when run)
+// leaves the value under its operand unused below the result.
 int DescValidateProgram(const ConditionProgram* program);
 // The same for a program of at most maxOps ops (a program without its end op inside fails).
 int DescValidateProgramBounded(const ConditionProgram* program, UINT32 maxOps);
@@ -311,10 +312,11 @@ INT32 DescGetParsedDefault(const DescParseState* state, UINT16 itemId);
 const ConditionOp* DescFindJudgeProgram(const DescParseState* state, INT32 id);
 // Enters a Judge just appended to the state's list into the lookup by id.
 void DescIndexJudge(DescParseState* state, JudgeRecord* rec);
-// When the whole file is read: every reference of the accepted rule lines that names nothing
-// (a number without its line, a name without its definition, a reference of another kind) is
-// noted with its line, and where a condition was expected it is made to name a condition that
-// is never true (falseJudgeId). An absent reference (NULL) stays "no condition".
+// When the whole file is read: every reference of the accepted rule lines and every header
+// template condition that names nothing (a number without its line, a name without its
+// definition, a reference of another kind) is noted with its line. The fields stay as read: a
+// name or a reference of another kind holds 0, a number keeps it, and the image gives a number
+// without its line no record (a Judge field no condition).
 void DescResolveRuleReferences(DescParseState* state);
 
 // ---- Keyword handlers (1 accepts the line)

@@ -150,9 +150,20 @@ static TemplateNode* ParseCommandItem(DescParseState* state, DescTokenBuffer* t,
     if (word) {
         UINT32 ref = DescParseReference(word);
         if (ref == DESC_REF_NAME) {
+            // A name that no Judge before this line has gives no condition: the part is always
+            // written and takes no else part. Noted, so that the author sees it.
             condition = (UINT16)DescLookupRuleName(word, DESC_RULES_JUDGE);
-            if (!condition) condition = DESC_TPL_CONDITION_UNRESOLVED;  // a typo never means "always"
-        } else if (DESC_REF_KIND(ref) == DESC_REF_JUDGE) condition = DESC_REF_ID(ref);
+            if (!condition)
+                DescNoteLine(state, DESC_NOTE_UNRESOLVED,
+                             "\"%.120s\" names no Judge defined before this line: the part is written as if it had no "
+                             "condition",
+                             word);
+        } else if (DESC_REF_KIND(ref) == DESC_REF_JUDGE) {
+            condition = DESC_REF_ID(ref);
+        } else if (ref) {
+            DescNoteLine(state, DESC_NOTE_UNRESOLVED,
+                         "\"%.120s\" stands where a Judge is expected: the part is written as if it had no condition", word);
+        }
     }
     // The body's brace: the one that ended the condition word, or the next character.
     if (stop != '{') {

@@ -40,10 +40,6 @@ enum {
 // Deepest nesting of Command items (an ElseIf counts as one level); deeper ones add no node.
 #define DESC_TEMPLATE_MAX_DEPTH 32
 
-// The condition id of a template part whose condition word names no Judge defined before it;
-// resolved after the whole file is read into the condition that is never true.
-#define DESC_TPL_CONDITION_UNRESOLVED 0x10000ull
-
 typedef struct _TemplateNode TemplateNode;
 
 struct _TemplateRecord {

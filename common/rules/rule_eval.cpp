@@ -7,8 +7,8 @@
 // own while an outer program waits with values on the stack). Each evaluation therefore works
 // only above the depth it found: it never pops below that depth, never pushes past the end of
 // the block, and always gives the depth back when it ends, so nothing a program leaves behind
-// survives it, and a program that would take a value it did not push, or leave more than its
-// result, yields 0.
+// survives it (values under its result are dropped with it), and a program that would take a
+// value it did not push yields 0.
 #include "rule_eval.h"
 #include "rule_lookup.h"
 #include "rule_state.h"
@@ -160,8 +160,10 @@ UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx)
             break;
         case DESC_OP_APPLY:
             if (op->argument == DESC_OPR_END) {
-                // The end op takes the result; exactly that one value must be there.
-                if (depth == base + 1) result = stack[base];
+                // The end op pops the result. A "!" leaves the value under its operand below
+                // it (the description counts "!" as an operator of two values); that value is
+                // not the result.
+                if (depth > base) result = stack[depth - 1];
                 goto done;
             }
             if (op->argument == DESC_OPR_NOT) {

@@ -40,10 +40,10 @@ FeatureNode* DescGetNodeByItemRow(DriverContext* ctx, INT32 row);
 // rules/rule_option_tests.h.
 
 // ---- evaluation ----------------------------------------------------------------------------
-// The value a program yields: 0 for an absent program, a context without a value stack, an
-// item that does not exist, and a program that does not leave exactly the one value its end
-// op takes (an unbalanced program never holds). The stack depth is the same after the call
-// as before it.
+// The value a program yields: the value its end op pops. 0 for an absent program, a context
+// without a value stack, an item that does not exist, and a program that would pop a value it
+// did not push (such a program never holds). The stack depth is the same after the call as
+// before it.
 UINT32 RuleEvaluate(const ConditionProgram* program, DriverContext* ctx);
 
 // Computed value of the driver-state items 1420-1451 (only 1420 has one).

@@ -33,7 +33,7 @@ Shape ShapeOf(const DescParseState* s)
         if (n->subKey == 0 && DescValueLayoutOf(n->type) == DESC_VALUE_LIST && !(n->type & DESC_TYPE_IDENTITY))
             sh.options += Count((const OptionRecord*)DescNodeValue(n));
     }
-    sh.judges = Count(s->judges) - (s->falseJudgeId ? 1 : 0);
+    sh.judges = Count(s->judges);
     sh.items = Count(s->items);
     for (const DescRuleList* l = s->items; l; l = l->next) sh.itemEntries += Count((const OptionConditionEntry*)l->first);
     sh.actions = Count(s->actions);
@@ -79,7 +79,17 @@ const RuleSet* RuleSetOf(const DescParseState* s, const char* feature)
     return nullptr;
 }
 
-UINT64 Never(const DescParseState* s) { return s->falseJudgeId ? (DESC_REF_JUDGE | s->falseJudgeId) : ~0ull; }
+// "a numbered reference is resolved only when the image is built": the image gives a Judge
+// field the program of the first Judge with that id, none when no Judge has it. True when the
+// field resolves to no condition that way (0 stores none at all).
+bool NoCondition(const DescParseState* s, UINT64 ref)
+{
+    UINT16 id = DESC_REF_ID(ref);
+    if (!id) return true;
+    for (const JudgeRecord* j = s->judges; j; j = j->next)
+        if (j->id == id) return false;
+    return true;
+}
 
 struct Note {
     DescNoteKind kind;
@@ -107,7 +117,6 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
     ParsePtr pristine = ParseText(model);
     ASSERT_TRUE(pristine);
     ASSERT_EQ(pristine->noteCount, 0u);
-    ASSERT_EQ(pristine->falseJudgeId, 0);
     const Shape base = ShapeOf(pristine.get());
 
     const auto none = [](Shape&) {};
@@ -119,10 +128,11 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          nullptr,
          none,
          [](const DescParseState* s) {
-             // Formerly "always run SetSortOn": now the group never runs.
+             // "a plain name registered in that kind's list; any other reference stores 0", and
+             // "A group without a condition holds": the group always runs SetSortOn.
              auto g = Entries<ActionGroupEntry>(ListWithId(s->transacts, 1));
              ASSERT_EQ(g.size(), 1u);
-             EXPECT_EQ(g[0]->judgeRef, Never(s));
+             EXPECT_EQ(g[0]->judgeRef, 0u);
              EXPECT_EQ(g[0]->actionRef, 1u);
          }},
         {"misspelt Judge in an Item",
@@ -134,8 +144,8 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          [](const DescParseState* s) {
              auto e = Entries<OptionConditionEntry>(ListWithId(s->items, 1));
              ASSERT_GE(e.size(), 2u);
-             EXPECT_EQ(e[1]->disableRef, Never(s));
-             EXPECT_NE(e[0]->disableRef, Never(s)) << "the other options keep their conditions";
+             EXPECT_EQ(e[1]->disableRef, 0u) << "a name that names nothing stores 0: the option is never disabled";
+             EXPECT_FALSE(NoCondition(s, e[0]->disableRef)) << "the other options keep their conditions";
          }},
         {"numbered Judge past the last record",
          "{IDS_SOURCE_TRAY1 NoTray1 NULL NULL}",
@@ -146,7 +156,9 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          [](const DescParseState* s) {
              auto e = Entries<OptionConditionEntry>(ListWithId(s->items, 1));
              ASSERT_GE(e.size(), 2u);
-             EXPECT_EQ(e[1]->disableRef, Never(s));
+             // The number is kept and resolves to no condition when the image is built.
+             EXPECT_EQ(e[1]->disableRef, DESC_REF_JUDGE | 999u);
+             EXPECT_TRUE(NoCondition(s, e[1]->disableRef));
          }},
         {"misspelt Action in a Transact",
          "{ {StapleUnsorted SetSortOn} }",
@@ -158,7 +170,7 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
              auto g = Entries<ActionGroupEntry>(ListWithId(s->transacts, 1));
              ASSERT_EQ(g.size(), 1u);
              EXPECT_EQ(g[0]->actionRef, 0u);
-             EXPECT_NE(g[0]->judgeRef, Never(s));
+             EXPECT_FALSE(NoCondition(s, g[0]->judgeRef));
          }},
         {"misspelt Transact in an Exclusive",
          "PaperRules PaperAlerts AfterPaper NULL",
@@ -201,7 +213,7 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
              auto a = Entries<AlertEntry>(ListWithId(s->alerts, 1));
              ASSERT_EQ(a.size(), 1u);
              EXPECT_EQ(a[0]->alertActionRef, 0u);
-             EXPECT_NE(a[0]->judgeRef, Never(s));
+             EXPECT_FALSE(NoCondition(s, a[0]->judgeRef));
          }},
         {"misspelt Transact in an AlertAction",
          "{IDOKBUTTON AlwaysSortOn VPD_IDD_FINISH",
@@ -229,7 +241,8 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          nullptr,
          [](Shape& sh) { sh.judges--; },
          nullptr},
-        // A misspelt condition name in a header template makes its part never written.
+        // "A Command item whose condition word is NULL or names no Judge has condition 0, so its
+        // then-branch always applies": the misspelt part is always written.
         {"misspelt condition in a header template",
          "    Command : KeptJob {",
          "    Command : KeptJb {",
@@ -237,13 +250,17 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          nullptr,
          none,
          [](const DescParseState* s) {
-             ASSERT_NE(s->falseJudgeId, 0);
              bool found = false;
-             for (int i = 0; i < DESC_TPL_COUNT && !found; i++)
-                 for (const TemplateRecord* t = s->header->templates[i]; t && !found; t = nullptr)
-                     for (const TemplateNode* n = t->thenFirst; n; n = n->next)
-                         if (n->kind == DESC_TNODE_COMMAND && n->command->conditionId == s->falseJudgeId) found = true;
-             EXPECT_TRUE(found) << "the misspelt part's condition is the one that never holds";
+             const TemplateRecord* t = s->header->templates[DESC_TPL_JOBSTART];
+             for (const TemplateNode* n = t ? t->thenFirst : nullptr; n; n = n->next)
+                 if (n->kind == DESC_TNODE_COMMAND && n->command->thenFirst &&
+                     n->command->thenFirst->kind == DESC_TNODE_GROUP &&
+                     n->command->thenFirst->group.featureKey ==
+                         CtxFindSymbolByName("VPD_IDC_PRINTTYPE_EDIT_USERID")->symbolId) {
+                     found = true;
+                     EXPECT_EQ(n->command->conditionId, 0u) << "the misspelt part has no condition";
+                 }
+             EXPECT_TRUE(found) << "the misspelt part is still in the job header";
          }},
         // The 52 Judges after Judge 67 stay; only Judge 67 and the rules that name it change.
         {"unbalanced parentheses in a Judge",
@@ -253,9 +270,11 @@ TEST_F(AuthoringTest, EachMistakeIsReportedAndChangesOnlyItsOwnLine)
          "StapleUnsorted",
          [](Shape& sh) { sh.judges--; },
          [](const DescParseState* s) {
+             // The name stays registered as 67 although its line is dropped; the image finds no
+             // Judge 67, so the group has no condition and always runs.
              auto g = Entries<ActionGroupEntry>(ListWithId(s->transacts, 1));
              ASSERT_EQ(g.size(), 1u);
-             EXPECT_EQ(g[0]->judgeRef, Never(s));
+             EXPECT_TRUE(NoCondition(s, g[0]->judgeRef));
          }},
         {"unbalanced quote in an option line",
          "*VPD_PrintQuality DMRESO_1200DPI: \"1200\"",
@@ -359,13 +378,13 @@ TEST_F(AuthoringTest, BrokenLinesCostThemselvesOnly)
         EXPECT_EQ(p->notes[i].kind, want[i].kind) << i;
         EXPECT_NE(std::string(p->notes[i].text).find(want[i].says), std::string::npos) << p->notes[i].text;
     }
-    EXPECT_EQ(Count(p->judges), 3) << "Judge 2, Judge 3 and the condition that is never true";
+    EXPECT_EQ(Count(p->judges), 2) << "Judge 2 and Judge 3";
     EXPECT_NE(p->header->excDepDllName, nullptr);
     auto g = Entries<ActionGroupEntry>(p->transacts);
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(g[0]->judgeRef, 2u);
     EXPECT_EQ(g[0]->actionRef, 2u);
-    EXPECT_EQ(g[1]->judgeRef, Never(p.get())) << "{A On} never runs";
+    EXPECT_TRUE(NoCondition(p.get(), g[1]->judgeRef)) << "{A On}: A names no accepted Judge, so the group always runs";
     EXPECT_EQ(g[2]->actionRef, 0u) << "{B Off} runs nothing";
 }
 

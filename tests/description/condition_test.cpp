@@ -47,17 +47,24 @@ TEST_F(ConditionTest, CompileTable)
         {P " == (1) && " D, "@8 1 == @58 &&"},
         {P " >= 5 || " Q " <= 600", "@8 5 >= @14 || 600 <="},
         {P "==IDS_PAPERSIZE_A3", "@8 40 =="},
-        // "!" takes one value.
-        {"! " D, "@58 !"},
-        {"!" D " && " P, "@58 ! @8 &&"},
-        {"((" P ") && (! " D "))", "@8 @58 ! &&"},
+        // "every operator, "!" included, is counted as taking two values and leaving one", and
+        // "The expression ! a fails validation (one value before the operator)".
+        {"! " D, nullptr},
+        {"!" D " && " P, nullptr},
+        {"((" P ") && (! " D "))", nullptr},
         {"(" P ") && (! " D ")", nullptr},
         {"! ! " D, nullptr},  // the first "!" is applied before any value
-        {"(!(! " D "))", "@58 ! !"},
-        {"!(! " D ")", nullptr},  // the outer "!" would wait to the end and be lost
+        {"(!(! " D "))", nullptr},
+        {"!(! " D ")", nullptr},
         {"!(" P " == 1)", nullptr},
-        {"(!(" P " == 1))", "@8 1 == !"},
+        {"(!(" P " == 1))", nullptr},
         {"!", nullptr},
+        // With a value under its operand a "!" is counted as taking both and leaving one.
+        {P " ! " D, "@8 @58 !"},
+        {"((" P " == 1) ! (" D "))", "@8 1 == @58 !"},
+        // What a negation is written as instead: a comparison with 0.
+        {"((" P ") == 0)", "@8 0 =="},
+        {"((" P " == 1) == 0)", "@8 1 == 0 =="},
         // A program ends at "-", ",", a quote or a brace; an operator still waiting is dropped.
         {P " != 0 - 1", "@8 0 !="},
         {P " == 1, " T, "@8 1 =="},
@@ -118,9 +125,9 @@ TEST_F(ConditionTest, EarlierConditionsAreCopiedIn)
                            "*Judge 2=IsPostcard: " P " == IDS_PAPERSIZE_POSTCARD2\n"
                            "*Judge 3=Small: IsA6 || IsPostcard\n"
                            "*Judge 4=Later: NotYet && " D "\n"  // names a condition defined after it: dropped
-                           "*Judge 5=NotYet: ! " D "\n"
-                           "*Judge 6: Small && ! NotYet\n"  // not valid
-                           "*Judge 7: Judge1\n");           // numbered references are no operands
+                           "*Judge 5=NotYet: ! " D "\n"         // "! a fails validation": dropped
+                           "*Judge 6: Small && ! NotYet\n"      // names the dropped Judge 5: dropped
+                           "*Judge 7: Judge1\n");               // numbered references are no operands
     ASSERT_TRUE(p);
     std::vector<std::pair<int, std::string>> got;
     for (JudgeRecord* j = p->judges; j; j = j->next) got.push_back({j->id, Postfix(j->program)});
@@ -128,11 +135,9 @@ TEST_F(ConditionTest, EarlierConditionsAreCopiedIn)
         {1, "@8 43 =="},
         {2, "@8 13481 =="},
         {3, "@8 43 == @8 13481 == ||"},
-        {5, "@58 !"},
     };
-    // Judge 6: "&&" still waits when "!" comes, so it is applied first, to one value.
     EXPECT_EQ(got, want);
-    EXPECT_EQ(p->stats.refused, 3u);
+    EXPECT_EQ(p->stats.refused, 4u);
     EXPECT_EQ(DescLookupRuleName("Small", DESC_RULES_JUDGE), 0) << "the registry is emptied after the parse";
 }
 
@@ -157,9 +162,14 @@ TEST_F(ConditionTest, ValidatorTable)
         {"one value", {{2, 1}, {3, 10}}, 1},
         {"item", {{1, 8}, {3, 10}}, 1},
         {"comparison", {{1, 8}, {2, 41}, {3, 1}, {3, 10}}, 1},
-        {"negation", {{1, 8}, {3, 5}, {3, 10}}, 1},
+        // "Kind 3 with any other argument needs at least two values and leaves one fewer (every
+        // operator, "!" included, is counted as taking two values and leaving one)".
+        {"negation of one value", {{1, 8}, {3, 5}, {3, 10}}, 0},
         {"negation of nothing", {{3, 5}, {2, 1}, {3, 10}}, 0},
-        {"negation leaves an extra value", {{1, 8}, {1, 13}, {3, 5}, {3, 10}}, 0},
+        {"negation after two values", {{1, 8}, {1, 13}, {3, 5}, {3, 10}}, 1},
+        {"negation after two values, then an operator", {{1, 8}, {1, 13}, {3, 5}, {3, 3}, {3, 10}}, 0},
+        {"negation after three values, then an operator", {{1, 8}, {1, 13}, {2, 0}, {3, 5}, {3, 3}, {3, 10}}, 1},
+        {"two negations after two values", {{1, 8}, {1, 13}, {3, 5}, {3, 5}, {3, 10}}, 0},
         {"binary with one value", {{1, 8}, {3, 3}, {3, 10}}, 0},
         {"two values left", {{1, 8}, {1, 13}, {3, 10}}, 0},
         {"operator 0", {{1, 8}, {1, 13}, {3, 0}, {3, 10}}, 0},
@@ -167,25 +177,8 @@ TEST_F(ConditionTest, ValidatorTable)
         {"closing marker", {{1, 8}, {4, 0}, {3, 10}}, 0},
         {"unknown kind", {{0, 0}, {1, 8}, {3, 10}}, 0},
         {"every operator",
-         {{2, 1},
-          {2, 2},
-          {3, 1},
-          {2, 3},
-          {3, 2},
-          {2, 4},
-          {3, 3},
-          {2, 5},
-          {3, 4},
-          {3, 5},
-          {2, 6},
-          {3, 6},
-          {2, 7},
-          {3, 7},
-          {2, 8},
-          {3, 8},
-          {2, 9},
-          {3, 9},
-          {3, 10}},
+         {{2, 1}, {2, 2}, {3, 1}, {2, 3}, {3, 2}, {2, 4}, {3, 3}, {2, 5}, {3, 4}, {2, 0},
+          {3, 5}, {2, 6}, {3, 6}, {2, 7}, {3, 7}, {2, 8}, {3, 8}, {2, 9}, {3, 9}, {3, 10}},
          1},
     };
     for (auto& c : cases) EXPECT_EQ(DescValidateProgram(c.ops.data()), c.valid) << c.name;
@@ -207,7 +200,8 @@ TEST_F(ConditionTest, ValidatorTable)
     EXPECT_EQ(DescValidateProgramBounded(open, 4), 1);
 }
 
-// Whatever ops it is given, an accepted program finds every value it pops and ends with one.
+// Whatever ops it is given, an accepted program finds every value it pops and leaves one for
+// its end op.
 TEST_F(ConditionTest, AcceptedProgramsKeepTheEvaluatorStackBalanced)
 {
     std::mt19937 rng(12345);
@@ -230,7 +224,7 @@ TEST_F(ConditionTest, AcceptedProgramsKeepTheEvaluatorStackBalanced)
     EXPECT_GT(accepted, 500);
 
     // And every program the compile table accepts runs too.
-    const char* sources[] = {"! " D, "((" P ") && (! " D "))", P " == 1 && " T " == 2", "(!(! " D ")) || " P};
+    const char* sources[] = {P " ! " D, "((" P ") == 0)", P " == 1 && " T " == 2", "((" P " ! " D ") || " P ")"};
     for (const char* s : sources) {
         std::vector<char> text(s, s + strlen(s) + 1);
         DescTokenBuffer token = {(UINT32)strlen(s), (UINT32)strlen(s), text.data(), 0};

@@ -322,22 +322,24 @@ TEST_F(ImageTest, RuleReferencesResolveToTheFirstRecordOfTheirId)
     EXPECT_EQ(g->actions->id, ItemOf("VPD_PrintQuality"));
     ASSERT_NE(g->next, nullptr);
     EXPECT_EQ(g->next->next, nullptr);
-    // Judge8 is never defined: its group's condition is the one that is never true (not
-    // "always"); Action3 is there.
-    ASSERT_NE(g->next->condition, nullptr);
-    EXPECT_EQ(Postfix(g->next->condition), "0");
+    // Judge8 is never defined: "the Judge reference ... the tagged offset of the program of the
+    // first Judge with that id (0 when none)", so its group has no condition ("absent =
+    // always"); Action3 is there.
+    EXPECT_EQ(g->next->condition, nullptr);
     ASSERT_NE(g->next->actions, nullptr);
-    // The per-option conditions of QualityRules with their Judges; Judge9 names nothing, so
-    // the lock condition is the one that is never true.
+    // The per-option conditions of QualityRules with their Judges; Judge9 names nothing and
+    // NotHi names the refused Judge 6, so those conditions are absent.
     const OptionConditionEntry* e = sets[0]->options;
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->disable, nullptr);
     EXPECT_EQ(e->grey, nullptr);
-    ASSERT_NE(e->lock, nullptr);
-    EXPECT_EQ(Postfix(e->lock), "0");
+    EXPECT_EQ(e->lock, nullptr);
     ASSERT_NE(e->next, nullptr);
-    EXPECT_NE(e->next->grey, nullptr);
+    EXPECT_EQ(e->next->grey, nullptr);
     EXPECT_EQ(e->next->next, nullptr);
+    // The duplex rule set: Booklet disables, NotHi (refused) greys nothing, Judge3 locks.
+    EXPECT_NE(sets[1]->disable, nullptr);
+    EXPECT_EQ(sets[1]->grey, nullptr);
     // Every program is whole inside the image.
     EXPECT_TRUE(DescValidateProgram(e->disable));
     EXPECT_TRUE(DescValidateProgram(sets[1]->disable));

@@ -101,10 +101,15 @@ TEST(ProgramScanTest, CasesAgreeWithTheValidatorInEveryLane)
     };
     std::vector<Case> cases = {
         {"one push", {kConst, kEnd}, true},
-        {"odd length with its zero op", {kItem, Op(apply, DESC_OPR_NOT), kEnd, 0}, true},
+        // Every operator, NOT included, counts as taking two values and leaving one, so a well
+        // formed program has one push more than operators and an even length: a NOT after one
+        // value, or an odd program with its zero op, is no longer well formed.
+        {"odd length with its zero op", {kItem, Op(apply, DESC_OPR_NOT), kEnd, 0}, false},
+        {"not after two values", {kItem, kConst, Op(apply, DESC_OPR_NOT), kEnd}, true},
+        {"not after two values, then an operator", {kItem, kConst, Op(apply, DESC_OPR_NOT), Op(apply, 3), kEnd, 0}, false},
         {"every operator",
-         {kItem, kConst, Op(apply, 1), kConst, Op(apply, 2), kConst, Op(apply, 3), kConst, Op(apply, 4), kConst,
-          Op(apply, 6), kConst, Op(apply, 7), kConst, Op(apply, 8), kConst, Op(apply, 9), kEnd},
+         {kItem,        kConst, Op(apply, 1), kConst, Op(apply, 2), kConst, Op(apply, 3), kConst, Op(apply, 4), kConst,
+          Op(apply, 5), kConst, Op(apply, 6), kConst, Op(apply, 7), kConst, Op(apply, 8), kConst, Op(apply, 9), kEnd},
          true},
         {"push with a large argument", {Op(DESC_OP_CONST, 0xFFFF), Op(DESC_OP_ITEM, 0x8000), Op(apply, 1), kEnd}, true},
         {"padding not zero", {kItem, Op(apply, DESC_OPR_NOT), kEnd, kConst}, false},
@@ -129,15 +134,16 @@ TEST(ProgramScanTest, CasesAgreeWithTheValidatorInEveryLane)
         {"127 values", Folded(DESC_PROGRAM_MAX_VALUES - 1), true},
         {"128 values", Folded(DESC_PROGRAM_MAX_VALUES), false},
     };
-    // The longest program and one op more.
+    // The longest program, and one of the next length that is well formed but for its length
+    // (two ops more: a program of one op more would have an odd length).
     Ops longest = {kConst};
-    while (longest.size() + 1 < DESC_PROGRAM_MAX_OPS) longest.push_back(Op(apply, DESC_OPR_NOT));
+    while (longest.size() + 2 < DESC_PROGRAM_MAX_OPS) longest.insert(longest.end(), {kItem, Op(apply, DESC_OPR_NOT)});
     longest.push_back(kEnd);
+    ASSERT_EQ(longest.size(), (size_t)DESC_PROGRAM_MAX_OPS);
     cases.push_back({"longest program", longest, true});
     Ops tooLong = longest;
-    tooLong.insert(tooLong.begin() + 1, Op(apply, DESC_OPR_NOT));
-    tooLong.push_back(0);
-    cases.push_back({"one op too long", tooLong, false});
+    tooLong.insert(tooLong.begin() + 1, {kItem, Op(apply, DESC_OPR_NOT)});
+    cases.push_back({"two ops too long", tooLong, false});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +201,7 @@ TEST(ProgramScanTest, EditedSectionsAgreeWithTheValidator)
         size_t programs = random() % 24;
         for (size_t p = 0; p < programs; p++) {
             Ops one = Folded(1 + random() % 6);
-            if (random() % 4 == 0) one = Ops{kConst, Op(apply, DESC_OPR_NOT), kEnd, 0};
+            if (random() % 4 == 0) one = Ops{kConst, kItem, Op(apply, DESC_OPR_NOT), kEnd};
             ops.insert(ops.end(), one.begin(), one.end());
         }
         size_t edits = ops.empty() ? 0 : random() % 3;

@@ -95,8 +95,8 @@ bool RunBalanced(const ConditionOp* program, UINT32 (*itemValue)(UINT16, void*),
             stack.push_back(op->argument);
         } else if (op->kind == DESC_OP_APPLY) {
             if (op->argument == DESC_OPR_END) {
-                if (stack.size() != 1) return false;
-                if (result) *result = stack[0];
+                if (stack.empty()) return false;
+                if (result) *result = stack.back();
                 return true;
             }
             if (op->argument < 1 || op->argument > 9) continue;  // the evaluator skips it

@@ -29,9 +29,9 @@ Compiled CompileExpression(DescParseState* state, const std::string& expression)
 std::string Postfix(const ConditionOp* program);
 std::string Infix(const ConditionOp* program);
 
-// Runs a program on a stack machine with the evaluator's arities ("!" one value, the other
-// operators two) and the given item values; false when a pop finds no value or the end does
-// not leave exactly one value.
+// Runs a program on a stack machine with the evaluator's arities ("!" pops one value and
+// pushes one, the other operators pop two) and the given item values; the end op pops the
+// result. False when a pop finds no value.
 bool RunBalanced(const ConditionOp* program, UINT32 (*itemValue)(UINT16 itemId, void* user), void* user, UINT32* result);
 
 // List entries of a rule list line, in order.

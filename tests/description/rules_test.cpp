@@ -20,9 +20,10 @@ static const char kJudges[] = "*Judge 3=Early: VPD_IDC_EDIT_CHOICE_DUPLEX == 1\n
 
 TEST_F(RuleLinesTest, ReferenceTable)
 {
-    // stored: the field after the parse. A reference that names nothing is unresolved: noted,
-    // and where a Judge is expected it names the condition that is never true (kNever).
-    const UINT64 kNever = ~0ull;
+    // stored: the field after the parse. "Each reference field takes only its own kind ... or a
+    // plain name registered in that kind's list; any other reference stores 0", and "a
+    // numbered reference is resolved only when the image is built": a number keeps its value.
+    // A reference that names nothing is unresolved: noted, so that the author sees it.
     struct Case {
         const char* token;
         int field;  // field of the Exclusive entry: 1 disable Judge ... 7 lock Judge
@@ -30,18 +31,18 @@ TEST_F(RuleLinesTest, ReferenceTable)
         bool unresolved;
     } cases[] = {
         {"Judge7", 1, 0x10007, false},  // numbered: resolved when the file is read, may point forward
-        {"Judge0", 1, kNever, true},
-        {"Early", 1, 3, false},  // named earlier
+        {"Judge0", 1, 0x10000, true},   // a Judge reference without a number: no Judge has id 0
+        {"Early", 1, 3, false},         // named earlier
         {"AlsoEarly", 7, 4, false},
-        {"Later", 1, kNever, true},   // named after this line
-        {"Nobody", 2, kNever, true},  // never named
-        {"NULL", 1, 0, false},        // no condition
+        {"Later", 1, 0, true},   // named after this line
+        {"Nobody", 2, 0, true},  // never named
+        {"NULL", 1, 0, false},   // no condition
         {"NULLJudge", 1, 0, false},
-        {"Item2", 1, kNever, true},  // wrong kind
+        {"Item2", 1, 0, true},  // wrong kind
         {"Item2", 3, 0x20002, false},
         {"Options", 3, 2, false},
-        {"Early", 3, 0, true},           // a Judge name where an Item is expected
-        {"ItemCheck", 1, kNever, true},  // a name beginning with a reference word is a reference
+        {"Early", 3, 0, true},      // a Judge name where an Item is expected
+        {"ItemCheck", 1, 0, true},  // a name beginning with a reference word is a reference
         {"ItemCheck", 3, 0x20000, true},
         {"Alert12", 4, 0x5000C, true},  // no Alert 12: noted, the field keeps its number
         {"AlertAction12", 4, 0, true},  // "AlertAction" is tried before "Alert"
@@ -49,7 +50,7 @@ TEST_F(RuleLinesTest, ReferenceTable)
         {"Transact65536", 6, 0x40000, true},  // a number beyond 16 bits names nothing
         {"Act", 5, 0, true},                  // an Action name where a Transact is expected
         {"Judge12", 7, 0x1000C, false},
-        {"Judge13", 7, kNever, true},  // a numbered Judge that no line defines
+        {"Judge13", 7, 0x1000D, true},  // a numbered Judge that no line defines keeps its number
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.token) + " in field " + std::to_string(c.field));
@@ -64,9 +65,10 @@ TEST_F(RuleLinesTest, ReferenceTable)
         const RuleSet* r = p->exclusives;
         UINT64 got[8] = {r->symbolId, r->disableRef,  r->greyRef,      r->itemRef,
                          r->alertRef, r->transactRef, r->transact2Ref, r->lockRef};
-        UINT64 want = c.stored == kNever ? (DESC_REF_JUDGE | p->falseJudgeId) : c.stored;
-        EXPECT_EQ(got[c.field], want);
-        EXPECT_EQ(p->falseJudgeId != 0, c.stored == kNever);
+        EXPECT_EQ(got[c.field], c.stored);
+        std::vector<int> judges;
+        for (const JudgeRecord* j = p->judges; j; j = j->next) judges.push_back(j->id);
+        EXPECT_EQ(judges, (std::vector<int>{3, 4, 9, 7, 12})) << "no Judge is added for a reference";
         EXPECT_EQ(p->stats.unresolved, c.unresolved ? 1u : 0u);
         if (c.unresolved) {
             ASSERT_EQ(p->noteCount, 1u);
@@ -96,20 +98,20 @@ TEST_F(RuleLinesTest, LineIdsAndNames)
                        "*Judge 9=: 1\n"                 // an empty name is not registered
                        "*Item 1: { {IDS_SOURCE_TRAY1 Broken Zero Big} }\n"
                        "*Item 0: { {IDS_SOURCE_TRAY1 NULL NULL NULL} }\n");
-    // The references of Item 1 name nothing: Broken names the dropped Judge 5, Zero and Big
-    // were never registered. They name the condition that is never true, added last.
+    // The references of Item 1 name nothing: Broken names the dropped Judge 5 ("so it stays
+    // registered even when the line is dropped later"), Zero and Big were never registered
+    // ("any other reference stores 0"). No Judge is added for them.
     std::vector<int> ids;
     for (JudgeRecord* j = p->judges; j; j = j->next) ids.push_back(j->id);
-    EXPECT_EQ(ids, (std::vector<int>{8, 9, 0xFFFF}));
-    EXPECT_EQ(p->falseJudgeId, 0xFFFF);
+    EXPECT_EQ(ids, (std::vector<int>{8, 9}));
     ASSERT_TRUE(p->items);
     EXPECT_EQ(p->items->next, nullptr);
     auto entries = Entries<OptionConditionEntry>(p->items);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->optionValue, 2);
-    EXPECT_EQ(entries[0]->disableRef, DESC_REF_JUDGE | 0xFFFF);
-    EXPECT_EQ(entries[0]->greyRef, DESC_REF_JUDGE | 0xFFFF);
-    EXPECT_EQ(entries[0]->lockRef, DESC_REF_JUDGE | 0xFFFF);
+    EXPECT_EQ(entries[0]->disableRef, 5u);
+    EXPECT_EQ(entries[0]->greyRef, 0u);
+    EXPECT_EQ(entries[0]->lockRef, 0u);
     EXPECT_EQ(p->stats.refused, 5u);
 }
 
@@ -206,8 +208,7 @@ TEST_F(RuleLinesTest, TransactsAnswersAndAlerts)
     EXPECT_EQ(g[0]->actionRef, 1u);
     EXPECT_EQ(g[1]->judgeRef, 0u);
     EXPECT_EQ(g[1]->actionRef, 0x30001u);
-    EXPECT_EQ(g[2]->judgeRef, DESC_REF_JUDGE | p->falseJudgeId) << "no Judge 2: never true";
-    EXPECT_NE(p->falseJudgeId, 0);
+    EXPECT_EQ(g[2]->judgeRef, DESC_REF_JUDGE | 2u) << "no Judge 2: the number is kept and resolves to no condition";
     EXPECT_EQ(g[2]->actionRef, 0u) << "a Transact reference in an Action field";
 
     auto a = Entries<AlertAnswerEntry>(p->alertActions);
@@ -234,7 +235,7 @@ TEST_F(RuleLinesTest, TransactsAnswersAndAlerts)
     EXPECT_EQ(al[0]->buttons, 1);
     EXPECT_EQ(al[0]->mode, 0);
     EXPECT_EQ(al[0]->alertActionRef, 1u);
-    EXPECT_EQ(al[1]->judgeRef, DESC_REF_JUDGE | p->falseJudgeId) << "no Judge 9: never true";
+    EXPECT_EQ(al[1]->judgeRef, DESC_REF_JUDGE | 9u) << "no Judge 9: the number is kept and resolves to no condition";
     EXPECT_EQ(al[1]->messageId, 380);
     EXPECT_EQ(al[1]->icon, 0x10);
     EXPECT_EQ(al[1]->buttons, 3);

@@ -71,8 +71,9 @@ TEST_F(TemplatesTest, FixtureTrees)
     EXPECT_EQ(c2->conditionId, 3u);
     EXPECT_EQ(Nodes(c2->thenFirst)[0]->group.featureKey, 58);
     const TemplateRecord* c3 = c2->elseFirst->command;
-    EXPECT_EQ(c3->conditionId, p->falseJudgeId) << "Judge 7's line is refused: the condition is never true";
-    EXPECT_NE(p->falseJudgeId, 0);
+    // "a Judge reference gives its number": Judge 7's line is refused, the number stays and the
+    // image finds no Judge for it (the then-branch always applies).
+    EXPECT_EQ(c3->conditionId, 7u);
     EXPECT_EQ(c3->thenFirst->kind, (UINT64)DESC_TNODE_FONT);
     ASSERT_TRUE(c3->elseFirst);
     EXPECT_EQ(c3->elseFirst->group.featureKey, 615);
@@ -108,7 +109,7 @@ TEST_F(TemplatesTest, FixtureTrees)
     EXPECT_EQ(five->length, 18);
     EXPECT_EQ(std::string(five->text, five->length), std::string("\0holds NUL bytes\0\0", 18));
     EXPECT_EQ(std::string(DescFindCommandString(p.get(), 1)->text), "\x1B%-12345X@PJL \r\n");
-    EXPECT_EQ(p->stats.refused, 2u) << "the empty command string and Judge 7";
+    EXPECT_EQ(p->stats.refused, 3u) << "the empty command string, Judge 6 (one value before its \"!\") and Judge 7";
 }
 
 TEST_F(TemplatesTest, EdgeCases)
@@ -133,9 +134,18 @@ TEST_F(TemplatesTest, EdgeCases)
          "template JobStart\n  always:\n    device-fonts\n"},
         {"Command with an empty body", "JobStart { Command : Judge1 { } Type : FontType }",
          "template JobStart\n  always:\n    device-fonts\n"},
-        // A condition name that names nothing is false, never "always": the Else is taken.
-        {"Command with an unknown Judge name", "JobStart { Command : Unknown { Type : FontType } Else { Type : FontType } }",
-         "template JobStart\n  always:\n    if Judge65535:\n      device-fonts\n    else:\n      device-fonts\n"},
+        // "A Command item whose condition word is NULL or names no Judge has condition 0, so its
+        // then-branch always applies and an else part after it is not recognised": "Else" is
+        // then no kind word and ends the outer branch.
+        {"Command with an unknown Judge name",
+         "JobStart { Command : Unknown { Type : FontType } Else { Type : StringType 1 } }",
+         "template JobStart\n  always:\n    always:\n      device-fonts\n"},
+        {"Command with a reference of another kind",
+         "JobStart { Command : Item3 { Type : FontType } Else { Type : StringType 1 } }",
+         "template JobStart\n  always:\n    always:\n      device-fonts\n"},
+        {"Command with a Judge number no line defines keeps its else part",
+         "JobStart { Command : Judge40 { Type : FontType } Else { Type : StringType 1 } }",
+         "template JobStart\n  always:\n    if Judge40:\n      device-fonts\n    else:\n      string 1 (no such command string)\n"},
         {"Else only", "JobStart { Command : Judge2 { } Else { Type : FontType } }",
          "template JobStart\n  always:\n    if Judge2:\n    else:\n      device-fonts\n"},
         {"brace ends the condition word", "JobStart { Command : Judge2{ Type : FontType } }",

@@ -45,7 +45,11 @@ TEST_F(TemplateWalk, NodeKindsAndConditions)
         {"condition fails: else list", ifElse, [](TemplateWalk* t) { t->Duplex(0); }, "[else]"},
         {"condition fails without else", "Command : DuplexOn { Type : StringType 902 }", nullptr, ""},
         {"no condition: the then list always", "Command : NULL { Type : StringType 902 }", nullptr, "[then]"},
-        {"unknown Judge name: a condition that never holds", "Command : NoSuchJudge { Type : StringType 902 }", nullptr, ""},
+        // "A Command item whose condition word is NULL or names no Judge has condition 0, so its
+        // then-branch always applies"; a Judge number without its line resolves to no condition.
+        {"unknown Judge name: no condition", "Command : NoSuchJudge { Type : StringType 902 }", nullptr, "[then]"},
+        {"Judge number that no line defines: the then list always",
+         "Command : Judge777 { Type : StringType 902 } Else { Type : StringType 903 }", nullptr, "[then]"},
         {"nested: both hold", nested,
          [](TemplateWalk* t) {
              t->Duplex(1);

@@ -91,6 +91,26 @@ TEST_F(RuleEvalTest, OperatorsTakeTheLeftOperandFirstAndCompareUnsigned)
     for (const Case& c : cases) EXPECT_EQ(Eval(c.program), c.expected) << c.what;
 }
 
+// "10 (end): the evaluation returns the popped value" and "5, "!": pops one value and pushes 1
+// when it is 0": a value under the result (left by a "!", which the description counts as an
+// operator of two values) is not the result, and the stack is given back as it was.
+TEST_F(RuleEvalTest, TheEndOpReturnsThePoppedValue)
+{
+    struct Case {
+        const char* what;
+        std::vector<ConditionOp> program;
+        UINT32 expected;
+    } cases[] = {
+        {"a ! b with b 0", Prog({C(0), C(0), A(DESC_OPR_NOT), END}), 1},
+        {"a ! b with b 7", Prog({C(1), C(7), A(DESC_OPR_NOT), END}), 0},
+        {"a ! b with a 5 and b 0", Prog({C(5), C(0), A(DESC_OPR_NOT), END}), 1},
+        {"two values at the end: the last", Prog({C(1), C(2), END}), 2},
+        {"three values at the end: the last", Prog({C(9), C(8), C(0), END}), 0},
+        {"a ! b, then an operator on the rest", Prog({C(3), C(3), C(0), A(DESC_OPR_NOT), A(DESC_OPR_EQ), END}), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.program), c.expected) << c.what;
+}
+
 TEST_F(RuleEvalTest, AbsentProgramsAndContextsWithoutAStackYieldZero)
 {
     EXPECT_EQ(RuleEvaluate(NULL, ctx_), 0u);
@@ -116,9 +136,6 @@ TEST_F(RuleEvalTest, UnbalancedProgramsNeverHoldAndLeaveTheStackAsItWas)
         const char* what;
         std::vector<ConditionOp> program;
     } cases[] = {
-        // What a negated last operand without its outer parentheses would give: a, b, !, end.
-        {"a value left under the result", Prog({C(1), C(0), A(DESC_OPR_NOT), END})},
-        {"two values at the end", Prog({C(1), C(1), END})},
         {"an operator without its left operand", Prog({C(1), A(DESC_OPR_EQ), END})},
         {"an operator on an empty stack", Prog({A(DESC_OPR_OR), C(1), END})},
         {"a negation on an empty stack", Prog({A(DESC_OPR_NOT), END})},
@@ -262,25 +279,30 @@ TEST_F(RuleEvalTest, CompiledConditionsWithNamedConditionsInlined)
                        "*Judge 2=Staple: VPD_IDC_FINISH_CHOICE_STAPLE == 1\n"
                        "*Judge 3=Both: IsA4 && Staple\n"
                        "*Judge 4=Either: ((IsA4) || (Staple))\n"
-                       "*Judge 5=NotBoth: (!(Both))\n"
-                       "*Judge 6=Nested: ((Both || (VPD_IDC_FINISH_CHOICE_SORT == 1)) && (!(Staple == 0)))\n"
-                       "*Judge 7=LeftToRight: IsA4 && Staple == 1\n";
+                       "*Judge 5=NotBoth: ((Both) == 0)\n"
+                       "*Judge 6=Nested: ((Both || (VPD_IDC_FINISH_CHOICE_SORT == 1)) && ((Staple == 0) == 0))\n"
+                       "*Judge 7=LeftToRight: IsA4 && Staple == 1\n"
+                       // "!" takes the operand after it; the value before it stays unused.
+                       "*Judge 8=NotStaple: IsA4 ! Staple\n"
+                       // "The expression ! a fails validation": the line is dropped.
+                       "*Judge 9=Dropped: (!(Both))\n";
     DescParseState* s = ParseAndLinkRules(text);
     ASSERT_NE(s, nullptr);
     UINT16 a4 = OptionOf("IDS_PAPERSIZE_A4"), a3 = OptionOf("IDS_PAPERSIZE_A3");
     struct Case {
         UINT16 paper;
         UINT32 staple, sort;
-        UINT32 expected[7];
+        UINT32 expected[8];
     } cases[] = {
-        {a4, 1, 0, {1, 1, 1, 1, 0, 1, 1}}, {a4, 0, 0, {1, 0, 0, 1, 1, 0, 0}}, {a3, 1, 0, {0, 1, 0, 1, 1, 0, 0}},
-        {a3, 0, 1, {0, 0, 0, 0, 1, 0, 0}}, {a3, 1, 1, {0, 1, 0, 1, 1, 1, 0}},
+        {a4, 1, 0, {1, 1, 1, 1, 0, 1, 1, 0}}, {a4, 0, 0, {1, 0, 0, 1, 1, 0, 0, 1}}, {a3, 1, 0, {0, 1, 0, 1, 1, 0, 0, 0}},
+        {a3, 0, 1, {0, 0, 0, 0, 1, 0, 0, 1}}, {a3, 1, 1, {0, 1, 0, 1, 1, 1, 0, 0}},
     };
+    EXPECT_EQ(DescFindJudgeProgram(s, 9), nullptr) << "(!(Both)) is not accepted";
     for (const Case& c : cases) {
         Set("VPD_IDC_PRESET_CHOICE_PAPERSIZE", c.paper);
         Set("VPD_IDC_FINISH_CHOICE_STAPLE", c.staple);
         Set("VPD_IDC_FINISH_CHOICE_SORT", c.sort);
-        for (int j = 0; j < 7; j++) {
+        for (int j = 0; j < 8; j++) {
             const ConditionOp* p = DescFindJudgeProgram(s, j + 1);
             ASSERT_NE(p, nullptr) << "Judge " << j + 1;
             EXPECT_EQ(RuleEvaluate(p, ctx_), c.expected[j])
