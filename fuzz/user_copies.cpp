@@ -114,6 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INT32 copied = InstCorrectConnectionIni(printer, p.info, NULL);
     Check(copied == 0 || copied == 1);
     Check(InstTakeMutex() != FALSE);
-    InstReleaseMutex();
+    InstReleaseMutexAfterReading();
     return 0;
 }

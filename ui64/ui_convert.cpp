@@ -84,16 +84,18 @@ void EndInstall(ConvertQueue* c)
 }
 
 // The end of every call that opened the queue: the client-side-rendering clean-up, then the
-// context, the records and the queue closed.
-void Finish(ConvertQueue* c)
+// context, the records and the queue closed. FALSE when the clean-up could not reach the disk as
+// the mutex went (the call that wrote fails then).
+BOOL Finish(ConvertQueue* c)
 {
+    BOOL cleaned = TRUE;
     if (c->printer && EnvIsVistaOrLater()) {
         if (!c->q.pi2) UiQueueBegin(c->printer, &c->q);
         if (c->q.pi2) {
             if (InstLacksDsPrinterName(c->printer)) {
                 if (InstTakeMutex()) {
                     InstCleanCsrEntries(c->printer, c->q.pi2, FALSE, INST_CSR_CONVERT);
-                    InstReleaseMutex();
+                    cleaned = InstReleaseMutex();
                 }
             } else if (InstIsCsrQueue(c->printer, c->q.pi2)) {
                 InstCleanCsrPrinterValues(c->printer, c->q.pi2);
@@ -106,6 +108,7 @@ void Finish(ConvertQueue* c)
     if (c->printer) ClosePrinter(c->printer);
     c->printer = NULL;
     EndInstall(c);
+    return cleaned;
 }
 
 // The initialisation worker for a caller's output devmode: the worker writes a whole devmode of
@@ -232,7 +235,8 @@ INT32 DefaultPath(LPCWSTR name, DEVMODEW* out, LONG size)
             result = InstWriteInstallStamps(c.printer, 1, fileMode, c.q.pi2, c.q.di3) ? 1 : 0;
         }
     }
-    Finish(&c);
+    // The clean-up that could not reach the disk as the mutex went fails the call.
+    if (!Finish(&c)) result = 0;
     return result;
 }
 
@@ -319,7 +323,8 @@ INT32 ConversionPath(LPCWSTR name, const DEVMODEW* in, DEVMODEW* out, LONG size)
     }
     EndInstall(&c);
     INT32 result = InstWriteInstallStamps(c.printer, kind, INST_FILE_COMMON, c.q.pi2, c.q.di3) ? 1 : 0;
-    Finish(&c);
+    // The clean-up that could not reach the disk as the mutex went fails the call.
+    if (!Finish(&c)) result = 0;
     return result;
 }
 }

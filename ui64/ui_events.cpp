@@ -118,11 +118,13 @@ template <size_t N> void NotifyJobCredentials(DriverContext* ctx, const UINT32 (
 }
 
 // The client-side-rendering clean-up of an event, under the named mutex (Vista and later).
-void CleanMirrorEntries(UiQueue* q, INT32 mode)
+// FALSE, with the reason in the last error, when the clean-up could not reach the disk as the
+// mutex went: the event fails then.
+BOOL CleanMirrorEntries(UiQueue* q, INT32 mode)
 {
-    if (!EnvIsVistaOrLater() || !q->pi2 || !InstTakeMutex()) return;
+    if (!EnvIsVistaOrLater() || !q->pi2 || !InstTakeMutex()) return TRUE;
     InstCleanCsrEntries(q->printer, q->pi2, FALSE, mode);
-    InstReleaseMutex();
+    return InstReleaseMutex();
 }
 
 // The initialisation worker of an event under the named mutex, with the install mark set. A
@@ -168,7 +170,7 @@ BOOL OnAddConnection(LPWSTR name)
             if (result) result = InstSyncUserVsuVersion(h, 1, q.pi2, q.di3) != 0;
             // The common lists into the user's own file; its answer 1 is a failure.
             if (result && InstCorrectConnectionIni(h, q.pi2, q.di3) == 1) result = FALSE;
-            CleanMirrorEntries(&q, INST_CSR_ADD_CONNECTION);
+            if (!CleanMirrorEntries(&q, INST_CSR_ADD_CONNECTION)) result = FALSE;
         }
         UiQueueEnd(&q);
         ClosePrinter(h);
@@ -215,7 +217,10 @@ BOOL OnInitializePrinter(LPWSTR name)
         // printer (its event still to run) has no run to wait for.
         InstClearInitPending(h);
     }
-    if (q.pi2) CleanMirrorEntries(&q, INST_CSR_PRINTER_INIT);
+    if (q.pi2 && !CleanMirrorEntries(&q, INST_CSR_PRINTER_INIT)) {
+        if (result) err = GetLastError();
+        result = FALSE;
+    }
     UiImpersonateClient(token);
     UiQueueEnd(&q);
     ClosePrinter(h);
@@ -321,7 +326,7 @@ BOOL UiUpgradePrinter(DWORD level, LPBYTE info)
             CtxClose(ctx);
         }
     }
-    CleanMirrorEntries(&q, INST_CSR_UPGRADE);
+    if (!CleanMirrorEntries(&q, INST_CSR_UPGRADE)) result = FALSE;
     UiQueueEnd(&q);
     ClosePrinter(h);
     return result;

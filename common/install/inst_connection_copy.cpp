@@ -102,7 +102,8 @@ INT32 InstCorrectConnectionIni(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INF
         CreateDirectoryW(userDir, NULL);
         for (const ListCopy& l : kLists) CopyList(&l, section, commonPath, userPath, userDir);
     }
-    InstReleaseMutex();
+    // The copies that could not reach the disk as the mutex went: the correction comes back.
+    INT32 r = InstReleaseMutex() ? 0 : 1;
     if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
-    return 0;
+    return r;
 }

@@ -102,8 +102,8 @@ INT32 InstTsCorrectIni(HANDLE printer, PRINTER_INFO_2W* info)
         return 3;
     const InstUpgradeWork* work = InstGetUpgradeWork();
     if (!work->setUserJobFolders || !work->setUserJobFolders(printer, info)) return 3;
-    IniWriteString(section, kTsDone, TEXT("1"), userPath);
-    return 0;
+    // A marker the disk refused: the correction is not recorded and the check stops (it comes back).
+    return IniWriteString(section, kTsDone, TEXT("1"), userPath) ? 0 : 1;
 }
 
 // ---- printer rename ------------------------------------------------------------------------------------
@@ -173,7 +173,8 @@ INT32 InstMigrateRenamedPrinter(DriverContext* ctx)
                 RegSetPrinterNameValue(printer, pi) && RegSetDriverNameValue(printer, pi))
                 r = 1;
         }
-        InstReleaseMutex();
+        // The carried sections and stamps that could not reach the disk: the migration comes back.
+        if (!InstReleaseMutex()) r = 0;
     }
     UtilFreeGlobal(pi);
     if (r) InstForgetIdleChecks();

@@ -60,6 +60,8 @@ BOOL InstTakeMutex(void) { return EnvTryLockGlobalMutex(INST_MUTEX_WAIT_MS); }
 
 BOOL InstReleaseMutex(void) { return EnvUnlockGlobalMutex(NULL); }
 
+void InstReleaseMutexAfterReading(void) { EnvUnlockGlobalMutexAfterReading(NULL); }
+
 // ---- queue tests ----------------------------------------------------------------------------------------
 
 BOOL InstIsCsrQueue(HANDLE printer, PRINTER_INFO_2W* info)

@@ -24,9 +24,12 @@ VPLX_BEGIN_DECLS
 // Takes the machine-wide named mutex, waiting at most INST_MUTEX_WAIT_MS (an abandoned mutex
 // counts as taken); 1 when it is held and must be given back with InstReleaseMutex, 0 when it
 // could not be had in time. The release returns FALSE, with the reason in the last error, when a
-// write made under the mutex could not reach the disk as it was let go.
+// write made under the mutex could not reach the disk as it was let go (the mutex is let go all
+// the same). A hold under which nothing was written is given back with
+// InstReleaseMutexAfterReading.
 BOOL InstTakeMutex(void);
-BOOL InstReleaseMutex(void);
+[[nodiscard]] BOOL InstReleaseMutex(void);
+void InstReleaseMutexAfterReading(void);
 
 // 1 on Vista and later when the queue's name begins with "\\CSR|" (any case), else 0.
 BOOL InstIsCsrQueue(HANDLE printer, struct _PRINTER_INFO_2W* info);

@@ -46,7 +46,7 @@ INT32 InstResumeInitialization(HANDLE printer, PRINTER_INFO_2W* printerInfo, DRI
         SetLastError(why);
         return r;
     }
-    InstReleaseMutex();
+    InstReleaseMutexAfterReading();
     return r;
 }
 

@@ -82,7 +82,8 @@ INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, PRINTE
     if (fileMode == INST_FILE_COMMON_FIRST) ok = IniWriteString(section, kFirstInstTime, stamp, path) && ok;
     ok = IniWriteString(section, kInstType, type, path) && ok;
     ok = IniWriteString(section, kInstVersion, version ? version : TEXT(""), path) && ok;
-    InstReleaseMutex();
+    // Stamps that could not reach the disk as the mutex went are not written.
+    ok = InstReleaseMutex() && ok;
     return ok ? 1 : 0;
 }
 
@@ -114,7 +115,7 @@ INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, PRINTER_INFO_2W* inf
     }
     if (!InstPrinterSection(printer, info, section) || !InstTakeMutex()) return 0;
     *kind = KindOfStamps(printer, section, userPath, commonPath);
-    InstReleaseMutex();
+    InstReleaseMutexAfterReading();
     return 1;
 }
 
@@ -204,6 +205,6 @@ INT32 InstCopyUserDefaultFiles(HANDLE printer, PRINTER_INFO_2W* info)
     if (!InstTakeMutex()) return 0;
     CopyListFiles(section, TEXT("Count"), TEXT("PresetList"), TEXT("vsd"), commonPath, userDir);
     CopyListFiles(section, TEXT("QualityCount"), TEXT("QualityList"), TEXT("vsq"), commonPath, userDir);
-    InstReleaseMutex();
-    return 1;
+    // The copies of the mutex's batch that could not reach the disk as it went.
+    return InstReleaseMutex() ? 1 : 0;
 }

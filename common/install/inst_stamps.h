@@ -23,7 +23,8 @@ BOOL InstPrinterSection(HANDLE printer, struct _PRINTER_INFO_2W* info, LPWSTR se
 // On a Terminal Server, under the named mutex, writes into the queue's section of the file of the
 // mode "DrvInstTime" (local time now), "DrvFirstInstTime" (INST_FILE_COMMON_FIRST only),
 // "DrvInstType" (kind) and "DrvInstVersion" (the driver's version text). 1 when written or
-// outside a Terminal Server (nothing written), 0 when a path, the mutex or a write fails.
+// outside a Terminal Server (nothing written), 0 when a path, the mutex or a write fails or the
+// stamps cannot reach the disk as the mutex is let go.
 INT32 InstWriteInstallStamps(HANDLE printer, UINT16 kind, INT32 fileMode, struct _PRINTER_INFO_2W* info,
                              struct _DRIVER_INFO_3W* driverInfo);
 // The migration the user's copy needs: 1 first use (no per-user file, no user stamp, or one older
@@ -37,6 +38,7 @@ INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, struct _PRINTER_INFO
 // data directory) and, under the named mutex, copies into it the ".vsd" form of every preset
 // entry ("PresetList%d", "Count") and the ".vsq" form of every quality entry ("QualityList%d",
 // "QualityCount") of the common file whose source exists and whose copy has another last-write
-// time. 1 when the directory and the common path could be built; 0 also when a level is a link.
+// time. 1 when the directory and the common path could be built; 0 also when a level is a link
+// or what was held under the mutex cannot reach the disk as it is let go.
 INT32 InstCopyUserDefaultFiles(HANDLE printer, struct _PRINTER_INFO_2W* info);
 VPLX_END_DECLS

@@ -196,14 +196,16 @@ INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, 
     JobCredPushDriverIdentity(ctx);
     if (answer != 2) RefreshContext(ctx, answer == 1, answer == 1);
     StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%u"), current);
+    // The versions that record the sync: when they cannot reach the disk the sync comes back.
+    INT32 r = 0;
     if (InstTakeMutex()) {
-        IniWriteString(sec, kVsuVersion, text, path);
-        IniWriteString(sec, kInstVersion, VersionText(), path);
-        InstReleaseMutex();
+        BOOL written = IniWriteString(sec, kVsuVersion, text, path);
+        written = IniWriteString(sec, kInstVersion, VersionText(), path) && written;
+        if (InstReleaseMutex() && written) r = 1;
     }
     SecSecureDataDir(ctx);
     CtxClose(ctx);
-    return 1;
+    return r;
 }
 
 // For a connection on NT 5 and later with a usable "_VPLXDirectoryClient": its settings sync;
@@ -239,7 +241,7 @@ static INT32 UserVersionAnswer(DriverContext* ctx, HANDLE printer, UINT16 kind, 
     if (!section || !InstTakeMutex()) return -1;
     IniGetString(section, kVsuVersion, TEXT(""), userText, NUMBER_CHARS, userPath);
     IniGetString(section, kVsuVersion, TEXT(""), commonText, NUMBER_CHARS, commonPath);
-    InstReleaseMutex();
+    InstReleaseMutexAfterReading();
     if (!userText[0] || !commonText[0]) return 3;
     return InstCompareVersions((UINT32)UtilParseLong(userText) & 0xFFFF, (UINT32)UtilParseLong(commonText) & 0xFFFF);
 }
@@ -282,16 +284,18 @@ static BOOL CleanMirrorLeftovers(HANDLE printer, PRINTER_INFO_2W* pi, INT32 file
     if (!InstTakeMutex()) return FALSE;
     INT32 state = InstCsrMarkerState(printer, pi, fileMode);
     if (state == 2) state = InstCsrCleanIniFiles(printer, pi, fileMode, TRUE);
-    InstReleaseMutex();
+    // The clean-up and its marker that could not reach the disk: the check stops.
+    if (!InstReleaseMutex()) return FALSE;
     return state != 1;
 }
 
-// A key of the queue's section of the common file, under the mutex.
-static void WriteCommonKey(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path)
+// A key of the queue's section of the common file, under the mutex; FALSE when it could not be
+// written or could not reach the disk as the mutex went.
+static BOOL WriteCommonKey(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR path)
 {
-    if (!InstTakeMutex()) return;
-    IniWriteString(section, key, value, path);
-    InstReleaseMutex();
+    if (!InstTakeMutex()) return FALSE;
+    BOOL written = IniWriteString(section, key, value, path);
+    return InstReleaseMutex() && written;
 }
 
 // Step 3: a connection's batch install and its refresh after a driver update; 0 stops the check.
@@ -302,20 +306,22 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
     if (!InstTakeMutex()) return 0;
     UINT done = IniGetInt(section, IniGetBatchInstallDoneKey(), 0, path);
     IniGetString(section, kInstVersion, TEXT(""), text, VERSION_CHARS, path);
-    InstReleaseMutex();
+    InstReleaseMutexAfterReading();
     INT32 r = 1;
     if (!done) {
         if (EnvIsTerminalServerCachedForDriver(printer, di)) {
             if (!InstTakeMutex()) return 0;
-            IniWriteString(section, IniGetBatchInstallDoneKey(), TEXT("1"), path);
-            IniWriteString(section, kInstVersion, VersionText(), path);
-            InstReleaseMutex();
+            BOOL written = IniWriteString(section, IniGetBatchInstallDoneKey(), TEXT("1"), path);
+            written = IniWriteString(section, kInstVersion, VersionText(), path) && written;
+            if (!InstReleaseMutex() || !written) return 0;
         } else if (g_work.initializePrinter) {
             CtxEnterPrinterInit();
             g_work.initializePrinter(printer, INST_TYPE_NO_SERVER_CHECK, pi, di);
             CtxLeavePrinterInit();
-            InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di);
-            WriteCommonKey(section, kInstVersion, VersionText(), path);
+            // The stamps and the version that record the install: without them the next check
+            // installs again.
+            if (!InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di)) return 0;
+            if (!WriteCommonKey(section, kInstVersion, VersionText(), path)) return 0;
             if (InstCopyUserDefaultFiles(printer, pi) && InstSyncUserVsuVersion(printer, 1, pi, di) &&
                 g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1)
                 r = 0;
@@ -327,10 +333,16 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
             if (g_work.resaveUserLists) g_work.resaveUserLists(ctx);
             SecSecureDataDir(ctx);
             CtxClose(ctx);
-            WriteCommonKey(section, kInstVersion, VersionText(), path);
+            if (!WriteCommonKey(section, kInstVersion, VersionText(), path)) r = 0;
         }
     }
     return r;
+}
+
+// The errors of a write that could not reach the disk.
+static BOOL WriteRefused(DWORD err)
+{
+    return err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL || err == ERROR_WRITE_FAULT || err == ERROR_ACCESS_DENIED;
 }
 
 // Steps 6-10: the Terminal Server's per-user migration.
@@ -340,20 +352,24 @@ static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di
     if (EnvIsVistaOrLater() && g_work.correctLocalLow) {
         if (!InstTakeMutex()) return 0;
         INT32 ok = g_work.correctLocalLow(printer, pi);
-        InstReleaseMutex();
-        if (!ok) return 0;
+        BOOL released = InstReleaseMutex();
+        if (!ok || !released) return 0;
     }
     if (!InstTakeMutex()) return 0;
     INT32 ts = InstTsCorrectionState(printer, pi);
     if (ts == 2) ts = InstTsCorrectIni(printer, pi);
-    InstReleaseMutex();
+    if (!InstReleaseMutex()) return 0;
     if (ts == 1) return 0;
     UINT16 kind = 0;
     if (!InstCompareInstallTimes(printer, &kind, pi)) return 0;
     if (ts == 3) kind = 1;
     if (kind == 0) return 1;
     if (kind == 1 && !InstCopyUserDefaultFiles(printer, pi)) return 0;
+    SetLastError(ERROR_SUCCESS);
     BOOL synced = InstSyncUserVsuVersion(printer, kind, pi, di) != 0;
+    // A sync whose writes the disk refused is not a check that completed: the user's copy is
+    // made again by the next one, which must not be skipped as done.
+    if (!synced && WriteRefused(GetLastError())) return 0;
     if (synced && g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1) return 0;
     // The user's file this check has just made gets its one-time markers in the same check, so
     // that the next entry point finds nothing left to do.
@@ -362,7 +378,7 @@ static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di
         if (!InstTakeMutex()) return 0;
         ts = InstTsCorrectionState(printer, pi);
         if (ts == 2) ts = InstTsCorrectIni(printer, pi);
-        InstReleaseMutex();
+        if (!InstReleaseMutex()) return 0;
         if (ts == 1) return 0;
     }
     return 1;

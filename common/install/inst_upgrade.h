@@ -44,7 +44,8 @@ const InstUpgradeWork* InstGetUpgradeWork(void);
 // one; an older one of the same generation refreshes the settings, another generation initialises
 // the printer (type 2), the same version only refreshes when "DrvInstVersion" differs from the
 // driver's. Afterwards both keys hold the current values. 1 done or nothing to do, 0 when a
-// context cannot be opened or the work is missing.
+// context cannot be opened, the work is missing, or the versions cannot be recorded (the mutex
+// cannot be had, or they cannot reach the disk as it is let go): the sync comes back.
 INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, struct _PRINTER_INFO_2W* info,
                                  struct _DRIVER_INFO_3W* driverInfo);
 // Brings the user's copy up to date: kinds 1, 3 (and 4) initialise it fully, kind 2 compares the

@@ -614,3 +614,103 @@ TEST_F(EntryInstallTest, ASetUpWhoseWritesCannotReachTheDiskAtTheReleaseFailsAnd
     GetPrivateProfileStringW(name.c_str(), u"VplxHeldProbe", u"", v, 8, ini.c_str());
     EXPECT_EQ(U8(v), "2");
 }
+
+// "A write the driver was told succeeded must not silently vanish", for the install upkeep's own
+// writes on a Terminal Server: the install stamps ("DrvInstTime", "DrvInstType", "DrvInstVersion"
+// under the named mutex) and a new user's upgrade check (the user's own file, its copies of the
+// common lists, its stamps and its one-time corrections). With the disk full after 0, 1, 2, ...
+// writes, a write refused at once or held and refused as the mutex goes fails the run with the
+// reason, the common settings file keeps what it held, and the next run, with room again,
+// completes: the stamps are there, the user's file is made whole with its markers.
+TEST_F(EntryInstallTest, AnUpkeepRunWhoseWritesTheDiskRefusesFailsWithTheReasonAndTheNextRunCompletes)
+{
+    const std::u16string name = u"VPLX Sample";
+    printer_ = Add(name);
+    ASSERT_NE(printer_, nullptr);
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_INITIALIZE));
+    ASSERT_NO_FATAL_FAILURE(TerminalServer(printer_));
+    ASSERT_NO_FATAL_FAILURE(SetUser(u"carol"));
+    const std::u16string common = UserIni(printer_);
+    WCHAR own[MAX_PATH];
+    ASSERT_TRUE(InstUserIniPath(printer_, NULL, INST_FILE_PER_USER, own));
+    const std::u16string ownDir = std::u16string(own).substr(0, std::u16string(own).rfind(u'\\'));
+    auto read = [&](const std::u16string& file, const char16_t* section, const char16_t* key) {
+        WCHAR v[64];
+        GetPrivateProfileStringW(section, key, u"<none>", v, 64, file.c_str());
+        return U8(v);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> reset;  // back to where the run starts
+        INT32 (*run)(HANDLE printer, PRINTER_INFO_2W* info);
+        bool stampsOnly;  // the run writes only its stamps into the common file
+        // The writes the disk takes before it is full, one run each: every one for the stamps,
+        // a spread over the check's few hundred (a whole check runs in each).
+        std::vector<DWORD> fills;
+        // What the completed run left; "" when it is all there.
+        std::function<std::string()> missing;
+    } cases[] = {
+        {"the install stamps of the common file",
+         [] {},
+         [](HANDLE h, PRINTER_INFO_2W* pi) { return InstWriteInstallStamps(h, 3, INST_FILE_COMMON, pi, NULL); },
+         true,
+         {0, 1, 2, 3, 4, 5, 6},
+         [&]() -> std::string {
+             // "DrvInstType" is the kind written, "DrvInstTime" 14 digits of the local time.
+             if (read(common, name.c_str(), u"DrvInstType") != "3") return "DrvInstType";
+             return read(common, name.c_str(), u"DrvInstTime").size() == 14 ? "" : "DrvInstTime";
+         }},
+        {"a new user's upgrade check",
+         [&] { std::filesystem::remove_all(Host(ownDir.c_str())); },
+         [](HANDLE h, PRINTER_INFO_2W* pi) { return InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, pi, NULL); },
+         false,
+         {0, 1, 3, 5, 9, 17, 33, 65, 129, 200},
+         [&]() -> std::string {
+             if (read(own, name.c_str(), u"Count") != read(common, name.c_str(), u"Count")) return "the user's preset list";
+             if (read(own, name.c_str(), u"DrvInstType") != "1") return "the user's stamps";
+             if (read(own, u"COMMON", u"TSIniCorrectDone") != "1" && read(own, name.c_str(), u"TSIniCorrectDone") != "1")
+                 return "TSIniCorrectDone";
+             return "";
+         }},
+    };
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(printer_, 2);
+    ASSERT_NE(pi, nullptr);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int failures = 0;
+        for (DWORD writes : c.fills) {
+            SCOPED_TRACE("the disk full after " + std::to_string(writes) + " writes");
+            c.reset();
+            InstForgetIdleChecks();
+            const std::string before = ReadHostFile(Host(common.c_str()));
+            std::map<const char16_t*, std::string> lists;
+            for (const char16_t* key : {u"Count", u"PresetList0", u"QualityCount", u"QualityList0"})
+                lists[key] = read(common, name.c_str(), key);
+            PlatSetTestDiskFull(writes);
+            SetLastError(0);
+            INT32 r = c.run(printer_, pi);
+            DWORD why = GetLastError();
+            PlatSetTestDiskFull(0xFFFFFFFFu);
+            if (r == 1) {
+                EXPECT_EQ(c.missing(), "") << "a run that succeeded left this out";
+                continue;
+            }
+            failures++;
+            EXPECT_EQ(why, (DWORD)ERROR_DISK_FULL);
+            // What the common file held stays: the stamps' batch whole or not at all, the lists.
+            if (c.stampsOnly) EXPECT_EQ(ReadHostFile(Host(common.c_str())), before) << "the common file changed";
+            for (auto& [key, value] : lists) EXPECT_EQ(read(common, name.c_str(), key), value) << U8(key);
+            // The next run, with room again, completes what this one left.
+            InstForgetIdleChecks();
+            EXPECT_EQ(c.run(printer_, pi), 1) << "the next run did not complete";
+            EXPECT_EQ(c.missing(), "") << "the next run left this out";
+        }
+        EXPECT_GT(failures, 0) << "the run needs no write";
+        // With room for every write the run completes from the start.
+        c.reset();
+        InstForgetIdleChecks();
+        EXPECT_EQ(c.run(printer_, pi), 1);
+        EXPECT_EQ(c.missing(), "");
+    }
+    UtilFreeGlobal(pi);
+}

@@ -136,12 +136,21 @@ static int UpgradeCheck(HANDLE printer)
 {
     Snapshot before = Take(printer);
     INT32 r = InstCheckUpgradeAndMigrate(printer, INST_CHECK_CONNECTION, NULL, NULL);
+    DWORD why = GetLastError();
     Report(before, Take(printer));
     if (r != 1) {
-        fprintf(stderr,
-                "%s: the upgrade check stopped: a step could not be completed (a path, the driver's mutex "
-                "or a settings file); the entry points would give up\n",
-                kTool);
+        // A write the disk refused names its reason; any other stop names the steps that can stop it.
+        if (why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL || why == ERROR_WRITE_FAULT ||
+            why == ERROR_ACCESS_DENIED)
+            fprintf(
+                stderr,
+                "%s: the upgrade check stopped: its writes could not reach the disk (%s); the entry points would give up\n",
+                kTool, ToolErrorText(why).c_str());
+        else
+            fprintf(stderr,
+                    "%s: the upgrade check stopped: a step could not be completed (a path, the driver's mutex "
+                    "or a settings file); the entry points would give up\n",
+                    kTool);
         return TOOL_EXIT_FAILED;
     }
     return TOOL_EXIT_OK;
@@ -155,8 +164,14 @@ static int CsrClean(HANDLE printer)
         return TOOL_EXIT_FAILED;
     }
     INT32 r = InstCleanCsrEntries(printer, NULL, TRUE, INST_CSR_UPGRADE);
-    InstReleaseMutex();
+    BOOL released = InstReleaseMutex();
+    DWORD why = GetLastError();
     Report(before, Take(printer));
+    if (!released) {
+        fprintf(stderr, "%s: the clean-up could not reach the disk (%s): the files keep what they held\n", kTool,
+                ToolErrorText(why).c_str());
+        return TOOL_EXIT_FAILED;
+    }
     if (r != 0) {
         fprintf(stderr, "%s: the printer's information could not be read: nothing was cleaned\n", kTool);
         return TOOL_EXIT_FAILED;
