@@ -19,6 +19,7 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/paper/paper_slots.h"
+#include "storage/list_section_items.h"
 #include "storage/preset_list.h"
 #include "storage/storage_vsu_load.h"
 #include "storage/storage_quality.h"
@@ -48,40 +49,6 @@ enum {
 
 // Wide text as the settings model keeps it (WCHAR is 16-bit on every build).
 typedef std::basic_string<WCHAR> WString;
-
-// The keys a watermark entry's section carries between the two files.
-static const UINT16 s_StampItems[] = {
-    ITEM_vdmWmKind,
-    ITEM_wdmWmOpaque,
-    ITEM_wdmWmUnit,
-    ITEM_wdmWmDensity,
-    ITEM_wdmWmEffect,
-    ITEM_wdmWmPosi,
-    ITEM_wdmWmPosiTile,
-    ITEM_wdmWmPage,
-    ITEM_wdmWmStartPage,
-    ITEM_wdmWmEndPage,
-    ITEM_wdmWmAngle,
-    ITEM_vdmWmID,
-    ITEM_wdmWmFontName,
-    ITEM_wdmWmFontPoint,
-    ITEM_wdmWmColor,
-    ITEM_wdmWmColorR,
-    ITEM_wdmWmColorG,
-    ITEM_wdmWmColorB,
-    ITEM_wdmWmFontStyle,
-    ITEM_wdmWmFontScale,
-    ITEM_wdmWmChar,
-    ITEM_wdmWmImage,
-    ITEM_wdmWmCharName,
-    ITEM_wdmWmImageName,
-    ITEM_wdmWmFont,
-    ITEM_wdmWMPrinterStamp2PlanePrint,
-    ITEM_wdmWMFuncSelectOrder,
-};
-static const UINT16 s_FreeSizeItems[] = {
-    ITEM_wdmFreeSizeName, ITEM_wdmFreeSizeWidth, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeTray, ITEM_wdmFreeSizeOrient,
-};
 
 // ---- the copy's writes, one section write each ------------------------------------------------------
 
@@ -235,8 +202,8 @@ static void CopySections(DriverContext* ctx, LPCWSTR from, CopyBatch* to, LPCWST
     INT32 count = (INT32)IniGetInt(language, countKey, 0, from);
     if (count < 0 || count > max) count = max;
     CopyKey(from, language, to, language, countKey, FALSE);
-    const UINT16* items = stamps ? s_StampItems : s_FreeSizeItems;
-    UINT itemCount = stamps ? sizeof s_StampItems / sizeof *s_StampItems : sizeof s_FreeSizeItems / sizeof *s_FreeSizeItems;
+    const UINT16* items = stamps ? g_StampSectionItems : g_FreeSizeSectionItems;
+    UINT itemCount = stamps ? ARRAYSIZE(g_StampSectionItems) : ARRAYSIZE(g_FreeSizeSectionItems);
     for (INT32 i = 0; i < count; i++) {
         WCHAR section[SECTION_CHARS];
         if (stamps) UsetFormatStampSection(section, i, ctx);

@@ -22,6 +22,7 @@
 #include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/tables/item_ids.h"
+#include "storage/list_section_items.h"
 #include "storage/store_ini.h"
 #include "settings/context/context_event_ids.h"
 #include "install/inst_directives.h"
@@ -71,42 +72,6 @@ static const JobMergeRow kJobMergeRows[] = {
     {TEXT("BatchInstVsu"), JM_BATCH_VSU, FALSE},
     {TEXT("DrvDefPreviewPath"), JM_MODEL, TRUE},
 };
-
-static const UINT16 kFreeSizeItems[] = {
-    ITEM_wdmFreeSizeName, ITEM_wdmFreeSizeWidth, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeTray, ITEM_wdmFreeSizeOrient,
-};
-
-// The watermark items in the order the lists keep them.
-static const UINT16 kStampItems[] = {
-    ITEM_vdmWmKind,
-    ITEM_wdmWmOpaque,
-    ITEM_wdmWmUnit,
-    ITEM_wdmWmDensity,
-    ITEM_wdmWmEffect,
-    ITEM_wdmWmPosi,
-    ITEM_wdmWmPosiTile,
-    ITEM_wdmWmPage,
-    ITEM_wdmWmStartPage,
-    ITEM_wdmWmEndPage,
-    ITEM_wdmWmAngle,
-    ITEM_vdmWmID,
-    ITEM_wdmWmFontName,
-    ITEM_wdmWmFontPoint,
-    ITEM_wdmWmColor,
-    ITEM_wdmWmColorR,
-    ITEM_wdmWmColorG,
-    ITEM_wdmWmColorB,
-    ITEM_wdmWmFontStyle,
-    ITEM_wdmWmFontScale,
-    ITEM_wdmWmChar,
-    ITEM_wdmWmImage,
-    ITEM_wdmWmCharName,
-    ITEM_wdmWmImageName,
-    ITEM_wdmWmFont,
-    ITEM_wdmWMPrinterStamp2PlanePrint,
-    ITEM_wdmWMFuncSelectOrder,
-};
-static_assert(ARRAYSIZE(kStampItems) == 27, "27 watermark keys");
 
 static const LPCWSTR kLanguageKeys[] = {
     TEXT("VsuVersion"),
@@ -251,9 +216,10 @@ static void CopyModelLists(LPCWSTR target, LPCWSTR model, DriverContext* ctx)
         CtxBroadcastEvent(ctx, EVENT_MODEL_LISTS_COPIED, &ev);
         return;
     }
-    CopyListSections(target, model, lang, TEXT("FreeSizeCount"), TEXT("FreeSize%d%s"), kFreeSizeItems,
-                     ARRAYSIZE(kFreeSizeItems), ctx);
-    CopyListSections(target, model, lang, TEXT("StampCount"), TEXT("Stamp%d%s"), kStampItems, ARRAYSIZE(kStampItems), ctx);
+    CopyListSections(target, model, lang, TEXT("FreeSizeCount"), TEXT("FreeSize%d%s"), g_FreeSizeSectionItems,
+                     ARRAYSIZE(g_FreeSizeSectionItems), ctx);
+    CopyListSections(target, model, lang, TEXT("StampCount"), TEXT("Stamp%d%s"), g_StampSectionItems,
+                     ARRAYSIZE(g_StampSectionItems), ctx);
     ev.current = 0;
     CtxBroadcastEvent(ctx, EVENT_MODEL_LISTS_COPIED, &ev);
     for (LPCWSTR key : kLanguageKeys) CopyKey(target, model, lang, key, TRUE);
@@ -272,7 +238,7 @@ static void CopyBundleFreeSizes(LPCWSTR target, LPCWSTR model, DriverContext* ct
     for (UINT n = 0; n < count; n++) {
         WCHAR section[FREE_SIZE_SECTION_CHARS];
         StringCchPrintfW(section, ARRAYSIZE(section), TEXT("FreeSize%d%s"), (int)n, lang);
-        for (UINT16 id : kFreeSizeItems) {
+        for (UINT16 id : g_FreeSizeSectionItems) {
             LPCWSTR key = ItemGetKeyName(ctx, id);
             if (key) CopyKey(target, bundle, section, key, FALSE);
         }
@@ -377,8 +343,8 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
         // A slot never saved has empty values too: it makes the list incomplete (the keys after
         // the name are looked at).
-        for (UINT i = 1; i < ARRAYSIZE(kFreeSizeItems) && !rebuild; i++) {
-            LPCWSTR key = ItemGetKeyName(ctx, kFreeSizeItems[i]);
+        for (UINT i = 1; i < ARRAYSIZE(g_FreeSizeSectionItems) && !rebuild; i++) {
+            LPCWSTR key = ItemGetKeyName(ctx, g_FreeSizeSectionItems[i]);
             if (key && !HasValue(user, us, key)) rebuild = TRUE;
         }
     }
@@ -388,7 +354,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         StoreWriteKeyIfChanged(user, lang, TEXT("FreeSizeCount"), count);
         for (UINT n = 0; n < modelSizes; n++) {
             StringCchPrintfW(us, ARRAYSIZE(us), TEXT("FreeSize%d%s"), (int)n, lang);
-            for (UINT16 id : kFreeSizeItems) {
+            for (UINT16 id : g_FreeSizeSectionItems) {
                 LPCWSTR key = ItemGetKeyName(ctx, id);
                 if (key) CopyKey(user, model, us, key, TRUE);
             }
@@ -410,7 +376,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
     for (INT32 n = 0; n < userStamps && !rebuild; n++) {
         StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);
         StringCchPrintfW(ms, ARRAYSIZE(ms), TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
-        rebuild = EntryIncomplete(user, us, model, ms, kStampItems, ARRAYSIZE(kStampItems), 0, ctx, TRUE);
+        rebuild = EntryIncomplete(user, us, model, ms, g_StampSectionItems, ARRAYSIZE(g_StampSectionItems), 0, ctx, TRUE);
     }
     if (rebuild) {
         INT32 total = userStamps > modelStamps ? userStamps : modelStamps;
@@ -422,7 +388,7 @@ INT32 InstRepairUserLists(DriverContext* ctx)
         for (INT32 n = 0; n < total; n++) {
             StringCchPrintfW(us, ARRAYSIZE(us), TEXT("Stamp%d%s"), (int)n, lang);
             StringCchPrintfW(ms, ARRAYSIZE(ms), TEXT("Stamp%d%s"), (int)(n < modelStamps ? n : 0), lang);
-            CompleteEntry(user, us, model, ms, kStampItems, ARRAYSIZE(kStampItems), ctx);
+            CompleteEntry(user, us, model, ms, g_StampSectionItems, ARRAYSIZE(g_StampSectionItems), ctx);
         }
     }
     return 1;
