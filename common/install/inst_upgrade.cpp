@@ -324,8 +324,10 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
             // installs again.
             if (!InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di)) return 0;
             if (!WriteCommonKey(section, kInstVersion, VersionText(), path)) return 0;
-            if (InstCopyUserDefaultFiles(printer, pi) && InstSyncUserVsuVersion(printer, 1, pi, di) &&
-                g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1)
+            // A copy of the user's lists that failed fails the check as a refused write does.
+            if (!InstCopyUserDefaultFiles(printer, pi)) r = 0;
+            else if (InstSyncUserVsuVersion(printer, 1, pi, di) && g_work.correctConnectionIni &&
+                     g_work.correctConnectionIni(printer, pi, di) == 1)
                 r = 0;
         }
     } else if (lstrcmpiW(text, VersionText()) && g_work.installDefaultFiles && g_work.writePrinterInformation) {
