@@ -155,7 +155,10 @@ static BOOL CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
             if (!installed[0]) continue;
             lstrcpyW(source, installed);
         }
-        if (GetFileAttributesW(source) == INVALID_FILE_ATTRIBUTES || PathSyncFile(target, source, 2)) continue;
+        // A source that is no full path is no file a copy is taken from.
+        if (source[1] != ':' || GetFileAttributesW(source) == INVALID_FILE_ATTRIBUTES) continue;
+        SetLastError(ERROR_SUCCESS);
+        if (PathSyncFile(target, source, 2)) continue;
         // Not copied: either the copy is current already, or the copy failed.
         DWORD err = GetLastError();
         if (PathCompareFileTimes(source, target, 0)) continue;
