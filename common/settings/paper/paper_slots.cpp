@@ -281,15 +281,22 @@ BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count)
     return file && file[0] && IniWriteString(FreeSizeLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
 }
 
-// Whether the user settings file holds a list of free sizes in the display language: its
-// language section has "FreeSizeCount" (the install writes it with the list of the install's
-// language, and every save of the list writes it).
-static BOOL UserFreeSizeListWritten(DriverContext* ctx)
+// Whether the user settings file holds a list of free sizes in the language of `section`: the
+// section has "FreeSizeCount" (the install writes it with the list, and every save of the list).
+static BOOL UserFreeSizeListWritten(DriverContext* ctx, LPCWSTR section)
 {
     LPCWSTR file = LocGetUserIniPath(ctx);
     WCHAR count[16];
-    return file && file[0] && IniGetString(FreeSizeLanguageSection(ctx), TEXT("FreeSizeCount"), TEXT(""), count, 16, file) &&
-           count[0];
+    return file && file[0] && section && IniGetString(section, TEXT("FreeSizeCount"), TEXT(""), count, 16, file) && count[0];
+}
+
+// The install writes the list in the language of the driver's help file only (the context's
+// language section). A display language of another code whose list the user settings file does
+// not hold while the install's language has one is shown the model's default sizes.
+static BOOL ListIsTheModelsInThisLanguage(DriverContext* ctx)
+{
+    LPCWSTR own = FreeSizeLanguageSection(ctx), installed = UsetGetLanguageSection(ctx);
+    return lstrcmpiW(own, installed) != 0 && !UserFreeSizeListWritten(ctx, own) && UserFreeSizeListWritten(ctx, installed);
 }
 
 // The slot := the model's default size of the slot (its section of the model INI, else A4 on
@@ -378,10 +385,10 @@ INT32 UsetLoadFreeSizeList(DriverContext* ctx)
 {
     if (!ctx || !ctx->work || !ctx->values) return 0;
     if (CtxGetChangeFlags(ctx) & CHANGE_FLAG_FREE_SIZE_LOADED) return 1;
-    // A display language whose list the user settings file never held (the install writes the
-    // list of its own language only): a slot the user has not saved in it yet is the model's
-    // default size, as it is in the install's language.
-    BOOL written = UserFreeSizeListWritten(ctx);
+    // A display language whose list the user settings file never held, while the install's
+    // language has one: a slot the user has not saved in it yet is the model's default size, as
+    // it is in the install's language.
+    BOOL written = !ListIsTheModelsInThisLanguage(ctx);
     LPCWSTR modelIni = written ? NULL : LocGetModelIniPath(ctx);
     // The loads go through the custom-size items; the history puts the settings back.
     if (!CtxPushDevmodeHistory(ctx)) return 0;

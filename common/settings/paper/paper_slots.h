@@ -62,8 +62,10 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 // Loads the ten free sizes of the user settings file into slots 0-9 unless change flag
 // 0x4000000 says they are loaded; the settings are as before afterwards, except the per-slot
 // items, which take the slots' values. In a display language whose list the file has never
-// held (no "FreeSizeCount" in its language section), a slot without an entry takes the model's
-// default size (as UsetLoadFreeSizeDefaults gives it). 1 when loaded or already loaded.
+// held (no "FreeSizeCount" in its language section) while the language the install wrote the
+// list in (the context's language section, the help file's) has one, a slot without an entry
+// takes the model's default size (as UsetLoadFreeSizeDefaults gives it). 1 when loaded or
+// already loaded.
 INT32 UsetLoadFreeSizeList(DriverContext* ctx);
 
 // Items 920-924 := the slot's section of the user settings file (keys of items 915-919), cleared

@@ -379,18 +379,24 @@ TEST_F(FreeSizeTest, ModelDefaultsAndCounts)
     EXPECT_EQ(Get(923), 2);
 }
 
-// The install writes the list of its own language only. In a display language whose list the
-// user settings file never held (no "FreeSizeCount" in its language section), a slot the user has
-// not saved is the model's default size ("Defaults of a slot that the model INI does not
+// The install writes the list of its own language only (the help file's, the context's language
+// section). In a display language whose list the user settings file never held (no
+// "FreeSizeCount" in its language section) while the install's language has one, a slot the user
+// has not saved is the model's default size ("Defaults of a slot that the model INI does not
 // describe: width 9921 and length 14031 ..., tray 4, orientation 1"; the model INI's own
-// "FreeSize%d%s" sections of that language otherwise); once the language has a list, a slot
-// without a section is loaded as nothing ("nothing is loaded when the section is missing").
+// "FreeSize%d%s" sections of that language otherwise); once the language has a list, and on a
+// printer without any list, a slot without a section is loaded as nothing ("nothing is loaded
+// when the section is missing").
 TEST_F(FreeSizeTest, ALanguageWithoutAListOfItsOwnShowsTheModelsSizes)
 {
     std::u16string model = LocGetModelIniPath(ctx_);
     ASSERT_FALSE(model.empty());
     WriteRootFile(model.c_str(),
                   "[gm]\r\nFreeSizeCount=10\r\n[FreeSize2gm]\r\nwdmFreeSizeWidth=5000\r\nwdmFreeSizeTray=2\r\n");
+    // The install's list, in the context's language section; its entries are not the German ones.
+    const std::string installed = "[" + U8(UsetGetLanguageSection(ctx_)) + "]\r\nFreeSizeCount=10\r\n[FreeSize2" +
+                                  U8(UsetGetLanguageSection(ctx_)) +
+                                  "]\r\nwdmFreeSizeWidth=7777\r\nwdmFreeSizeLength=8888\r\n";
     const char kSaved5[] = "[FreeSize5gm]\r\nwdmFreeSizeName=Strip\r\nwdmFreeSizeWidth=4800\r\nwdmFreeSizeLength=12000\r\n"
                            "wdmFreeSizeTray=3\r\nwdmFreeSizeOrient=2\r\n";
     const struct Case {
@@ -400,13 +406,12 @@ TEST_F(FreeSizeTest, ALanguageWithoutAListOfItsOwnShowsTheModelsSizes)
         INT32 width5, length5, tray5, orient5;  // slot 5: the model gives it nothing
         const char* name5;
     } cases[] = {
-        {"no list in the language", "", 5000, 2, 9921, 14031, 4, 1, "Free Size 5"},
-        {"one size saved, no list", kSaved5, 5000, 2, 4800, 12000, 3, 2, "Strip"},
-        {"the list written", std::string("[gm]\r\nFreeSizeCount=10\r\n") + kSaved5, 0, 0, 4800, 12000, 3, 2, "Strip"},
-        {"only the install's language has a list",
-         "[us]\r\nFreeSizeCount=10\r\n[FreeSize2us]\r\nwdmFreeSizeWidth=7777\r\nwdmFreeSizeLength=8888\r\n", 5000, 2, 9921,
-         14031, 4, 1, "Free Size 5"},
+        {"no list in any language", "", 0, 0, 0, 0, 0, 0, "Free Size 5"},
+        {"only the install's language has a list", installed, 5000, 2, 9921, 14031, 4, 1, "Free Size 5"},
+        {"one size saved, no list", installed + kSaved5, 5000, 2, 4800, 12000, 3, 2, "Strip"},
+        {"the list written", installed + "[gm]\r\nFreeSizeCount=10\r\n" + kSaved5, 0, 0, 4800, 12000, 3, 2, "Strip"},
     };
+    ASSERT_NE(U8(UsetGetLanguageSection(ctx_)), "gm");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteIni(c.userIni);
