@@ -84,5 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckText(ctx, 915);
         CheckText(ctx, 920);
     }
+    // The same file read by a German display: a language the file has no list for, while the
+    // install's has one, takes the model's sizes; one with a list its own entries.
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(u"gm"), NULL);
+    CtxClearChangeFlags(ctx, CHANGE_FLAG_FREE_SIZE_LOADED);
+    Check(UsetLoadFreeSizeList(ctx) == 1);
+    for (UINT16 slot = 0; slot < STORAGE_FREE_SIZE_SLOTS; slot++)
+        Check(memchr(ctx->work->storage->freeSizeSlots[slot].name, 0, sizeof ctx->work->storage->freeSizeSlots[slot].name) !=
+              NULL);
+    ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, TblLanguageIdOfCode(u"us"), NULL);
     return 0;
 }

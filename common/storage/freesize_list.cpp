@@ -68,6 +68,8 @@ INT32 UsetSaveFreeSizeList(DriverContext* ctx)
         if (!UsetSaveFreeSizeIndex(ctx, slot)) all = 0;
     }
     CtxPopDevmodeHistory(ctx, TRUE);
+    // The list is the user's own in this language from now on: its count is the slots'.
+    if (all && !UsetSetFreeSizeCount(ctx, UsetGetFreeSizeSlotCount(ctx))) all = 0;
     return all;
 }
 

@@ -1666,10 +1666,61 @@ INT32 WideLimitCaps(DriverContext*, UINT32 id, void* buffer)
     return 1;
 }
 
+// The default model with no range of its own on the document's custom paper (its first unit's
+// length and width edits taken out): the shipped model's stops at 215.9 x 899.9 mm, so no size
+// of it goes beyond 16 bits of 0.1 mm.
+std::string ModelWithoutCustomPaperRange()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t from = text.find("*OpenUI *VPD_IDC_FREE_EDIT_LENGTH1:");
+    const std::string close = "*CloseUI: *VPD_IDC_FREE_SPIN_WIDTH1";
+    size_t to = text.find(close, from == std::string::npos ? 0 : from);
+    if (from != std::string::npos && to != std::string::npos) text.erase(from, to + close.size() - from);
+    return text;
+}
+
+class StatusWideCustomPaperTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = ModelWithoutCustomPaperRange();
+        StatusTest::SetUp();
+    }
+};
+
+// On the shipped model a custom size beyond the range of its custom paper edits (length 58.2 to
+// 899.9 mm, width 27.6 to 215.9 mm) does not survive the post-set resolution, even where the
+// extents the set asks allow it: "a set value did not survive verification" (7), and the paper
+// stays as it was.
+TEST_F(StatusTest, ACustomPaperBeyondTheModelsRangeIsRefused)
+{
+    ApiHandle h = Enable(16);
+    ASSERT_NE(h, 0u);
+    DriverContext* ctx = ApiContextOf(h);
+    ApiStatusServices caps = {WideLimitCaps, NULL, NULL};
+    ApiSetStatusServices(&caps);
+    const LONG_PTR paper = ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL);
+    const struct {
+        UINT32 width, length;  // 0.1 mm
+    } cases[] = {{40000, 30000}, {2000, 32761}, {2200, 2970}, {2100, 9100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.length);
+        Bytes rec = Value(1, {256, c.width, c.length});
+        EXPECT_EQ(ApiSetStatus(h, 7, rec.data(), NULL, 0), -1);
+        EXPECT_EQ(ApiGetLastError(h), 7);
+        EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL), paper);
+    }
+    // Inside the range the size is taken.
+    Bytes rec = Value(1, {256, 2100, 2970});
+    EXPECT_EQ(ApiSetStatus(h, 7, rec.data(), NULL, 0), 0) << ApiGetLastError(h);
+    EXPECT_EQ(ItemGetStoredValueById(ctx, ITEM_dmPaperSize, NULL), 256);
+}
+
 // A custom size over 32760 lives only in the free-size items: the set leaves the devmode's paper
 // width and length 0 with DM_PAPERSIZE, and the post-set resolution does not put the record's
 // sizes (which do not fit 16 bits) back into the devmode.
-TEST_F(StatusTest, AnOversizedCustomPaperStaysOutOfTheDevmode)
+TEST_F(StatusWideCustomPaperTest, AnOversizedCustomPaperStaysOutOfTheDevmode)
 {
     ApiHandle h = Enable(16);
     ASSERT_NE(h, 0u);

@@ -20,6 +20,7 @@
 #include "settings/base/util.h"
 #include "settings/base/storage_state.h"
 #include "storage/freesize_list.h"
+#include "settings/items/item_language.h"
 #include "install/inst_list_resave.h"
 #include "storage/preset_files.h"
 #include "storage/preset_save.h"
@@ -318,6 +319,8 @@ TEST_F(ListSavesTest, FreeSizeSavesWriteTheSlotSectionAndItsItems)
     for (UINT16 s = 0; s < FREE_SIZE_SLOT_COUNT; s++)
         EXPECT_EQ(Value(ini_, UsetFormatFreeSizeSection(name, s, ctx_), Key(ITEM_wdmFreeSizeWidth)),
                   std::to_string(1000 + s));
+    // "FreeSizeCount": "10 once the list was written", in the language section of the entries.
+    EXPECT_EQ(Value(ini_, TblGetLanguageCode(ctx_), "FreeSizeCount"), "10");
 }
 
 TEST_F(ListSavesTest, UserCopyOfAShippedFile)

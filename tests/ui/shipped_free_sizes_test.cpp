@@ -85,9 +85,10 @@ protected:
 }  // namespace
 
 // Opened through the device page in each language and display unit: the list holds the ten sizes
-// (the install filled the user's list of the printer's language, English, from the model's; the
-// German sizes are the model's after the dialog's Defaults: "the model's default sizes are loaded
-// into all slots ... slot 0 is selected")
+// (the install filled the user's list of the printer's language, English, from the model's; a
+// German user, whose language has no list of its own yet, sees the model's default sizes of his
+// language, the same as after the dialog's Defaults: "the model's default sizes are loaded into
+// all slots ... slot 0 is selected")
 // by their names (strings 109-118), the edits show A4 in the display unit ("millimetres with one
 // decimal ... or inches with two decimals", the German decimal comma; "converting dots to display
 // rounds up": 9921 dots are 8.27 in, 14031 dots 11.70 in), and the paper source list offers what
@@ -106,6 +107,22 @@ TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheir
     } cases[] = {
         {u"us", false, 1, "User Size 1", "User Size 10", "11.70", "8.27", {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}},
         {u"us", false, 0, "User Size 1", "User Size 10", "297.0", "210.0", {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"}},
+        {u"gm",
+         false,
+         0,
+         "Benutzerformat 1",
+         "Benutzerformat 10",
+         "297,0",
+         "210,0",
+         {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"}},
+        {u"gm",
+         false,
+         1,
+         "Benutzerformat 1",
+         "Benutzerformat 10",
+         "11,70",
+         "8,27",
+         {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"}},
         {u"gm",
          true,
          0,
@@ -135,11 +152,11 @@ TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheir
             sources = Entries(trays);
             LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
             source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
-            // With VPLX_DIALOG_PICTURES=DIR the dialog as shown is DIR/free-sizes-LANGUAGE-UNIT.png.
+            // With VPLX_DIALOG_PICTURES=DIR the dialog as shown is DIR/free-sizes-LANGUAGE-UNIT[-defaults].png.
             const char* pictures = getenv("VPLX_DIALOG_PICTURES");
             if (pictures && *pictures) {
                 std::string png = std::string(pictures) + "/free-sizes-" + Utf8((LPCWSTR)c.language) + "-" +
-                                  (c.unit ? "in" : "mm") + ".png";
+                                  (c.unit ? "in" : "mm") + (c.defaults ? "-defaults" : "") + ".png";
                 EXPECT_TRUE(PlatUiWriteWindowPng(dialog, png.c_str())) << png;
             }
             PlatUiClickItem(dialog, c.defaults ? IDOK : IDCANCEL);
@@ -204,5 +221,95 @@ TEST_F(ShippedFreeSizesTest, ChosenSizeTypedWidthIsStoredOnOkAndNotOnCancel)
         EXPECT_EQ(GetPrivateProfileIntW(section, u"wdmFreeSizeLength", 0, file), 14031u);
         UsetFormatFreeSizeSection(section, 0, ctx_);
         EXPECT_EQ(GetPrivateProfileIntW(section, u"wdmFreeSizeWidth", 0, file), 9921u) << "slot 0 keeps A4";
+    }
+}
+
+// The document's custom paper on the Basic page: choosing "Custom Size" in the paper size list
+// opens the custom paper size dialog on the paper's own size (the edits bound to
+// vdmPaperFreeSizeLength and vdmPaperFreeSizeWidth, "1 the paper size"). It shows the paper as
+// it stands, A4 portrait in the display unit ("converting dots to display rounds up": 14031 dots
+// are 11.70 in, 9921 dots 8.27 in; the German decimal comma), the paper source list offers what
+// the custom paper's tray may hold (item 342: tray 1, tray 2, tray 3 and the bypass tray) with
+// the bypass tray chosen, and portrait is chosen. A width typed and taken with OK is the paper's
+// width in 1/1200 inch ("sizes are kept in dots of 1/1200 inch"): 8.00 in is 9600, 127.0 mm
+// (5 in) 6000; Cancel keeps the width it had.
+TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayUnit)
+{
+    enum { BASIC_PAGE = 1002, PAPER_SIZE = 2017, INPUT_LENGTH = 2682, INPUT_WIDTH = 2689, INPUT_SOURCE = 2697 };
+    const std::vector<std::string> english = {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"};
+    const std::vector<std::string> german = {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"};
+    const struct Case {
+        const char16_t* language;
+        int unit;            // 0 millimetres, 1 inches
+        const char* custom;  // the paper size list's entry
+        const char *length, *width;
+        const std::vector<std::string>* sources;
+        const char16_t* typed;
+        int button;
+        LONG_PTR widthAfter;  // vdmPaperFreeSizeWidth, 1/1200 inch
+    } cases[] = {
+        {u"us", 1, "Custom Size", "11.70", "8.27", &english, u"8.00", IDOK, 9600},
+        {u"us", 0, "Custom Size", "297.0", "210.0", &english, u"127.0", IDOK, 6000},
+        {u"us", 1, "Custom Size", "11.70", "8.27", &english, u"7.00", IDCANCEL, 9921},
+        {u"gm", 0, "Benutzerdefiniert", "297,0", "210,0", &german, u"127,0", IDOK, 6000},
+        {u"gm", 1, "Benutzerdefiniert", "11,70", "8,27", &german, u"8,00", IDOK, 9600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Utf8((LPCWSTR)c.language) << " unit " << c.unit << " typed "
+                                        << Utf8((LPCWSTR)c.typed));
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(c.language));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, c.unit, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmDspUnit, c.unit, NULL));
+        HWND basic = DlgCreatePageWindow(ctx_, BASIC_PAGE, owner_);
+        ASSERT_TRUE(basic);
+        // The page shown and laid out, as the sheet shows it: a user chooses in a list he sees.
+        ShowWindow(owner_, SW_SHOWNA);
+        ShowWindow(basic, SW_SHOWNA);
+        PlatUiPump();
+        HWND papers = GetDlgItem(basic, PAPER_SIZE);
+        std::vector<std::string> entries = Entries(papers);
+        int custom = -1;
+        for (int i = 0; i < (int)entries.size(); i++)
+            if (entries[i] == c.custom) custom = i;
+        ASSERT_GE(custom, 0) << "the paper size list has no \"" << c.custom << "\"";
+        std::string length, width, source, shown;
+        std::vector<std::string> sources;
+        bool portrait = false;
+        turns_ = {[&](HWND dialog) {
+            length = Text(GetDlgItem(dialog, INPUT_LENGTH));
+            width = Text(GetDlgItem(dialog, INPUT_WIDTH));
+            HWND trays = GetDlgItem(dialog, INPUT_SOURCE);
+            sources = Entries(trays);
+            LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
+            source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
+            portrait = IsDlgButtonChecked(dialog, 2701) == BST_CHECKED;
+            SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);  // the user selects the width shown
+            EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)c.typed));
+            shown = Text(GetDlgItem(dialog, INPUT_WIDTH));
+            // With VPLX_DIALOG_PICTURES=DIR the dialog as typed in is DIR/custom-paper-LANGUAGE-UNIT.png.
+            const char* pictures = getenv("VPLX_DIALOG_PICTURES");
+            if (pictures && *pictures && c.button == IDOK) {
+                std::string png = std::string(pictures) + "/custom-paper-" + Utf8((LPCWSTR)c.language) + "-" +
+                                  (c.unit ? "in" : "mm") + ".png";
+                EXPECT_TRUE(PlatUiWriteWindowPng(dialog, png.c_str())) << png;
+            }
+            PlatUiClickItem(dialog, c.button);
+        }};
+        next_ = 0;
+        EXPECT_TRUE(PlatUiSelect(papers, custom));
+        DestroyWindow(basic);
+        ASSERT_EQ(next_, 1u) << "the custom paper size dialog opened";
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(sources, *c.sources);
+        EXPECT_EQ(source, c.sources->back());
+        EXPECT_TRUE(portrait);
+        EXPECT_EQ(shown, Utf8((LPCWSTR)c.typed));
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_dmPaperSize, NULL), 256);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), c.widthAfter);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeLength, NULL), 14031);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeTray, NULL), 4);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeOrient, NULL), 1);
     }
 }

@@ -3,6 +3,7 @@
 // paper, is the size of the printed page.
 #include "tool_root.h"
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -37,4 +38,54 @@ TEST_F(ShippedFreeSizesToolTest, ChangedSizeIsKeptAndPrintedAsTheJobsPaper)
     ASSERT_EQ(s.rc, 0) << s.err;
     EXPECT_TRUE(Has(s.out, "@PJL SET APLPAGESIZE = CUSTOM")) << s.out;
     EXPECT_TRUE(Has(s.out, "page-start 4602x6817 dots 600x600 dpi")) << s.out;
+}
+
+// The document's own custom paper from the printing preferences to the printer: "Custom Size"
+// chosen on the Basic page opens the custom paper size dialog; the width typed there and taken
+// with OK, and the preferences with OK, are the job's paper: the model's custom paper
+// ("*VPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"CUSTOM\"") of that width, less the
+// model's 99-dot margins on each side ("4.2 mm margins") at the job's 600 dpi. 8.00 in are 4800
+// dots (a page 4602 dots wide); the length the dialog shows in inches, 11.70 in (A4's 14031
+// dots "rounded up" to a display step), is the paper's: 7020 dots, a page 6822 long. Switched
+// to millimetres in the dialog's units, 127.0 mm (5 in) are 3000 dots (2802) and the length, the
+// description's own A4 value ("when L equals the description's value it stays"), is 297.0 mm:
+// 7015 dots (6817), as a stored A4 size prints.
+TEST_F(ShippedFreeSizesToolTest, CustomPaperTypedInItsDialogIsTheJobsPaper)
+{
+    const struct {
+        const char* unit;
+        const char* script;
+        const char* width;  // vdmPaperFreeSizeWidth as the devmode's changes show it
+        const char* page;
+    } cases[] = {
+        {"inches", "tab 1\ntype 2017 Custom Size\ntype 2689 8.00\nok\nok\n", "vdmPaperFreeSizeWidth: 9921 -> 9600",
+         "page-start 4602x6822 dots 600x600 dpi"},
+        // The dialog's Units... (2740) switched to millimetres (2182) before the width is typed.
+        {"millimetres", "tab 1\ntype 2017 Custom Size\nclick 2740\nclick 2182\nok\ntype 2689 127.0\nok\nok\n",
+         "vdmPaperFreeSizeWidth: 9921 -> 6000", "page-start 2802x6817 dots 600x600 dpi"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        // Each case on a printer of its own, as installed (the demo prints in inches).
+        if (!first) {
+            std::filesystem::remove_all(dir_ / "r");
+            ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
+        }
+        first = false;
+        ToolRun sheet = PlaySheet("--doc --preferences", c.script);
+        ASSERT_EQ(sheet.rc, 0) << sheet.err << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "dialog: page 1041 \"Custom Paper Size\"")) << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, c.width)) << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "preferences: stored as the printer's default devmode")) << sheet.out;
+
+        ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --name custom");
+        ASSERT_EQ(p.rc, 0) << p.err;
+        std::string job = ToolJobFile(p.out);
+        ASSERT_FALSE(job.empty()) << p.out;
+        ToolRun s = Run("vplxstream", "'" + job + "'");
+        ASSERT_EQ(s.rc, 0) << s.err;
+        EXPECT_TRUE(Has(s.out, "@PJL SET APLPAGESIZE = CUSTOM")) << s.out;
+        EXPECT_TRUE(Has(s.out, c.page)) << s.out;
+    }
 }

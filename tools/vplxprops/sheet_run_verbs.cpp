@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include "item_text.h"
@@ -248,6 +249,7 @@ struct Play {
     std::vector<int> answers;       // queued for the next message boxes
     bool optionsConfirmed = false;  // the one-time installed-options dialog was confirmed
     bool framed = false;            // the sheet's frame was told
+    std::set<int> dialogsTold;      // the dialogs over the sheet whose title was told
 };
 
 // The sheet's frame as the user sees it first: its title and its buttons, those greyed in
@@ -328,9 +330,23 @@ void WritePictures(HWND sheet, Play* p)
     if (currentIndex >= 0) SendMessageW(sheet, PSM_SETCURSEL, (WPARAM)currentIndex, 0);
 }
 
+// A dialog of the driver that a step opened over the sheet, as DIR/dialog-PAGE.png.
+void WriteDialogPicture(HWND dialog, Play* p)
+{
+    DriverContext* ctx = (DriverContext*)GetWindowLongPtrW(dialog, DWLP_USER);
+    std::string file = p->pngDir + "/dialog-" + std::to_string(ctx ? ctx->currentPageId : 0) + ".png";
+    if (PlatUiWriteWindowPng(dialog, file.c_str())) {
+        printf("picture: %s\n", file.c_str());
+        p->pictures++;
+    }
+}
+
+// One step on the sheet, or on a dialog of the driver open over it (a window that is no sheet:
+// its controls are the step's, its OK and Cancel close it).
 bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
 {
-    HWND page = (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    const bool dialog = !SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0);
+    HWND page = dialog ? sheet : (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
     auto control = [&](long id) -> HWND {
         HWND c = page ? GetDlgItem(page, (int)id) : NULL;
         return c ? c : GetDlgItem(sheet, (int)id);
@@ -374,11 +390,14 @@ bool RunStep(HWND sheet, const PropsStep& s, Play* p, std::string* why)
     case PROPS_STEP_OK:
     case PROPS_STEP_CANCEL:
     case PROPS_STEP_APPLY: {
-        if (s.kind != PROPS_STEP_APPLY && !p->pngDir.empty()) WritePictures(sheet, p);
+        if (s.kind != PROPS_STEP_APPLY && !p->pngDir.empty())
+            dialog ? WriteDialogPicture(sheet, p) : WritePictures(sheet, p);
         int id = s.kind == PROPS_STEP_OK ? IDOK : s.kind == PROPS_STEP_CANCEL ? IDCANCEL : 12321;
         HWND b = GetDlgItem(sheet, id);
         if (!b || !IsWindowEnabled(b))
-            return *why = "the sheet's button " + std::to_string(id) + " cannot be pressed", false;
+            return *why = std::string(dialog ? "the dialog's" : "the sheet's") + " button " + std::to_string(id) +
+                          " cannot be pressed",
+                   false;
         return PlatUiClickItem(sheet, id) ? true : (*why = "the button did not take the click", false);
     }
     default: break;
@@ -399,10 +418,18 @@ BOOL OnModal(void* context, HWND modal, UINT)
             p->optionsConfirmed = true;
             if (PlatUiClickItem(modal, IDOK)) return TRUE;
         }
-        p->error = "a dialog the script does not answer is open over the sheet";
-        return FALSE;
-    }
-    if (!p->framed) {
+        // Another dialog of the driver, opened by the step before: the steps that follow are its
+        // own, until one of them closes it.
+        if (!ctx || p->next >= p->steps->size() || (*p->steps)[p->next].kind == PROPS_STEP_TAB) {
+            p->error = "a dialog the script does not answer is open over the sheet";
+            return FALSE;
+        }
+        if (p->dialogsTold.insert(ctx->currentPageId).second) {
+            WCHAR title[300] = {0};
+            GetWindowTextW(modal, title, 300);
+            printf("dialog: page %d \"%s\"\n", (int)ctx->currentPageId, ToolVisible(ToolUtf8(title)).c_str());
+        }
+    } else if (!p->framed) {
         p->framed = true;
         TellFrame(modal);
     }
@@ -449,7 +476,9 @@ int SheetRunVerb(int argc, char** argv)
                 "usage: vplxprops sheet --printer NAME --doc|--device --script FILE [--png DIR] [--preferences] [--out FILE]\n"
                 "  plays the driver's document or device sheet by the script (one step a line: tab N, click ID,\n"
                 "  type ID TEXT, select ID N, set SETTING VALUE, answer BUTTON, show ID, state ID, ok, cancel,\n"
-                "  apply) and prints the result, the devmode's changes and the printer data and INI keys written\n");
+                "  apply) and prints the result, the devmode's changes and the printer data and INI keys written;\n"
+                "  the steps after one that opens a dialog of the driver over the sheet are that dialog's, until\n"
+                "  one closes it (ok, cancel)\n");
             return TOOL_EXIT_OK;
         }
         if (a == "--doc" || a == "--device") {

@@ -114,7 +114,9 @@ int Usage(FILE* to)
           "  the whole sheet played by the script FILE (the steps of page --script, one a line or\n"
           "  separated by ';', '#' starts a comment line, and tab N, set SETTING VALUE); prints the result, the\n"
           "  devmode's changes and the printer data and INI keys written; --png writes every page,\n"
-          "  shown in the sheet, as DIR/sheet-ID.png;\n"
+          "  shown in the sheet, as DIR/sheet-ID.png; a step that opens a dialog of the driver over\n"
+          "  the sheet hands the steps after it to that dialog until one closes it (ok, cancel), and\n"
+          "  --png writes the dialog as DIR/dialog-ID.png when it closes;\n"
           "  --preferences keeps an accepted document sheet as the printer's default devmode, --out FILE\n"
           "  writes its devmode to FILE\n",
           to);

@@ -194,7 +194,16 @@ INT32 ListPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT mess
 
 INT32 InputPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!control) return 0;
+    if (!control) {
+        // Opened on the custom paper in inches before any inch size was kept (a size of 0 is no
+        // paper): the inch copy starts from the size as it stands, so that the edits, and the
+        // devmode's public size derived from the copy, show the paper and not 0.
+        if (message == WM_INITDIALOG && PgSizeIsInchMode(ctx) &&
+            (!ItemGetStoredValueById(ctx, ITEM_vdmPaperINCHLength, NULL) ||
+             !ItemGetStoredValueById(ctx, ITEM_vdmPaperINCHWidth, NULL)))
+            PgSizeSyncInchSize(ctx);
+        return 0;
+    }
     if (IsOneOf(kInputEdits, control)) {
         if (!ModIsOwnCommand(control, message, wParam) || !IsEditNotification(message, wParam)) return 0;
         CtlRunCommand(ctx, page, control, wParam, lParam);

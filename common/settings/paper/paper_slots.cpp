@@ -255,11 +255,19 @@ INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot)
                            TRUE);
 }
 
+// The language section of the free-size count: the code of the display language, the same as
+// the entries' sections carry (the count and the entries of one language go together).
+static LPCWSTR FreeSizeLanguageSection(DriverContext* ctx)
+{
+    LPCWSTR code = TblGetLanguageCode(ctx);
+    return code && code[0] ? code : TEXT("us");
+}
+
 INT32 UsetGetModelFreeSizeCount(DriverContext* ctx)
 {
     LPCWSTR file = LocGetModelIniPath(ctx);
     if (!file || !file[0]) return 0;
-    return IniGetInt(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT
+    return IniGetInt(FreeSizeLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT
                ? FREE_SIZE_SLOT_COUNT
                : 0;
 }
@@ -270,32 +278,57 @@ BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count)
     LPCWSTR file = LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
     WCHAR text[16];
     StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), count);
-    return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
+    return file && file[0] && IniWriteString(FreeSizeLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
+}
+
+// Whether the user settings file holds a list of free sizes in the language of `section`: the
+// section has "FreeSizeCount" (the install writes it with the list, and every save of the list).
+static BOOL UserFreeSizeListWritten(DriverContext* ctx, LPCWSTR section)
+{
+    LPCWSTR file = LocGetUserIniPath(ctx);
+    WCHAR count[16];
+    return file && file[0] && section && IniGetString(section, TEXT("FreeSizeCount"), TEXT(""), count, 16, file) && count[0];
+}
+
+// The install writes the list in the language of the driver's help file only (the context's
+// language section). A display language of another code whose list the user settings file does
+// not hold while the install's language has one is shown the model's default sizes.
+static BOOL ListIsTheModelsInThisLanguage(DriverContext* ctx)
+{
+    LPCWSTR own = FreeSizeLanguageSection(ctx), installed = UsetGetLanguageSection(ctx);
+    return lstrcmpiW(own, installed) != 0 && !UserFreeSizeListWritten(ctx, own) && UserFreeSizeListWritten(ctx, installed);
+}
+
+// The slot := the model's default size of the slot (its section of the model INI, else A4 on
+// the bypass tray, portrait), named by the slot's resource text.
+static INT32 LoadSlotDefault(DriverContext* ctx, UINT16 slot, LPCWSTR modelIni)
+{
+    static const INT32 defaults[4] = {FREE_SIZE_DEFAULT_WIDTH, FREE_SIZE_DEFAULT_LENGTH, FREE_SIZE_DEFAULT_TRAY,
+                                      FREE_SIZE_DEFAULT_ORIENT};
+    FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
+    if (!s) return 0;
+    ResLoadString(ctx, (UINT)(STR_FREE_SIZE_NAME_FIRST + slot), s->name, FREE_SIZE_NAME_CHARS, FALSE);
+    WCHAR section[FREE_SIZE_SECTION_CHARS];
+    UsetFormatFreeSizeSection(section, slot, ctx);
+    INT32 v[4];
+    for (int i = 0; i < 4; i++) {
+        LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_wdmFreeSizeWidth + i));
+        v[i] = modelIni && modelIni[0] ? (INT32)IniGetInt(section, key ? key : g_FreeSizeKeys[i + 1], defaults[i], modelIni)
+                                       : defaults[i];
+    }
+    s->width = v[0];
+    s->length = v[1];
+    s->tray = (INT16)v[2];
+    s->orientation = (INT16)v[3];
+    return 1;
 }
 
 INT32 UsetLoadFreeSizeDefaults(DriverContext* ctx)
 {
     if (!ctx || !ctx->work) return 0;
-    static const INT32 defaults[4] = {FREE_SIZE_DEFAULT_WIDTH, FREE_SIZE_DEFAULT_LENGTH, FREE_SIZE_DEFAULT_TRAY,
-                                      FREE_SIZE_DEFAULT_ORIENT};
     LPCWSTR file = LocGetModelIniPath(ctx);
-    for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) {
-        FreeSizeSlot* s = UsetGetFreeSizeSlot(ctx, slot);
-        if (!s) return 0;
-        ResLoadString(ctx, (UINT)(STR_FREE_SIZE_NAME_FIRST + slot), s->name, FREE_SIZE_NAME_CHARS, FALSE);
-        WCHAR section[FREE_SIZE_SECTION_CHARS];
-        UsetFormatFreeSizeSection(section, slot, ctx);
-        INT32 v[4];
-        for (int i = 0; i < 4; i++) {
-            LPCWSTR key = ItemGetKeyName(ctx, (UINT16)(ITEM_wdmFreeSizeWidth + i));
-            v[i] = file && file[0] ? (INT32)IniGetInt(section, key ? key : g_FreeSizeKeys[i + 1], defaults[i], file)
-                                   : defaults[i];
-        }
-        s->width = v[0];
-        s->length = v[1];
-        s->tray = (INT16)v[2];
-        s->orientation = (INT16)v[3];
-    }
+    for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++)
+        if (!LoadSlotDefault(ctx, slot, file)) return 0;
     return 1;
 }
 
@@ -352,11 +385,17 @@ INT32 UsetLoadFreeSizeList(DriverContext* ctx)
 {
     if (!ctx || !ctx->work || !ctx->values) return 0;
     if (CtxGetChangeFlags(ctx) & CHANGE_FLAG_FREE_SIZE_LOADED) return 1;
+    // A display language whose list the user settings file never held, while the install's
+    // language has one: a slot the user has not saved in it yet is the model's default size, as
+    // it is in the install's language.
+    BOOL written = !ListIsTheModelsInThisLanguage(ctx);
+    LPCWSTR modelIni = written ? NULL : LocGetModelIniPath(ctx);
     // The loads go through the custom-size items; the history puts the settings back.
     if (!CtxPushDevmodeHistory(ctx)) return 0;
     for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) {
-        UsetLoadFreeSizeIndex(ctx, slot);
+        INT32 loaded = UsetLoadFreeSizeIndex(ctx, slot);
         UsetCopyFreeSizeItemsToSlot(ctx, slot);
+        if (!written && !loaded) LoadSlotDefault(ctx, slot, modelIni);
     }
     CtxPopDevmodeHistory(ctx, TRUE);
     for (UINT16 slot = 0; slot < FREE_SIZE_SLOT_COUNT; slot++) UsetCopySlotToFreeSizeNItems(ctx, slot);

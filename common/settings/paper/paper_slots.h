@@ -61,7 +61,11 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 
 // Loads the ten free sizes of the user settings file into slots 0-9 unless change flag
 // 0x4000000 says they are loaded; the settings are as before afterwards, except the per-slot
-// items, which take the slots' values. 1 when loaded or already loaded.
+// items, which take the slots' values. In a display language whose list the file has never
+// held (no "FreeSizeCount" in its language section) while the language the install wrote the
+// list in (the context's language section, the help file's) has one, a slot without an entry
+// takes the model's default size (as UsetLoadFreeSizeDefaults gives it). 1 when loaded or
+// already loaded.
 INT32 UsetLoadFreeSizeList(DriverContext* ctx);
 
 // Items 920-924 := the slot's section of the user settings file (keys of items 915-919), cleared
@@ -69,10 +73,10 @@ INT32 UsetLoadFreeSizeList(DriverContext* ctx);
 INT32 UsetLoadSrcFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 
-// "FreeSizeCount" of the model INI's language section when it is 10, else 0; the setter writes
-// the user settings file's count.
+// "FreeSizeCount" of the model INI's language section (the display language's) when it is 10,
+// else 0; the setter writes the user settings file's count in that section.
 INT32 UsetGetModelFreeSizeCount(DriverContext* ctx);
-BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count);  // no caller: kept for the interface
+BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count);
 
 // Slots 0-9 from the model INI's "FreeSize%d%s" sections: names from resource strings 109-118,
 // width 9921, length 14031, tray 4 and orientation 1 for what the model INI does not give. 1.

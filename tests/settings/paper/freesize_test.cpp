@@ -13,6 +13,7 @@
 #include "settings/base/storage_state.h"
 #include "session/ctx_open.h"
 #include "settings/resources/res_strings.h"
+#include "settings/items/item_language.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ protected:
     std::u16string ini_;
 };
 
-const char kTwoSlots[] = "[FreeSize0gm]\r\nVsuVersion=322\r\nwdmFreeSizeName=Receipt\r\nwdmFreeSizeWidth=3402\r\n"
+// A list the user's language holds (its count written), two of its entries saved.
+const char kTwoSlots[] = "[gm]\r\nFreeSizeCount=10\r\n"
+                         "[FreeSize0gm]\r\nVsuVersion=322\r\nwdmFreeSizeName=Receipt\r\nwdmFreeSizeWidth=3402\r\n"
                          "wdmFreeSizeLength=14031\r\nwdmFreeSizeTray=2\r\nwdmFreeSizeOrient=1\r\n"
                          "[FreeSize9gm]\r\nwdmFreeSizeName=Banner\r\nwdmFreeSizeWidth=9921\r\nwdmFreeSizeLength=150000\r\n"
                          "wdmFreeSizeTray=4\r\nwdmFreeSizeOrient=2\r\n"
@@ -332,7 +335,9 @@ TEST_F(FreeSizeTest, ModelDefaultsAndCounts)
 {
     std::u16string model = LocGetModelIniPath(ctx_);
     ASSERT_FALSE(model.empty());
-    std::string language = U8(UsetGetLanguageSection(ctx_));
+    // The model's count stands in the language section of its entries: the display language's.
+    std::string language = U8(TblGetLanguageCode(ctx_));
+    ASSERT_EQ(language, "gm");
     // Without free-size sections: ten A4 slots from tray 4, portrait, named by strings 109-118.
     WriteRootFile(model.c_str(), "[" + language + "]\r\nFreeSizeCount=9\r\n");
     EXPECT_EQ(UsetGetModelFreeSizeCount(ctx_), 0);
@@ -372,4 +377,56 @@ TEST_F(FreeSizeTest, ModelDefaultsAndCounts)
     EXPECT_EQ(Text(920), "Receipt");
     EXPECT_EQ(Get(921), 3402);
     EXPECT_EQ(Get(923), 2);
+}
+
+// The install writes the list of its own language only (the help file's, the context's language
+// section). In a display language whose list the user settings file never held (no
+// "FreeSizeCount" in its language section) while the install's language has one, a slot the user
+// has not saved is the model's default size ("Defaults of a slot that the model INI does not
+// describe: width 9921 and length 14031 ..., tray 4, orientation 1"; the model INI's own
+// "FreeSize%d%s" sections of that language otherwise); once the language has a list, and on a
+// printer without any list, a slot without a section is loaded as nothing ("nothing is loaded
+// when the section is missing").
+TEST_F(FreeSizeTest, ALanguageWithoutAListOfItsOwnShowsTheModelsSizes)
+{
+    std::u16string model = LocGetModelIniPath(ctx_);
+    ASSERT_FALSE(model.empty());
+    WriteRootFile(model.c_str(),
+                  "[gm]\r\nFreeSizeCount=10\r\n[FreeSize2gm]\r\nwdmFreeSizeWidth=5000\r\nwdmFreeSizeTray=2\r\n");
+    // The install's list, in the context's language section; its entries are not the German ones.
+    const std::string installed = "[" + U8(UsetGetLanguageSection(ctx_)) + "]\r\nFreeSizeCount=10\r\n[FreeSize2" +
+                                  U8(UsetGetLanguageSection(ctx_)) +
+                                  "]\r\nwdmFreeSizeWidth=7777\r\nwdmFreeSizeLength=8888\r\n";
+    const char kSaved5[] = "[FreeSize5gm]\r\nwdmFreeSizeName=Strip\r\nwdmFreeSizeWidth=4800\r\nwdmFreeSizeLength=12000\r\n"
+                           "wdmFreeSizeTray=3\r\nwdmFreeSizeOrient=2\r\n";
+    const struct Case {
+        const char* what;
+        std::string userIni;
+        INT32 width2, tray2;                    // slot 2: the model gives it a width and a tray
+        INT32 width5, length5, tray5, orient5;  // slot 5: the model gives it nothing
+        const char* name5;
+    } cases[] = {
+        {"no list in any language", "", 0, 0, 0, 0, 0, 0, "Free Size 5"},
+        {"only the install's language has a list", installed, 5000, 2, 9921, 14031, 4, 1, "Free Size 5"},
+        {"one size saved, no list", installed + kSaved5, 5000, 2, 4800, 12000, 3, 2, "Strip"},
+        {"the list written", installed + "[gm]\r\nFreeSizeCount=10\r\n" + kSaved5, 0, 0, 4800, 12000, 3, 2, "Strip"},
+    };
+    ASSERT_NE(U8(UsetGetLanguageSection(ctx_)), "gm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteIni(c.userIni);
+        CtxClearChangeFlags(ctx_, 0x4000000);
+        ASSERT_EQ(UsetLoadFreeSizeList(ctx_), 1);
+        EXPECT_EQ(Slot(2).width, c.width2);
+        EXPECT_EQ(Slot(2).length, c.width2 ? 14031 : 0);
+        EXPECT_EQ(Slot(2).tray, c.tray2);
+        EXPECT_EQ(Slot(5).width, c.width5);
+        EXPECT_EQ(Slot(5).length, c.length5);
+        EXPECT_EQ(Slot(5).tray, c.tray5);
+        EXPECT_EQ(Slot(5).orientation, c.orient5);
+        EXPECT_EQ(U8(Slot(5).name), c.name5);
+        // The per-slot items follow the slots.
+        EXPECT_EQ(Get(1118 + 4 * 5), c.width5);
+        EXPECT_EQ(Get(1120 + 4 * 2), c.tray2);
+    }
 }
