@@ -38,8 +38,7 @@ const INT32 kCutAfterOldDataDir = 4;
 void SetClientValue(HANDLE printer, bool present, DWORD type, const std::string& bytes)
 {
     WCHAR name[] = LOC_DIRECTORY_CLIENT_VALUE;
-    if (present)
-        Check(SetPrinterDataW(printer, name, type, (LPBYTE)bytes.data(), (DWORD)bytes.size()) == ERROR_SUCCESS);
+    if (present) Check(SetPrinterDataW(printer, name, type, (LPBYTE)bytes.data(), (DWORD)bytes.size()) == ERROR_SUCCESS);
     else DeletePrinterDataW(printer, name);
 }
 

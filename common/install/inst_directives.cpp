@@ -276,8 +276,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     if (empty && !(reapply && terminal && IniGetInt(section, IniGetBatchInstallDoneKey(), 0, ini) != 0)) return 0;
 
     WCHAR bundle[MAX_PATH];
-    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx)
-                                     : InstBatchGetDefaultVsu(bundle, ctx);
+    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx) : InstBatchGetDefaultVsu(bundle, ctx);
     if (!found) {
         InstCopyJobMergeKeys(ctx, 4, NULL);
         return 0;
