@@ -46,12 +46,19 @@ const UINT16 kSource[] = {ITEM_wdmSrcFreeSizeName, ITEM_wdmSrcFreeSizeWidth, ITE
                           ITEM_wdmSrcFreeSizeTray, ITEM_wdmSrcFreeSizeOrient};
 // The watermark items a watermark section carries.
 const std::set<UINT16> kStampItems = {
-    ITEM_vdmWmKind,     ITEM_vdmWmID,        ITEM_wdmWmChar,      ITEM_wdmWmImage,      ITEM_wdmWmCharName,
-    ITEM_wdmWmImageName, ITEM_wdmWmFont,     ITEM_wdmWmOpaque,    ITEM_wdmWmUnit,       ITEM_wdmWmDensity,
-    ITEM_wdmWmEffect,   ITEM_wdmWmPosi,      ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,       ITEM_wdmWmStartPage,
-    ITEM_wdmWmEndPage,  ITEM_wdmWmAngle,     ITEM_wdmWmFontName,  ITEM_wdmWmFontPoint,  ITEM_wdmWmColor,
-    ITEM_wdmWmColorR,   ITEM_wdmWmColorG,    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle,  ITEM_wdmWmFontScale,
-    ITEM_wdmWMFuncSelectOrder,
+    ITEM_vdmWmKind,      ITEM_vdmWmID,
+    ITEM_wdmWmChar,      ITEM_wdmWmImage,
+    ITEM_wdmWmCharName,  ITEM_wdmWmImageName,
+    ITEM_wdmWmFont,      ITEM_wdmWmOpaque,
+    ITEM_wdmWmUnit,      ITEM_wdmWmDensity,
+    ITEM_wdmWmEffect,    ITEM_wdmWmPosi,
+    ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,
+    ITEM_wdmWmStartPage, ITEM_wdmWmEndPage,
+    ITEM_wdmWmAngle,     ITEM_wdmWmFontName,
+    ITEM_wdmWmFontPoint, ITEM_wdmWmColor,
+    ITEM_wdmWmColorR,    ITEM_wdmWmColorG,
+    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle,
+    ITEM_wdmWmFontScale, ITEM_wdmWMFuncSelectOrder,
 };
 
 std::u16string Text(DriverContext* ctx, UINT16 id)
@@ -98,7 +105,7 @@ void CheckEntryLoad(DriverContext* ctx, const UINT16* entry, UINT16 slot, int cl
         Check(loaded == 0);
         reached.clear();
     }
-    CheckOnlyChanged(before, ItemBytes(ctx), reached, what);
+    CheckOnlyChanged(before, ctx, reached, what);
     if (loaded == 0 && slot < kSlotRows) {
         Check(Text(ctx, entry[0]).empty());
         for (int i = 1; i < 5; i++) Check(Get(ctx, entry[i]) == (i < cleared ? 0 : kept[i]));
@@ -148,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INT32 loaded = UsetLoadStampFromModelIni(ctx, stamp);
     Check(loaded == 0 || loaded == 1);
     Check(name == (const char16_t*)LocGetPrinterName(ctx));
-    if (!Mentions(parts[1], "VsuVersion")) CheckOnlyChanged(before, ItemBytes(ctx), kStampItems, "the model's watermark load");
+    if (!Mentions(parts[1], "VsuVersion")) CheckOnlyChanged(before, ctx, kStampItems, "the model's watermark load");
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }
