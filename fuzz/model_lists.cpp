@@ -9,7 +9,7 @@
 //   2. the model INI;
 //   3. the user settings file.
 // Whatever they hold: each load answers 0 or 1 and reaches only the settings it carries (the
-// five items of its entry; the watermark items, unless the file names a version to step the
+// five items of its entry; the watermark items; unless the model INI names a version to step the
 // settings up from); a load that read nothing leaves its entry cleared, the model's tray and
 // orientation kept; no slot, no change; the printer's name is back after the watermark load;
 // the save leaves the settings as they were; every text setting stays ended inside its size.
@@ -90,9 +90,10 @@ bool Mentions(std::string file, std::string word)
 
 // One entry loaded: an answer of 0 or 1, only the entry's five items reached; a load that read
 // nothing leaves the name empty and the items `cleared` counts zero, the others as they were;
-// a slot that does not exist changes nothing.
+// a slot that does not exist changes nothing. A file that names a version may have the
+// settings stepped up from it first (`versioned`): then only the answer is known.
 void CheckEntryLoad(DriverContext* ctx, const UINT16* entry, UINT16 slot, int cleared, INT32 (*load)(DriverContext*, UINT16),
-                    const char* what)
+                    bool versioned, const char* what)
 {
     SetStale(ctx, entry);
     LONG_PTR kept[5];
@@ -105,6 +106,7 @@ void CheckEntryLoad(DriverContext* ctx, const UINT16* entry, UINT16 slot, int cl
         Check(loaded == 0);
         reached.clear();
     }
+    if (versioned && slot < kSlotRows) return;
     CheckOnlyChanged(before, ctx, reached, what);
     if (loaded == 0 && slot < kSlotRows) {
         Check(Text(ctx, entry[0]).empty());
@@ -132,9 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::WriteFileBytes((LPCWSTR)userIni.c_str(), parts[2].data(), parts[2].size());
 
     // The model's free size: name, width and length cleared first, tray and orientation kept.
-    CheckEntryLoad(ctx, kEdit, slot, 3, UsetLoadModelFreeSizeIndex, "the model's free-size load");
+    bool versioned = Mentions(parts[1], "VsuVersion");
+    CheckEntryLoad(ctx, kEdit, slot, 3, UsetLoadModelFreeSizeIndex, versioned, "the model's free-size load");
     // The user's free size into the source-paper entry: all five cleared first.
-    CheckEntryLoad(ctx, kSource, slot, 5, UsetLoadSrcFreeSizeIndex, "the source free-size load");
+    // (The user's section has no header: no version is read from it.)
+    CheckEntryLoad(ctx, kSource, slot, 5, UsetLoadSrcFreeSizeIndex, false, "the source free-size load");
 
     // A plain save with the paper one of the free sizes completes its copy with that slot's
     // source entry and puts the settings back afterwards.
@@ -155,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INT32 loaded = UsetLoadStampFromModelIni(ctx, stamp);
     Check(loaded == 0 || loaded == 1);
     Check(name == (const char16_t*)LocGetPrinterName(ctx));
-    if (!Mentions(parts[1], "VsuVersion")) CheckOnlyChanged(before, ctx, kStampItems, "the model's watermark load");
+    if (!versioned) CheckOnlyChanged(before, ctx, kStampItems, "the model's watermark load");
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

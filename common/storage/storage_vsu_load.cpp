@@ -459,7 +459,8 @@ static BOOL SealsSection(UINT32 flags)
 // hands the settings new copies), so the pointers of the settings alone would not come back.
 static BYTE* KeepSettings(DriverContext* ctx, UINT size)
 {
-    BYTE* copy = (BYTE*)UtilAllocZero(size > VB_BLOCK_SIZE ? size : VB_BLOCK_SIZE);
+    UINT whole = VB_BLOCK_SIZE;
+    BYTE* copy = (BYTE*)UtilAllocZero(size > whole ? size : whole);
     if (!copy) return NULL;
     CopyMemory(copy, ctx->values, size);
     CtxDuplicateBlockLists((SettingsValueBlock*)copy);
