@@ -2,10 +2,11 @@
 // may edit it) and of the user's custom sizes as a setting-file save completes its copy: a
 // free-size section of the model INI read into the custom-size entry being edited, a free-size
 // section of the user settings file read into the source-paper entry (directly, and by a plain
-// save while the paper is that custom size), and a watermark section of the model INI read
-// into the watermark settings. The input has three parts (fuzz/model_printer.h's separator):
+// or preset save while the paper is that custom size), and a watermark section of the model INI
+// read into the watermark settings. The input has three parts (fuzz/model_printer.h's separator):
 //   1. a byte of the custom-size slot (0-13: 12 and 13 are no slot), a signed byte of the
-//      watermark entry, a byte whose bit 0 makes the plain save (slow: it writes a whole file);
+//      watermark entry, a byte of the save: 1 a preset save, 2 a plain save (both slow: they
+//      write a whole file), any other value none;
 //   2. the model INI;
 //   3. the user settings file.
 // Whatever they hold: each load answers 0 or 1 and reaches only the settings it carries (the
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::Bytes how(parts[0]);
     UINT16 slot = (UINT16)(how.Take(1) % (kSlotRows + 2));
     INT32 stamp = (INT8)how.Take(1);
-    bool save = how.Take(1) & 1;
+    UINT32 save = how.Take(1);
     fuzzprinter::WriteFileBytes((LPCWSTR)modelIni.c_str(), parts[1].data(), parts[1].size());
     fuzzprinter::WriteFileBytes((LPCWSTR)userIni.c_str(), parts[2].data(), parts[2].size());
 
@@ -140,13 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // (The user's section has no header: no version is read from it.)
     CheckEntryLoad(ctx, kSource, slot, 5, UsetLoadSrcFreeSizeIndex, false, "the source free-size load");
 
-    // A plain save with the paper one of the free sizes completes its copy with that slot's
-    // source entry and puts the settings back afterwards.
-    if (save && slot < FREE_SIZE_SLOT_COUNT &&
+    // A plain or preset save with the paper one of the free sizes completes its copy with that
+    // slot's source entry and puts the settings back afterwards.
+    if ((save == 1 || save == 2) && slot < FREE_SIZE_SLOT_COUNT &&
         ItemSetStoredValueById(ctx, ITEM_dmPaperSize, PAPER_FREE_SIZE_FIRST + slot, NULL) &&
         ItemGetInputCustomPaperIndex(ctx) == slot) {
         fuzzprinter::SavedSettings before(ctx);
-        INT32 saved = VsuSaveFile(printer, kSaved, 0, ctx);
+        INT32 saved = VsuSaveFile(printer, kSaved, save == 1 ? VSU_PRESET : 0, ctx);
         Check(saved == 0 || saved == 1);
         Check(fuzzprinter::SavedSettings(ctx) == before);
         fuzzprinter::RemoveFile(kSaved);
