@@ -7,8 +7,9 @@
 // file; 3. the files C:\fuzz\files\a.vsd and C:\a.vsd, which the lists may name. Whatever the
 // files hold, the comparison answers 1 with a kind of 0 to 2 (the printer has no "AdminChange"):
 // 1 when the user's copy has no stamp, 0 when it has one and the common file none (and no first
-// installation stamp newer than the user's); the copies and the moved entries' files are written
-// inside the user's folder only, and the correction answers 0, 1 or 3.
+// installation stamp newer than the user's); the copies are all made (a listed file that is
+// there is copied; an entry that names no file by a full path is passed over), they and the moved
+// entries' files are written inside the user's folder only, and the correction answers 0, 1 or 3.
 #include "model_printer.h"
 #include <vplxplat.h>
 #include <filesystem>

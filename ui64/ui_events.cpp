@@ -160,6 +160,7 @@ BOOL OnAddConnection(LPWSTR name)
     HANDLE token = UiRevertToSelf();
     HANDLE h = OpenWithRights(name, kAddConnectionRights);
     BOOL result = FALSE;
+    DWORD why = ERROR_SUCCESS;
     if (h) {
         UiQueue q = {};
         if (UiQueueBegin(h, &q)) {
@@ -170,12 +171,22 @@ BOOL OnAddConnection(LPWSTR name)
             if (result) result = InstSyncUserVsuVersion(h, 1, q.pi2, q.di3) != 0;
             // The common lists into the user's own file; its answer 1 is a failure.
             if (result && InstCorrectConnectionIni(h, q.pi2, q.di3) == 1) result = FALSE;
-            if (!CleanMirrorEntries(&q, INST_CSR_ADD_CONNECTION)) result = FALSE;
+            // Why the event failed, kept over the clean-up that follows.
+            why = result ? ERROR_SUCCESS : GetLastError();
+            if (!CleanMirrorEntries(&q, INST_CSR_ADD_CONNECTION) && result) {
+                result = FALSE;
+                why = GetLastError();
+            }
+        } else {
+            why = GetLastError();
         }
         UiQueueEnd(&q);
         ClosePrinter(h);
+    } else {
+        why = GetLastError();
     }
     UiImpersonateClient(token);
+    if (!result) SetLastError(why != ERROR_SUCCESS ? why : ERROR_CAN_NOT_COMPLETE);
     return result;
 }
 

@@ -41,11 +41,13 @@ static const ListCopy kLists[] = {
     {TEXT("QualityCount"), TEXT("QualityList"), {NULL, NULL, NULL}, {TEXT("Name"), NULL}},
 };
 
-static void CopyList(const ListCopy* l, LPCWSTR section, LPCWSTR commonPath, LPCWSTR userPath, LPCWSTR userDir)
+// FALSE at the first copy or key that could not be written (the reason in the last error); an
+// entry names its private copy only once the copy holds its file's sections.
+static BOOL CopyList(const ListCopy* l, LPCWSTR section, LPCWSTR commonPath, LPCWSTR userPath, LPCWSTR userDir)
 {
     WCHAR count[VALUE_CHARS], key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH], value[VALUE_CHARS];
     IniGetString(section, l->countKey, TEXT(""), count, VALUE_CHARS, commonPath);
-    IniWriteString(section, l->countKey, count, userPath);
+    if (!IniWriteString(section, l->countKey, count, userPath)) return FALSE;
     LONG parsed = UtilParseLong(count);
     UINT n = parsed > 0 ? (UINT)parsed : 0;
     for (UINT i = 0; i < n && i < INST_LIST_ENTRIES_MAX; i++) {
@@ -53,28 +55,30 @@ static void CopyList(const ListCopy* l, LPCWSTR section, LPCWSTR commonPath, LPC
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, commonPath) || !entry[0]) continue;
         LPCWSTR name = InstPlainFileName(entry);
         if (!name || !InstJoinPath(target, userDir, name)) continue;
-        IniWriteString(section, key, target, userPath);
         for (UINT s = 0; s < 3; s++) {
             if (s > 0 && !l->sections[s]) break;
             LPCWSTR sec = l->sections[s] ? l->sections[s] : section;
-            InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS);
+            if (!InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS)) return FALSE;
         }
+        if (!IniWriteString(section, key, target, userPath)) return FALSE;
         for (LPCWSTR suffix : l->sideKeys) {
             if (!suffix) continue;
             StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%u%s"), l->entryKey, i, suffix);
-            if (IniGetString(section, key, TEXT(""), value, VALUE_CHARS, commonPath) && value[0])
-                IniWriteString(section, key, value, userPath);
+            if (IniGetString(section, key, TEXT(""), value, VALUE_CHARS, commonPath) && value[0] &&
+                !IniWriteString(section, key, value, userPath))
+                return FALSE;
         }
     }
+    return TRUE;
 }
 
-// Copies a key of the section from the common into the per-user file; FALSE when it is empty.
-static BOOL CopyBundleKey(LPCWSTR section, LPCWSTR key, LPCWSTR commonPath, LPCWSTR userPath, LPWSTR value)
+// Copies a key of the section from the common into the per-user file: 1 copied, 0 empty (nothing
+// to copy), -1 when it could not be written (the reason in the last error).
+static INT32 CopyBundleKey(LPCWSTR section, LPCWSTR key, LPCWSTR commonPath, LPCWSTR userPath, LPWSTR value)
 {
     IniGetString(section, key, TEXT(""), value, MAX_PATH, commonPath);
-    if (!value[0]) return FALSE;
-    IniWriteString(section, key, value, userPath);
-    return TRUE;
+    if (!value[0]) return 0;
+    return IniWriteString(section, key, value, userPath) ? 1 : -1;
 }
 
 INT32 InstCorrectConnectionIni(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
@@ -90,8 +94,15 @@ INT32 InstCorrectConnectionIni(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INF
     lstrcpynW(userDir, userPath, (int)dir);  // without its last backslash
     if (!InstTakeMutex()) return 1;
     DriverContext* ctx = NULL;
-    if (CopyBundleKey(section, TEXT("DefaultVsu"), commonPath, userPath, bundle) &&
-        CopyBundleKey(section, TEXT("BatchInstVsu"), commonPath, userPath, batch) &&
+    // With something to copy, the per-user directory (in the user's profile folder) is made for
+    // the user's own file.
+    INT32 r = 0;
+    IniGetString(section, TEXT("DefaultVsu"), TEXT(""), bundle, MAX_PATH, commonPath);
+    if (bundle[0] && !PathCreateDir(userDir)) r = 1;
+    INT32 keys = r ? -1 : CopyBundleKey(section, TEXT("DefaultVsu"), commonPath, userPath, bundle);
+    if (keys > 0) keys = CopyBundleKey(section, TEXT("BatchInstVsu"), commonPath, userPath, batch);
+    if (keys < 0) r = 1;
+    if (keys > 0 &&
         (ctx = CtxOpenWithFlags(printer, printer, NULL, OPEN_FLAGS_COPY, CTX_KIND_UI, info, driverInfo)) != NULL) {
         LPCWSTR language = UsetGetLanguageSection(ctx);
         if (language && language[0]) {
@@ -100,11 +111,19 @@ INT32 InstCorrectConnectionIni(HANDLE printer, PRINTER_INFO_2W* info, DRIVER_INF
             BundleImportStamps(batch, language, ctx);
         }
         PrnDataSaveItems(printer, ctx, STORAGE_CLASS_JOB, 0);
-        CreateDirectoryW(userDir, NULL);
-        for (const ListCopy& l : kLists) CopyList(&l, section, commonPath, userPath, userDir);
+        for (const ListCopy& l : kLists)
+            if (!CopyList(&l, section, commonPath, userPath, userDir)) {
+                r = 1;
+                break;
+            }
     }
+    DWORD why = GetLastError();
     // The copies that could not reach the disk as the mutex went: the correction comes back.
-    INT32 r = InstReleaseMutex() ? 0 : 1;
+    if (!InstReleaseMutex()) {
+        r = 1;
+        why = GetLastError();
+    }
     if (ctx) CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    if (r) SetLastError(why);  // why a copy or a key could not be written
     return r;
 }

@@ -52,8 +52,8 @@ INT32 InstTsCorrectionState(HANDLE printer, PRINTER_INFO_2W* info)
 }
 
 // Moves the entries of one list of the per-user file that live in the common folder into the
-// per-user directory, with copies of their files' sections; 0, or 3 when an entry or its name is
-// missing.
+// per-user directory, with copies of their files' sections; 0, 1 when a copy or an entry could
+// not be written (the reason in the last error), or 3 when an entry or its name is missing.
 static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, const LPCWSTR* sections, UINT sectionCount,
                            LPCWSTR userPath, LPCWSTR commonPath)
 {
@@ -76,11 +76,12 @@ static INT32 PrivatiseList(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, c
             if (userFolder + (UINT)lstrlenW(entry + folder) >= MAX_PATH) return 3;
             lstrcpynW(target, userPath, (int)userFolder + 1);
             lstrcpyW(target + userFolder, entry + folder);
-            IniWriteString(section, key, target, userPath);
+            // The entry names its private copy once the copy holds its sections.
             for (UINT s = 0; s < sectionCount; s++) {
                 LPCWSTR sec = sections[s] ? sections[s] : section;
-                InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS);
+                if (!InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS)) return 1;
             }
+            if (!IniWriteString(section, key, target, userPath)) return 1;
         }
         StringCchPrintfW(key, ARRAYSIZE(key), TEXT("%s%uName"), listKey, i);
         if (!IniGetString(section, key, TEXT(""), name, MAX_PATH, userPath) || !name[0]) return 3;
@@ -97,9 +98,9 @@ INT32 InstTsCorrectIni(HANDLE printer, PRINTER_INFO_2W* info)
     // NULL stands for the printer's own section.
     static const LPCWSTR presetSections[] = {NULL, TEXT("condition"), TEXT("disable")};
     static const LPCWSTR qualitySections[] = {NULL};
-    if (PrivatiseList(section, TEXT("Count"), TEXT("PresetList"), presetSections, 3, userPath, commonPath)) return 3;
-    if (PrivatiseList(section, TEXT("QualityCount"), TEXT("QualityList"), qualitySections, 1, userPath, commonPath))
-        return 3;
+    INT32 r = PrivatiseList(section, TEXT("Count"), TEXT("PresetList"), presetSections, 3, userPath, commonPath);
+    if (!r) r = PrivatiseList(section, TEXT("QualityCount"), TEXT("QualityList"), qualitySections, 1, userPath, commonPath);
+    if (r) return r;
     const InstUpgradeWork* work = InstGetUpgradeWork();
     if (!work->setUserJobFolders || !work->setUserJobFolders(printer, info)) return 3;
     // A marker the disk refused: the correction is not recorded and the check stops (it comes back).

@@ -11,8 +11,9 @@ INT32 InstTsCorrectionState(HANDLE printer, struct _PRINTER_INFO_2W* info);
 // Gives the user private copies of the preset and quality files its lists share with the common
 // file (the sections P, "condition" and "disable" of a preset file, P of a quality file), points
 // the job folders at the per-user directory and writes "TSIniCorrectDone" = "1". The caller holds
-// the named mutex. 0 done, 1 failure (a path, or the marker could not be written), 3 stopped (an entry or its name missing, or the job
-// folders could not be set).
+// the named mutex. 0 done, 1 failure (a path, or a copy, a moved entry or the marker could not be
+// written: no marker then), 3 stopped (an entry or its name missing, or the job folders could not
+// be set).
 INT32 InstTsCorrectIni(HANDLE printer, struct _PRINTER_INFO_2W* info);
 // A local printer whose "VPLXPrinterName" is missing or differs from its name (any case) and that
 // has no "ClientName": under the named mutex its sections are carried to the new name, the

@@ -158,25 +158,40 @@ static BOOL ReplaceWhole(LPCWSTR file, const BYTE* bytes, DWORD size)
         ok = CloseHandle(h) && ok;
     }
     if (ok) ok = MoveFileExW(temp, file, MOVEFILE_REPLACE_EXISTING);
-    if (!ok) DeleteFileW(temp);
+    if (!ok) {
+        // The reason the disk gave survives the removal of the temporary file.
+        DWORD why = GetLastError();
+        DeleteFileW(temp);
+        SetLastError(why);
+    }
     return ok;
 }
 
-INT32 InstStripCsrSections(LPCWSTR file)
+// What became of one file's strip.
+enum { STRIP_UNREADABLE = 0, STRIP_DONE = 1, STRIP_REFUSED = 2 };
+
+// Strips one file: STRIP_DONE when it was read (and rewritten when needed), STRIP_UNREADABLE when
+// it cannot be read, STRIP_REFUSED when its rewrite did not reach the disk (the reason in the last
+// error; the file keeps its old bytes).
+static INT32 StripFile(LPCWSTR file)
 {
-    if (!file || !file[0]) return 0;
+    if (!file || !file[0]) return STRIP_UNREADABLE;
     // Pending profile writes of this process reach the file before it is read.
     IniFlush(file);
     DWORD size = 0;
     BYTE* bytes = ReadWhole(file, &size);
-    if (!bytes) return 0;
+    if (!bytes) return STRIP_UNREADABLE;
     BOOL dropped = FALSE;
     DWORD kept = StripBytes(bytes, size, &dropped);
-    INT32 r = 1;
-    if (dropped && !ReplaceWhole(file, bytes, kept)) r = 0;
+    INT32 r = STRIP_DONE;
+    if (dropped && !ReplaceWhole(file, bytes, kept)) r = STRIP_REFUSED;
+    DWORD why = GetLastError();
     UtilFreeGlobal(bytes);
+    SetLastError(why);
     return r;
 }
+
+INT32 InstStripCsrSections(LPCWSTR file) { return StripFile(file) == STRIP_DONE ? 1 : 0; }
 
 // ---- the files -------------------------------------------------------------------------------------------------
 
@@ -210,7 +225,11 @@ INT32 InstCsrCleanIniFiles(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode
     WCHAR path[MAX_PATH], pattern[MAX_PATH], found[MAX_PATH];
     UINT folderLen;
     if (!UserIniOfMode(printer, info, fileMode, path, &folderLen)) return 1;
-    if (!InstStripCsrSections(path)) return 0;
+    // A rewrite the disk refused fails the clean-up (its caller stops and comes back); a file
+    // that cannot be read only stops it, without the marker.
+    INT32 stripped = StripFile(path);
+    if (stripped == STRIP_REFUSED) return 1;
+    if (stripped != STRIP_DONE) return 0;
     // The setting files beside it: the first four characters of its name, anything, ".vsr".
     if (folderLen + 4 + 6 >= MAX_PATH) return 1;
     lstrcpynW(pattern, path, (int)folderLen + 1);
@@ -229,13 +248,18 @@ INT32 InstCsrCleanIniFiles(HANDLE printer, PRINTER_INFO_2W* info, INT32 fileMode
         }
         lstrcpynW(found, path, (int)folderLen + 1);
         lstrcpyW(found + folderLen, fd.cFileName);
-        if (!InstStripCsrSections(found)) {
+        stripped = StripFile(found);
+        if (stripped != STRIP_DONE) {
             all = FALSE;
             break;
         }
     } while (FindNextFileW(find, &fd));
+    DWORD why = GetLastError();
     FindClose(find);
-    if (all) IniWriteString(kMarkerSection, kMarkerKey, marker ? TEXT("1") : NULL, path);
+    SetLastError(why);
+    if (stripped == STRIP_REFUSED) return 1;
+    // The marker goes on the disk after every file it stands for, or the clean-up fails.
+    if (all && !IniWriteString(kMarkerSection, kMarkerKey, marker ? TEXT("1") : NULL, path)) return 1;
     return 0;
 }
 

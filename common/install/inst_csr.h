@@ -50,7 +50,9 @@ INT32 InstCsrMarkerState(HANDLE printer, struct _PRINTER_INFO_2W* info, INT32 fi
 // Strips the user settings file of the mode, then every "*.vsr" setting file of its folder whose
 // name begins with the same four characters; when all of them (at least one setting file) were
 // stripped, writes "CSRIniCorrectDone" = "1" into "COMMON" (with the marker flag) or deletes that
-// key (without it). 1 when the path cannot be built, else 0.
+// key (without it). 1 when the path cannot be built, or when a rewrite or the marker did not reach
+// the disk (the reason in the last error; no marker is written then, so the clean-up comes back),
+// else 0 (also when a file could not be read: the clean-up stops without the marker).
 INT32 InstCsrCleanIniFiles(HANDLE printer, struct _PRINTER_INFO_2W* info, INT32 fileMode, BOOL marker);
 // Deletes, one at a time and enumerating again from the first after each delete, the values of
 // the key whose names (as ANSI) begin with "\\CSR|". 1 when the key was opened and queried.

@@ -35,11 +35,11 @@ static BOOL HasSection(LPCWSTR file, LPCWSTR section)
 }
 
 // The entries of one list in the per-user file that live in the LocalLow folder move into the
-// per-user directory, their files' sections copied; FALSE when a copy failed.
+// per-user directory, their files' sections copied; FALSE at the first copy or entry that could not
+// be written (the reason in the last error).
 static BOOL MoveListEntries(LPCWSTR section, LPCWSTR countKey, LPCWSTR entryKey, const LPCWSTR* sections, UINT sectionCount,
                             LPCWSTR lowIni, LPCWSTR lowFolder, LPCWSTR userPath, LPCWSTR userDir)
 {
-    BOOL ok = TRUE;
     LONG parsed = (LONG)IniGetInt(section, countKey, 0, lowIni);
     UINT count = parsed > 0 ? (UINT)parsed : 0;
     WCHAR key[KEY_CHARS], entry[MAX_PATH], target[MAX_PATH];
@@ -48,40 +48,43 @@ static BOOL MoveListEntries(LPCWSTR section, LPCWSTR countKey, LPCWSTR entryKey,
         if (!IniGetString(section, key, TEXT(""), entry, MAX_PATH, userPath) || !InstIsInFolder(entry, lowFolder)) continue;
         LPCWSTR name = InstPlainFileName(entry);
         if (!name || !InstJoinPath(target, userDir, name)) continue;
-        IniWriteString(section, key, target, userPath);
+        // The entry names its new file once the file holds its sections.
         for (UINT s = 0; s < sectionCount; s++) {
             LPCWSTR sec = sections[s] ? sections[s] : section;
-            ok = InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS) && ok;
+            if (!InstCopyIniSection(entry, sec, target, sec, INST_LIST_SECTION_CHARS)) return FALSE;
         }
+        if (!IniWriteString(section, key, target, userPath)) return FALSE;
     }
-    return ok;
+    return TRUE;
 }
 
-// The job-merge and preview folders that pointed into the LocalLow folder.
-static void MoveJobFolders(LPCWSTR section, LPCWSTR lowFolder, LPCWSTR userPath, LPCWSTR userDir)
+// The job-merge and preview folders that pointed into the LocalLow folder; FALSE at the first one
+// that could not be written.
+static BOOL MoveJobFolders(LPCWSTR section, LPCWSTR lowFolder, LPCWSTR userPath, LPCWSTR userDir)
 {
     static const LPCWSTR kKeys[] = {TEXT("DrvDefJobMergePath"), TEXT("DrvDefPreviewPath")};
     WCHAR value[MAX_PATH], target[MAX_PATH];
     for (LPCWSTR key : kKeys) {
         if (!IniGetString(section, key, TEXT(""), value, MAX_PATH, userPath) || !InstIsInFolder(value, lowFolder)) continue;
         LPCWSTR last = InstPlainFileName(value);
-        if (last && InstJoinPath(target, userDir, last)) IniWriteString(section, key, target, userPath);
+        if (last && InstJoinPath(target, userDir, last) && !IniWriteString(section, key, target, userPath)) return FALSE;
     }
+    return TRUE;
 }
 
-// The numbered sections "<prefix>%d<language>" for the count key of the language section.
+// The numbered sections "<prefix>%d<language>" for the count key of the language section; FALSE at
+// the first that could not be copied.
 static BOOL CopyNumberedSections(LPCWSTR language, LPCWSTR prefix, LPCWSTR countKey, LPCWSTR lowIni, LPCWSTR userPath)
 {
-    BOOL ok = TRUE;
     LONG parsed = (LONG)IniGetInt(language, countKey, 0, lowIni);
     UINT count = parsed > 0 ? (UINT)parsed : 0;
     WCHAR name[SECTION_CHARS];
     for (UINT i = 0; i < count && i < INST_LIST_ENTRIES_MAX; i++) {
         if ((UINT)lstrlenW(prefix) + 12 + (UINT)lstrlenW(language) >= SECTION_CHARS) return FALSE;
         StringCchPrintfW(name, ARRAYSIZE(name), TEXT("%s%u%s"), prefix, i, language);
-        ok = InstCopyIniSection(lowIni, name, userPath, name, INST_LIST_SECTION_CHARS) && ok;
+        if (!InstCopyIniSection(lowIni, name, userPath, name, INST_LIST_SECTION_CHARS)) return FALSE;
     }
-    return ok;
+    return TRUE;
 }
 
 // TRUE when the entry holds "%sysdir%" (any case).
@@ -95,11 +98,12 @@ static BOOL NamesSystemFolder(LPCWSTR entry)
 }
 
 // The files of the bundle's lists that live in the system folder ("%sysdir%" entries): copied
-// from the LocalLow folder into the per-user directory, replacing older copies.
-static void CopyBundleSystemFiles(LPCWSTR section, LPCWSTR language, LPCWSTR userPath, LPCWSTR lowFolder, LPCWSTR userDir)
+// from the LocalLow folder into the per-user directory, replacing older copies; FALSE at the first
+// copy that failed (the reason in the last error).
+static BOOL CopyBundleSystemFiles(LPCWSTR section, LPCWSTR language, LPCWSTR userPath, LPCWSTR lowFolder, LPCWSTR userDir)
 {
     WCHAR bundle[MAX_PATH], key[KEY_CHARS], entry[MAX_PATH], source[MAX_PATH], target[MAX_PATH];
-    if (!IniGetString(section, TEXT("DefaultVsu"), TEXT(""), bundle, MAX_PATH, userPath) || !bundle[0]) return;
+    if (!IniGetString(section, TEXT("DefaultVsu"), TEXT(""), bundle, MAX_PATH, userPath) || !bundle[0]) return TRUE;
     static const LPCWSTR kLists[][2] = {{TEXT("NumDeficonfiles"), TEXT("Deficonfiles")},
                                         {TEXT("NumDefqualityfiles"), TEXT("Defqualityfiles")}};
     for (const auto& l : kLists) {
@@ -117,9 +121,43 @@ static void CopyBundleSystemFiles(LPCWSTR section, LPCWSTR language, LPCWSTR use
             if (InstPlainFileName(name) != name || !InstJoinPath(source, lowFolder, name) ||
                 !InstJoinPath(target, userDir, name))
                 continue;
-            if (GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES) CopyFileW(source, target, FALSE);
+            if (GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES && !CopyFileW(source, target, FALSE)) return FALSE;
         }
     }
+    return TRUE;
+}
+
+// The move of the sections a marker asks for (needP, needL) out of the LocalLow copy lowIni of the
+// user settings file; FALSE at the first step that could not be written (the reason in the last
+// error).
+static BOOL MoveOut(LPCWSTR section, LPCWSTR language, BOOL needP, BOOL needL, LPCWSTR lowIni, LPCWSTR lowFolder,
+                    LPCWSTR userPath, LPCWSTR userDir)
+{
+    BOOL copiedP = needP && HasSection(lowIni, section), copiedL = needL && HasSection(lowIni, language);
+    if (copiedP && !InstCopyIniSection(lowIni, section, userPath, section, LOCAL_LOW_SECTION_CHARS)) return FALSE;
+    if (copiedL && !InstCopyIniSection(lowIni, language, userPath, language, LOCAL_LOW_SECTION_CHARS)) return FALSE;
+    if (copiedP) {
+        static const LPCWSTR presetSections[] = {NULL, TEXT("disable"), TEXT("condition")};
+        static const LPCWSTR qualitySections[] = {NULL, TEXT("disable")};
+        if (!MoveListEntries(section, TEXT("Count"), TEXT("PresetList"), presetSections, 3, lowIni, lowFolder, userPath,
+                             userDir) ||
+            !MoveListEntries(section, TEXT("QualityCount"), TEXT("QualityList"), qualitySections, 2, lowIni, lowFolder,
+                             userPath, userDir) ||
+            !MoveJobFolders(section, lowFolder, userPath, userDir))
+            return FALSE;
+    }
+    if (copiedL) {
+        if (HasSection(lowIni, TEXT("PrinterInformation")) &&
+            !InstCopyIniSection(lowIni, TEXT("PrinterInformation"), userPath, TEXT("PrinterInformation"),
+                                INST_LIST_SECTION_CHARS))
+            return FALSE;
+        if (!CopyNumberedSections(language, TEXT("Stamp"), TEXT("StampCount"), lowIni, userPath) ||
+            !CopyNumberedSections(language, TEXT("FreeSize"), TEXT("FreeSizeCount"), lowIni, userPath) ||
+            !CopyNumberedSections(language, TEXT("ColorMatching"), TEXT("CmmCount"), lowIni, userPath) ||
+            !CopyBundleSystemFiles(section, language, userPath, lowFolder, userDir))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 INT32 InstCorrectLocalLow(HANDLE printer, PRINTER_INFO_2W* info)
@@ -135,42 +173,12 @@ INT32 InstCorrectLocalLow(HANDLE printer, PRINTER_INFO_2W* info)
     BOOL needP = Needed(section, userPath), needL = Needed(language, userPath);
     if (!needP && !needL) return 1;
     CreateDirectoryW(userDir, NULL);
-    BOOL ok = TRUE;
     if (LocGetLocalLowDir(low, MAX_PATH) && InstJoinPath(lowFolder, low, TEXT("_vplx")) &&
-        InstJoinPath(lowIni, lowFolder, userPath + dir)) {
-        BOOL copiedP = FALSE, copiedL = FALSE;
-        if (needP && HasSection(lowIni, section)) {
-            copiedP = InstCopyIniSection(lowIni, section, userPath, section, LOCAL_LOW_SECTION_CHARS);
-            ok = copiedP && ok;
-        }
-        if (needL && HasSection(lowIni, language)) {
-            copiedL = InstCopyIniSection(lowIni, language, userPath, language, LOCAL_LOW_SECTION_CHARS);
-            ok = copiedL && ok;
-        }
-        if (copiedP) {
-            static const LPCWSTR presetSections[] = {NULL, TEXT("disable"), TEXT("condition")};
-            static const LPCWSTR qualitySections[] = {NULL, TEXT("disable")};
-            ok = MoveListEntries(section, TEXT("Count"), TEXT("PresetList"), presetSections, 3, lowIni, lowFolder, userPath,
-                                 userDir) &&
-                 ok;
-            ok = MoveListEntries(section, TEXT("QualityCount"), TEXT("QualityList"), qualitySections, 2, lowIni, lowFolder,
-                                 userPath, userDir) &&
-                 ok;
-            MoveJobFolders(section, lowFolder, userPath, userDir);
-        }
-        if (copiedL) {
-            if (HasSection(lowIni, TEXT("PrinterInformation")))
-                ok = InstCopyIniSection(lowIni, TEXT("PrinterInformation"), userPath, TEXT("PrinterInformation"),
-                                        INST_LIST_SECTION_CHARS) &&
-                     ok;
-            ok = CopyNumberedSections(language, TEXT("Stamp"), TEXT("StampCount"), lowIni, userPath) && ok;
-            ok = CopyNumberedSections(language, TEXT("FreeSize"), TEXT("FreeSizeCount"), lowIni, userPath) && ok;
-            ok = CopyNumberedSections(language, TEXT("ColorMatching"), TEXT("CmmCount"), lowIni, userPath) && ok;
-            CopyBundleSystemFiles(section, language, userPath, lowFolder, userDir);
-        }
-    }
-    if (!ok) return 0;
-    if (needP) IniWriteString(section, kDone, TEXT("1"), userPath);
-    if (needL) IniWriteString(language, kDone, TEXT("1"), userPath);
+        InstJoinPath(lowIni, lowFolder, userPath + dir) &&
+        !MoveOut(section, language, needP, needL, lowIni, lowFolder, userPath, userDir))
+        return 0;
+    // A marker the disk refused: the move is not recorded, and the caller stops (it comes back).
+    if (needP && !IniWriteString(section, kDone, TEXT("1"), userPath)) return 0;
+    if (needL && !IniWriteString(language, kDone, TEXT("1"), userPath)) return 0;
     return 1;
 }

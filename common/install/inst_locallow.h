@@ -12,6 +12,7 @@ VPLX_BEGIN_DECLS
 // directory (entry files' sections copied); with the language section its printer information,
 // watermark, custom-size and colour-matching sections follow, and the "%sysdir%" files of the
 // bundle the printer's "DefaultVsu" names are copied. Without the LocalLow copy only the markers
-// are written. 1 done or nothing to do, 0 when a copy failed (no marker written).
+// are written. 1 done or nothing to do, 0 when a copy, a moved entry or a marker could not be
+// written (the reason in the last error; no marker is left for a move that did not happen whole).
 INT32 InstCorrectLocalLow(HANDLE printer, struct _PRINTER_INFO_2W* info);
 VPLX_END_DECLS

@@ -122,10 +122,14 @@ INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, PRINTER_INFO_2W* inf
 // ---- per-user copies of the default presets and quality files ---------------------------------------
 
 // Copies every "<listKey>%d" entry (count key `countKey`) of the section, with its extension
-// replaced by `ext`, into the per-user directory when its last-write time differs there.
-static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LPCWSTR ext, LPCWSTR commonPath,
+// replaced by `ext`, into the per-user directory when its last-write time differs there. FALSE,
+// with the reason in the last error, when a copy whose source exists failed (the old copy, or
+// none, stays: its time still differs, so the next run copies it again).
+static BOOL CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LPCWSTR ext, LPCWSTR commonPath,
                           LPCWSTR userDir)
 {
+    BOOL ok = TRUE;
+    DWORD why = ERROR_SUCCESS;
     UINT count = IniGetInt(section, countKey, 0, commonPath);
     WCHAR key[40], source[MAX_PATH], target[MAX_PATH];
     for (UINT i = 0; i < count && i < 10000; i++) {
@@ -151,8 +155,18 @@ static void CopyListFiles(LPCWSTR section, LPCWSTR countKey, LPCWSTR listKey, LP
             if (!installed[0]) continue;
             lstrcpyW(source, installed);
         }
-        if (GetFileAttributesW(source) != INVALID_FILE_ATTRIBUTES) PathSyncFile(target, source, 2);
+        // A source that is no full path is no file a copy is taken from.
+        if (source[1] != ':' || GetFileAttributesW(source) == INVALID_FILE_ATTRIBUTES) continue;
+        SetLastError(ERROR_SUCCESS);
+        if (PathSyncFile(target, source, 2)) continue;
+        // Not copied: either the copy is current already, or the copy failed.
+        DWORD err = GetLastError();
+        if (PathCompareFileTimes(source, target, 0)) continue;
+        if (ok) why = err != ERROR_SUCCESS ? err : ERROR_WRITE_FAULT;
+        ok = FALSE;
     }
+    if (!ok) SetLastError(why);
+    return ok;
 }
 
 // One level of the per-user folders before NT 5: made when missing and given the owner and the
@@ -172,10 +186,9 @@ static BOOL MakeSharedLevel(LPCWSTR path)
 // three levels is made and shared. On NT 5 and later only the directory itself is made.
 static BOOL MakeUserDir(LPCWSTR userDir)
 {
-    if (EnvIsNt5OrLater()) {
-        CreateDirectoryW(userDir, NULL);
-        return TRUE;
-    }
+    // The directory in the profile folder the system gives every user (the local system's
+    // included): a folder that cannot be made fails the copies it is for.
+    if (EnvIsNt5OrLater()) return PathCreateDir(userDir) != 0;
     WCHAR level[MAX_PATH];
     UINT n = GetSystemDirectoryW(level, MAX_PATH);
     static const WCHAR kTail[] = TEXT("\\zando\\_vplx\\");
@@ -203,8 +216,11 @@ INT32 InstCopyUserDefaultFiles(HANDLE printer, PRINTER_INFO_2W* info)
     if (!InstUserIniPath(printer, info, INST_FILE_COMMON, commonPath) || !InstPrinterSection(printer, info, section))
         return 0;
     if (!InstTakeMutex()) return 0;
-    CopyListFiles(section, TEXT("Count"), TEXT("PresetList"), TEXT("vsd"), commonPath, userDir);
-    CopyListFiles(section, TEXT("QualityCount"), TEXT("QualityList"), TEXT("vsq"), commonPath, userDir);
+    BOOL copied = CopyListFiles(section, TEXT("Count"), TEXT("PresetList"), TEXT("vsd"), commonPath, userDir) &&
+                  CopyListFiles(section, TEXT("QualityCount"), TEXT("QualityList"), TEXT("vsq"), commonPath, userDir);
+    DWORD why = GetLastError();
     // The copies of the mutex's batch that could not reach the disk as it went.
-    return InstReleaseMutex() ? 1 : 0;
+    if (!InstReleaseMutex()) return 0;
+    if (!copied) SetLastError(why);  // why a copy failed
+    return copied ? 1 : 0;
 }

@@ -38,7 +38,9 @@ INT32 InstCompareInstallTimes(HANDLE printer, UINT16* kind, struct _PRINTER_INFO
 // data directory) and, under the named mutex, copies into it the ".vsd" form of every preset
 // entry ("PresetList%d", "Count") and the ".vsq" form of every quality entry ("QualityList%d",
 // "QualityCount") of the common file whose source exists and whose copy has another last-write
-// time. 1 when the directory and the common path could be built; 0 also when a level is a link
-// or what was held under the mutex cannot reach the disk as it is let go.
+// time. 1 when the directory and the common path could be built and every copy was made; 0 also
+// when the directory cannot be made (its parent, the profile folder, missing), a level is a link,
+// a copy failed or what was held under the mutex cannot reach the disk as it is let go (the reason
+// in the last error; a copy not made keeps a time that differs, so the next run makes it).
 INT32 InstCopyUserDefaultFiles(HANDLE printer, struct _PRINTER_INFO_2W* info);
 VPLX_END_DECLS

@@ -285,8 +285,10 @@ static BOOL CleanMirrorLeftovers(HANDLE printer, PRINTER_INFO_2W* pi, INT32 file
     if (!InstTakeMutex()) return FALSE;
     INT32 state = InstCsrMarkerState(printer, pi, fileMode);
     if (state == 2) state = InstCsrCleanIniFiles(printer, pi, fileMode, TRUE);
+    DWORD why = GetLastError();
     // The clean-up and its marker that could not reach the disk: the check stops.
     if (!InstReleaseMutex()) return FALSE;
+    SetLastError(why);  // why a rewrite or the marker was refused
     return state != 1;
 }
 
@@ -323,8 +325,10 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
             // installs again.
             if (!InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di)) return 0;
             if (!WriteCommonKey(section, kInstVersion, VersionText(), path)) return 0;
-            if (InstCopyUserDefaultFiles(printer, pi) && InstSyncUserVsuVersion(printer, 1, pi, di) &&
-                g_work.correctConnectionIni && g_work.correctConnectionIni(printer, pi, di) == 1)
+            // A copy of the user's lists that failed fails the check as a refused write does.
+            if (!InstCopyUserDefaultFiles(printer, pi)) r = 0;
+            else if (InstSyncUserVsuVersion(printer, 1, pi, di) && g_work.correctConnectionIni &&
+                     g_work.correctConnectionIni(printer, pi, di) == 1)
                 r = 0;
         }
     } else if (lstrcmpiW(text, VersionText()) && g_work.installDefaultFiles && g_work.writePrinterInformation) {
@@ -353,8 +357,13 @@ static INT32 MigrateUser(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di
     if (EnvIsVistaOrLater() && g_work.correctLocalLow) {
         if (!InstTakeMutex()) return 0;
         INT32 ok = g_work.correctLocalLow(printer, pi);
+        DWORD why = GetLastError();
         BOOL released = InstReleaseMutex();
-        if (!ok || !released) return 0;
+        if (!released) return 0;
+        if (!ok) {
+            SetLastError(why);  // why the move could not be written
+            return 0;
+        }
     }
     if (!InstTakeMutex()) return 0;
     INT32 ts = InstTsCorrectionState(printer, pi);

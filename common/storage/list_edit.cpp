@@ -229,7 +229,7 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         e = ListEditBegin(ctx, n->ini, n->section, LIST_EDIT_KEEP_PENDING);
         BOOL ok = e != NULL;
         if (ok) ok = ListEditSet(e, n->formatKey(key, index, 0), path);
-        for (INT32 k = 0; ok && n->index < 0 && k < n->textCount; k++)
+        for (INT32 k = 0; ok && (n->index < 0 || n->textsOfIndex) && k < n->textCount; k++)
             ok = ListEditSet(e, n->formatKey(key, index, k + 1), n->texts[k] ? n->texts[k] : TEXT(""));
         if (ok && n->index < 0) ok = ListEditSetInt(e, n->countKey, index + 1);
         if (ok) ok = ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);

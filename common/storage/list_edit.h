@@ -18,7 +18,8 @@ typedef struct ListEdit ListEdit;
 // are saved into it (VsuSaveFile with saveFlags), and one edit then writes the entry's keys
 // (formatKey(n, 0) the file, formatKey(n, k + 1) texts[k]), the count (index < 0: a new entry at
 // the count, refused when the list holds `limit` entries) and drops the mark; with index >= 0
-// only that existing entry's file key is set. The entry's index, or -1 with nothing left behind.
+// only that existing entry's file key is set, and its texts with textsOfIndex (an entry given a
+// new file and new names as one change). The entry's index, or -1 with nothing left behind.
 enum { LIST_KEY_CHARS = 40, LIST_SCAN_LIMIT = 256 };
 // The kinds of formatKey: an entry's file, then its texts (a name, and a preset's comment).
 enum { LIST_KEY_FILE = 0, LIST_KEY_NAME = 1, LIST_KEY_COMMENT = 2 };
@@ -29,6 +30,7 @@ typedef struct {
     LPWSTR (*formatKey)(LPWSTR buf, INT32 n, INT32 kind);
     LPCWSTR texts[2];
     INT32 textCount;
+    BOOL textsOfIndex;
 } ListNewEntry;
 
 VPLX_BEGIN_DECLS

@@ -308,14 +308,20 @@ static BOOL IsUserCopy(LPCWSTR path)
     return len >= 4 && path[len - 4] == '.' && lstrcmpiW(path + len - 3, TEXT("vsr")) == 0;
 }
 
-INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index)
+BOOL PresetNeedsOwnFile(DriverContext* ctx, INT32 index)
 {
-    if (!ctx || !ctx->work || index < 0 || index >= PRESET_ENTRIES) return 0;
+    if (!ctx || !ctx->work || index < 0 || index >= PRESET_ENTRIES) return FALSE;
     WCHAR key[KEY_CHARS];
     PresetFormatListKey(key, index, 0);
     LPWSTR path = ctx->work->scratchText;
     ReadEntry(ctx, key, TEXT(""), path, CTX_SCRATCH_CHARS);
-    if (path[0] && !IsUserCopy(path)) return 1;
+    return !path[0] || IsUserCopy(path);
+}
+
+INT32 PresetAssignVsuFile(DriverContext* ctx, INT32 index)
+{
+    if (!ctx || !ctx->work || index < 0 || index >= PRESET_ENTRIES) return 0;
+    if (!PresetNeedsOwnFile(ctx, index)) return 1;
     // An entry without a file, or one still pointing to the user copy of an installed preset:
     // the new file holds the current settings before the entry names it.
     return PresetSaveNewEntry(ctx, NULL, NULL, index) == index ? 1 : 0;

@@ -55,6 +55,9 @@ BOOL PresetIsFileWritable(DriverContext* ctx, LPCWSTR file);
 // FALSE for an index outside 0-15, else PresetIsFileWritable of the entry's file.
 BOOL PresetIsIndexWritable(DriverContext* ctx, INT32 index);
 
+// TRUE when entry `index` (0-15) has no file of its own: none, or one with the extension "vsr" (a
+// user copy of an installed preset, which a save must not change).
+BOOL PresetNeedsOwnFile(DriverContext* ctx, INT32 index);
 // Gives an entry without a file, or one whose file has the extension "vsr" (a user copy of an
 // installed preset), a new file (PresetSaveNewEntry: the current settings saved into the first
 // free name before the entry names it). 1, or 0 when no name is free or the file could not be

@@ -53,6 +53,7 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
     EnvLockGlobalMutex(ctx);
     ReadListValue(ctx, key, path, PATH_CHARS + 1);
     INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_PRESET, ctx) : 0;
+    DWORD why = result ? ERROR_SUCCESS : GetLastError();
     if (result && withNames) {
         WCHAR text[CTX_SCRATCH_CHARS], full[KEY_CHARS + 8];
         ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
@@ -65,12 +66,18 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
         ok = ok && ListEditSet(e, full, text);
         if (ok) ok = ListEditCommit(e);
         else ListEditCancel(e);
-        if (!ok) result = 0;
+        if (!ok) {
+            result = 0;
+            why = GetLastError();
+        }
     }
-    // A write that could not reach the disk as the mutex went fails the save (the reason is in
-    // the last error).
-    if (!EnvUnlockGlobalMutex(ctx)) result = 0;
+    // A write that could not reach the disk as the mutex went fails the save.
+    if (!EnvUnlockGlobalMutex(ctx) && result) {
+        result = 0;
+        why = GetLastError();
+    }
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    if (!result) SetLastError(why);  // why the save failed
     return result;
 }
 
@@ -164,6 +171,33 @@ INT32 PresetSaveNewEntry(DriverContext* ctx, LPCWSTR name, LPCWSTR comment, INT3
     INT32 r = ListSaveNewEntry(ctx, &entry);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
     return r;
+}
+
+INT32 PresetSaveIndexAsOwn(DriverContext* ctx, INT32 index)
+{
+    if (!ctx || !ctx->work || index < 0 || index >= PRESET_LIST_MAX) return 0;
+    if (!PresetNeedsOwnFile(ctx, index)) return PresetSaveIndex(ctx, index);
+    // A shipped favourite (or an entry without a file): its new file, then one edit that names it
+    // with the entry's new name and comment, so that a refused write leaves the entry as it was.
+    WCHAR name[CTX_SCRATCH_CHARS], comment[CTX_SCRATCH_CHARS];
+    ItemText(ctx, ITEM_wdmPresetName, name, CTX_SCRATCH_CHARS);
+    ItemText(ctx, ITEM_wdmPresetComment, comment, CTX_SCRATCH_CHARS);
+    ListNewEntry entry;
+    ZeroMemory(&entry, sizeof entry);
+    entry.ini = EditFile(ctx);
+    entry.section = UsetGetListSection(ctx);
+    entry.countKey = TEXT("Count");
+    entry.limit = PRESET_LIST_MAX;
+    entry.index = index;
+    entry.saveFlags = VSU_PRESET;
+    entry.formatKey = PresetFormatListKey;
+    entry.texts[0] = name;
+    entry.texts[1] = comment;
+    entry.textCount = 2;
+    entry.textsOfIndex = TRUE;
+    INT32 r = ListSaveNewEntry(ctx, &entry);
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return r == index ? 1 : 0;
 }
 
 INT32 PgPresetClearList(DriverContext* ctx)

@@ -12,6 +12,12 @@ VPLX_BEGIN_DECLS
 // and 926 as the entry's "Name" and "Comment"; the preset snapshots are freed. The name and the
 // comment are written only when the file was; 0 without an entry file or when the save failed.
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index);
+// PresetSaveIndex as one change for an entry without a file of its own (PresetNeedsOwnFile: a
+// shipped favourite's user copy, or none): a new file of the current settings (ListSaveNewEntry)
+// that the entry names with items 925 and 926 as its name and comment in the same list edit, so
+// that the entry, its names and its files are all changed or all as they were. Other entries:
+// PresetSaveIndex. 1, or 0 with the reason in the last error.
+INT32 PresetSaveIndexAsOwn(DriverContext* ctx, INT32 index);
 // The same without writing name and comment.
 INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index);
 // Every entry below "Count": its installed copy reloaded when there is one, applied, saved again;

@@ -309,9 +309,13 @@ PLAT_EXPORT BOOL PlatEnsureRootLayout(void)
                           "C/Windows/System32/spool/PRINTERS", "C/Windows/Temp", "C/ProgramData"};
     for (const char* d : dirs)
         if (!MakeDirs(root + "/" + d)) return FALSE;
-    if (!MakeDirs(root + "/C/Users/" + user + "/AppData/Local/Temp")) return FALSE;
-    if (!MakeDirs(root + "/C/Users/" + user + "/AppData/Roaming")) return FALSE;
-    if (!MakeDirs(root + "/C/Users/" + user + "/AppData/LocalLow")) return FALSE;
+    // The profiles of the configured user and of the local system (the spooler's own identity),
+    // as Windows has them: a program that runs as either finds its profile folder there.
+    for (const std::string& profile : {root + "/C/Users/" + user, root + "/C/Windows/System32/config/systemprofile"}) {
+        if (!MakeDirs(profile + "/AppData/Local/Temp")) return FALSE;
+        if (!MakeDirs(profile + "/AppData/Roaming")) return FALSE;
+        if (!MakeDirs(profile + "/AppData/LocalLow")) return FALSE;
+    }
     return TRUE;
 }
 

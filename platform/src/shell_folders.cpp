@@ -3,9 +3,9 @@
 // path to its caller (ole32).
 //
 // The machine has two kinds of accounts with a profile: the configured user, whose profile is
-// C:\Users\<name> (made with the root's layout), and the local system, whose profile is
+// C:\Users\<name>, and the local system, whose profile is
 // C:\Windows\System32\config\systemprofile (the spooler runs as it between
-// RevertToPrinterSelf and ImpersonatePrinterClient).
+// RevertToPrinterSelf and ImpersonatePrinterClient); both are made with the root's layout.
 #include "security_internal.h"
 #include <objbase.h>
 #include <shlobj.h>

@@ -77,6 +77,30 @@ TEST_F(ShellFoldersTest, ProfileDirectoryFollowsTheTokensUser)
     EXPECT_EQ(ProfileOf(false), "C:\\Users\\other");
 }
 
+// Windows has a profile folder for the local system as for every user who logs on: both are
+// folders of a new machine root, with their AppData folders, so a known folder asked for without
+// KF_FLAG_DONT_VERIFY is found for either identity.
+TEST_F(ShellFoldersTest, TheUsersAndTheSystemsProfileFoldersExist)
+{
+    struct Case {
+        const char* who;
+        bool system;
+        const char* profile;
+    } cases[] = {{"the machine's user", false, "C:\\Users\\vplxuser"},
+                 {"the local system", true, "C:\\Windows\\System32\\config\\systemprofile"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        HANDLE client = c.system ? RevertToPrinterSelf() : nullptr;
+        EXPECT_EQ(Known(FOLDERID_Profile, 0), c.profile);
+        for (auto [id, tail] : {std::pair<const KNOWNFOLDERID*, const char*>{&FOLDERID_LocalAppData, "\\AppData\\Local"},
+                                {&FOLDERID_LocalAppDataLow, "\\AppData\\LocalLow"},
+                                {&FOLDERID_RoamingAppData, "\\AppData\\Roaming"}})
+            EXPECT_EQ(Known(*id, 0), std::string(c.profile) + tail);
+        if (client) ImpersonatePrinterClient(client);
+        RevertToSelf();
+    }
+}
+
 TEST_F(ShellFoldersTest, ProfileDirectoryArgumentRules)
 {
     HANDLE token = nullptr;

@@ -31,11 +31,6 @@ protected:
                         std::regex_replace(ToolSlurp(e.path()), std::regex("VsuPendingFile=[^\r\n]*\r?\n"), "");
         return files;
     }
-    // A listing without the names of the entries' files.
-    static std::string WithoutFiles(const std::string& listing)
-    {
-        return std::regex_replace(listing, std::regex(R"(C:\\\S+)"), "FILE");
-    }
     ToolRun Store(const std::string& args, const std::string& env = "")
     {
         return ToolRunIn(dir_, "vplxstore", args + " --printer 'VPLX Sample'", env);
@@ -50,21 +45,26 @@ struct ListCase {
     const char* listing;
     const char* text;
     bool gone;  // the edit takes the text out of the listing
-    // A shipped favourite saved over is first given a copy of its file as the user's own (an
-    // edit of its own, kept when the save then fails): the list shows the same entries, one of
-    // them naming the copy.
-    bool copiesFirst;
 };
 // In this order on one printer: the favourite deleted is the model's second one, the one renamed
-// then the third, now second.
+// then the third, now second. A shipped favourite names the user's copy of the installed file,
+// which a save does not change: its rename gives it a file of its own, and the new file, the
+// entry naming it and its new name are one change.
 const ListCase kCases[] = {
-    {"a new watermark", "stamp save --text NEWMARK", "stamp list", "text \"NEWMARK\"", false, false},
+    {"a new watermark", "stamp save --text NEWMARK", "stamp list", "text \"NEWMARK\"", false},
     {"a watermark saved over (the user settings file changed on its private copy)", "stamp save --index 0 --text CHANGED",
-     "stamp list", "text \"CHANGED\"", false, false},
-    {"a new quality set", "quality save --name MyQuality", "quality list", "\"MyQuality\"", false, false},
-    {"a favourite deleted", "preset delete --index 1", "preset list", "\"Draft two-up\"", true, false},
-    {"a favourite renamed", "preset save --index 1 --name Renamed", "preset list", " 1  \"Renamed\"", false, true},
+     "stamp list", "text \"CHANGED\"", false},
+    {"a new quality set", "quality save --name MyQuality", "quality list", "\"MyQuality\"", false},
+    {"a favourite deleted", "preset delete --index 1", "preset list", "\"Draft two-up\"", true},
+    {"a shipped favourite renamed", "preset save --index 1 --name Renamed", "preset list", " 1  \"Renamed\"", false},
 };
+
+// The file entry 1 of a preset listing names.
+std::string SecondEntryFile(const std::string& listing)
+{
+    std::smatch m;
+    return std::regex_search(listing, m, std::regex(R"(\n 1  .*(C:\\\S+))")) ? m[1].str() : "<none>";
+}
 
 // A disk that lets this many writes through before it is full is more than any of the edits needs.
 const int kEnoughWrites = 60;
@@ -90,17 +90,19 @@ TEST_F(FullDiskListsToolTest, AnEditWhoseWritesTheDiskRefusesFailsWithTheReasonA
             EXPECT_TRUE(Has(r.err, "there is not enough space on the disk")) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
             EXPECT_FALSE(Has(r.out, "saved") || Has(r.out, "deleted")) << r.out;
-            if (c.copiesFirst) {
-                EXPECT_EQ(WithoutFiles(Store(c.listing).out), WithoutFiles(listed));
-            } else {
-                EXPECT_TRUE(Files() == before) << "a failed edit changed the user's files";
-                EXPECT_EQ(Store(c.listing).out, listed);
-            }
+            EXPECT_TRUE(Files() == before) << "a failed edit changed the user's files";
+            EXPECT_EQ(Store(c.listing).out, listed);
         }
         ASSERT_EQ(r.rc, 0) << "the edit failed with room for " << kEnoughWrites << " writes: " << r.err;
         EXPECT_GT(failures, 0) << "the edit needs no write";
         std::string after = Store(c.listing).out;
         EXPECT_EQ(Has(after, c.text), !c.gone) << after;
+        if (Has(c.edit, "preset save --index 1")) {
+            // Saved into a file of its own, never into the user's copy of the installed file.
+            EXPECT_FALSE(Has(SecondEntryFile(after), ".vsr")) << after;
+            const std::string file = SecondEntryFile(after);
+            EXPECT_TRUE(fs::exists(dir_ / "r" / "C" / "_vplx" / file.substr(file.rfind('\\') + 1))) << file;
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -713,4 +714,91 @@ TEST_F(EntryInstallTest, AnUpkeepRunWhoseWritesTheDiskRefusesFailsWithTheReasonA
         EXPECT_EQ(c.missing(), "");
     }
     UtilFreeGlobal(pi);
+}
+
+// "UiOnAddConnection ... called with the thread reverted to the spooler's own identity": the
+// user's copies of the common lists go to that identity's per-user directory, "the profile
+// directory + \ + _vplx" (the local system's profile folder, which Windows always has), and each
+// is made there: the ".vsd" form of every preset entry and the ".vsq" form of every quality entry
+// of the common file ("copy when the source exists"). A copy that cannot
+// be made (the profile folder missing, a folder in the place of a copy, the disk full after 0, 1,
+// 2, ... writes) fails the event with the reason; the event, run again with the copy possible,
+// makes every copy.
+TEST_F(EntryInstallTest, AddConnectionMakesEveryCopyInTheSpoolersPerUserDirectoryOrFails)
+{
+    const std::u16string name = u"\\\\PRINTSRV\\Shared";
+    HANDLE h = Add(name);
+    ASSERT_NE(h, nullptr);
+    PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(h, 2);
+    ASSERT_NE(pi, nullptr);
+    WCHAR section[300] = {0}, common[MAX_PATH] = {0};
+    ASSERT_TRUE(InstPrinterSection(h, pi, section));
+    ASSERT_TRUE(InstUserIniPath(h, pi, INST_FILE_COMMON, common));
+    UtilFreeGlobal(pi);
+    const std::u16string profile = u"C:\\Windows\\System32\\config\\systemprofile";
+    const std::u16string dir = profile + u"\\_vplx";
+    auto read = [&](const std::u16string& file, const std::u16string& key) {
+        WCHAR v[MAX_PATH];
+        GetPrivateProfileStringW(section, key.c_str(), u"<none>", v, MAX_PATH, file.c_str());
+        return std::u16string(v);
+    };
+    // The base name of a list entry with another extension.
+    auto copyOf = [&](const std::u16string& entry, const char16_t* ext) {
+        std::u16string base = entry.substr(entry.rfind(u'\\') + 1);
+        return dir + u"\\" + base.substr(0, base.rfind(u'.') + 1) + ext;
+    };
+    // What a completed event left out; "" when every copy is there.
+    auto missing = [&]() -> std::string {
+        for (auto [count, list, ext] :
+             {std::tuple<const char16_t*, const char16_t*, const char16_t*>{u"Count", u"PresetList", u"vsd"},
+              {u"QualityCount", u"QualityList", u"vsq"}}) {
+            int n = std::stoi(U8(read(common, count).c_str()));
+            if (n <= 0) return "no " + U8(list) + " in the common file";
+            for (int i = 0; i < n; i++) {
+                std::string digits = std::to_string(i);
+                std::u16string key = list + std::u16string(digits.begin(), digits.end());
+                std::u16string copy = copyOf(read(common, key), ext);
+                if (!std::filesystem::is_regular_file(Host(copy.c_str()))) return "the copy " + U8(copy.c_str());
+            }
+        }
+        return "";
+    };
+    ASSERT_TRUE(Event(name, PRINTER_EVENT_ADD_CONNECTION)) << GetLastError();
+    EXPECT_EQ(missing(), "");
+    std::u16string first = copyOf(read(common, u"PresetList0"), u"vsd");
+    struct Case {
+        std::string what;
+        std::function<void()> arm, disarm;
+        DWORD error;  // ERROR_SUCCESS: any reason the disk gives
+    };
+    std::vector<Case> cases = {
+        {"the profile folder missing", [&] { std::filesystem::remove_all(Host(profile.c_str())); },
+         [&] { std::filesystem::create_directories(Host(profile.c_str())); }, ERROR_PATH_NOT_FOUND},
+        {"a folder in the place of a copy", [&] { std::filesystem::create_directories(Host(first.c_str())); },
+         [&] { std::filesystem::remove_all(Host(first.c_str())); }, ERROR_SUCCESS},
+    };
+    for (DWORD writes : {0u, 2u, 8u, 32u, 128u})
+        cases.push_back({"the disk full after " + std::to_string(writes) + " writes",
+                         [writes] { PlatSetTestDiskFull(writes); }, [] { PlatSetTestDiskFull(0xFFFFFFFFu); },
+                         ERROR_DISK_FULL});
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Host(dir.c_str()));
+        c.arm();
+        SetLastError(0);
+        BOOL ok = Event(name, PRINTER_EVENT_ADD_CONNECTION);
+        DWORD why = GetLastError();
+        c.disarm();
+        if (ok) {
+            EXPECT_EQ(missing(), "") << "an event that succeeded left this out";
+            continue;
+        }
+        failures++;
+        if (c.error != ERROR_SUCCESS) EXPECT_EQ(why, c.error);
+        else EXPECT_NE(why, (DWORD)ERROR_SUCCESS);
+        ASSERT_TRUE(Event(name, PRINTER_EVENT_ADD_CONNECTION)) << GetLastError();
+        EXPECT_EQ(missing(), "") << "the next event left this out";
+    }
+    EXPECT_GE(failures, 3);
 }

@@ -10,6 +10,7 @@
 #include "settings/items/items.h"
 #include "settings/resources/res_strings.h"
 #include "settings/base/loc_files.h"
+#include "settings/base/loc_names.h"
 #include "settings/paper/paper_slots.h"
 #include "storage/preset_list.h"
 #include "storage/uset_file.h"
@@ -23,6 +24,10 @@
 #include "storage/preset_save.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
+#include <vplxplat.h>
+#include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 #include "settings/resources/res_string_ids.h"
@@ -212,6 +217,78 @@ TEST_F(PageApplyTest, OverwriteChecksTheTypedName)
         EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_vdmPresetNo, NULL), c.preset);
         EXPECT_EQ(PresetGetCount(ctx_), 3);
     }
+    DestroyWindow(page);
+}
+
+// Overwriting a shipped favourite (its entry names the user's copy of the installed file, ".vsr")
+// under a new name: "When a preset is current ... give it a new setting file when needed", then
+// "save the preset". Its new file, the entry naming it and its new name are one change: with the
+// disk full after 0, 1, 2, ... writes the list and the files of its folder are as they were; once
+// the disk takes the writes the entry has a file of its own under the new name, and the user's
+// copy of the installed file is untouched.
+TEST_F(PageApplyTest, OverwritingAShippedFavouriteIsOneChange)
+{
+    ASSERT_NO_FATAL_FAILURE(AddPreset(u"Standard"));
+    const std::u16string ini = LocGetUserIniPath(ctx_);
+    const std::u16string folder = ini.substr(0, ini.rfind(u'\\') + 1);
+    const std::u16string shipped = folder + u"VX95P001.vsr";
+    const std::string copy = "[" + U8(LocGetPrinterName(ctx_)) + "]\r\nVsuVersion=322\r\n";
+    WriteHostFile(Host(shipped.c_str()), copy);
+    ASSERT_TRUE(PgPresetAppendEntry(ctx_, shipped.c_str(), u"Draft", u""));
+    HWND page = Open(1007);
+    ASSERT_TRUE(page);
+    PageRow* row = CtxFindPageById(ctx_, 1007);
+    // The folder's files with their bytes (a failed save's mark of its new file left out: the
+    // next edit of the list removes it, and the file it names).
+    auto files = [&] {
+        std::map<std::string, std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(Host(folder.c_str())))
+            if (e.is_regular_file())
+                all[e.path().filename().string()] = std::regex_replace(ReadHostFile(e.path().string()),
+                                                                       std::regex("VsuPendingFile=[^\r\n]*\r?\n"), "");
+        return all;
+    };
+    auto entry = [&](INT32 kind) {
+        WCHAR key[40], v[MAX_PATH];
+        GetPrivateProfileStringW(UsetGetListSection(ctx_), PresetFormatListKey(key, 1, kind), u"", v, MAX_PATH, ini.c_str());
+        return std::u16string(v);
+    };
+    int failures = 0;
+    bool saved = false;
+    for (DWORD writes = 0; writes <= 40 && !saved; writes++) {
+        SCOPED_TRACE("the disk full after " + std::to_string(writes) + " writes");
+        ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 120, NULL));  // "Draft" is current
+        ASSERT_TRUE(ItemSetStringViaControl(ctx_, DLG_CONTROL_PRESET_NAME, (LPCWSTR)u"Night"));
+        const std::map<std::string, std::string> before = files();
+        PlatSetTestDiskFull(writes);
+        DlgRunExtraButton(ctx_, row, page, DLG_CMD_OVERWRITE);
+        PlatSetTestDiskFull(0xFFFFFFFFu);
+        Pump();
+        saved = entry(1) == u"Night";
+        if (saved) break;
+        failures++;
+        EXPECT_EQ(entry(0), shipped);
+        std::map<std::string, std::string> now = files();
+        // The file the mark names (the save's new file, not named by any entry) goes with the mark.
+        WCHAR pending[MAX_PATH];
+        GetPrivateProfileStringW(UsetGetListSection(ctx_), u"VsuPendingFile", u"", pending, MAX_PATH, ini.c_str());
+        std::u16string mark = pending;
+        if (!mark.empty() && !before.count(U8(mark.substr(mark.rfind(u'\\') + 1).c_str())))
+            now.erase(U8(mark.substr(mark.rfind(u'\\') + 1).c_str()));
+        std::string diff;
+        for (auto& [n, b] : now)
+            if (!before.count(n) || before.at(n) != b)
+                diff += " " + n + (before.count(n) ? " changed:\n" + before.at(n) + "\n---\n" + b : " added");
+        for (auto& [n, b] : before)
+            if (!now.count(n)) diff += " " + n + " removed";
+        EXPECT_TRUE(now == before) << "a save the disk refused changed the list or a file:" << diff;
+    }
+    ASSERT_TRUE(saved) << "the save failed with room for 40 writes";
+    EXPECT_GT(failures, 0);
+    EXPECT_NE(entry(0), shipped);
+    EXPECT_EQ(entry(0).substr(entry(0).size() - 4), u".vsu");
+    EXPECT_EQ(GetFileAttributesW(entry(0).c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    EXPECT_EQ(ReadHostFile(Host(shipped.c_str())), copy);
     DestroyWindow(page);
 }
 

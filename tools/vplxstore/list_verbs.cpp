@@ -294,15 +294,14 @@ int Presets(DriverContext* ctx, const ListArgs& a)
                    Show(ListValue(ctx, PresetFormatListKey(key, index, 0)).c_str()).c_str());
             return TOOL_EXIT_OK;
         }
-        SetLastError(ERROR_SUCCESS);
-        if (!PresetAssignVsuFile(ctx, index))
-            return RefuseWrite("no preset file name is free or the preset file could not be written");
         if (a.hasName) SetText(ctx, ITEM_wdmPresetName, a.name);
         else SetText(ctx, ITEM_wdmPresetName, ListValue(ctx, PresetFormatListKey(key, index, 1)));
         if (a.hasComment) SetText(ctx, ITEM_wdmPresetComment, a.comment);
         else SetText(ctx, ITEM_wdmPresetComment, ListValue(ctx, PresetFormatListKey(key, index, 2)));
+        // A shipped favourite gets a file of its own in the same change as its settings and names.
         SetLastError(ERROR_SUCCESS);
-        if (!PresetSaveIndex(ctx, index)) return RefuseWrite("the preset file could not be written");
+        if (!PresetSaveIndexAsOwn(ctx, index))
+            return RefuseWrite("no preset file name is free or the preset file could not be written");
         printf("saved preset %d \"%s\" to %s\n", index, ItemText(ctx, ITEM_wdmPresetName).c_str(),
                Show(ListValue(ctx, PresetFormatListKey(key, index, 0)).c_str()).c_str());
         return TOOL_EXIT_OK;

@@ -89,13 +89,15 @@ static void NarrowToWide(const BYTE* narrow, int capacity, LPWSTR out, int outCh
     out[got > 0 ? got : 0] = 0;
 }
 
-// A preset entry for the settings: the current one gets a setting file when it has none;
-// otherwise a new entry is appended under the entered name. FALSE when nothing could be made.
+// A preset entry for the settings: the current one gets a setting file when it has none (a
+// favourite after the driver's own gets it with its save, as one change); otherwise a new entry is
+// appended under the entered name. FALSE when nothing could be made.
 static BOOL MakePresetEntry(DriverContext* ctx)
 {
     LONG_PTR preset = CurrentPreset(ctx);
     if (preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT) return FALSE;
-    if (preset >= DLG_PRESET_BASE) return PresetAssignVsuFile(ctx, (INT32)(preset - DLG_PRESET_BASE)) != 0;
+    if (preset > DLG_PRESET_BASE) return TRUE;
+    if (preset == DLG_PRESET_BASE) return PresetAssignVsuFile(ctx, 0) != 0;
     if (PresetGetCount(ctx) >= DLG_PRESET_LIMIT) return FALSE;  // the list is full: nothing appended
     WCHAR name[40], comment[520];
     NarrowToWide(PresetGetNameBuffer(ctx), 37, name, 40);
@@ -127,7 +129,7 @@ INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16
     HCURSOR before = SetCursor(LoadCursorW(NULL, IDC_WAIT));
     BOOL made = MakePresetEntry(ctx);
     LONG_PTR index = CurrentPreset(ctx) - DLG_PRESET_BASE;
-    if (made && index > 0 && index < DLG_PRESET_LIMIT) PresetSaveIndex(ctx, (INT32)index);
+    if (made && index > 0 && index < DLG_PRESET_LIMIT) PresetSaveIndexAsOwn(ctx, (INT32)index);
     DlgReinitPresetControls(ctx);
     if (index >= 0 && index < DLG_PRESET_LIMIT) ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, index + DLG_PRESET_BASE, NULL);
     CtxClearChangeFlags(ctx, DLG_CHANGE_OK_RUNS_EXTRA);

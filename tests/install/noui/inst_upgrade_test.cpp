@@ -10,10 +10,13 @@
 #include "settings/base/util.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_corrections.h"
+#include "install/inst_csr.h"
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
 #include "install/inst_stamps.h"
 #include "settings/context/context.h"
+#include <vplxplat.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -177,6 +180,66 @@ TEST_F(InstUpgradeTest, LocalQueueOutsideTerminalServerOnlyCleansMirrorLeftovers
     EXPECT_EQ(Bytes(INST_FILE_COMMON), once);
     EXPECT_EQ(Bytes(INST_FILE_PER_USER), "<no file>");
     EXPECT_TRUE(g_calls.empty());
+}
+
+// "The upgrade check writes it (marker flag 1) after a complete clean-up of a folder", for writes
+// the disk refuses: with the disk full after 0, 1, 2, ... writes, or with the setting file beside
+// the user settings file made read-only, the check fails with the reason and leaves no
+// "CSRIniCorrectDone"; the next check, with room again, cleans both files and sets it.
+TEST_F(InstUpgradeTest, AMirrorCleanUpWhoseWritesTheDiskRefusesFailsTheCheckWithoutItsMarker)
+{
+    const std::u16string ini = Ini(INST_FILE_COMMON);
+    const std::u16string name = ini.substr(ini.rfind(u'\\') + 1);
+    const std::u16string vsr = ini.substr(0, ini.rfind(u'\\') + 1) + name.substr(0, 4) + u"_one.vsr";
+    const std::string dirty = "[\\\\CSR|s\\q]\r\nk=1\r\n[" + U8(section_.c_str()) + "]\r\nk=2\r\n";
+    const std::string clean = "[" + U8(section_.c_str()) + "]\r\nk=2\r\n";
+    auto Marker = [&] {
+        WCHAR buf[8];
+        GetPrivateProfileStringW(u"COMMON", u"CSRIniCorrectDone", u"-", buf, 8, ini.c_str());
+        return U8(buf);
+    };
+    auto Check = [&](DWORD* why) {
+        InstForgetIdleChecks();
+        SetLastError(0);
+        INT32 r = InstCheckUpgradeAndMigrate(local_, 0, pi_, NULL);
+        *why = GetLastError();
+        return r;
+    };
+    struct Case {
+        const char* what;
+        bool readOnly;  // the setting file beside it read-only, else the disk full
+        DWORD writes;
+        DWORD error;
+    };
+    std::vector<Case> cases;
+    for (DWORD n = 0; n <= 4; n++) cases.push_back({"the disk full", false, n, ERROR_DISK_FULL});
+    cases.push_back({"the setting file beside it read-only", true, 0, ERROR_ACCESS_DENIED});
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.readOnly ? "" : " after " + std::to_string(c.writes) + " writes"));
+        WriteHostFile(Host(ini.c_str()), dirty);
+        WriteHostFile(Host(vsr.c_str()), dirty);
+        if (c.readOnly) chmod(Host(vsr.c_str()).c_str(), 0400);
+        else PlatSetTestDiskFull(c.writes);
+        DWORD why = 0;
+        INT32 r = Check(&why);
+        PlatSetTestDiskFull(0xFFFFFFFFu);
+        chmod(Host(vsr.c_str()).c_str(), 0600);
+        if (c.readOnly) EXPECT_EQ(r, 0) << "a refused rewrite was taken for a clean-up";
+        if (r == 1) {
+            EXPECT_EQ(ReadHostFile(Host(vsr.c_str())), clean);
+            EXPECT_EQ(Marker(), "1");
+            continue;
+        }
+        failures++;
+        EXPECT_EQ(why, c.error);
+        EXPECT_EQ(Marker(), "-") << "the marker of a clean-up that did not reach the disk";
+        EXPECT_EQ(Check(&why), 1) << "the next check did not complete";
+        EXPECT_EQ(ReadHostFile(Host(vsr.c_str())), clean);
+        EXPECT_EQ(ReadHostFile(Host(ini.c_str())).find("CSR|"), std::string::npos);
+        EXPECT_EQ(Marker(), "1");
+    }
+    EXPECT_GT(failures, 1) << "the clean-up needs no write";
 }
 
 TEST_F(InstUpgradeTest, ConnectionFirstUseAndVersionChange)
@@ -499,6 +562,198 @@ TEST_F(InstUpgradeTest, LocalLowMoveOncePerSection)
     std::string before = Bytes(INST_FILE_PER_USER);
     EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 1);
     EXPECT_EQ(Bytes(INST_FILE_PER_USER), before);
+}
+
+// "Each correction is idempotent through its marker ... a failed one ends the correction without
+// its marker so that it runs again", for writes the disk refuses: the LocalLow move under the named
+// mutex as the upgrade check runs it, with the disk full after 0, 1, 2, ... writes and with one of
+// the files it writes made read-only. A run that did not put the whole move on the disk fails with
+// the reason and leaves neither "LocalLowCorrectDone" marker; the next run, with room again,
+// completes the move and sets both.
+TEST_F(InstUpgradeTest, ALocalLowMoveWhoseWritesTheDiskRefusesFailsWithoutItsMarkersAndComesBack)
+{
+    TerminalServer();
+    WCHAR lowDir[MAX_PATH];
+    ASSERT_EQ(LocGetLocalLowDir(lowDir, MAX_PATH), 1);
+    const std::u16string low = std::u16string(lowDir) + u"\\_vplx\\";
+    const std::u16string user = Ini(INST_FILE_PER_USER);
+    const std::u16string userDir = user.substr(0, user.rfind(u'\\') + 1);
+    const std::u16string lowIni = low + user.substr(user.rfind(u'\\') + 1);
+    const std::u16string lang = TblHelpLanguageCodeOfFile(local_);
+    const std::string sec = U8(section_.c_str()), l = U8(lang.c_str()), lowP = U8(low.c_str());
+    std::filesystem::create_directories(Host(low.c_str()));
+    WriteHostFile(Host((low + u"p.vsd").c_str()), "[" + sec + "]\r\na=1\r\n");
+    WriteHostFile(Host((low + u"sys.vsd").c_str()), "sys");
+    WriteHostFile(Host((low + u"bundle.vsb").c_str()),
+                  "[" + l + "]\r\nNumDeficonfiles=1\r\nDeficonfiles1=%sysdir%\\sys.vsd\r\n");
+    WriteHostFile(Host(lowIni.c_str()), "[" + sec + "]\r\nCount=1\r\nPresetList0=" + lowP + "p.vsd\r\nDefaultVsu=" + lowP +
+                                            "bundle.vsb\r\n[" + l + "]\r\nStampCount=1\r\n[Stamp0" + l + "]\r\nk=s\r\n");
+    const std::string mine = U8(userDir.c_str());
+    auto Marker = [&](const std::u16string& section) {
+        WCHAR buf[8];
+        GetPrivateProfileStringW(section.c_str(), u"LocalLowCorrectDone", u"-", buf, 8, user.c_str());
+        return U8(buf);
+    };
+    // What a completed move left out; "" when it is all there.
+    auto Missing = [&]() -> std::string {
+        if (Get(INST_FILE_PER_USER, u"PresetList0") != mine + "p.vsd") return "the moved preset entry";
+        if (Sections(userDir + u"p.vsd") != "[" + sec + "] a=1") return "the moved preset's file";
+        if (ReadHostFile(Host((userDir + u"sys.vsd").c_str())) != "sys") return "the bundle's system file";
+        if (Sections(user).find("[Stamp0" + l + "] k=s") == std::string::npos) return "the watermark";
+        if (Marker(section_) != "1" || Marker(lang) != "1") return "a marker";
+        return "";
+    };
+    // One run as the upgrade check makes it: the move under the mutex, failed by the move or by
+    // the release that puts its held writes on the disk.
+    auto Run = [&](DWORD* why) {
+        EXPECT_TRUE(InstTakeMutex());
+        SetLastError(0);
+        INT32 ok = InstCorrectLocalLow(local_, pi_);
+        *why = GetLastError();
+        if (!InstReleaseMutex()) {
+            *why = GetLastError();
+            ok = 0;
+        }
+        return ok;
+    };
+    auto Reset = [&] {
+        std::error_code ec;
+        for (const char16_t* f : {u"p.vsd", u"sys.vsd"}) std::filesystem::remove(Host((userDir + f).c_str()), ec);
+        WriteHostFile(Host(user.c_str()), "[" + sec + "]\r\nOld=1\r\n");
+    };
+    struct Case {
+        const char* what;
+        const char16_t* readOnly;  // the file of the per-user directory made read-only, or the disk full
+        DWORD writes;              // the writes the disk takes before it is full
+        DWORD error;
+    };
+    std::vector<Case> cases;
+    for (DWORD n = 0; n <= 12; n++) cases.push_back({"the disk full", nullptr, n, ERROR_DISK_FULL});
+    cases.push_back({"the bundle's system file of the per-user directory read-only", u"sys.vsd", 0, ERROR_ACCESS_DENIED});
+    cases.push_back({"the moved preset's new file read-only", u"p.vsd", 0, ERROR_ACCESS_DENIED});
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.readOnly ? "" : " after " + std::to_string(c.writes) + " writes"));
+        Reset();
+        std::string host;
+        if (c.readOnly) {
+            host = Host((userDir + c.readOnly).c_str());
+            WriteHostFile(host, "old");
+            chmod(host.c_str(), 0400);
+        } else {
+            PlatSetTestDiskFull(c.writes);
+        }
+        DWORD why = 0;
+        INT32 r = Run(&why);
+        PlatSetTestDiskFull(0xFFFFFFFFu);
+        if (!host.empty()) chmod(host.c_str(), 0600);
+        // A file the move must replace and cannot fails it whatever the disk holds.
+        if (c.readOnly) EXPECT_EQ(r, 0) << "a refused copy was taken for a move";
+        if (r == 1) {
+            EXPECT_EQ(Missing(), "") << "a move that succeeded left this out";
+            continue;
+        }
+        failures++;
+        EXPECT_EQ(why, c.error);
+        EXPECT_EQ(Marker(section_), "-") << "the marker of a move that did not reach the disk";
+        EXPECT_EQ(Marker(lang), "-") << "the marker of a move that did not reach the disk";
+        // The next run, with room again, completes the move.
+        EXPECT_EQ(Run(&why), 1);
+        EXPECT_EQ(Missing(), "") << "the next run left this out";
+    }
+    EXPECT_GT(failures, 2) << "the move needs no write";
+}
+
+// The per-user settings file itself read-only: the move has nothing to copy (no LocalLow copy) and
+// only its markers to write; a marker the file refuses fails the move with the reason.
+TEST_F(InstUpgradeTest, ALocalLowMarkerThePerUserFileRefusesFailsTheMove)
+{
+    TerminalServer();
+    const std::u16string user = Ini(INST_FILE_PER_USER);
+    const std::string host = Host(user.c_str());
+    WriteHostFile(host, "[" + U8(section_.c_str()) + "]\r\nOld=1\r\n");
+    const std::string before = ReadHostFile(host);
+    chmod(host.c_str(), 0400);
+    ASSERT_TRUE(InstTakeMutex());
+    SetLastError(0);
+    EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(InstReleaseMutex());
+    chmod(host.c_str(), 0600);
+    EXPECT_EQ(ReadHostFile(host), before);
+    // Writable again: both markers.
+    ASSERT_TRUE(InstTakeMutex());
+    EXPECT_EQ(InstCorrectLocalLow(local_, pi_), 1);
+    EXPECT_TRUE(InstReleaseMutex());
+    WCHAR buf[8];
+    GetPrivateProfileStringW(section_.c_str(), u"LocalLowCorrectDone", u"-", buf, 8, user.c_str());
+    EXPECT_EQ(U8(buf), "1");
+}
+
+// "A list entry ... write the target into "PresetList%d" of the per-user file; copy the sections":
+// a private copy the disk refuses (the copy's file read-only, or the disk full after 0, 1, 2, ...
+// writes) fails the correction without "TSIniCorrectDone", and the entry keeps naming the common
+// file until a run whose copy is made moves it.
+TEST_F(InstUpgradeTest, ATerminalServerCorrectionWhoseCopyTheDiskRefusesKeepsTheEntryAndNoMarker)
+{
+    TerminalServer();
+    const std::u16string common = Ini(INST_FILE_COMMON), user = Ini(INST_FILE_PER_USER);
+    const std::u16string shared = common.substr(0, common.rfind(u'\\') + 1) + u"Shared.vsd";
+    const std::u16string mine = user.substr(0, user.rfind(u'\\') + 1) + u"Shared.vsd";
+    const std::string sec = U8(section_.c_str());
+    WriteHostFile(Host(shared.c_str()), "[" + sec + "]\r\na=1\r\n");
+    struct Case {
+        const char* what;
+        bool readOnly;
+        DWORD writes;
+        DWORD error;
+    };
+    std::vector<Case> cases = {{"the private copy's file read-only", true, 0, ERROR_ACCESS_DENIED}};
+    for (DWORD n = 0; n <= 3; n++) cases.push_back({"the disk full", false, n, ERROR_DISK_FULL});
+    auto Run = [&](DWORD* why) {
+        EXPECT_TRUE(InstTakeMutex());
+        SetLastError(0);
+        INT32 r = InstTsCorrectIni(local_, pi_);
+        *why = GetLastError();
+        if (!InstReleaseMutex()) {
+            *why = GetLastError();
+            r = 1;
+        }
+        return r;
+    };
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.readOnly ? "" : " after " + std::to_string(c.writes) + " writes"));
+        WriteHostFile(Host(user.c_str()),
+                      "[" + sec + "]\r\nCount=1\r\nPresetList0=" + U8(shared.c_str()) + "\r\nPresetList0Name=Shared\r\n");
+        std::error_code ec;
+        std::filesystem::remove(Host(mine.c_str()), ec);
+        if (c.readOnly) {
+            WriteHostFile(Host(mine.c_str()), "old");
+            chmod(Host(mine.c_str()).c_str(), 0400);
+        } else {
+            PlatSetTestDiskFull(c.writes);
+        }
+        DWORD why = 0;
+        INT32 r = Run(&why);
+        PlatSetTestDiskFull(0xFFFFFFFFu);
+        chmod(Host(mine.c_str()).c_str(), 0600);
+        if (c.readOnly) EXPECT_EQ(r, 1) << "a refused copy was taken for a correction";
+        if (r == 0) {
+            EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), U8(mine.c_str()));
+            continue;
+        }
+        failures++;
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(why, c.error);
+        EXPECT_EQ(Get(INST_FILE_PER_USER, u"TSIniCorrectDone"), "<none>");
+        EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), U8(shared.c_str())) << "the entry names a copy not made";
+        EXPECT_EQ(Run(&why), 0) << "the next run did not complete";
+        EXPECT_EQ(Get(INST_FILE_PER_USER, u"PresetList0"), U8(mine.c_str()));
+        EXPECT_EQ(Sections(mine), "[" + sec + "] a=1");
+        EXPECT_EQ(Get(INST_FILE_PER_USER, u"TSIniCorrectDone"), "1");
+    }
+    EXPECT_GT(failures, 1);
 }
 
 TEST_F(InstUpgradeTest, RenameRefreshesTheNewNamesKeysAndLocaleDefaults)
