@@ -228,7 +228,8 @@ TEST_F(ShippedLanguageSectionsTest, SheetContextStartsWithTheHelpFilesCodeThenFo
 {
     const char16_t help[] = u"VX95H1gm.chm";
     ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"HelpFileName", REG_SZ, (LPBYTE)help, sizeof help), (DWORD)ERROR_SUCCESS);
-    DriverContext* c = CtxCreate({.printer = printer_, .secondPrinter = printer_, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
+    DriverContext* c = CtxCreate(
+        {.printer = printer_, .secondPrinter = printer_, .flags = CTX_MODE_BARE, .kind = CTX_KIND_UI});
     ASSERT_TRUE(c);
     EXPECT_EQ(U8((const char16_t*)c->work->storage->languageCode), "gm");
     CtxDestroy(c, CTX_RELEASE_DESTROY);
@@ -266,7 +267,9 @@ TEST_F(ShippedLanguageSectionsTest, MergedDevmodeNamesTheSectionsByItsLanguage)
         ASSERT_TRUE(DmMergeSized(ctx_, bytes.data(), bytes.size(), DM_IN_BUFFER));
         const UINT16 merged = (UINT16)ItemGetStoredValueById(ctx_, ITEM_vdmLanguageID, NULL);
         if (c.code) EXPECT_EQ(merged, c.incoming);
-        const std::string expected = c.code ? c.code : TblIsLanguageId(merged) ? U8((const char16_t*)TblLanguageCodeOfId(merged)) : "us";
+        const std::string expected = c.code                    ? c.code
+                                     : TblIsLanguageId(merged) ? U8((const char16_t*)TblLanguageCodeOfId(merged))
+                                                               : "us";
         EXPECT_EQ(U8((const char16_t*)UsetGetLanguageSection(ctx_)), expected);
         EXPECT_EQ(U8((const char16_t*)CtxCopyLanguageCode(ctx_)), expected);
         WCHAR section[64];
