@@ -25,6 +25,7 @@
 #include "settings/paper/paper_items.h"
 #include "settings/paper/paper_slots.h"
 #include "settings/base/value_block.h"
+#include "settings/items/item_language.h"
 
 namespace {
 
