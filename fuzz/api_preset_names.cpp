@@ -112,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(std::string(r.presetName) == FieldText((LPCWSTR)ini.c_str(), section, PresetFormatListKey(key, number - 1, 1),
                                                      sizeof r.presetName - 1, sizeof r.presetName));
         Check(std::string(r.presetComment) == FieldText((LPCWSTR)ini.c_str(), section,
-                                                        PresetFormatListKey(key, number - 1, 2),
-                                                        sizeof r.presetComment - 1, sizeof r.presetComment));
+                                                        PresetFormatListKey(key, number - 1, 2), sizeof r.presetComment - 1,
+                                                        sizeof r.presetComment));
     }
     return 0;
 }
