@@ -490,6 +490,32 @@ TEST_F(SettingFileIoTest, DefaultFileGetsHeaderAndPrinterItems)
     size_t printerItems = 0;
     for (const std::string& k : keys) printerItems += k.rfind("Vsu", 0) != 0;
     EXPECT_GT(printerItems, 10u);
+
+    // The other keys of the section stay as they are, among them a damaged line whose name
+    // differs from a printer item's key by a control character ("a key is found by its own
+    // characters, case aside"): the item's own key is written beside it.
+    std::string key;
+    std::u16string written;
+    WCHAR value[300];
+    for (const std::string& k : keys)
+        if (key.empty() && k.rfind("Vsu", 0) != 0 &&
+            GetPrivateProfileStringW(language.c_str(), U16(k.c_str()).c_str(), u"", value, 300, target.c_str()) > 0) {
+            key = k;
+            written = value;
+        }
+    ASSERT_FALSE(key.empty());
+    std::u16string damaged = u"\b" + U16(key.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), U16(key.c_str()).c_str(), NULL, target.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), damaged.c_str(), u"damaged", target.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"NumDeficonfiles", u"3", target.c_str()));
+    WritePrivateProfileStringW(NULL, NULL, NULL, target.c_str());
+    EXPECT_EQ(VsuWriteDefaultVsuPrinterItems(a_), 1);
+    GetPrivateProfileStringW(language.c_str(), U16(key.c_str()).c_str(), u"<missing>", value, 300, target.c_str());
+    EXPECT_EQ(std::u16string(value), written) << key;
+    GetPrivateProfileStringW(language.c_str(), damaged.c_str(), u"<missing>", value, 300, target.c_str());
+    EXPECT_EQ(std::u16string(value), u"damaged");
+    GetPrivateProfileStringW(language.c_str(), u"NumDeficonfiles", u"<missing>", value, 300, target.c_str());
+    EXPECT_EQ(std::u16string(value), u"3");
 }
 }  // namespace
 
