@@ -31,6 +31,7 @@
 #include "settings/base/reg_values.h"
 #include "settings/items/item_tables.h"
 #include "storage/store_default_vsu.h"
+#include "settings/items/item_language.h"
 
 namespace {
 using fuzzprinter::Check;

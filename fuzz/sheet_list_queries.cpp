@@ -27,6 +27,7 @@
 #include "settings/tables/item_ids.h"
 #include "storage/quality_list.h"
 #include "storage/storage_quality.h"
+#include "settings/items/item_language.h"
 
 namespace {
 using fuzzitems::CheckOnlyChanged;

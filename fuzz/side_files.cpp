@@ -17,6 +17,7 @@
 #include "settings/base/util.h"
 #include "storage/storage_vsu_props.h"
 #include "storage/store_default_vsu.h"
+#include "settings/items/item_language.h"
 
 namespace {
 using fuzzprinter::Check;
