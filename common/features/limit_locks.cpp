@@ -14,9 +14,9 @@
 #include "settings/items/item_tables.h"
 #include "settings/caps/caps_resolutions.h"
 #include <strsafe.h>
+#include "settings/context/context_query_ids.h"
 
 enum {
-    QUERY_CAPTURE = 312,
     COMMAND_FIRST = 10000,
     COMMAND_LAST = 11976,
     PATH_CHARS = 261,
@@ -333,7 +333,7 @@ void PgLimitStripBundleQualityLocks(DriverContext* ctx, LPCWSTR bundle) { StripB
 
 INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
-    if (code == QUERY_CAPTURE) {
+    if (code == QUERY_INIT_LOCK_INFO) {
         PgLimitCaptureLockedValues(ctx);
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
 #include <string.h>
+#include "settings/resources/res_picture_ids.h"
 
 static const TrayLabelRow kTrayLabels[] = {
     {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28}, {2462, 0},  {2463, 1},
@@ -22,8 +23,6 @@ static const TrayLabelRow kTrayLabels[] = {
     {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25}, {2766, 27}, {2763, 28}, {2719, 4},  {2811, 29}, {0, 0},
 };
 
-// Strings of the label.
-enum { PICTURE_PORTRAIT_FEED = 6193, PICTURE_OTHER_FEED = 6194 };
 // The options page's paper-size and media lists, whose value lists name the tray's settings.
 enum { OPTION_PAPER_LIST = 2168, OPTION_MEDIA_LIST = 2170, INIT_PAGE = 1010 };
 #define LABEL_CHARS 1025
@@ -144,7 +143,7 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
             // The paper as it lies in the tray: which picture is portrait depends on the feed.
             BOOL zero = ItemGetStoredValueById(ctx, (UINT16)(DLG_TRAY_ORIENT_ITEM + trayIndex), NULL) == 0;
             BOOL feedOne = ItemGetStoredValueById(ctx, ITEM_vdmMachineTypeFeed, NULL) == 1;
-            UINT id = zero == feedOne ? PICTURE_PORTRAIT_FEED : PICTURE_OTHER_FEED;
+            UINT id = zero == feedOne ? PIC_TRAY_PORTRAIT_FEED : PIC_TRAY_OTHER_FEED;
             RECT square = {left, area.top, left + label.cy, area.bottom};
             int y = ((area.bottom - area.top) - label.cy) / 2;
             if (square.right > square.left)
