@@ -6,7 +6,8 @@ context_query_ids.h (QUERY_) and common/settings/resources/res_picture_ids.h (PI
 - an enum entry, constant or #define of such an id outside its header, in common/, ui64/, gr64/
   or exclude/: a name of the prefixes PAGE_, CTL_, PIC_, QUERY_, IDC_, CONTROL_, PICTURE_,
   DLG_PAGE_, DLG_CONTROL_ or DLG_QUERY_ given a number (the constants of those prefixes that
-  are no ids are listed in NOT_IDS);
+  are no ids are listed in NOT_IDS); and a name of any other form with the word PAGE, CONTROL
+  or CTL in it given the number (1000 or more) of a page or of a control of the page rows;
 - a header's name defined twice (in one header or in two);
 - one number given two names in the page, picture or query header; in the control header two
   names of one control (the same symbol of the model's page rows), as a control id is unique
@@ -38,6 +39,8 @@ NOT_IDS = re.compile(r"(?:CTL_(?:TYPE|EXTRA|REPEAT|MSG|FLAG|PREVIEW_BOX|MAX|NUM|
 NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)[uU]?"
 # An enum entry or a constant "NAME = number", or "#define NAME number".
 LOCAL = re.compile(r"\b(%s\w+)\s*=\s*(%s)\b|^\s*#\s*define\s+(%s\w+)\s+\(?(%s)\)?\s*$" % (ID_PREFIX, NUMBER, ID_PREFIX, NUMBER), re.M)
+# A name with the word PAGE, CONTROL or CTL in it given a number.
+WORDED = re.compile(r"\b(\w*?(?<![A-Z0-9])(PAGE|CONTROL|CTL)(?![A-Z0-9])\w*)\s*=\s*(\d+)\b")
 ENTRY = re.compile(r"^\s*(\w+) = (\d+),(?:\s*//\s*(\S+))?", re.M)
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
@@ -120,14 +123,22 @@ def main(args):
                     continue
                 with open(path, encoding="utf-8", errors="replace") as fh:
                     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), fh.read())
-                for m in LOCAL.finditer(text):
-                    name = m.group(1) or m.group(3)
+                local = [(m.start(), m.group(1) or m.group(3)) for m in LOCAL.finditer(text)]
+                seen = {start for start, _ in local}
+                control_ids = {n for _, n in controls}
+                for m in WORDED.finditer(text):
+                    value = int(m.group(3))
+                    if m.start() in seen or value < 1000:
+                        continue
+                    if value in (pages if m.group(2) == "PAGE" else control_ids):
+                        local.append((m.start(), m.group(1)))
+                for start, name in sorted(local):
                     if NOT_IDS.match(name):
                         continue
                     if rel in allowed:
                         still.add(rel)
                         continue
-                    line = text.count("\n", 0, m.start()) + 1
+                    line = text.count("\n", 0, start) + 1
                     faults.append("%s:%d: %s numbered outside its id header" % (rel, line, name))
     for rel, n in sorted(allowed.items()):
         if rel not in still:

@@ -17,6 +17,7 @@
 #include "settings/items/item_blocks.h"
 #include <strsafe.h>
 #include "settings/context/context_query_ids.h"
+#include "settings/context/context_control_ids.h"
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,
@@ -25,7 +26,6 @@ enum {
     COMPUTED_LAST = 1307,
     PROFILE_OPTION_FIRST = 565,  // option value of user profile 0 (565-580)
     PROFILE_OPTION_LAST = 580,
-    DENSITY_PREVIEW_CONTROL = 3039,
     HEADER_BYTES = 52,
 };
 
@@ -238,7 +238,7 @@ static INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)
 // Event 56: the density preview's pictures take their shift from the density of their object.
 static INT32 PictureShift(DriverContext* ctx, PgQualityPictureEvent* e)
 {
-    if (!e->control || e->control->controlId != DENSITY_PREVIEW_CONTROL) return 1;
+    if (!e->control || e->control->controlId != CTL_DENSITY_SAMPLE) return 1;
     static const struct {
         UINT16 picture, item;
     } pictures[] = {

@@ -23,7 +23,6 @@
 #include "settings/context/context_page_ids.h"
 #include "settings/context/context_control_ids.h"
 
-enum { PRESET_LIST = 2139 };
 // Change kind 1 (the paper sizes) and the change bit of the custom-size list.
 #define CHANGE_KIND_PAPER 1
 #define CHANGE_CUSTOM_SIZES 0x4000000u
@@ -61,7 +60,7 @@ static BOOL PresetNamesUnique(DriverContext* ctx, PageRow* page, HWND window)
 {
     INT32 twin = PgPresetFindDuplicateName(ctx, -1, NULL);
     if (twin < 0 || twin >= DLG_PRESET_LIMIT) return TRUE;
-    ControlRow* list = CtxFindControlByItem(ctx, page, PRESET_LIST);
+    ControlRow* list = CtxFindControlByItem(ctx, page, CTL_MAINTENANCE_LIST);
     if (list && list->window) SendMessageW(list->window, LB_SETCURSEL, (WPARAM)twin, 0);
     HWND name = GetDlgItem(window, 2145);
     if (name) {
