@@ -22,6 +22,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+#include "settings/items/item_language.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -39,6 +39,7 @@
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
 #include "settings/items/item_tables.h"
+#include "settings/items/item_language.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

@@ -13,6 +13,7 @@
 #include "settings/base/util.h"
 #include "settings/items/item_tables.h"
 #include "store_default_vsu.h"
+#include "settings/items/item_language.h"
 
 enum {
     NAME_CHARS = 261,

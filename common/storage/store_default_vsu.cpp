@@ -8,6 +8,7 @@
 #include "settings/base/util.h"
 #include "store_ini.h"
 #include "storage/store_default_vsu.h"
+#include "settings/items/item_language.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

@@ -22,6 +22,7 @@
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
 #include "settings/items/items.h"
+#include "settings/items/item_language.h"
 
 namespace {
 
