@@ -32,7 +32,7 @@ enum {
     QUERY_COVER_SYNC_LAST = 307,           // the last of the media-type syncs
     QUERY_DENSITY_NONE = 308,              // the density choice gets no selection
     QUERY_QUALITY_APPLY_SET = 310,         // apply the chosen quality set
-    QUERY_QUALITY_SET_NAME = 311,          // the name of the quality set
+    QUERY_QUALITY_SET_NAME = 311,          // reload the active quality set's name
     QUERY_INIT_LOCK_INFO = 312,            // the administrator-limit module copies the locked values
     QUERY_STAMP_LOCK_FIRST = 318,          // 318-322: load a locked watermark
     QUERY_STAMP_LOCK_LAST = 322,           // the last locked watermark
