@@ -11,13 +11,8 @@
 #include "features/cover_chapters.h"
 #include "features/quality_profiles.h"
 #include <strsafe.h>
-
-enum {
-    PAGE_ADD_PROFILE = 4011,  // VPD_IDD_CMMADDPROFILE
-    CONTROL_PROFILE_NAME = 2823,
-    PAGE_CHAPTER = 1044,  // VPD_IDD_DIALOG_CHAPTER
-    CONTROL_CHAPTER_LIST = 2800,
-};
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 
 static ItemDescriptor* ControlItem(DriverContext* ctx, ControlRow* c)
 {
@@ -27,7 +22,7 @@ static ItemDescriptor* ControlItem(DriverContext* ctx, ControlRow* c)
 static INT32 LoadProfile(DriverContext* ctx, ChapterProfileOpRecord* r)
 {
     PageRow* page = CtxFindPageById(ctx, PAGE_ADD_PROFILE);
-    ItemDescriptor* name = ControlItem(ctx, page ? CtxFindControlByItem(ctx, page, CONTROL_PROFILE_NAME) : NULL);
+    ItemDescriptor* name = ControlItem(ctx, page ? CtxFindControlByItem(ctx, page, CTL_PROFILE_NAME) : NULL);
     if (!name || !r->p1) return 0;
     PgQualityLoadProfileEntry(ctx, (INT32)r->w0);
     // The setting holds at most its size in characters; the buffer gets that and its end.
@@ -61,7 +56,7 @@ static INT32 DeleteChapter(DriverContext* ctx, ChapterProfileOpRecord* r)
     ApiContextState* st = ApiGetContextState(ctx);
     if (st) st->chapterRecord = (INT32)r->w0;
     PageRow* page = CtxFindPageById(ctx, PAGE_CHAPTER);
-    BOOL listed = page && CtxFindControlByItem(ctx, page, CONTROL_CHAPTER_LIST);
+    BOOL listed = page && CtxFindControlByItem(ctx, page, CTL_CHAPTER_LIST);
     r->w1 = listed && PgCoverDeleteChapter(ctx, (INT32)r->w0) ? 0 : 1;
     return 1;
 }

@@ -15,10 +15,9 @@
 #include "devcomm/bidi.h"
 #include "settings/context/context_event_ids.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/context/context_query_ids.h"
 
 enum {
-    QUERY_SYNC_FIRST = 303,  // 303-307: one inserted-sheet media type to the others
-    QUERY_SYNC_LAST = 307,
     CHAPTER_CLASS = 3,
     CHAPTER_MODE = 2,
     FIRST_CHAPTER_SETTING = ITEM_wdmChapterNum,
@@ -192,8 +191,8 @@ static void PgCoverNotifyChapterOn(DriverContext* ctx)
 
 INT32 PgCoverQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
-    if (code < QUERY_SYNC_FIRST || code > QUERY_SYNC_LAST) return 0;
-    PgCoverSyncInsertMediaTypes(ctx, g_InsertMediaTypes[code - QUERY_SYNC_FIRST]);
+    if (code < QUERY_COVER_SYNC_FIRST || code > QUERY_COVER_SYNC_LAST) return 0;
+    PgCoverSyncInsertMediaTypes(ctx, g_InsertMediaTypes[code - QUERY_COVER_SYNC_FIRST]);
     return 1;
 }
 

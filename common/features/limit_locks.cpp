@@ -15,9 +15,9 @@
 #include "settings/caps/caps_resolutions.h"
 #include "settings/items/item_language.h"
 #include <strsafe.h>
+#include "settings/context/context_query_ids.h"
 
 enum {
-    QUERY_CAPTURE = 312,
     COMMAND_FIRST = 10000,
     COMMAND_LAST = 11976,
     PATH_CHARS = 261,
@@ -334,7 +334,7 @@ void PgLimitStripBundleQualityLocks(DriverContext* ctx, LPCWSTR bundle) { StripB
 
 INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
-    if (code == QUERY_CAPTURE) {
+    if (code == QUERY_INIT_LOCK_INFO) {
         PgLimitCaptureLockedValues(ctx);
         return 1;
     }

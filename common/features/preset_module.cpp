@@ -14,19 +14,14 @@
 #include "storage/list_edit.h"
 #include "storage/preset_save.h"
 #include "settings/resources/res_string_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 
 enum {
     KEY_CHARS = 40,
     NAME_READ_CHARS = 261,  // names are compared over at most 260 characters
     VALUE_CHARS = 1026,     // a swapped value: at most 1025 characters
     SNAPSHOT_FREE = 3,
-    PAGE_MAINTENANCE = 1007,
-    CONTROL_LIST = 2139,
-    CONTROL_DELETE = 2140,
-    CONTROL_LOAD = 2142,
-    CONTROL_BACK = 2143,
-    CONTROL_NEXT = 2144,
-    CONTROL_SAVE = 2705,
 };
 
 static LPCWSTR ListFile(DriverContext* ctx) { return ctx ? LocGetUserIniPath(ctx) : NULL; }
@@ -340,18 +335,19 @@ INT32 PgPresetEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     ControlStateEvent* e = (ControlStateEvent*)data;
     if (event != EVENT_CONTROL_STATE || !ctx || !e || !e->control) return 0;
     UINT16 id = e->control->controlId;
-    if (id != CONTROL_DELETE && id != CONTROL_LOAD && id != CONTROL_BACK && id != CONTROL_NEXT && id != CONTROL_SAVE)
+    if (id != CTL_MAINTENANCE_DELETE && id != CTL_MAINTENANCE_LOAD && id != CTL_MAINTENANCE_BACK &&
+        id != CTL_MAINTENANCE_NEXT && id != CTL_MAINTENANCE_SAVE)
         return 0;
     PageRow* page = e->page ? e->page : CtxFindPageById(ctx, PAGE_MAINTENANCE);
-    ControlRow* list = CtxFindControlByItem(ctx, page, CONTROL_LIST);
+    ControlRow* list = CtxFindControlByItem(ctx, page, CTL_MAINTENANCE_LIST);
     if (!list || !list->item) return 0;
     INT32 i = (INT32)(ItemGetControlOptionValue(ctx, list) - PG_PRESET_OPTION_FIRST), n = Count(ctx);
     BOOL grey;
     switch (id) {
-    case CONTROL_BACK: grey = !(1 < i && i < n); break;
-    case CONTROL_NEXT: grey = !(0 < i && i < n - 1); break;
-    case CONTROL_DELETE: grey = !(0 < i && i < n); break;
-    case CONTROL_LOAD: grey = n > PG_PRESET_LIST_MAX - 1; break;
+    case CTL_MAINTENANCE_BACK: grey = !(1 < i && i < n); break;
+    case CTL_MAINTENANCE_NEXT: grey = !(0 < i && i < n - 1); break;
+    case CTL_MAINTENANCE_DELETE: grey = !(0 < i && i < n); break;
+    case CTL_MAINTENANCE_LOAD: grey = n > PG_PRESET_LIST_MAX - 1; break;
     default: grey = i < 0; break;
     }
     e->control->state = (e->control->state & ~CONTROL_STATE_GREY_MASK) | ((grey ? 1u : 0u) << CONTROL_STATE_GREY_SHIFT);

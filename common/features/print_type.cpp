@@ -11,11 +11,8 @@
 #include "settings/context/context_event_ids.h"
 #include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
-
-enum {
-    QUERY_SHEET_CYCLE = 901,
-    PAGE_EDIT = 1003,
-};
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 

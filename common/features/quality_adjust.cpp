@@ -8,30 +8,14 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "storage/quality_list.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
+#include "settings/context/context_control_ids.h"
 
 enum {
-    PAGE_USER_QUALITY = 1021,
-    PAGE_USER_BALANCE = 1038,
-    PAGE_USER_MATCHING = 4010,
-    CONTROL_BALANCE_PICTURE = 2249,
-    CONTROL_INTENT = 2574,
-    CONTROL_MODE_CHOICE = 2632,
     PICTURE_WORDS = 9,
     PICTURE_FIRST_SETTING = 3,  // words 3-8 name the six settings the preview reads
-    QUERY_MODE_NONE = 100,
-    QUERY_BIND_TEXT = 101,
-    QUERY_BIND_ALL = 107,
-    QUERY_SHOW_TEXT = 104,
-    QUERY_SHOW_ALL = 108,
-    QUERY_SHOW_OBJECT = 109,
-    QUERY_BIND_INTENT = 110,
-    QUERY_DENSITY_NONE = 308,
-    QUERY_APPLY_SET = 310,
-    QUERY_SET_NAME = 311,
-    QUERY_SAVE_SET = 325,
-    CONTROL_DENSITY_TYPE = 3029,
-    PAGE_DENSITY = 4024,
-    USER_SET_FIRST = 32,  // vdmUserPrintMacro of set 0 (32-39)
+    USER_SET_FIRST = 32,        // vdmUserPrintMacro of set 0 (32-39)
     USER_SET_LAST = 39,
 };
 
@@ -57,7 +41,7 @@ static const struct {
     {PAGE_USER_QUALITY, 2258, {ITEM_vdmDitherType, 967, 968, 969}},
     {PAGE_USER_QUALITY, 2256, {ITEM_vdmColorMatchingMode, 961, 962, 963}},
     {PAGE_USER_QUALITY, 2260, {ITEM_vdmColorMode, 964, 965, 966}},
-    {PAGE_USER_QUALITY, CONTROL_INTENT, {ITEM_vdmICMIntent, 958, 959, 960}},
+    {PAGE_USER_QUALITY, CTL_USER_QUALITY_INTENT, {ITEM_vdmICMIntent, 958, 959, 960}},
     {PAGE_USER_QUALITY, 2820, {ITEM_vdmQualityFuncColorRevision, 1043, 1059, 1075}},
     {PAGE_USER_BALANCE, 2264, {ITEM_vdmBrightness, 970, 971, 972}},
     {PAGE_USER_BALANCE, 2263, {ITEM_vdmBrightness, 970, 971, 972}},
@@ -72,7 +56,7 @@ static const struct {
     {PAGE_USER_BALANCE, 2277, {ITEM_vdmColorBalanceB, 985, 986, 987}},
     {PAGE_USER_BALANCE, 2276, {ITEM_vdmColorBalanceB, 985, 986, 987}},
     {PAGE_USER_MATCHING, 2256, {ITEM_vdmColorMatchingMode, 961, 962, 963}},
-    {PAGE_USER_MATCHING, CONTROL_INTENT, {ITEM_vdmICMIntent, 958, 959, 960}},
+    {PAGE_USER_MATCHING, CTL_USER_QUALITY_INTENT, {ITEM_vdmICMIntent, 958, 959, 960}},
 };
 
 // The six settings of the balance preview per column: brightness, contrast, saturation, red,
@@ -113,7 +97,7 @@ static INT32 PgQualityBindAdjustControls(DriverContext* ctx, INT32 column)
         Bind(ctx, c, r.items[column]);
         bound++;
     }
-    ControlRow* picture = CtxFindControlByItem(ctx, CtxFindPageById(ctx, PAGE_USER_BALANCE), CONTROL_BALANCE_PICTURE);
+    ControlRow* picture = CtxFindControlByItem(ctx, CtxFindPageById(ctx, PAGE_USER_BALANCE), CTL_USER_BALANCE_SAMPLE);
     if (picture) {
         UINT16* copy = g_PictureCopies[column];
         if (picture->extra && picture->extra != copy) memcpy(copy, picture->extra, sizeof g_PictureCopies[0]);
@@ -137,7 +121,7 @@ static void BindIntent(DriverContext* ctx)
     if (!id) return;
     static const UINT16 pages[] = {PAGE_USER_QUALITY, PAGE_USER_MATCHING};
     for (UINT16 p : pages) {
-        ControlRow* c = CtxFindControlByItem(ctx, CtxFindPageById(ctx, p), CONTROL_INTENT);
+        ControlRow* c = CtxFindControlByItem(ctx, CtxFindPageById(ctx, p), CTL_USER_QUALITY_INTENT);
         if (c) Bind(ctx, c, id);
     }
 }
@@ -146,45 +130,46 @@ INT32 PgQualityQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
 {
     if (!ctx) return 0;
     switch (code) {
-    case QUERY_MODE_NONE: NoValue(ctx, PAGE_USER_QUALITY, CONTROL_MODE_CHOICE); return 1;
-    case QUERY_DENSITY_NONE: NoValue(ctx, PAGE_DENSITY, CONTROL_DENSITY_TYPE); return 1;
-    case QUERY_APPLY_SET: {
+    case QUERY_ADJUST_MODE_NONE: NoValue(ctx, PAGE_USER_QUALITY, CTL_USER_QUALITY_MODE); return 1;
+    case QUERY_DENSITY_NONE: NoValue(ctx, PAGE_DENSITY, CTL_DENSITY_TYPE); return 1;
+    case QUERY_QUALITY_APPLY_SET: {
         // The list's selection and the page's refresh are the page's.
         INT32 set = NamedSet(ctx);
         if (set >= 0 && ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) == 1) UsetApplyQualityIndex(ctx, set);
         return 1;
     }
-    case QUERY_SET_NAME: {
+    case QUERY_QUALITY_SET_NAME: {
         LONG_PTR active = ItemGetActiveUserMacroIndex(ctx);
         if (active >= 0) UsetReloadQualityName(ctx, (INT32)active);
         return 1;
     }
-    case QUERY_SAVE_SET: {
+    case QUERY_QUALITY_SAVE_SET: {
         INT32 set = NamedSet(ctx);
         if (set >= 0 && ItemGetStoredValueById(ctx, ITEM_vdmUseUserMacro, NULL) == 1) UsetSaveQualityIndex(ctx, set);
         return 1;
     }
-    case QUERY_BIND_TEXT:
-    case QUERY_BIND_TEXT + 1:
-    case QUERY_BIND_TEXT + 2: PgQualityBindAdjustControls(ctx, code - QUERY_BIND_TEXT + 1); return 1;
-    case QUERY_BIND_ALL: PgQualityBindAdjustControls(ctx, 0); return 1;
-    case QUERY_SHOW_TEXT:
-    case QUERY_SHOW_TEXT + 1:
-    case QUERY_SHOW_TEXT + 2:
-    case QUERY_SHOW_ALL:
-        CtxQueryFeatureModules(ctx, code == QUERY_SHOW_ALL ? (UINT16)QUERY_BIND_ALL
-                                                           : (UINT16)(code - QUERY_SHOW_TEXT + QUERY_BIND_TEXT));
-        CtxQueryFeatureModules(ctx, QUERY_MODE_NONE);
-        CtxQueryFeatureModules(ctx, QUERY_BIND_INTENT);
+    case QUERY_ADJUST_BIND_TEXT:
+    case QUERY_ADJUST_BIND_TEXT + 1:
+    case QUERY_ADJUST_BIND_TEXT + 2: PgQualityBindAdjustControls(ctx, code - QUERY_ADJUST_BIND_TEXT + 1); return 1;
+    case QUERY_ADJUST_BIND_ALL: PgQualityBindAdjustControls(ctx, 0); return 1;
+    case QUERY_ADJUST_SHOW_TEXT:
+    case QUERY_ADJUST_SHOW_TEXT + 1:
+    case QUERY_ADJUST_SHOW_TEXT + 2:
+    case QUERY_ADJUST_SHOW_ALL:
+        CtxQueryFeatureModules(ctx, code == QUERY_ADJUST_SHOW_ALL
+                                        ? (UINT16)QUERY_ADJUST_BIND_ALL
+                                        : (UINT16)(code - QUERY_ADJUST_SHOW_TEXT + QUERY_ADJUST_BIND_TEXT));
+        CtxQueryFeatureModules(ctx, QUERY_ADJUST_MODE_NONE);
+        CtxQueryFeatureModules(ctx, QUERY_ADJUST_BIND_INTENT);
         return 1;
-    case QUERY_SHOW_OBJECT: {
+    case QUERY_ADJUST_SHOW_OBJECT: {
         LONG_PTR object = ItemGetStoredValueById(ctx, ITEM_vdmAdjustObject, NULL);
-        if (object >= 0 && object <= 2) CtxQueryFeatureModules(ctx, (UINT16)(QUERY_SHOW_TEXT + object));
-        CtxQueryFeatureModules(ctx, QUERY_BIND_INTENT);
+        if (object >= 0 && object <= 2) CtxQueryFeatureModules(ctx, (UINT16)(QUERY_ADJUST_SHOW_TEXT + object));
+        CtxQueryFeatureModules(ctx, QUERY_ADJUST_BIND_INTENT);
         return 1;
     }
-    case QUERY_BIND_INTENT:
-        CtxQueryFeatureModules(ctx, QUERY_MODE_NONE);
+    case QUERY_ADJUST_BIND_INTENT:
+        CtxQueryFeatureModules(ctx, QUERY_ADJUST_MODE_NONE);
         BindIntent(ctx);
         return 1;
     default: return PgQualityQuery(ctx, code, priv, rowPosition);

@@ -17,6 +17,8 @@
 #include "settings/items/item_blocks.h"
 #include "settings/items/item_language.h"
 #include <strsafe.h>
+#include "settings/context/context_query_ids.h"
+#include "settings/context/context_control_ids.h"
 
 enum {
     COMPUTED_DRIVER_PROFILE = 1292,
@@ -25,14 +27,6 @@ enum {
     COMPUTED_LAST = 1307,
     PROFILE_OPTION_FIRST = 565,  // option value of user profile 0 (565-580)
     PROFILE_OPTION_LAST = 580,
-    QUERY_ADD = 111,
-    QUERY_DELETE_SELECTED = 112,
-    QUERY_SAVE_SELECTED = 113,
-    QUERY_LOAD_FIRST = 114,  // 114-117 load, 118-121 save the entry a setting holds
-    QUERY_SAVE_FIRST = 118,
-    QUERY_SAVE_ALL_MODULES = 122,
-    QUERY_ADD_ALL_MODULES = 123,
-    DENSITY_PREVIEW_CONTROL = 3039,
     HEADER_BYTES = 52,
 };
 
@@ -245,7 +239,7 @@ static INT32 PgQualityRevalidateMatchingModes(DriverContext* ctx)
 // Event 56: the density preview's pictures take their shift from the density of their object.
 static INT32 PictureShift(DriverContext* ctx, PgQualityPictureEvent* e)
 {
-    if (!e->control || e->control->controlId != DENSITY_PREVIEW_CONTROL) return 1;
+    if (!e->control || e->control->controlId != CTL_DENSITY_SAMPLE) return 1;
     static const struct {
         UINT16 picture, item;
     } pictures[] = {
@@ -332,22 +326,22 @@ static INT32 ProfileName(DriverContext* ctx, ResModuleTextEvent* e)
 INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
     switch (code) {
-    case QUERY_ADD:
+    case QUERY_PROFILE_ADD:
         // A full list takes nothing; there is no one to warn without a window.
         PgQualityAddProfileEntry(ctx);
         return 1;
-    case QUERY_DELETE_SELECTED: {
+    case QUERY_PROFILE_DELETE_SELECTED: {
         INT32 index = PgQualityProfileIndexOfSetting(ctx, ITEM_vdmColorMatchingMode);
         PgQualityDeleteProfileEntry(ctx, index);
         PgQualityRememberMatchingMode(ctx);
         CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         return 1;
     }
-    case QUERY_SAVE_SELECTED:
+    case QUERY_PROFILE_SAVE_SELECTED:
         PgQualitySaveProfileEntry(ctx, PgQualityProfileIndexOfSetting(ctx, ITEM_vdmColorMatchingMode));
         return 1;
-    case QUERY_SAVE_ALL_MODULES: CtxQueryFeatureModules(ctx, QUERY_SAVE_SELECTED); return 1;
-    case QUERY_ADD_ALL_MODULES: CtxQueryFeatureModules(ctx, QUERY_ADD); return 1;
+    case QUERY_PROFILE_SAVE_ALL_MODULES: CtxQueryFeatureModules(ctx, QUERY_PROFILE_SAVE_SELECTED); return 1;
+    case QUERY_PROFILE_ADD_ALL_MODULES: CtxQueryFeatureModules(ctx, QUERY_PROFILE_ADD); return 1;
     case DM_QUERY_AFTER_QUALITY: {
         ItemDescriptor* mode = ItemFindById(ctx, ITEM_vdmAdjustMode);
         if (!mode || !TblIsValueAllowed(ITEM_vdmAdjustMode, (DWORD)ItemReadStoredValue(ctx, mode))) return 1;
@@ -356,12 +350,16 @@ INT32 PgQualityQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
         return 1;
     }
     default:
-        if (code >= QUERY_LOAD_FIRST && code < QUERY_LOAD_FIRST + 4) {
-            PgQualityLoadProfileEntry(ctx, PgQualityProfileIndexOfSetting(ctx, g_MatchingSettings[code - QUERY_LOAD_FIRST]));
+        if (code >= QUERY_PROFILE_LOAD_FIRST && code < QUERY_PROFILE_LOAD_FIRST + 4) {
+            PgQualityLoadProfileEntry(ctx,
+                                      PgQualityProfileIndexOfSetting(ctx,
+                                                                     g_MatchingSettings[code - QUERY_PROFILE_LOAD_FIRST]));
             return 1;
         }
-        if (code >= QUERY_SAVE_FIRST && code < QUERY_SAVE_FIRST + 4) {
-            PgQualitySaveProfileEntry(ctx, PgQualityProfileIndexOfSetting(ctx, g_MatchingSettings[code - QUERY_SAVE_FIRST]));
+        if (code >= QUERY_PROFILE_SAVE_FIRST && code < QUERY_PROFILE_SAVE_FIRST + 4) {
+            PgQualitySaveProfileEntry(ctx,
+                                      PgQualityProfileIndexOfSetting(ctx,
+                                                                     g_MatchingSettings[code - QUERY_PROFILE_SAVE_FIRST]));
             return 1;
         }
         return 0;

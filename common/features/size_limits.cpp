@@ -6,10 +6,9 @@
 #include "description/desc_node_rules.h"
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
+#include "settings/context/context_page_ids.h"
 
 enum {
-    PAGE_FREE_SIZE = 1017,        // the ten stored sizes
-    PAGE_FREE_SIZE_INPUT = 1041,  // the custom size of a document
     PLATFORM_ANY = 3,
     PLATFORM_NT = 2,  // this system runs the NT family
 };

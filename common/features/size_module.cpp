@@ -13,19 +13,11 @@
 #include "settings/base/ui_sheet_state.h"
 #include "settings/context/context_event_ids.h"
 #include "settings/resources/res_display.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
+#include "settings/context/context_control_ids.h"
 
 enum {
-    PAGE_FREE_SIZE = 1017,
-    PAGE_FREE_SIZE_INPUT = 1041,
-    QUERY_BIND_PAPER = 200,
-    QUERY_BIND_PRINT = 201,
-    QUERY_LENGTH_FIRST = 202,
-    QUERY_PAPER_TRAY = 203,
-    QUERY_OUTPUT_TRAY = 204,
-    QUERY_STORE_SLOT = 205,
-    CONTROL_PAPER_SIZE = 2017,
-    CONTROL_PRINT_SIZE = 2023,
-    CONTROL_PRINT_SIZE_2 = 2053,
     PAPER_CHANGE_INPUT_FREE = 3,
     PAPER_CHANGE_OUTPUT_FREE = 4,
 };
@@ -207,18 +199,18 @@ INT32 PgSizeQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosit
     (void)rowPosition;
     if (!ctx) return 0;
     switch (code) {
-    case QUERY_BIND_PAPER:
-    case QUERY_BIND_PRINT: BindInputControls(ctx, code == QUERY_BIND_PAPER); return 1;
-    case QUERY_LENGTH_FIRST:
+    case QUERY_SIZE_BIND_PAPER:
+    case QUERY_SIZE_BIND_PRINT: BindInputControls(ctx, code == QUERY_SIZE_BIND_PAPER); return 1;
+    case QUERY_SIZE_LENGTH_FIRST:
         if (LengthFirst(ctx, ITEM_wdmFreeSizeLength, ITEM_wdmFreeSizeWidth))
             UsetCopyFreeSizeItemsToSlot(ctx, CurrentSlot(ctx));
         LengthFirst(ctx, ITEM_vdmPaperFreeSizeLength, ITEM_vdmPaperFreeSizeWidth);
         LengthFirst(ctx, ITEM_vdmPrintFreeSizeLength, ITEM_vdmPrintFreeSizeWidth);
         if (PgSizeIsInchMode(ctx)) LengthFirst(ctx, ITEM_vdmPaperINCHLength, ITEM_vdmPaperINCHWidth);
         return 1;
-    case QUERY_PAPER_TRAY: DmPaperDefaultTray(ctx, Get(ctx, ITEM_dmPaperSize), 1); return 1;
-    case QUERY_OUTPUT_TRAY: DmPaperDefaultTray(ctx, Get(ctx, ITEM_vdmOutPaperSize), 1); return 1;
-    case QUERY_STORE_SLOT: UsetCopyFreeSizeItemsToSlot(ctx, CurrentSlot(ctx)); return 1;
+    case QUERY_SIZE_PAPER_TRAY: DmPaperDefaultTray(ctx, Get(ctx, ITEM_dmPaperSize), 1); return 1;
+    case QUERY_SIZE_OUTPUT_TRAY: DmPaperDefaultTray(ctx, Get(ctx, ITEM_vdmOutPaperSize), 1); return 1;
+    case QUERY_SIZE_STORE_SLOT: UsetCopyFreeSizeItemsToSlot(ctx, CurrentSlot(ctx)); return 1;
     default: return 0;
     }
 }
@@ -308,8 +300,8 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         // result flag of the property sheets.
         DlgNodeActionsEvent* e = (DlgNodeActionsEvent*)data;
         ControlRow* c = e ? NodeControl(e->page, e->node) : NULL;
-        if (c && c->controlId == CONTROL_PAPER_SIZE) ItemUpdateAfterPaperChange(ctx, PAPER_CHANGE_INPUT_FREE);
-        if (c && (c->controlId == CONTROL_PRINT_SIZE || c->controlId == CONTROL_PRINT_SIZE_2))
+        if (c && c->controlId == CTL_PRESET_PAPER_SIZE) ItemUpdateAfterPaperChange(ctx, PAPER_CHANGE_INPUT_FREE);
+        if (c && (c->controlId == CTL_PRESET_PRINT_SIZE || c->controlId == CTL_BASIC_PRINT_SIZE))
             ItemUpdateAfterPaperChange(ctx, PAPER_CHANGE_OUTPUT_FREE);
         return 1;
     }

@@ -6,8 +6,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "storage/stamp_list.h"
-
-enum { QUERY_STORE_WATERMARK = 327 };
+#include "settings/context/context_query_ids.h"
 
 INT32 PgStampQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {

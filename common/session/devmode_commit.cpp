@@ -30,10 +30,10 @@
 #include "settings/base/template_context.h"
 #include "settings/items/item_tables.h"
 #include "settings/items/item_blocks.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 
 enum {
-    PAGE_ADVANCED = 4019,                 // VPD_IDD_ADVANCED
-    CONTROL_ADVANCED_NETWORK_KEY = 2988,  // VPD_IDC_ADVANCED_EDIT_NETWORK_KEY
     AUTH_FILLED_NETWORK_KEY = 4,
     CALL_SRC_APPLICATION = 1,
     PRESET_REFRESH_AFTER_APPLY = 1,
@@ -145,7 +145,7 @@ void DmCommitNetworkKey(DriverContext* ctx)
     if (!keyInUse) {
         ctx->work->scratchText[0] = 0;
         PageRow* page = CtxFindPageById(ctx, PAGE_ADVANCED);
-        ControlRow* edit = page ? CtxFindControlByItem(ctx, page, CONTROL_ADVANCED_NETWORK_KEY) : NULL;
+        ControlRow* edit = page ? CtxFindControlByItem(ctx, page, CTL_ADVANCED_NETWORK_KEY) : NULL;
         if (edit) UiSetWindowText(edit->window, TEXT(""));
     }
     if (!Get(ctx, ITEM_vdmPrnFuncAuthenticationMode)) Put(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 0);

@@ -29,9 +29,9 @@
 #include "settings/base/util.h"
 #include "settings/context/context_event_ids.h"
 #include "settings/items/item_tables.h"
+#include "settings/context/context_query_ids.h"
 
 enum {
-    QUERY_INIT_LOCK_INFO = 312,
     FIRST_VISITED_ITEM = 35,
     CUSTOM_FUNC_FIRST = 1462,
     CUSTOM_FUNC_LAST = 1493,

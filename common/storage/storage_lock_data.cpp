@@ -16,9 +16,9 @@
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "settings/caps/caps_resolutions.h"
+#include "settings/context/context_query_ids.h"
 
 enum {
-    QUERY_INIT_LOCK_INFO = 312,  // the administrator-limit module copies the locked values
     DESC_KIND_PICKONE = 1,
     DESC_KIND_NUMERIC = 8,
 };

@@ -14,6 +14,7 @@
 #include "session/ctx_open.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
+#include "settings/context/context_control_ids.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(MessagesUiTest, ProgressWindowShowsItsText)
     WCHAR text[256];
     GetWindowTextW(w, text, 256);
     EXPECT_EQ(std::u16string(text), std::u16string(LocGetPrinterName(ctx_)));
-    GetDlgItemTextW(w, DLG_PROGRESS_TEXT, text, 256);
+    GetDlgItemTextW(w, CTL_PROGRESS_MESSAGE, text, 256);
     EXPECT_EQ(std::u16string(text), Str(7001));
     DlgCloseProgress(ctx_, w);
     EXPECT_FALSE(IsWindow(w));
@@ -199,7 +200,7 @@ TEST_F(MessagesUiTest, PrinterQueryShowsProgressAndWarning)
     HWND w = *slot;
     ASSERT_TRUE(IsWindow(w));
     WCHAR text[256];
-    GetDlgItemTextW(w, DLG_PROGRESS_TEXT, text, 256);
+    GetDlgItemTextW(w, CTL_PROGRESS_MESSAGE, text, 256);
     EXPECT_EQ(std::u16string(text), Str(STR_MSG_READING_CONFIGURATION));
     ops->closeProgress(ctx_);
     EXPECT_FALSE(IsWindow(w));

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 #include "settings/resources/res_string_ids.h"
+#include "settings/context/context_control_ids.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(PageApplyTest, OverwriteChecksTheTypedName)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 121, NULL));  // "Photo" is current
-        ASSERT_TRUE(ItemSetStringViaControl(ctx_, DLG_CONTROL_PRESET_NAME, (LPCWSTR)c.typed));
+        ASSERT_TRUE(ItemSetStringViaControl(ctx_, CTL_MAINTENANCE_NAME, (LPCWSTR)c.typed));
         boxes_.clear();
         answer_ = c.answer;
         EXPECT_EQ(DlgRunExtraButton(ctx_, row, page, DLG_CMD_OVERWRITE), 0);
@@ -258,7 +259,7 @@ TEST_F(PageApplyTest, OverwritingAShippedFavouriteIsOneChange)
     for (DWORD writes = 0; writes <= 40 && !saved; writes++) {
         SCOPED_TRACE("the disk full after " + std::to_string(writes) + " writes");
         ASSERT_TRUE(ItemSetOptionValueById(ctx_, ITEM_vdmPresetNo, 120, NULL));  // "Draft" is current
-        ASSERT_TRUE(ItemSetStringViaControl(ctx_, DLG_CONTROL_PRESET_NAME, (LPCWSTR)u"Night"));
+        ASSERT_TRUE(ItemSetStringViaControl(ctx_, CTL_MAINTENANCE_NAME, (LPCWSTR)u"Night"));
         const std::map<std::string, std::string> before = files();
         PlatSetTestDiskFull(writes);
         DlgRunExtraButton(ctx_, row, page, DLG_CMD_OVERWRITE);
@@ -337,13 +338,13 @@ TEST_F(PageApplyTest, FileDialogsCloseOnlyWithAUsableFile)
         UINT16 command;
         bool closes;
     } cases[] = {
-        {1023, DLG_CONTROL_STAMP_FILE, picture, IDOK, true},
-        {1023, DLG_CONTROL_STAMP_FILE, text, IDOK, false},
-        {1023, DLG_CONTROL_STAMP_FILE, u"", IDOK, false},
-        {1023, DLG_CONTROL_STAMP_FILE, text, IDCANCEL, true},
-        {1037, DLG_CONTROL_OVERLAY_FILE, overlay, IDOK, true},
-        {1037, DLG_CONTROL_OVERLAY_FILE, wrongKind, IDOK, false},
-        {1037, DLG_CONTROL_OVERLAY_FILE, u"C:\\missing.vpo", IDOK, false},
+        {1023, CTL_STAMP_IMAGE_FILE, picture, IDOK, true},
+        {1023, CTL_STAMP_IMAGE_FILE, text, IDOK, false},
+        {1023, CTL_STAMP_IMAGE_FILE, u"", IDOK, false},
+        {1023, CTL_STAMP_IMAGE_FILE, text, IDCANCEL, true},
+        {1037, CTL_OVERLAY_FILE, overlay, IDOK, true},
+        {1037, CTL_OVERLAY_FILE, wrongKind, IDOK, false},
+        {1037, CTL_OVERLAY_FILE, u"C:\\missing.vpo", IDOK, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.page << " " << std::string(c.path.begin(), c.path.end()) << " " << c.command);

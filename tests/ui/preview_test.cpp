@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "settings/context/context_control_ids.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ TEST_F(CopyProtectTest, PrintedSheetIsFilledWithTheColourOnlyForItsControl)
     ControlRow other = Control(2039);
     PrevDrawCopyProtect(ctx_, &other, 50, 69, NULL, &picture_);
     EXPECT_EQ(Changed(&b), 0);
-    ControlRow printed = Control(PREV_COPY_PRINTED);
+    ControlRow printed = Control(CTL_COPY_PROTECT_PRINTED_PREVIEW);
     Option(ITEM_vdmFuncSelectCopyProtect, 0);
     PrevDrawCopyProtect(ctx_, &printed, 50, 69, NULL, &picture_);
     EXPECT_EQ(Changed(&b), 0);
@@ -486,7 +487,7 @@ TEST_F(CopyProtectTest, PrintedSheetIsFilledWithTheColourOnlyForItsControl)
 
 TEST_F(CopyProtectTest, CopyGuardShowsTheDefaultDensityWhateverTheUserChose)
 {
-    ControlRow copied = Control(PREV_COPY_COPIED);
+    ControlRow copied = Control(CTL_COPY_PROTECT_COPIED_PREVIEW);
     INT32 d = DescGetFeatureDefault(ITEM_vdmCopyProtectDensity, ctx_);
     INT32 user = d == 1 ? 2 : 1;
     Option(ITEM_vdmCopyProtectDensity, user);
@@ -510,7 +511,7 @@ TEST_F(CopyProtectTest, CopyGuardShowsTheDefaultDensityWhateverTheUserChose)
 
 TEST_F(CopyProtectTest, RepeatedRowsEndEvenWhenThePitchTakesTheRowBack)
 {
-    ControlRow copied = Control(PREV_COPY_COPIED);
+    ControlRow copied = Control(CTL_COPY_PROTECT_COPIED_PREVIEW);
     Option(ITEM_vdmCopyProtectFuncSelectRepeat, 1);
     struct Case {
         const char* name;

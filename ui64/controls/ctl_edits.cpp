@@ -10,6 +10,7 @@
 #include "settings/base/util.h"
 #include "settings/context/context_event_ids.h"
 #include "settings/resources/res_display.h"
+#include "settings/context/context_page_ids.h"
 
 static BOOL CtlGetNumEditRange(const ControlRow* control, LONG* minimum, LONG* maximum);
 
@@ -20,8 +21,6 @@ enum {
     TEXT_CHARS = CTX_SCRATCH_CHARS,
     TEXT_LIMIT_CAP = 260,
     PASSWORD_MODE = 256,
-    PAGE_CUSTOM_SIZE = 1017,
-    PAGE_CUSTOM_SIZE_2 = 1041,
 };
 
 // ---- text buffers -------------------------------------------------------------------------
@@ -469,7 +468,7 @@ INT32 CtlNumEditMessage(DriverContext* ctx, PageRow* page, ControlRow* control, 
         }
     }
     DlgApplyControlValue(ctx, page, control, 0, 0);
-    if (r && units && page && (page->pageId == PAGE_CUSTOM_SIZE || page->pageId == PAGE_CUSTOM_SIZE_2)) {
+    if (r && units && page && (page->pageId == PAGE_FREE_SIZE || page->pageId == PAGE_FREE_SIZE_INPUT)) {
         LONG low, high;
         if (ItemGetControlLimits(ctx, control, &low, &high)) {
             LONG shown = ToDisplay(ctx, (LONG)ItemGetControlOptionValue(ctx, control));

@@ -25,6 +25,7 @@
 #include <prsht.h>
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_blocks.h"
+#include "settings/resources/res_picture_ids.h"
 
 namespace {
 
@@ -221,8 +222,8 @@ INT32 DrawCheckEntry(DriverContext* ctx, PageRow* page, ControlRow* control, con
     LONG_PTR value = item ? ItemGetOptionValueById(ctx, item, NULL) : 0;
     UINT16 code = (UINT16)dis->itemData;
     bool greyed = Greyed(control) || (control->node && RuleIsOptionGreyed(control->node, code, ctx));
-    UINT picture = value ? CTL_CHECK_ON : CTL_CHECK_OFF;
-    if (greyed) picture = picture == CTL_CHECK_ON ? CTL_CHECK_ON_GREYED : CTL_CHECK_OFF_GREYED;
+    UINT picture = value ? PIC_CHECK_ON : PIC_CHECK_OFF;
+    if (greyed) picture = picture == PIC_CHECK_ON ? PIC_CHECK_ON_GREYED : PIC_CHECK_OFF_GREYED;
     FillEntry(dc, &dis->rcItem, GetSysColor(greyed ? COLOR_BTNFACE : COLOR_WINDOW));
     LPWSTR text = ctx->work->scratchText;
     ResLoadString(ctx, code, text, CTX_SCRATCH_CHARS, TRUE);

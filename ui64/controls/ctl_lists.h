@@ -15,14 +15,6 @@
 // Control flag: the entries of a picture list are pictures only.
 #define CTL_FLAG_PICTURES_ONLY 0x8000000u
 
-// Pictures of the check list's marks.
-enum {
-    CTL_CHECK_OFF = 7001,
-    CTL_CHECK_OFF_GREYED = 7002,
-    CTL_CHECK_ON = 7003,
-    CTL_CHECK_ON_GREYED = 7004,
-};
-
 // Record of EVENT_CONTROL_CHANGED: a combo box change took effect.
 typedef struct _CtlControlEvent {
     ControlRow* control;

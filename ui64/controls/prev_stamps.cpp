@@ -13,6 +13,7 @@
 #include "description/desc_node_rules.h"
 #include "settings/tables/item_ids.h"
 #include <string.h>
+#include "settings/context/context_control_ids.h"
 
 namespace {
 
@@ -517,7 +518,9 @@ void PrevDrawCopyProtect(DriverContext* ctx, ControlRow* control, INT32 boxWidth
                          const RECT* picture)
 {
     (void)target;
-    if (!control || !picture || (control->controlId != PREV_COPY_PRINTED && control->controlId != PREV_COPY_COPIED)) return;
+    if (!control || !picture ||
+        (control->controlId != CTL_COPY_PROTECT_PRINTED_PREVIEW && control->controlId != CTL_COPY_PROTECT_COPIED_PREVIEW))
+        return;
     if (Option(ctx, ITEM_vdmFuncSelectCopyProtect) == 0) return;
     INT32 shortSide = ShortSide(ctx);
     HDC composition = CompositionDC(ctx);
@@ -527,7 +530,7 @@ void PrevDrawCopyProtect(DriverContext* ctx, ControlRow* control, INT32 boxWidth
     LONG x0 = cx - w / 2 - 2, y0 = w < h ? cy - h / 2 - 2 : cy - h / 2 - 1;
     Ink ink;
     if (!InkOpen(&ink, composition, w, h, x0, y0, TRUE)) return;
-    BOOL copied = control->controlId == PREV_COPY_COPIED;
+    BOOL copied = control->controlId == CTL_COPY_PROTECT_COPIED_PREVIEW;
     BOOL guard = Option(ctx, ITEM_vdmCopyProtectFuncSelectCopyGuard) != 0;
     INT32 density = copied && guard ? DescGetFeatureDefault(ITEM_vdmCopyProtectDensity, ctx)
                                     : (INT32)Option(ctx, ITEM_vdmCopyProtectDensity);

@@ -12,9 +12,6 @@
 #pragma once
 #include "pages/dlg_state.h"
 
-// Controls of the copy-protection page that show the printed and the copied sheet.
-enum { PREV_COPY_PRINTED = 2931, PREV_COPY_COPIED = 2943 };
-
 // A text's turned box: its size and where the text starts in it; corners in drawing order
 // (the frame joins them).
 typedef struct _PrevTextBox {
@@ -49,9 +46,9 @@ INT32 PrevFontHeight(INT32 points, INT32 shortSide, INT32 resolution, INT32 angl
 // target is not read.
 INT32 PrevDrawWatermark(DriverContext* ctx, ControlRow* control, INT32 boxWidth, INT32 boxHeight, HDC target,
                         const RECT* picture);
-// The copy-protection preview of control PREV_COPY_PRINTED or PREV_COPY_COPIED of the
-// copy-protection page into the composition; nothing for other controls or while copy
-// protection is off. target is not read.
+// The copy-protection preview of control CTL_COPY_PROTECT_PRINTED_PREVIEW or
+// CTL_COPY_PROTECT_COPIED_PREVIEW of the copy-protection page into the composition; nothing for
+// other controls or while copy protection is off. target is not read.
 void PrevDrawCopyProtect(DriverContext* ctx, ControlRow* control, INT32 boxWidth, INT32 boxHeight, HDC target,
                          const RECT* picture);
 VPLX_END_DECLS

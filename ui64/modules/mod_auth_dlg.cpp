@@ -18,32 +18,10 @@
 #include "devcomm/jobcred.h"
 #include "settings/resources/res_string_ids.h"
 #include <prsht.h>
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
 enum {
-    PAGE_PRINT_TYPE = 1019,
-    PAGE_PASSWORD_INPUT = 4005,
-    PAGE_ADVANCED = 4019,
-    PAGE_AT_PASSWORD_INPUT = 4020,
-    PAGE_NETWORK_KEY_INPUT = 4021,
-    PAGE_AUTHENTICATION = 4022,
-    CTL_USER_ID = 2241,
-    CTL_FILE_NAME = 2243,
-    CTL_JOB_PASSWORD = 2245,
-    CTL_OWNER = 2423,
-    CTL_DOCUMENT = 2532,
-    CTL_STORED_PASSWORD = 2533,
-    CTL_DOCUMENT_SAVE = 3058,
-    CTL_DOCUMENT_PRINT_SAVE = 3059,
-    CTL_SAVE_PASSWORD = 3060,
-    CTL_DOCUMENT_OTHER = 3107,
-    CTL_OTHER_PASSWORD = 3108,
-    CTL_AUTH_USER = 3003,
-    CTL_AUTH_PASSWORD = 3006,
-    CTL_AT_PASSWORD_COPY = 2996,
-    CTL_NETWORK_KEY_COPY = 2999,
-    CTL_NETWORK_KEY = 2988,
-    CTL_AUTH_SWITCH = 2985,
-    CTL_SECURE_SWITCH = 2986,
     PT_MERGE = 5,
     FILTER_NAMES = 1,
     FILTER_FREE_TEXT = 2,
@@ -206,10 +184,10 @@ static INT32 PasteRule(HWND owner, INT32 limit, INT32 kind)
 static UINT16 PasswordControl(LONG_PTR printType)
 {
     switch (printType) {
-    case 1: return CTL_JOB_PASSWORD;
-    case 3: return CTL_STORED_PASSWORD;
-    case 9: return CTL_SAVE_PASSWORD;
-    default: return CTL_OTHER_PASSWORD;
+    case 1: return CTL_PRINT_TYPE_PASSWORD;
+    case 3: return CTL_PRINT_TYPE_STORED_PASSWORD;
+    case 9: return CTL_PRINT_TYPE_SAVE_PASSWORD;
+    default: return CTL_PRINT_TYPE_OTHER_PASSWORD;
     }
 }
 
@@ -217,7 +195,8 @@ static UINT16 PasswordItem(LONG_PTR printType) { return printType == 1 ? ITEM_vd
 
 static BOOL IsPasswordControl(UINT16 id)
 {
-    return id == CTL_JOB_PASSWORD || id == CTL_STORED_PASSWORD || id == CTL_SAVE_PASSWORD || id == CTL_OTHER_PASSWORD;
+    return id == CTL_PRINT_TYPE_PASSWORD || id == CTL_PRINT_TYPE_STORED_PASSWORD || id == CTL_PRINT_TYPE_SAVE_PASSWORD ||
+           id == CTL_PRINT_TYPE_OTHER_PASSWORD;
 }
 
 // The typed file name refused when it holds a character a file name cannot hold.
@@ -325,7 +304,7 @@ static INT32 PrintTypeOk(DriverContext* ctx, PageRow* page)
         FreeSecret(name);
         if (refusal) {
             DlgShowWarning(ctx, page->window, refusal);
-            Focus(ctx, page, CTL_FILE_NAME);
+            Focus(ctx, page, CTL_PRINT_TYPE_NAME);
             return 1;
         }
     }
@@ -335,16 +314,16 @@ static INT32 PrintTypeOk(DriverContext* ctx, PageRow* page)
 
 static BOOL RefusesQuote(UINT16 id)
 {
-    return id == CTL_OWNER || id == CTL_DOCUMENT || id == CTL_DOCUMENT_SAVE || id == CTL_DOCUMENT_PRINT_SAVE ||
-           id == CTL_DOCUMENT_OTHER || id == CTL_FILE_NAME;
+    return id == CTL_PRINT_TYPE_OWNER || id == CTL_PRINT_TYPE_DOCUMENT || id == CTL_PRINT_TYPE_DOCUMENT_SAVE ||
+           id == CTL_PRINT_TYPE_DOCUMENT_PRINT_SAVE || id == CTL_PRINT_TYPE_DOCUMENT_OTHER || id == CTL_PRINT_TYPE_NAME;
 }
 
 static INT32 PasteLimit(UINT16 id)
 {
     switch (id) {
-    case CTL_USER_ID: return 8;
-    case CTL_OWNER: return 16;
-    case CTL_FILE_NAME: return 65;
+    case CTL_PRINT_TYPE_USER_ID: return 8;
+    case CTL_PRINT_TYPE_OWNER: return 16;
+    case CTL_PRINT_TYPE_NAME: return 65;
     default: return 17;
     }
 }
@@ -362,7 +341,7 @@ INT32 PtPrintTypePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     case WM_CHAR: return RefusesQuote(id) && wParam == '"' ? 1 : 0;
     case WM_PASTE:
         if (IsPasswordControl(id)) return 1;
-        if (id == CTL_USER_ID) return PasteRule(page->window, PasteLimit(id), PASTE_USER_ID);
+        if (id == CTL_PRINT_TYPE_USER_ID) return PasteRule(page->window, PasteLimit(id), PASTE_USER_ID);
         if (RefusesQuote(id)) return PasteRule(page->window, PasteLimit(id), PASTE_NAME);
         return 0;
     case WM_COMMAND: {
@@ -387,7 +366,7 @@ static INT32 AuthenticationOk(DriverContext* ctx, PageRow* page)
         !ConfirmSecret(ctx, page->window, PAGE_AT_PASSWORD_INPUT, ITEM_wdmAuthenticationPassword,
                        ITEM_wdmChkAuthenticationPassword, STR_WARN_AUTH_PASSWORD_DIFFERS)) {
         Empty(ctx, ITEM_wdmAuthenticationPassword);
-        Focus(ctx, page, CTL_AUTH_PASSWORD);
+        Focus(ctx, page, CTL_AUTHENTICATION_PASSWORD);
         return 1;
     }
     INT32 filled = ItemGetAuthFieldsFilled(ctx, AUTH_FIELDS);
@@ -418,13 +397,13 @@ INT32 PtAuthenticationPage(DriverContext* ctx, PageRow* page, ControlRow* contro
     UINT16 id = control->controlId;
     if (message == WM_CHAR) {
         if (wParam == VK_BACK) return 0;
-        if (id == CTL_AUTH_USER) return ItemIsTextCharAllowed((WCHAR)wParam, FILTER_NAMES) ? 0 : 1;
-        if (id == CTL_AUTH_PASSWORD) return ItemIsTextCharAllowed((WCHAR)wParam, FILTER_FREE_TEXT) ? 0 : 1;
+        if (id == CTL_AUTHENTICATION_USER) return ItemIsTextCharAllowed((WCHAR)wParam, FILTER_NAMES) ? 0 : 1;
+        if (id == CTL_AUTHENTICATION_PASSWORD) return ItemIsTextCharAllowed((WCHAR)wParam, FILTER_FREE_TEXT) ? 0 : 1;
         return 0;
     }
     if (message == WM_PASTE) {
-        if (id == CTL_AUTH_PASSWORD) return 1;
-        if (id == CTL_AUTH_USER) return PasteRule(page->window, 128, PASTE_AUTH_USER);
+        if (id == CTL_AUTHENTICATION_PASSWORD) return 1;
+        if (id == CTL_AUTHENTICATION_USER) return PasteRule(page->window, 128, PASTE_AUTH_USER);
     }
     return 0;
 }
@@ -434,9 +413,9 @@ static BOOL IsKeyChar(WPARAM c) { return c == VK_BACK || (c >= 32 && c <= 126); 
 INT32 PtConfirmationPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam)
 {
     if (!control || message != WM_CHAR) return 0;
-    if (page->pageId == PAGE_AT_PASSWORD_INPUT && control->controlId == CTL_AT_PASSWORD_COPY)
+    if (page->pageId == PAGE_AT_PASSWORD_INPUT && control->controlId == CTL_AT_PASSWORD_INPUT_PASSWORD)
         return wParam == VK_BACK || ItemIsTextCharAllowed((WCHAR)wParam, FILTER_FREE_TEXT) ? 0 : 1;
-    if (page->pageId == PAGE_NETWORK_KEY_INPUT && control->controlId == CTL_NETWORK_KEY_COPY)
+    if (page->pageId == PAGE_NETWORK_KEY_INPUT && control->controlId == CTL_NETWORK_KEY_INPUT_KEY)
         return IsKeyChar(wParam) ? 0 : 1;
     return 0;
 }
@@ -451,7 +430,7 @@ static INT32 ApplyNetworkKey(DriverContext* ctx, PageRow* page)
         !ConfirmSecret(ctx, page->window, PAGE_NETWORK_KEY_INPUT, ITEM_wdmAuthenticationNetworkKey,
                        ITEM_wdmChkAuthenticationNetworkKey, STR_WARN_NETWORK_KEY_DIFFERS)) {
         Empty(ctx, ITEM_wdmAuthenticationNetworkKey);
-        if (ctx->currentPageId == page->pageId) Focus(ctx, page, CTL_NETWORK_KEY);
+        if (ctx->currentPageId == page->pageId) Focus(ctx, page, CTL_ADVANCED_NETWORK_KEY);
         DlgRefreshPage(ctx, page, 0);
         // The sheet reads the refusal from the page's message result.
         if (page->window) SetWindowLongPtrW(page->window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
@@ -483,7 +462,7 @@ INT32 PtAdvancedPage(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     }
     if (!control) return 0;
     UINT16 id = control->controlId;
-    if (id == CTL_NETWORK_KEY) {
+    if (id == CTL_ADVANCED_NETWORK_KEY) {
         switch (message) {
         case WM_CHAR: return IsKeyChar(wParam) ? 0 : 1;
         case WM_PASTE: return 1;
@@ -495,31 +474,23 @@ INT32 PtAdvancedPage(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         default: return 0;
         }
     }
-    if ((id == CTL_AUTH_SWITCH || id == CTL_SECURE_SWITCH) && message == WM_COMMAND && control->window)
+    if ((id == CTL_ADVANCED_AUTHENTICATION || id == CTL_ADVANCED_NETWORK) && message == WM_COMMAND && control->window)
         return SwitchCommand(ctx, page, control, wParam, lParam);
     return 0;
 }
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {{PAGE_PRINT_TYPE, CTL_USER_ID},
-                                                {PAGE_PRINT_TYPE, CTL_FILE_NAME},
-                                                {PAGE_PRINT_TYPE, CTL_JOB_PASSWORD},
-                                                {PAGE_PRINT_TYPE, CTL_OWNER},
-                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT},
-                                                {PAGE_PRINT_TYPE, CTL_STORED_PASSWORD},
-                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT_SAVE},
-                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT_PRINT_SAVE},
-                                                {PAGE_PRINT_TYPE, CTL_SAVE_PASSWORD},
-                                                {PAGE_PRINT_TYPE, CTL_DOCUMENT_OTHER},
-                                                {PAGE_PRINT_TYPE, CTL_OTHER_PASSWORD},
-                                                {PAGE_AUTHENTICATION, CTL_AUTH_USER},
-                                                {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
-                                                {PAGE_AT_PASSWORD_INPUT, CTL_AT_PASSWORD_COPY},
-                                                {PAGE_NETWORK_KEY_INPUT, CTL_NETWORK_KEY_COPY},
-                                                {PAGE_ADVANCED, CTL_NETWORK_KEY},
-                                                {PAGE_ADVANCED, CTL_AUTH_SWITCH},
-                                                {PAGE_ADVANCED, CTL_SECURE_SWITCH}};
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_USER_ID},           {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_NAME},
+    {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_PASSWORD},          {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_OWNER},
+    {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_DOCUMENT},          {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_STORED_PASSWORD},
+    {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_DOCUMENT_SAVE},     {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_DOCUMENT_PRINT_SAVE},
+    {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_SAVE_PASSWORD},     {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_DOCUMENT_OTHER},
+    {PAGE_PRINT_TYPE, CTL_PRINT_TYPE_OTHER_PASSWORD},    {PAGE_AUTHENTICATION, CTL_AUTHENTICATION_USER},
+    {PAGE_AUTHENTICATION, CTL_AUTHENTICATION_PASSWORD},  {PAGE_AT_PASSWORD_INPUT, CTL_AT_PASSWORD_INPUT_PASSWORD},
+    {PAGE_NETWORK_KEY_INPUT, CTL_NETWORK_KEY_INPUT_KEY}, {PAGE_ADVANCED, CTL_ADVANCED_NETWORK_KEY},
+    {PAGE_ADVANCED, CTL_ADVANCED_AUTHENTICATION},        {PAGE_ADVANCED, CTL_ADVANCED_NETWORK}};
 
 const ModControlRef* PgAuthDrivenControls(INT32* count)
 {

@@ -20,31 +20,13 @@
 #include <strsafe.h>
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
 
 static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWITEMSTRUCT* item);
 
 enum {
-    PAGE_COVER = 1030,
-    PAGE_MARK = 1031,
-    PAGE_BACK_COVER = 1043,
-    PAGE_REVERSE_COVER = 4014,
-    PAGE_CVRMARK = 1042,
-    PAGE_CHAPTER = 1044,
-    CTL_COVER_TRAY = 2440,
-    CTL_MARK_TRAY = 2443,
-    CTL_BACK_COVER_TRAY = 2752,
-    CTL_REVERSE_COVER_TRAY = 2846,
-    CTL_CHAPTER_SWITCH = 2726,
-    CTL_CHAPTER_TRAY = 2771,
-    CTL_PAGE_TEXT = 2776,
-    CTL_CHAPTER_LIST = 2800,
-    CTL_DELETE = 2802,
-    CTL_CVRMARK_LIST = 2813,
-    CTL_DUPLEX_NOTE = 2826,
-    CTL_NUP_NOTE = 2827,
-    QUERY_ADD = 300,
-    QUERY_DELETE = 301,
-    QUERY_CLEAR = 302,
     SOURCE_AUTOMATIC = 7,
     TEXT_CHARS = 1025,
 };
@@ -77,7 +59,7 @@ static BOOL AskOk(DriverContext* ctx, HWND owner, UINT16 messageId)
 static void PgCoverAddChapters(DriverContext* ctx)
 {
     PageRow* page = CtxFindPageById(ctx, PAGE_CHAPTER);
-    ControlRow* textControl = page ? CtxFindControlByItem(ctx, page, CTL_PAGE_TEXT) : NULL;
+    ControlRow* textControl = page ? CtxFindControlByItem(ctx, page, CTL_CHAPTER_PAGE) : NULL;
     if (!textControl || !textControl->item) return;
     UINT capacity = ItemStringCapacity(textControl->item);
     if (capacity < PG_CHAPTER_TEXT_CHARS) capacity = PG_CHAPTER_TEXT_CHARS;
@@ -124,9 +106,9 @@ static void ClearChapters(DriverContext* ctx)
 INT32 PgCoverQuerySheet(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosition)
 {
     switch (code) {
-    case QUERY_ADD: PgCoverAddChapters(ctx); return 1;
-    case QUERY_DELETE: DeleteChapter(ctx); return 1;
-    case QUERY_CLEAR: ClearChapters(ctx); return 1;
+    case QUERY_CHAPTER_ADD: PgCoverAddChapters(ctx); return 1;
+    case QUERY_CHAPTER_DELETE: DeleteChapter(ctx); return 1;
+    case QUERY_CHAPTER_CLEAR: ClearChapters(ctx); return 1;
     default: return PgCoverQuery(ctx, code, priv, rowPosition);
     }
 }
@@ -179,7 +161,7 @@ static void RestoreSnapshot(DriverContext* ctx, const ChapterSnapshot* held)
 // The Delete button is greyed while the dialog's list selects no entry.
 static INT32 DeleteButtonState(DriverContext* ctx, ControlStateEvent* e)
 {
-    if (!e->control || e->control->controlId != CTL_DELETE) return 0;
+    if (!e->control || e->control->controlId != CTL_CHAPTER_DELETE) return 0;
     HWND list = ControlWindow(ctx, e->page, CTL_CHAPTER_LIST);
     INT32 selected = list ? (INT32)SendMessageW(list, LB_GETCURSEL, 0, 0) : -1;
     ChapterRecord* r = PgCoverChapterRecord(ctx, selected);
@@ -345,9 +327,9 @@ static const struct {
     {PAGE_REVERSE_COVER, 2462, DLG_TRAY_LABEL_FULL},
     {PAGE_REVERSE_COVER, 2848, DLG_TRAY_LABEL_NO_MEDIA},
     {PAGE_REVERSE_COVER, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
-    {PAGE_CVRMARK, 2462, DLG_TRAY_LABEL_FULL},
-    {PAGE_CVRMARK, 2772, DLG_TRAY_LABEL_FULL},
-    {PAGE_CVRMARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
+    {PAGE_COVER_MARK, 2462, DLG_TRAY_LABEL_FULL},
+    {PAGE_COVER_MARK, 2772, DLG_TRAY_LABEL_FULL},
+    {PAGE_COVER_MARK, 2463, DLG_TRAY_LABEL_TEXT_ONLY},
     {PAGE_CHAPTER, 2772, DLG_TRAY_LABEL_FULL},
     {PAGE_CHAPTER, 2462, DLG_TRAY_LABEL_FULL},
     {PAGE_CHAPTER, 2782, DLG_TRAY_LABEL_NO_MEDIA},
@@ -435,7 +417,7 @@ static INT32 ChapterListMessage(DriverContext* ctx, PageRow* page, ControlRow* c
 static void ShowPrintingNote(DriverContext* ctx, ControlRow* control)
 {
     UINT16 value;
-    if (control->controlId == CTL_DUPLEX_NOTE) {
+    if (control->controlId == CTL_CHAPTER_DUPLEX_NOTE) {
         value = Get(ctx, ITEM_vdmFuncSelectDuplex) ? STR_ON : STR_OFF;
     } else {
         value = STR_OFF;
@@ -454,18 +436,18 @@ static INT32 PgCoverChapterPageDialog(DriverContext* ctx, PageRow* page, Control
     INT32 painted = PaintTrayLabel(ctx, page, control, message);
     if (painted >= 0) return painted;
     switch (control->controlId) {
-    case CTL_PAGE_TEXT:
+    case CTL_CHAPTER_PAGE:
         if (message == WM_INITDIALOG && page->pageId == PAGE_CHAPTER && control->item)
             ItemSetString(ctx, control->item, TEXT(""));
         return 0;
     case CTL_CHAPTER_LIST:
-    case CTL_CVRMARK_LIST: return ChapterListMessage(ctx, page, control, message, wParam, lParam);
-    case CTL_CHAPTER_SWITCH:
+    case CTL_COVER_MARK_LIST: return ChapterListMessage(ctx, page, control, message, wParam, lParam);
+    case CTL_COVER_MARK_CHAPTER:
         if (message == WM_COMMAND) WarnMainTray(ctx, page, control);
         return 0;
     case CTL_CHAPTER_TRAY: return message == WM_INITDIALOG ? PgCoverFillChapterTrayCombo(ctx, control) : 0;
-    case CTL_DUPLEX_NOTE:
-    case CTL_NUP_NOTE:
+    case CTL_CHAPTER_DUPLEX_NOTE:
+    case CTL_CHAPTER_NUP_NOTE:
         if (message == WM_INITDIALOG && page->pageId == PAGE_CHAPTER) ShowPrintingNote(ctx, control);
         return 0;
     default: return 0;
@@ -482,7 +464,7 @@ INT32 PgCoverDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     case PAGE_MARK:
     case PAGE_BACK_COVER:
     case PAGE_REVERSE_COVER: return PgCoverSheetPageDialog(ctx, page, control, message);
-    case PAGE_CVRMARK:
+    case PAGE_COVER_MARK:
     case PAGE_CHAPTER: return PgCoverChapterPageDialog(ctx, page, control, message, wParam, lParam);
     default: return 0;
     }
@@ -519,7 +501,7 @@ static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWI
         HDC dc = item->hDC;
         BOOL selected = (item->itemState & ODS_SELECTED) != 0;
         int background = COLOR_WINDOW, foreground = COLOR_MENUTEXT;
-        if (page->pageId == PAGE_CVRMARK) {
+        if (page->pageId == PAGE_COVER_MARK) {
             background = COLOR_BTNFACE;
             foreground = COLOR_GRAYTEXT;
         } else if (selected) {
@@ -574,13 +556,18 @@ static void PgCoverDrawChapterRow(DriverContext* ctx, PageRow* page, const DRAWI
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_COVER, CTL_COVER_TRAY},           {PAGE_MARK, CTL_MARK_TRAY},
-    {PAGE_BACK_COVER, CTL_BACK_COVER_TRAY}, {PAGE_REVERSE_COVER, CTL_REVERSE_COVER_TRAY},
-    {PAGE_CVRMARK, CTL_CHAPTER_SWITCH},     {PAGE_CVRMARK, CTL_CVRMARK_LIST},
-    {PAGE_CHAPTER, CTL_CHAPTER_TRAY},       {PAGE_CHAPTER, CTL_PAGE_TEXT},
-    {PAGE_CHAPTER, CTL_CHAPTER_LIST},       {PAGE_CHAPTER, CTL_DELETE},
-    {PAGE_CHAPTER, CTL_DUPLEX_NOTE},        {PAGE_CHAPTER, CTL_NUP_NOTE}};
+static const ModControlRef kDrivenControls[] = {{PAGE_COVER, CTL_COVER_TRAY},
+                                                {PAGE_MARK, CTL_MARK_TRAY},
+                                                {PAGE_BACK_COVER, CTL_BACK_COVER_TRAY},
+                                                {PAGE_REVERSE_COVER, CTL_REVERSE_COVER_TRAY},
+                                                {PAGE_COVER_MARK, CTL_COVER_MARK_CHAPTER},
+                                                {PAGE_COVER_MARK, CTL_COVER_MARK_LIST},
+                                                {PAGE_CHAPTER, CTL_CHAPTER_TRAY},
+                                                {PAGE_CHAPTER, CTL_CHAPTER_PAGE},
+                                                {PAGE_CHAPTER, CTL_CHAPTER_LIST},
+                                                {PAGE_CHAPTER, CTL_CHAPTER_DELETE},
+                                                {PAGE_CHAPTER, CTL_CHAPTER_DUPLEX_NOTE},
+                                                {PAGE_CHAPTER, CTL_CHAPTER_NUP_NOTE}};
 
 const ModControlRef* PgCoverDrivenControls(INT32* count)
 {

@@ -11,16 +11,8 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include <prsht.h>
-
-enum {
-    PAGE_TTF = 1009,
-    PAGE_USER_TTF = 4004,
-    CTL_SELECTED_FACE = 2383,
-    CTL_PRINTER_FONTS = 2384,
-    CTL_TRUETYPE = 2385,
-    CTL_DEFAULT = 2386,
-    CTL_USER_SELECTED_FACE = 2291,
-};
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
 // A row as the font table holds it.
 typedef struct _FontSubstRow {
@@ -55,7 +47,7 @@ static int CALLBACK PgFontEnumProc(const LOGFONTW* font, const TEXTMETRICW* metr
     PgFontEnumRecord* r = (PgFontEnumRecord*)record;
     if (!font || !r || !r->control || !r->control->window || !(fontType & TRUETYPE_FONTTYPE)) return 1;
     if (font->lfFaceName[0] == '@') return 1;
-    if (r->control->controlId == CTL_TRUETYPE) {
+    if (r->control->controlId == CTL_TTF_TRUETYPE) {
         if (!r->text) return 1;
         PgFontFormatRow(font->lfFaceName, DmLookupFontSubstitute(r->ctx, font->lfFaceName), r->text);
         SendMessageW(r->control->window, LB_ADDSTRING, 0, (LPARAM)r->text);
@@ -123,7 +115,7 @@ static void ShowFace(DriverContext* ctx, PageRow* page, LPCWSTR row)
 {
     WCHAR face[PG_FONT_FACE_CHARS];
     FacePart(row, face);
-    static const UINT16 kFaceTexts[] = {CTL_SELECTED_FACE, CTL_USER_SELECTED_FACE};
+    static const UINT16 kFaceTexts[] = {CTL_TTF_SELECTED_FACE, CTL_USER_TTF_SELECTED_FACE};
     for (UINT16 id : kFaceTexts) {
         HWND w = ControlWindow(ctx, page, id);
         if (w) SetWindowTextW(w, face);
@@ -182,7 +174,7 @@ static INT32 InitTrueTypeList(DriverContext* ctx, PageRow* page, ControlRow* con
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     SendMessageW(list, LB_SETCURSEL, 0, 0);
     if (RowText(list, 0, text)) ShowFace(ctx, page, text);
-    HWND printers = ControlWindow(ctx, page, CTL_PRINTER_FONTS);
+    HWND printers = ControlWindow(ctx, page, CTL_TTF_PRINTER_FONTS);
     if (printers) {
         SendMessageW(printers, LB_SETTOPINDEX, 0, 0);
         SendMessageW(printers, LB_SETCURSEL, (WPARAM)-1, 0);
@@ -197,7 +189,7 @@ static void TrueTypeChosen(DriverContext* ctx, PageRow* page, ControlRow* contro
     WCHAR row[PG_FONT_ROW_CHARS];
     if (!RowText(control->window, (INT32)SendMessageW(control->window, LB_GETCURSEL, 0, 0), row)) return;
     ShowFace(ctx, page, row);
-    ControlRow* printers = CtxFindControlByItem(ctx, page, CTL_PRINTER_FONTS);
+    ControlRow* printers = CtxFindControlByItem(ctx, page, CTL_TTF_PRINTER_FONTS);
     if (!printers || !printers->window) return;
     LRESULT n = SendMessageW(printers->window, LB_GETCOUNT, 0, 0);
     WCHAR name[PG_FONT_ROW_CHARS];
@@ -227,7 +219,7 @@ static INT32 InitPrinterList(DriverContext* ctx, ControlRow* control)
 // A printer font chosen for the selected TrueType row: the row is rebuilt and the table saved.
 static void PrinterFontChosen(DriverContext* ctx, PageRow* page, ControlRow* control)
 {
-    HWND truetype = ControlWindow(ctx, page, CTL_TRUETYPE);
+    HWND truetype = ControlWindow(ctx, page, CTL_TTF_TRUETYPE);
     if (!truetype) return;
     INT32 s = (INT32)SendMessageW(truetype, LB_GETCURSEL, 0, 0);
     INT32 p = (INT32)SendMessageW(control->window, LB_GETCURSEL, 0, 0);
@@ -251,7 +243,7 @@ static INT32 PgFontPageDialog(DriverContext* ctx, PageRow* page, ControlRow* con
     if (message == WM_COMMAND && LOWORD(wParam) != control->controlId) return 0;
     BOOL isList = ModIsWindowClass(control->window, TEXT("ListBox"));
     switch (control->controlId) {
-    case CTL_TRUETYPE:
+    case CTL_TTF_TRUETYPE:
         if (!isList) return 0;
         if (message == WM_INITDIALOG) return InitTrueTypeList(ctx, page, control);
         if (message == WM_DRAWITEM) {
@@ -260,7 +252,7 @@ static INT32 PgFontPageDialog(DriverContext* ctx, PageRow* page, ControlRow* con
         }
         if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) TrueTypeChosen(ctx, page, control);
         return 0;
-    case CTL_PRINTER_FONTS:
+    case CTL_TTF_PRINTER_FONTS:
         if (!isList) return 0;
         if (message == WM_INITDIALOG) return InitPrinterList(ctx, control);
         if (message == WM_DRAWITEM) {
@@ -269,10 +261,10 @@ static INT32 PgFontPageDialog(DriverContext* ctx, PageRow* page, ControlRow* con
         }
         if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) PrinterFontChosen(ctx, page, control);
         return 0;
-    case CTL_DEFAULT: {
+    case CTL_TTF_DEFAULT: {
         if (message != WM_COMMAND || page->pageId != PAGE_TTF) return 0;
         PrnDataLoadDefaultFontTables(ctx->printer, ctx);
-        ControlRow* truetype = CtxFindControlByItem(ctx, page, CTL_TRUETYPE);
+        ControlRow* truetype = CtxFindControlByItem(ctx, page, CTL_TTF_TRUETYPE);
         if (truetype && truetype->window) {
             SendMessageW(truetype->window, LB_RESETCONTENT, 0, 0);
             CtlInitControl(ctx, page, truetype);
@@ -296,9 +288,9 @@ INT32 PgFontDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
 // ---- the controls this module drives --------------------------------------------------------
 
 static const ModControlRef kDrivenControls[] = {
-    {PAGE_TTF, CTL_SELECTED_FACE}, {PAGE_TTF, CTL_PRINTER_FONTS},           {PAGE_TTF, CTL_TRUETYPE},
-    {PAGE_TTF, CTL_DEFAULT},       {PAGE_USER_TTF, CTL_USER_SELECTED_FACE}, {PAGE_USER_TTF, CTL_PRINTER_FONTS},
-    {PAGE_USER_TTF, CTL_TRUETYPE}};
+    {PAGE_TTF, CTL_TTF_SELECTED_FACE}, {PAGE_TTF, CTL_TTF_PRINTER_FONTS},           {PAGE_TTF, CTL_TTF_TRUETYPE},
+    {PAGE_TTF, CTL_TTF_DEFAULT},       {PAGE_USER_TTF, CTL_USER_TTF_SELECTED_FACE}, {PAGE_USER_TTF, CTL_TTF_PRINTER_FONTS},
+    {PAGE_USER_TTF, CTL_TTF_TRUETYPE}};
 
 const ModControlRef* PgFontDrivenControls(INT32* count)
 {

@@ -31,23 +31,11 @@
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_strings.h"
 #include "settings/items/item_blocks.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
 
 enum {
-    PAGE_LIMITATION = 4031,
-    PAGE_LIMITATION_STATUS = 4032,
-    CTL_TRAY_TEXT = 3142,
-    CTL_PRINT_TYPE_TEXT = 3144,
-    CTL_MEDIA_TEXT = 3146,
-    CTL_NUP_TEXT = 3150,
-    CTL_COLOR_TEXT = 3154,
-    CTL_STATUS_LIST = 3164,
-    CTL_RESOLUTION_LOCK = 3147,
-    CTL_NUP_ALL_LOCK = 3151,
-    CTL_DEFAULT = 3158,
-    QUERY_STAMP_LOCK_FIRST = 318,
-    QUERY_STAMP_LOCK_LAST = 322,
-    QUERY_PRINTER_DEFAULTS = 323,
-    QUERY_KEEP_PRINT_TYPE = 326,
     SECTION_CHARS = 64,
     MERGE_PRINTER_DEFAULTS = 0x0408000C,
     TEXT_CHARS = 1025,
@@ -77,10 +65,10 @@ static void PgLimitInitTexts(DriverContext* ctx, PageRow* page)
     static const struct {
         UINT16 control, setting, copy;
     } kTexts[] = {
-        {CTL_TRAY_TEXT, ITEM_dmDefaultSource, ITEM_wdmLock001Info},
-        {CTL_MEDIA_TEXT, ITEM_vdmMediaType, ITEM_wdmLock002Info},
-        {CTL_PRINT_TYPE_TEXT, ITEM_vdmPrnMethod, ITEM_wdmLock006Info},
-        {CTL_COLOR_TEXT, ITEM_dmColor, ITEM_wdmLock008Info},
+        {CTL_LIMIT_TRAY, ITEM_dmDefaultSource, ITEM_wdmLock001Info},
+        {CTL_LIMIT_MEDIA, ITEM_vdmMediaType, ITEM_wdmLock002Info},
+        {CTL_LIMIT_PRINT_TYPE, ITEM_vdmPrnMethod, ITEM_wdmLock006Info},
+        {CTL_LIMIT_COLOR, ITEM_dmColor, ITEM_wdmLock008Info},
     };
     WCHAR text[TEXT_CHARS];
     for (const auto& t : kTexts) {
@@ -102,7 +90,7 @@ static void Append(LPWSTR text, INT32 capacity, LPCWSTR piece)
 
 void PgLimitShowNupText(DriverContext* ctx, PageRow* page)
 {
-    HWND w = ControlWindow(ctx, page, CTL_NUP_TEXT);
+    HWND w = ControlWindow(ctx, page, CTL_LIMIT_NUP);
     if (!ctx || !w) return;
     LPWSTR text = (LPWSTR)UtilAllocZero(NUP_TEXT_CHARS * sizeof(WCHAR));
     if (!text) return;
@@ -169,11 +157,11 @@ static BOOL IsChecked(const ControlRow* control)
 static INT32 LimitationCommand(DriverContext* ctx, PageRow* page, ControlRow* control, WPARAM wParam, LPARAM lParam)
 {
     switch (control->controlId) {
-    case CTL_RESOLUTION_LOCK:
+    case CTL_LIMIT_RESOLUTION:
         CtlRunCommand(ctx, page, control, wParam, lParam);
         ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitResolution, IsChecked(control) ? 1 : 0, NULL);
         return 1;
-    case CTL_NUP_ALL_LOCK: {
+    case CTL_LIMIT_NUP_ALL: {
         // Only a click that changes the box's state counts.
         LONG_PTR old = ItemGetOptionValueById(ctx, ITEM_vdmLock000InfoBitNupKindAll, NULL);
         BOOL checked = IsChecked(control);
@@ -184,7 +172,7 @@ static INT32 LimitationCommand(DriverContext* ctx, PageRow* page, ControlRow* co
         DlgRefreshPage(ctx, page, 0);
         return 1;
     }
-    case CTL_DEFAULT:
+    case CTL_LIMIT_DEFAULT:
         CtlRunCommand(ctx, page, control, wParam, lParam);
         PgLimitShowNupText(ctx, page);
         DlgRefreshPage(ctx, page, 0);
@@ -217,7 +205,8 @@ INT32 PgLimitOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     if (page->pageId == PAGE_LIMITATION)
         return TblIsFeatureEnabled(ctx, FEATURE_LOCK, 0) ? PgLimitDialogProc(ctx, page, control, message, wParam, lParam)
                                                          : 0;
-    if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_STATUS_LIST && message == WM_PAINT)
+    if (page->pageId == PAGE_LIMITATION_STATUS && control && control->controlId == CTL_LIMIT_STATUS_LIST &&
+        message == WM_PAINT)
         PgSummaryBuild(ctx, page, control);
     return 0;
 }
@@ -283,7 +272,7 @@ INT32 PgLimitOnQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPo
         PgLimitResetToPrinterDefaults(ctx);
         return 1;
     }
-    if (code == QUERY_KEEP_PRINT_TYPE) {
+    if (code == QUERY_DOCUMENT_APPLY) {
         PgLimitKeepPrnMethod(ctx);
         return 1;
     }
@@ -334,10 +323,15 @@ INT32 PgLimitOnEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {
-    {PAGE_LIMITATION, CTL_TRAY_TEXT},    {PAGE_LIMITATION, CTL_PRINT_TYPE_TEXT}, {PAGE_LIMITATION, CTL_MEDIA_TEXT},
-    {PAGE_LIMITATION, CTL_NUP_TEXT},     {PAGE_LIMITATION, CTL_COLOR_TEXT},      {PAGE_LIMITATION, CTL_RESOLUTION_LOCK},
-    {PAGE_LIMITATION, CTL_NUP_ALL_LOCK}, {PAGE_LIMITATION, CTL_DEFAULT},         {PAGE_LIMITATION_STATUS, CTL_STATUS_LIST}};
+static const ModControlRef kDrivenControls[] = {{PAGE_LIMITATION, CTL_LIMIT_TRAY},
+                                                {PAGE_LIMITATION, CTL_LIMIT_PRINT_TYPE},
+                                                {PAGE_LIMITATION, CTL_LIMIT_MEDIA},
+                                                {PAGE_LIMITATION, CTL_LIMIT_NUP},
+                                                {PAGE_LIMITATION, CTL_LIMIT_COLOR},
+                                                {PAGE_LIMITATION, CTL_LIMIT_RESOLUTION},
+                                                {PAGE_LIMITATION, CTL_LIMIT_NUP_ALL},
+                                                {PAGE_LIMITATION, CTL_LIMIT_DEFAULT},
+                                                {PAGE_LIMITATION_STATUS, CTL_LIMIT_STATUS_LIST}};
 
 const ModControlRef* PgLimitDrivenControls(INT32* count)
 {

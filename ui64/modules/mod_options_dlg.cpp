@@ -21,23 +21,11 @@
 #include "settings/resources/res_strings.h"
 #include <commctrl.h>
 #include <prsht.h>
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/resources/res_picture_ids.h"
 
 enum {
-    PAGE_OPTIONS = 1011,
-    CTL_OPTION_LIST = 2164,
-    CTL_TRAY_LIST = 2166,
-    CTL_TRAY_PAPER = 2168,
-    CTL_TRAY_MEDIA = 2170,
-    CTL_PORTRAIT = 2173,
-    CTL_LANDSCAPE = 2175,
-    CTL_DEFAULT = 2176,
-    CTL_TRAY_LOCK = 2551,
-    PIC_NOT_INSTALLED = 7001,
-    PIC_NOT_INSTALLED_GREY = 7002,
-    PIC_INSTALLED = 7003,
-    PIC_INSTALLED_GREY = 7004,
-    PIC_ORIENT_A = 6193,
-    PIC_ORIENT_B = 6194,
     COLUMNS = 4,
     TEXT_CHARS = 1025,
     REMOTE_FIRST = 285,
@@ -87,7 +75,7 @@ static void FillTrayControls(DriverContext* ctx, PageRow* page)
     if (t < 0) return;
     static const struct {
         UINT16 control, base;
-    } kCombos[] = {{CTL_TRAY_PAPER, ITEM_vdmTray1Paper}, {CTL_TRAY_MEDIA, ITEM_vdmTray1Media}};
+    } kCombos[] = {{CTL_OPTIONS_TRAY_PAPER, ITEM_vdmTray1Paper}, {CTL_OPTIONS_TRAY_MEDIA, ITEM_vdmTray1Media}};
     for (const auto& k : kCombos) {
         LONG_PTR option = ItemGetOptionValueById(ctx, OptTraySetting(k.base, t), NULL);
         ControlRow* c = Find(ctx, page, k.control);
@@ -96,14 +84,14 @@ static void FillTrayControls(DriverContext* ctx, PageRow* page)
         SelectComboData(c, option);
     }
     BOOL landscape = Get(ctx, OptTraySetting(ITEM_vdmTrayOrient0, t)) != 0;
-    ItemSetOptionValueById(ctx, ITEM_RADIOLIST_5, landscape ? CTL_LANDSCAPE : CTL_PORTRAIT, NULL);
-    ControlRow* portrait = Find(ctx, page, CTL_PORTRAIT);
-    ControlRow* landscapeButton = Find(ctx, page, CTL_LANDSCAPE);
+    ItemSetOptionValueById(ctx, ITEM_RADIOLIST_5, landscape ? CTL_OPTIONS_LANDSCAPE : CTL_OPTIONS_PORTRAIT, NULL);
+    ControlRow* portrait = Find(ctx, page, CTL_OPTIONS_PORTRAIT);
+    ControlRow* landscapeButton = Find(ctx, page, CTL_OPTIONS_LANDSCAPE);
     if (portrait) SendMessageW(portrait->window, BM_SETCHECK, landscape ? BST_UNCHECKED : BST_CHECKED, 0);
     if (landscapeButton) SendMessageW(landscapeButton->window, BM_SETCHECK, landscape ? BST_CHECKED : BST_UNCHECKED, 0);
     BOOL locked = Get(ctx, OptTraySetting(ITEM_vdmTrayLock0, t)) != 0;
     ItemSetOptionValueById(ctx, ITEM_IDC_OPTION_CHOICE_TRAYLOCK, locked ? 1 : 0, NULL);
-    ControlRow* lock = Find(ctx, page, CTL_TRAY_LOCK);
+    ControlRow* lock = Find(ctx, page, CTL_OPTIONS_TRAY_LOCK);
     if (lock) SendMessageW(lock->window, BM_SETCHECK, locked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
@@ -130,10 +118,10 @@ static void DrawOption(DriverContext* ctx, PageRow* page, ControlRow* list, cons
         UINT16 key = (UINT16)item->itemData;
         const OptRuleRow* row = OptFindRule(key);
         BOOL greyed = IsGreyed(list);
-        UINT16 picture = PIC_NOT_INSTALLED;
+        UINT16 picture = PIC_CHECK_OFF;
         if (row) {
             greyed = greyed || GreyPairHolds(ctx, row);
-            if (OptIsInstalled(ctx, row)) picture = PIC_INSTALLED;
+            if (OptIsInstalled(ctx, row)) picture = PIC_CHECK_ON;
         } else if (key >= REMOTE_FIRST && key <= REMOTE_LAST && !Get(ctx, ITEM_vdmOutputOptionTypeRemote)) {
             greyed = TRUE;
         }
@@ -147,7 +135,7 @@ static void DrawOption(DriverContext* ctx, PageRow* page, ControlRow* list, cons
         GetTextExtentPoint32W(dc, TEXT("X"), 1, &extent);
         RECT t = {r.left + 2 * extent.cy, r.top, r.right, r.bottom};
         DrawTextW(dc, text, -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        if (greyed) picture = picture == PIC_INSTALLED ? PIC_INSTALLED_GREY : PIC_NOT_INSTALLED_GREY;
+        if (greyed) picture = picture == PIC_CHECK_ON ? PIC_CHECK_ON_GREYED : PIC_CHECK_OFF_GREYED;
         // The check picture stands centred in the room left of the text.
         RECT box = {r.left, r.top, t.left, r.bottom};
         DrawPictureCentred(ctx, page, list, dc, &box, picture);
@@ -159,7 +147,7 @@ static void DrawOption(DriverContext* ctx, PageRow* page, ControlRow* list, cons
 
 static void RebuildTrays(DriverContext* ctx, PageRow* page)
 {
-    ControlRow* trays = Find(ctx, page, CTL_TRAY_LIST);
+    ControlRow* trays = Find(ctx, page, CTL_OPTIONS_TRAY);
     if (!trays) return;
     SendMessageW(trays->window, LVM_DELETEALLITEMS, 0, 0);
     CtlInitControl(ctx, page, trays);
@@ -281,14 +269,14 @@ static void DrawTrayRow(DriverContext* ctx, PageRow* page, ControlRow* list, con
             // The tray's setting as its option, named through the combo's setting (the combo
             // holds options, as the tray controls write them).
             UINT16 base = column == 1 ? ITEM_vdmTray1Paper : ITEM_vdmTray1Media;
-            ControlRow* combo = Find(ctx, page, column == 1 ? CTL_TRAY_PAPER : CTL_TRAY_MEDIA);
+            ControlRow* combo = Find(ctx, page, column == 1 ? CTL_OPTIONS_TRAY_PAPER : CTL_OPTIONS_TRAY_MEDIA);
             LONG_PTR setting = ItemGetOptionValueById(ctx, OptTraySetting(base, t), NULL);
             LONG_PTR option = combo && combo->item ? ItemStoredToOptionValue(ctx, combo->item, setting) : 0;
             if (option > 0) ResLoadString(ctx, (UINT)option, text, TEXT_CHARS, TRUE);
         } else if (t >= 0 && t < OPT_TRAY_SLOTS) {
             BOOL bit = Get(ctx, OptTraySetting(ITEM_vdmTrayOrient0, t)) != 0;
             BOOL feed = Get(ctx, ITEM_vdmMachineTypeFeed) == 1;
-            UINT16 picture = (bit && feed) || (!bit && !feed) ? PIC_ORIENT_B : PIC_ORIENT_A;
+            UINT16 picture = (bit && feed) || (!bit && !feed) ? PIC_TRAY_OTHER_FEED : PIC_TRAY_PORTRAIT_FEED;
             DrawPictureCentred(ctx, page, list, dc, &cell, picture);
         }
         if (text[0]) DrawTextW(dc, text, -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -320,7 +308,7 @@ static INT32 TrayCombo(DriverContext* ctx, PageRow* page, ControlRow* control, W
     INT32 t = CurrentSlot(ctx);
     if (t >= 0 && control->item)
         ItemSetOptionValueById(ctx, OptTraySetting(base, t), ItemGetOptionValue(ctx, control->item), NULL);
-    Repaint(ctx, page, CTL_TRAY_LIST);
+    Repaint(ctx, page, CTL_OPTIONS_TRAY);
     return 1;
 }
 
@@ -329,11 +317,11 @@ static INT32 Orientation(DriverContext* ctx, PageRow* page, ControlRow* control,
     if (message == WM_COMMAND) CtlRunCommand(ctx, page, control, wParam, lParam);
     else if (message != WM_PAINT) return 0;
     INT32 t = CurrentSlot(ctx);
-    LONG_PTR o = ItemGetOptionValueById(ctx, ITEM_RADIOLIST_5, NULL) == CTL_PORTRAIT ? 0 : 1;
+    LONG_PTR o = ItemGetOptionValueById(ctx, ITEM_RADIOLIST_5, NULL) == CTL_OPTIONS_PORTRAIT ? 0 : 1;
     UINT16 bit = OptTraySetting(ITEM_vdmTrayOrient0, t);
     if (bit && (Get(ctx, bit) != o || message == WM_COMMAND)) {
         ItemSetStoredValueById(ctx, bit, o, NULL);
-        Repaint(ctx, page, CTL_TRAY_LIST);
+        Repaint(ctx, page, CTL_OPTIONS_TRAY);
     }
     if (message != WM_COMMAND) return 0;
     SheetChanged(page);
@@ -348,7 +336,7 @@ static INT32 PgOptionPageDialog(DriverContext* ctx, PageRow* page, ControlRow* c
     if (!control || !control->window) return 0;
     if ((message == WM_COMMAND || message == WM_NOTIFY) && LOWORD(wParam) != control->controlId) return 0;
     switch (control->controlId) {
-    case CTL_OPTION_LIST:
+    case CTL_OPTIONS_LIST:
         if (!ModIsWindowClass(control->window, TEXT("ListBox"))) return 0;
         if (message == WM_DRAWITEM) {
             DrawOption(ctx, page, control, (const DRAWITEMSTRUCT*)lParam);
@@ -357,7 +345,7 @@ static INT32 PgOptionPageDialog(DriverContext* ctx, PageRow* page, ControlRow* c
         if (message == WM_LBUTTONUP || (message == WM_KEYDOWN && wParam == VK_SPACE))
             PgOptionToggleSelected(ctx, page, control);
         return 0;
-    case CTL_TRAY_LIST:
+    case CTL_OPTIONS_TRAY:
         if (!ModIsWindowClass(control->window, WC_LISTVIEWW)) return 0;
         if (message == WM_INITDIALOG) return PgOptionInitTrayList(ctx, page, control);
         if (message == WM_DRAWITEM) {
@@ -366,27 +354,27 @@ static INT32 PgOptionPageDialog(DriverContext* ctx, PageRow* page, ControlRow* c
         }
         if (message == WM_NOTIFY && lParam) return TrayListNotify(ctx, page, (const NMHDR*)lParam);
         return 0;
-    case CTL_TRAY_PAPER:
+    case CTL_OPTIONS_TRAY_PAPER:
         return message == WM_COMMAND ? TrayCombo(ctx, page, control, wParam, lParam, ITEM_vdmTray1Paper) : 0;
-    case CTL_TRAY_MEDIA:
+    case CTL_OPTIONS_TRAY_MEDIA:
         return message == WM_COMMAND ? TrayCombo(ctx, page, control, wParam, lParam, ITEM_vdmTray1Media) : 0;
-    case CTL_PORTRAIT:
-    case CTL_LANDSCAPE: return Orientation(ctx, page, control, message, wParam, lParam);
-    case CTL_TRAY_LOCK: {
+    case CTL_OPTIONS_PORTRAIT:
+    case CTL_OPTIONS_LANDSCAPE: return Orientation(ctx, page, control, message, wParam, lParam);
+    case CTL_OPTIONS_TRAY_LOCK: {
         if (message != WM_COMMAND) return 0;
         CtlRunCommand(ctx, page, control, wParam, lParam);
         INT32 t = CurrentSlot(ctx);
         if (t >= 0 && control->item)
             ItemSetStoredValueById(ctx, OptTraySetting(ITEM_vdmTrayLock0, t), ItemGetOptionValue(ctx, control->item) ? 1 : 0,
                                    NULL);
-        Repaint(ctx, page, CTL_TRAY_LIST);
+        Repaint(ctx, page, CTL_OPTIONS_TRAY);
         return 1;
     }
-    case CTL_DEFAULT:
+    case CTL_OPTIONS_DEFAULT:
         if (message != WM_COMMAND) return 0;
         CtlRunCommand(ctx, page, control, wParam, lParam);
         SheetChanged(page);
-        Repaint(ctx, page, CTL_OPTION_LIST);
+        Repaint(ctx, page, CTL_OPTIONS_LIST);
         RebuildTrays(ctx, page);
         DlgRefreshPage(ctx, page, 1);
         return 1;
@@ -403,10 +391,10 @@ INT32 PgOptionDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {{PAGE_OPTIONS, CTL_OPTION_LIST}, {PAGE_OPTIONS, CTL_TRAY_LIST},
-                                                {PAGE_OPTIONS, CTL_TRAY_PAPER},  {PAGE_OPTIONS, CTL_TRAY_MEDIA},
-                                                {PAGE_OPTIONS, CTL_PORTRAIT},    {PAGE_OPTIONS, CTL_LANDSCAPE},
-                                                {PAGE_OPTIONS, CTL_DEFAULT},     {PAGE_OPTIONS, CTL_TRAY_LOCK}};
+static const ModControlRef kDrivenControls[] = {
+    {PAGE_OPTIONS, CTL_OPTIONS_LIST},       {PAGE_OPTIONS, CTL_OPTIONS_TRAY},     {PAGE_OPTIONS, CTL_OPTIONS_TRAY_PAPER},
+    {PAGE_OPTIONS, CTL_OPTIONS_TRAY_MEDIA}, {PAGE_OPTIONS, CTL_OPTIONS_PORTRAIT}, {PAGE_OPTIONS, CTL_OPTIONS_LANDSCAPE},
+    {PAGE_OPTIONS, CTL_OPTIONS_DEFAULT},    {PAGE_OPTIONS, CTL_OPTIONS_TRAY_LOCK}};
 
 const ModControlRef* PgOptionDrivenControls(INT32* count)
 {

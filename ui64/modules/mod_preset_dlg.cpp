@@ -29,6 +29,8 @@
 #include "storage/preset_save.h"
 #include "settings/resources/res_string_ids.h"
 #include <prsht.h>
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
 static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 position);
 
@@ -36,32 +38,6 @@ static void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page);
 
 namespace {
 
-enum : UINT16 {
-    PAGE_MAIN = 1001,
-    PAGE_EDIT = 1003,
-    PAGE_MAINTENANCE = 1007,
-    PAGE_SAVE = 1032,
-    PAGE_STAMP_CHAR = 1022,
-    PAGE_STAMP_IMAGE = 1023,
-    PAGE_OVERLAY = 1037,
-    CTL_ICON_LIST = 2001,
-    CTL_MAINTENANCE = 2002,
-    CTL_CHANGE = 2003,
-    CTL_CHANGE_FROM_DEFAULTS = 2004,
-    CTL_DEFAULT = 2034,
-    CTL_UTILITY = 3010,
-    CTL_EDIT_DEFAULT = 2093,
-    CTL_LIST = 2139,
-    CTL_DELETE = 2140,
-    CTL_REFRESH = 2141,
-    CTL_LOAD = 2142,
-    CTL_BACK = 2143,
-    CTL_NEXT = 2144,
-    CTL_NAME = 2145,
-    CTL_COMMENT = 2146,
-    CTL_STATUS = 2148,
-    CTL_SAVE_NAME = 2452,
-};
 enum : UINT {
     MENU_ICON_LIST = 20001,  // its popup: Maintenance (2002), Change (2003)
     NOTIFY_SELECT_CHANGE = 20002,
@@ -76,7 +52,7 @@ enum : UINT {
 
 const UINT16 kChoices[] = {2036, 2078, 2095, 2109, 2713, 2921, 3112};
 const UINT16 kNameEdits[] = {2388, 2389, 2390, 2391, 2733, 2924, 3113};
-const UINT16 kMaintenanceButtons[] = {CTL_MAINTENANCE, 2037, 2079, 2096, 2114, 2714, 2922, 3114};
+const UINT16 kMaintenanceButtons[] = {CTL_PRESET_MAINTENANCE, 2037, 2079, 2096, 2114, 2714, 2922, 3114};
 // The name field that a page's focus request (PG_PRESET_MSG_FOCUS_NAME) goes to.
 const struct {
     UINT16 page, control;
@@ -121,15 +97,15 @@ void WriteText(DriverContext* ctx, UINT16 id, LPCWSTR text)
 // The icon list of the main page applies its value (its rules and actions run).
 void ApplyIconList(DriverContext* ctx)
 {
-    PageRow* main = CtxFindPageById(ctx, PAGE_MAIN);
-    ControlRow* icons = ModControl(ctx, main, CTL_ICON_LIST);
+    PageRow* main = CtxFindPageById(ctx, PAGE_PRESET);
+    ControlRow* icons = ModControl(ctx, main, CTL_PRESET_ICON_LIST);
     if (icons && icons->item) DlgApplyControlValue(ctx, main, icons, ItemGetControlOptionValue(ctx, icons), 0);
 }
 
 // The maintenance list takes an option value and applies it.
 void ApplyListValue(DriverContext* ctx, PageRow* page, LONG_PTR option)
 {
-    ControlRow* list = ModControl(ctx, page, CTL_LIST);
+    ControlRow* list = ModControl(ctx, page, CTL_MAINTENANCE_LIST);
     if (list && list->item) DlgApplyControlValue(ctx, page, list, option, 1);
     else ItemSetOptionValueById(ctx, ITEM_IDC_MAINTENANCE_ICONLIST, option, NULL);
 }
@@ -152,7 +128,7 @@ void FillChoice(DriverContext* ctx, ControlRow* choice)
     if (at >= 0) ModSelect(window, (INT32)at);
 }
 
-HWND ListWindow(DriverContext* ctx, PageRow* page) { return ModWindow(ctx, page, CTL_LIST); }
+HWND ListWindow(DriverContext* ctx, PageRow* page) { return ModWindow(ctx, page, CTL_MAINTENANCE_LIST); }
 
 // Name and comment of the selected entry into the preset's name and comment, then the refresh.
 void CommonTail(DriverContext* ctx, PageRow* page, INT32 full)
@@ -193,7 +169,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         if (message != PG_PRESET_MSG_DUPLICATE) return 0;
         INT32 at = (INT32)wParam;
         ModWarn(ctx, page, STR_MSG_PRESET_NAME_USED, MB_OK);
-        ModFocus(page, CTL_NAME);
+        ModFocus(page, CTL_MAINTENANCE_NAME);
         if (at < 0 || at >= Count(ctx)) return 1;
         SelectPosition(ctx, page, at);
         DlgRefreshPage(ctx, page, 1);
@@ -201,17 +177,17 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     }
     // The status area shows the settings summary of the selected favourite; the control still
     // paints itself.
-    if (message == WM_PAINT && control->controlId == CTL_STATUS) {
+    if (message == WM_PAINT && control->controlId == CTL_MAINTENANCE_STATUS) {
         PgSummaryBuild(ctx, page, control);
         return 0;
     }
     if (!ModIsOwnCommand(control, message, wParam)) return 0;
     HWND list = ListWindow(ctx, page);
     switch (control->controlId) {
-    case CTL_BACK:
-    case CTL_NEXT: {
+    case CTL_MAINTENANCE_BACK:
+    case CTL_MAINTENANCE_NEXT: {
         INT32 e = ModSelection(list), m = ModEntryCount(list);
-        INT32 target = PgPresetMoveTarget(e, m, control->controlId == CTL_NEXT);
+        INT32 target = PgPresetMoveTarget(e, m, control->controlId == CTL_MAINTENANCE_NEXT);
         if (target == e || !PgPresetSwapEntries(ctx, e, target)) return 1;
         DlgReinitPresetControls(ctx);
         ModSelect(list, target);
@@ -219,7 +195,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         CommonTail(ctx, page, 0);
         return 1;
     }
-    case CTL_DELETE: {
+    case CTL_MAINTENANCE_DELETE: {
         INT32 s = ModSelection(list);
         if (s <= 0) return 0;
         // A confirmation the description gives the button must be answered with OK; a button
@@ -234,7 +210,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         CommonTail(ctx, page, 1);
         return 1;
     }
-    case CTL_LOAD: {
+    case CTL_MAINTENANCE_LOAD: {
         if (ModEntryCount(list) >= PG_PRESET_LIST_MAX || Count(ctx) >= PG_PRESET_LIST_MAX) return 0;
         DialogState* s = DlgGetState(ctx);
         if (s) s->accepted = 0;
@@ -243,7 +219,7 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         DlgRefreshPage(ctx, page, 1);
         return 1;
     }
-    case CTL_REFRESH: {
+    case CTL_MAINTENANCE_REFRESH: {
         BidiQueryDeviceInfo(ctx, page->window);
         ForgetRestoreList(ctx);
         if (ctx->work) ctx->work->sheet->presetRestoreList = PgPresetBuildRestoreList(ctx);
@@ -252,16 +228,16 @@ INT32 MaintenancePage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         if (at < 0) at = 0;
         DlgReinitPresetControls(ctx);
         ModSelect(list, at);
-        ModFocus(page, CTL_NAME);
-        HWND name = ModWindow(ctx, page, CTL_NAME);
+        ModFocus(page, CTL_MAINTENANCE_NAME);
+        HWND name = ModWindow(ctx, page, CTL_MAINTENANCE_NAME);
         if (name) SendMessageW(name, EM_SETSEL, 0, -1);
         PresetSelectIndex(ctx, at);
         ApplyListValue(ctx, page, PG_PRESET_OPTION_FIRST + at);
         DlgRefreshPage(ctx, page, 1);
         return 1;
     }
-    case CTL_NAME:
-    case CTL_COMMENT: {
+    case CTL_MAINTENANCE_NAME:
+    case CTL_MAINTENANCE_COMMENT: {
         UINT notification = HIWORD(wParam);
         if (notification == EDIT_CHANGE) {
             CtlRunCommand(ctx, page, control, wParam, lParam);
@@ -297,7 +273,7 @@ INT32 SavePage(DriverContext* ctx, PageRow* page, UINT message, WPARAM wParam)
         SetCurrentPreset(ctx, d.presetNo);
         return 0;
     }
-    ModFocus(page, CTL_SAVE_NAME);
+    ModFocus(page, CTL_SAVE_PRESET_NAME);
     return 1;
 }
 
@@ -325,10 +301,10 @@ INT32 ChangeButton(DriverContext* ctx, PageRow* page, ControlRow* control)
         CtxAddChangeFlags(ctx, before >= PG_PRESET_LIST_MAX ? PG_PRESET_CHANGE_REPLACE
                                                             : PG_PRESET_CHANGE_REPLACE | PG_PRESET_CHANGE_SAVE_NEW);
     else CtxAddChangeFlags(ctx, PG_PRESET_CHANGE_SAVE_NEW);
-    if (control->controlId == CTL_CHANGE_FROM_DEFAULTS)
+    if (control->controlId == CTL_PRESET_CHANGE_FROM_DEFAULTS)
         CtxAddChangeFlags(ctx, PG_PRESET_CHANGE_RUN_ACTIONS | CTL_EDIT_DEFAULT);
     if (cur == PG_PRESET_OPTION_NONE) {
-        ControlRow* icons = ModControl(ctx, page, CTL_ICON_LIST);
+        ControlRow* icons = ModControl(ctx, page, CTL_PRESET_ICON_LIST);
         if (icons && icons->node) DlgRunNodeActions(ctx, page, icons->node, icons->changeKind);
     }
     INT_PTR result = DlgOpenPage(ctx, 16, PAGE_EDIT, page->window);
@@ -358,8 +334,8 @@ void IconListMenu(DriverContext* ctx, PageRow* page, ControlRow* list, LPARAM at
     HMENU menu = LoadMenuW(ResGetStringModule(ctx), MAKEINTRESOURCEW(MENU_ICON_LIST));
     HMENU popup = menu ? GetSubMenu(menu, 0) : NULL;
     if (popup) {
-        if (IsGreyed(ModControl(ctx, page, CTL_MAINTENANCE))) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
-        if (IsGreyed(ModControl(ctx, page, CTL_CHANGE))) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
+        if (IsGreyed(ModControl(ctx, page, CTL_PRESET_MAINTENANCE))) EnableMenuItem(popup, 0, MF_BYPOSITION | MF_GRAYED);
+        if (IsGreyed(ModControl(ctx, page, CTL_PRESET_CHANGE))) EnableMenuItem(popup, 1, MF_BYPOSITION | MF_GRAYED);
         POINT pt = {(SHORT)LOWORD(at), (SHORT)HIWORD(at)};
         ClientToScreen(list->window, &pt);
         TrackPopupMenu(popup, TPM_LEFTBUTTON, pt.x, pt.y, 0, page->window, NULL);
@@ -369,13 +345,13 @@ void IconListMenu(DriverContext* ctx, PageRow* page, ControlRow* list, LPARAM at
 
 INT32 MainPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (ModIs(control, CTL_ICON_LIST)) {
-        ControlRow* change = ModControl(ctx, page, CTL_CHANGE);
+    if (ModIs(control, CTL_PRESET_ICON_LIST)) {
+        ControlRow* change = ModControl(ctx, page, CTL_PRESET_CHANGE);
         if (message == WM_COMMAND && page->window) {
-            if (HIWORD(wParam) == NOTIFY_SELECT_CHANGE) PostMessageW(page->window, WM_COMMAND, CTL_CHANGE, 0);
+            if (HIWORD(wParam) == NOTIFY_SELECT_CHANGE) PostMessageW(page->window, WM_COMMAND, CTL_PRESET_CHANGE, 0);
             if (HIWORD(wParam) == NOTIFY_MAINTENANCE) PostMessageW(page->window, WM_COMMAND, kMaintenanceButtons[0], 0);
         } else if (message == WM_LBUTTONDBLCLK && change && change->window && page->window && !IsGreyed(change)) {
-            PostMessageW(page->window, WM_COMMAND, CTL_CHANGE, 0);
+            PostMessageW(page->window, WM_COMMAND, CTL_PRESET_CHANGE, 0);
         } else if (message == WM_RBUTTONDOWN && control->window && page->window && !IsGreyed(control)) {
             IconListMenu(ctx, page, control, lParam);
         }
@@ -383,19 +359,19 @@ INT32 MainPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT mess
     }
     if (!ModIsOwnCommand(control, message, wParam)) return 0;
     switch (control->controlId) {
-    case CTL_DEFAULT:
+    case CTL_PRESET_DEFAULT:
         PresetSelectIndex(ctx, 0);
         SetCurrentPreset(ctx, PG_PRESET_OPTION_FIRST);
         ApplyIconList(ctx);
         DlgReinitPresetControls(ctx);
         DlgRefreshPage(ctx, page, 1);
         return 0;
-    case CTL_UTILITY:
+    case CTL_PRESET_UTILITY:
         ItemLoadPrintNotificationCaps(ctx, 1);
         CtlRunCommand(ctx, page, control, wParam, lParam);
         return 1;
-    case CTL_CHANGE:
-    case CTL_CHANGE_FROM_DEFAULTS: return ChangeButton(ctx, page, control);
+    case CTL_PRESET_CHANGE:
+    case CTL_PRESET_CHANGE_FROM_DEFAULTS: return ChangeButton(ctx, page, control);
     default: return 0;
     }
 }
@@ -506,7 +482,7 @@ static INT32 PgPresetRequireName(DriverContext* ctx, PageRow* page, INT32 positi
     ReadText(ctx, ITEM_wdmPresetName, name);
     if (name[0]) return 0;
     ModWarn(ctx, page, STR_MSG_PRESET_NAME_EMPTY, MB_OK);
-    ModFocus(page, CTL_NAME);
+    ModFocus(page, CTL_MAINTENANCE_NAME);
     ModSelect(ListWindow(ctx, page), position);
     return 1;
 }
@@ -522,7 +498,7 @@ static void PgPresetInitSaveDialog(DriverContext* ctx, PageRow* page)
     if (PgPresetFindByName(ctx, name, (INT32)(CurrentPreset(ctx) - PG_PRESET_OPTION_FIRST)) < 0) return;
     lstrcpynW(joined + lstrlenW(joined), name, TEXT_CHARS);
     WriteText(ctx, ITEM_IDC_SAVE_PRESET_EDIT_PRESETNAME, joined);
-    HWND edit = page ? ModWindow(ctx, page, CTL_SAVE_NAME) : NULL;
+    HWND edit = page ? ModWindow(ctx, page, CTL_SAVE_PRESET_NAME) : NULL;
     if (edit) SetWindowTextW(edit, joined);
 }
 
@@ -551,7 +527,7 @@ INT32 PgPresetNotifyDuplicateName(DriverContext* ctx, HWND dialog, INT32 index)
     WCHAR name[NAME_CHARS] = {0};
     if (index >= 0) {
         if (!dialog) return -1;
-        GetDlgItemTextW(dialog, CTL_NAME, name, NAME_CHARS);
+        GetDlgItemTextW(dialog, CTL_MAINTENANCE_NAME, name, NAME_CHARS);
     }
     INT32 found = PgPresetFindDuplicateName(ctx, index, index >= 0 ? name : NULL);
     if (found >= 0 && dialog) PostMessageW(dialog, PG_PRESET_MSG_DUPLICATE, (WPARAM)found, 0);
@@ -566,8 +542,8 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     // A request to run a control's actions when its page opens (the watermark dialogs take
     // theirs at their own initialisation).
     if (!control && (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_RUN_ACTIONS) && page->pageId != PAGE_STAMP_CHAR &&
-        page->pageId != PAGE_STAMP_IMAGE && page->pageId != PAGE_OVERLAY && page->pageId != PAGE_SAVE &&
-        page->pageId != PAGE_MAIN) {
+        page->pageId != PAGE_STAMP_IMAGE && page->pageId != PAGE_OVERLAY && page->pageId != PAGE_SAVE_PRESET &&
+        page->pageId != PAGE_PRESET) {
         UINT16 id = (UINT16)(CtxGetChangeFlags(ctx) & 0xFFFFu);
         CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_RUN_ACTIONS | 0xFFFFu);
         ControlRow* target = ModControl(ctx, NULL, id);
@@ -575,7 +551,7 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
     }
     switch (page->pageId) {
     case PAGE_MAINTENANCE: return MaintenancePage(ctx, page, control, message, wParam, lParam);
-    case PAGE_SAVE:
+    case PAGE_SAVE_PRESET:
         // The sheet's request for a new preset is taken on the dialog's first message, whichever
         // control it comes from.
         if (CtxGetChangeFlags(ctx) & PG_PRESET_CHANGE_NEW) {
@@ -583,7 +559,7 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
             CtxClearChangeFlags(ctx, PG_PRESET_CHANGE_NEW);
         }
         if (!control && message == PG_PRESET_MSG_FOCUS_NAME) {
-            ModFocus(page, CTL_SAVE_NAME);
+            ModFocus(page, CTL_SAVE_PRESET_NAME);
             return 1;
         }
         return control ? 0 : SavePage(ctx, page, message, wParam);
@@ -598,9 +574,9 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         }
         return 0;
     }
-    if (page->pageId == PAGE_MAIN &&
-        (ModIs(control, CTL_ICON_LIST) || ModIs(control, CTL_DEFAULT) || ModIs(control, CTL_UTILITY) ||
-         ModIs(control, CTL_CHANGE) || ModIs(control, CTL_CHANGE_FROM_DEFAULTS)))
+    if (page->pageId == PAGE_PRESET &&
+        (ModIs(control, CTL_PRESET_ICON_LIST) || ModIs(control, CTL_PRESET_DEFAULT) || ModIs(control, CTL_PRESET_UTILITY) ||
+         ModIs(control, CTL_PRESET_CHANGE) || ModIs(control, CTL_PRESET_CHANGE_FROM_DEFAULTS)))
         return MainPage(ctx, page, control, message, wParam, lParam);
     INT32 r = PresetPages(ctx, page, control, message, wParam, lParam);
     return r < 0 ? 0 : r;
@@ -609,22 +585,22 @@ INT32 PgPresetDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
 // ---- the controls this module drives --------------------------------------------------------
 
 static const ModControlRef kDrivenControls[] = {
-    {PAGE_MAIN, CTL_ICON_LIST},
-    {PAGE_MAIN, CTL_CHANGE},
-    {PAGE_MAIN, CTL_CHANGE_FROM_DEFAULTS},
-    {PAGE_MAIN, CTL_DEFAULT},
-    {PAGE_MAIN, CTL_UTILITY},
+    {PAGE_PRESET, CTL_PRESET_ICON_LIST},
+    {PAGE_PRESET, CTL_PRESET_CHANGE},
+    {PAGE_PRESET, CTL_PRESET_CHANGE_FROM_DEFAULTS},
+    {PAGE_PRESET, CTL_PRESET_DEFAULT},
+    {PAGE_PRESET, CTL_PRESET_UTILITY},
     {PAGE_EDIT, CTL_EDIT_DEFAULT},
-    {PAGE_MAINTENANCE, CTL_LIST},
-    {PAGE_MAINTENANCE, CTL_DELETE},
-    {PAGE_MAINTENANCE, CTL_REFRESH},
-    {PAGE_MAINTENANCE, CTL_LOAD},
-    {PAGE_MAINTENANCE, CTL_BACK},
-    {PAGE_MAINTENANCE, CTL_NEXT},
-    {PAGE_MAINTENANCE, CTL_NAME},
-    {PAGE_MAINTENANCE, CTL_COMMENT},
-    {PAGE_MAINTENANCE, CTL_STATUS},
-    {PAGE_SAVE, CTL_SAVE_NAME},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_LIST},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_DELETE},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_REFRESH},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_LOAD},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_BACK},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_NEXT},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_NAME},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_COMMENT},
+    {PAGE_MAINTENANCE, CTL_MAINTENANCE_STATUS},
+    {PAGE_SAVE_PRESET, CTL_SAVE_PRESET_NAME},
     // the preset choices, name edits and maintenance buttons of the sheet pages (kChoices,
     // kNameEdits, kMaintenanceButtons, page by page)
     {1002, 2036},

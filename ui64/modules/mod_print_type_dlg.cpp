@@ -33,46 +33,12 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
 #include <prsht.h>
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
 
 enum {
-    PAGE_MAIN_PRESET = 1001,
-    PAGE_MAIN_BASIC = 1002,
-    PAGE_FINISH = 1004,
-    PAGE_INIT = 1010,
-    PAGE_PRINT_POST = 1015,
-    PAGE_PRINT_TYPE = 1019,
-    PAGE_VERSION = 1025,
-    PAGE_USERCODE_INPUT = 1027,
-    PAGE_USERCODE_CONFIRMATION = 1028,
-    PAGE_HIDDEN_FUNC = 1065,
-    PAGE_PASSWORD_INPUT = 4005,
-    PAGE_ADVANCED = 4019,
-    PAGE_UTILITY = 4023,
-    PAGE_AT_PASSWORD_INPUT = 4020,
-    PAGE_NETWORK_KEY_INPUT = 4021,
-    PAGE_AUTHENTICATION = 4022,
-    PAGE_VERSION2 = 4027,
-    PAGE_DISK_LIMIT = 4029,
-    CTL_USER_ID = 2241,
-    CTL_VERSION_STATUS = 3086,
-    CTL_DISK_LIMIT = 3110,
-    CTL_INIT_VERSION = 2112,
-    CTL_INIT_OPTIONS = 2160,
-    CTL_UTILITY_REFRESH_INFO = 2999,
-    CTL_INIT_USER_CODE = 2570,
-    CTL_PRINT_AREA = 2152,
-    CTL_FEED_TEXT = 2877,
-    CTL_OPTION_GROUP = 2159,
-    CTL_FINISH_DEFAULT = 2107,
-    CTL_STAPLE_TYPE = 2100,
-    CTL_PUNCH_TYPE = 2102,
-    CTL_TRAY_NAME_FIRST = 2193,
-    CTL_TRAY_NAME_LAST = 2209,
-    CTL_AUTH_USER = 3003,
-    CTL_AUTH_PASSWORD = 3006,
     MSG_FOCUS_ALERT_CONTROL = 32775,
-    QUERY_PARTIAL_DEVICE_QUERY = 250,
-    QUERY_LAST_COMMAND_ALERT = 324,
     VERSION_CHARS = 9,
     JC_FIELD_USER_CODE = 0x1,
     TEXT_CHARS = 1025,
@@ -146,7 +112,7 @@ static INT32 FocusAlertControl(DriverContext* ctx, PageRow* page, WPARAM wParam)
         static const UINT16 kUserIdMessages[] = {10003, 10004, 12025, 12026, 12031};
         for (UINT16 s : kUserIdMessages)
             if (string == s) {
-                Focus(ctx, page, CTL_USER_ID);
+                Focus(ctx, page, CTL_PRINT_TYPE_USER_ID);
                 return 1;
             }
         LONG_PTR type = Get(ctx, ITEM_vdmPrnMethod);
@@ -154,8 +120,8 @@ static INT32 FocusAlertControl(DriverContext* ctx, PageRow* page, WPARAM wParam)
         ItemSetString(ctx, ItemFindById(ctx, type == 1 ? ITEM_vdmJOBPassword : ITEM_vdmStoredPassword), TEXT(""));
         Focus(ctx, page, control);
     } else if (page->pageId == PAGE_AUTHENTICATION) {
-        if (string == 12015) Focus(ctx, page, CTL_AUTH_USER);
-        if (string == 12016) Focus(ctx, page, CTL_AUTH_PASSWORD);
+        if (string == 12015) Focus(ctx, page, CTL_AUTHENTICATION_USER);
+        if (string == 12016) Focus(ctx, page, CTL_AUTHENTICATION_PASSWORD);
     }
     return 1;
 }
@@ -203,7 +169,7 @@ static INT32 VersionPage(DriverContext* ctx, PageRow* page, ControlRow* control,
         RestoreVersion(ctx);
         return 0;
     }
-    if (message == WM_PAINT && control && control->controlId == CTL_VERSION_STATUS && page->pageId == PAGE_VERSION2)
+    if (message == WM_PAINT && control && control->controlId == CTL_VERSION2_STATUS && page->pageId == PAGE_VERSION2)
         PgSummaryBuild(ctx, page, control);
     return 0;
 }
@@ -280,28 +246,28 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         JobCredClose(ctx);
         return 0;
     }
-    if (message == WM_COMMAND && id == CTL_PRINT_AREA && HIWORD(wParam) == CBN_SELCHANGE && control->window) {
+    if (message == WM_COMMAND && id == CTL_INIT_PRINT_AREA && HIWORD(wParam) == CBN_SELCHANGE && control->window) {
         INT32 at = (INT32)SendMessageW(control->window, CB_GETCURSEL, 0, 0);
         LONG_PTR data = at >= 0 ? (LONG_PTR)SendMessageW(control->window, CB_GETITEMDATA, (WPARAM)at, 0) : 0;
         if (at >= 0 && control->item && data != ItemGetOptionValue(ctx, control->item))
             DlgShowWarning(ctx, page->window, STR_WARN_PRINT_AREA);
         return 0;
     }
-    if (message == WM_PAINT && id == CTL_FEED_TEXT && control->window && IsWindowVisible(control->window)) {
+    if (message == WM_PAINT && id == CTL_INIT_FEED_TEXT && control->window && IsWindowVisible(control->window)) {
         WCHAR text[TEXT_CHARS];
         ResLoadString(ctx, ItemIsLetterPaperRegion(ctx) ? STR_FEED_A4_ON_LETTER : STR_FEED_LETTER_ON_A4, text, TEXT_CHARS,
                       TRUE);
         SetWindowTextW(control->window, text);
         return 0;
     }
-    if (message == WM_PASTE && id == CTL_USER_ID) {
+    if (message == WM_PASTE && id == CTL_PRINT_TYPE_USER_ID) {
         char clip[260];
         if (!PtReadClipboardText(page->window, clip, sizeof clip)) return 0;
         BOOL allowed = PtPasteAllowed(clip, 8, 0);
         SecureZeroMemory(clip, sizeof clip);
         return allowed ? 0 : 1;
     }
-    if (id == CTL_OPTION_GROUP) {
+    if (id == CTL_INIT_OPTION_GROUP) {
         // The option group's messages go to the tray labels of the group, in this order. The
         // group still handles them itself: a WM_PAINT it did not paint would stay pending and
         // come back for ever.
@@ -312,8 +278,8 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
         }
         return 0;
     }
-    static const UINT16 kNamed[] = {CTL_INIT_VERSION, CTL_INIT_OPTIONS, CTL_INIT_USER_CODE,
-                                    CTL_PRINT_AREA,   CTL_FEED_TEXT,    CTL_USER_ID};
+    static const UINT16 kNamed[] = {CTL_INIT_VERSION,    CTL_INIT_OPTIONS,   CTL_INIT_USER_CODE,
+                                    CTL_INIT_PRINT_AREA, CTL_INIT_FEED_TEXT, CTL_PRINT_TYPE_USER_ID};
     for (UINT16 named : kNamed)
         if (id == named) return 0;
     return DlgPaintTrayLabelByTable(ctx, page, control, message);
@@ -322,10 +288,10 @@ static INT32 InitPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 static INT32 PrintPostPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam,
                            LPARAM lParam)
 {
-    if (!control || control->controlId < CTL_TRAY_NAME_FIRST || control->controlId > CTL_TRAY_NAME_LAST ||
-        (control->controlId - CTL_TRAY_NAME_FIRST) % 2)
+    if (!control || control->controlId < CTL_PRINT_POST_TRAY_NAME_FIRST ||
+        control->controlId > CTL_PRINT_POST_TRAY_NAME_LAST || (control->controlId - CTL_PRINT_POST_TRAY_NAME_FIRST) % 2)
         return 0;
-    INT32 tray = (control->controlId - CTL_TRAY_NAME_FIRST) / 2 + 1;
+    INT32 tray = (control->controlId - CTL_PRINT_POST_TRAY_NAME_FIRST) / 2 + 1;
     switch (message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -348,8 +314,8 @@ static INT32 FinishPage(DriverContext* ctx, PageRow* page, ControlRow* control, 
     if (!control || control->controlId != CTL_FINISH_DEFAULT || message != WM_COMMAND) return 0;
     CtlRunCommand(ctx, page, control, wParam, lParam);
     if (ItemIsDefaultLocked(ctx)) {
-        ControlRow* staple = CtxFindControlByItem(ctx, page, CTL_STAPLE_TYPE);
-        ControlRow* punch = CtxFindControlByItem(ctx, page, CTL_PUNCH_TYPE);
+        ControlRow* staple = CtxFindControlByItem(ctx, page, CTL_FINISH_STAPLE_TYPE);
+        ControlRow* punch = CtxFindControlByItem(ctx, page, CTL_FINISH_PUNCH_TYPE);
         if (staple && staple->node && Get(ctx, ITEM_vdmFuncSelectStaple)) RuleRunNodeActions(staple->node, ctx);
         if (punch && punch->node && Get(ctx, ITEM_vdmFuncSelectPunch)) RuleRunNodeActions(punch->node, ctx);
     }
@@ -360,8 +326,8 @@ static INT32 MainPage(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 {
     if (!control || message != WM_COMMAND || HIWORD(wParam) != CBN_SELCHANGE) return 0;
     UINT16 id = control->controlId;
-    BOOL paper = id == 2007 || id == 2017 || id == 2070 || (page->pageId == PAGE_MAIN_PRESET && id == 2023) ||
-                 (page->pageId == PAGE_MAIN_BASIC && id == 2053);
+    BOOL paper = id == 2007 || id == 2017 || id == 2070 || (page->pageId == PAGE_PRESET && id == 2023) ||
+                 (page->pageId == PAGE_BASIC && id == 2053);
     if (!paper) return 0;
     CtlRunCommand(ctx, page, control, wParam, lParam);
     SheetChanged(page);
@@ -396,8 +362,8 @@ static INT32 PgPrintTypeDialogProc(DriverContext* ctx, PageRow* page, ControlRow
     case PAGE_INIT: return InitPage(ctx, page, control, message, wParam, lParam);
     case PAGE_PRINT_POST: return PrintPostPage(ctx, page, control, message, wParam, lParam);
     case PAGE_FINISH: return FinishPage(ctx, page, control, message, wParam, lParam);
-    case PAGE_MAIN_PRESET:
-    case PAGE_MAIN_BASIC: return MainPage(ctx, page, control, message, wParam, lParam);
+    case PAGE_PRESET:
+    case PAGE_BASIC: return MainPage(ctx, page, control, message, wParam, lParam);
     default: return 0;
     }
 }
@@ -411,24 +377,24 @@ INT32 PgPrintTypeOnDialog(DriverContext* ctx, PageRow* page, ControlRow* control
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {{PAGE_PRINT_TYPE, CTL_USER_ID},
-                                                {PAGE_INIT, CTL_USER_ID},
-                                                {PAGE_VERSION2, CTL_VERSION_STATUS},
+static const ModControlRef kDrivenControls[] = {{PAGE_PRINT_TYPE, CTL_PRINT_TYPE_USER_ID},
+                                                {PAGE_INIT, CTL_PRINT_TYPE_USER_ID},
+                                                {PAGE_VERSION2, CTL_VERSION2_STATUS},
                                                 {PAGE_DISK_LIMIT, CTL_DISK_LIMIT},
                                                 {PAGE_INIT, CTL_INIT_VERSION},
                                                 {PAGE_INIT, CTL_INIT_OPTIONS},
                                                 {PAGE_INIT, CTL_INIT_USER_CODE},
                                                 {PAGE_UTILITY, CTL_UTILITY_REFRESH_INFO},
-                                                {PAGE_INIT, CTL_PRINT_AREA},
-                                                {PAGE_INIT, CTL_FEED_TEXT},
-                                                {PAGE_INIT, CTL_OPTION_GROUP},
+                                                {PAGE_INIT, CTL_INIT_PRINT_AREA},
+                                                {PAGE_INIT, CTL_INIT_FEED_TEXT},
+                                                {PAGE_INIT, CTL_INIT_OPTION_GROUP},
                                                 {PAGE_FINISH, CTL_FINISH_DEFAULT},
-                                                {PAGE_FINISH, CTL_STAPLE_TYPE},
-                                                {PAGE_FINISH, CTL_PUNCH_TYPE},
-                                                {PAGE_PRINT_POST, CTL_TRAY_NAME_FIRST},
-                                                {PAGE_PRINT_POST, CTL_TRAY_NAME_LAST},
-                                                {PAGE_AUTHENTICATION, CTL_AUTH_USER},
-                                                {PAGE_AUTHENTICATION, CTL_AUTH_PASSWORD},
+                                                {PAGE_FINISH, CTL_FINISH_STAPLE_TYPE},
+                                                {PAGE_FINISH, CTL_FINISH_PUNCH_TYPE},
+                                                {PAGE_PRINT_POST, CTL_PRINT_POST_TRAY_NAME_FIRST},
+                                                {PAGE_PRINT_POST, CTL_PRINT_POST_TRAY_NAME_LAST},
+                                                {PAGE_AUTHENTICATION, CTL_AUTHENTICATION_USER},
+                                                {PAGE_AUTHENTICATION, CTL_AUTHENTICATION_PASSWORD},
                                                 // the tray labels of the option group (kGroupLabels)
                                                 {PAGE_INIT, 2410},
                                                 {PAGE_INIT, 2411},

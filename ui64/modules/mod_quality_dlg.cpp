@@ -27,37 +27,14 @@
 #include <commdlg.h>
 #include <dlgs.h>
 #include <strsafe.h>
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
 
 namespace {
 
-enum : UINT16 {
-    PAGE_QUALITY = 1006,
-    PAGE_USER_QUALITY = 1021,
-    PAGE_SAVE_USER = 1033,
-    PAGE_MATCHING = 4010,
-    PAGE_ADD_PROFILE = 4011,
-    PAGE_MOD_PROFILE = 4012,
-    PAGE_DENSITY = 4024,
-    PAGE_PROFILE_FILE = 4003,
-    CTL_USE_SETS = 2133,
-    CTL_SETS = 2134,
-    CTL_SAVE_SET = 2136,
-    CTL_SET_NAME = 2281,
-    CTL_SAVE_NAME = 2455,
-    CTL_PROFILES = 2256,
-    CTL_BROWSE = 2826,
-    CTL_RADIO_STANDARD = 2122,
-};
 enum : UINT {
     MSG_FOCUS_NAME = 0x8007,
-    QUERY_ADD = 111,
-    QUERY_DELETE = 112,
-    QUERY_SAVE_ALL = 122,
-    QUERY_ADD_ALL = 123,
-    QUERY_APPLY_SET = 310,
-    QUERY_SHOW_TEXT = 104,
-    QUERY_SHOW_ALL = 108,
-    QUERY_DENSITY_NONE = 308,
     CHANGE_KIND_PAPER = 1,
     SET_FIRST_STORED = 32,
     SET_COUNT = 8,
@@ -81,7 +58,10 @@ void RefreshCurrentPage(DriverContext* ctx)
 }
 
 // The profile choice of the colour-matching dialog, when it is there.
-ControlRow* ProfileChoice(DriverContext* ctx) { return ModControl(ctx, CtxFindPageById(ctx, PAGE_MATCHING), CTL_PROFILES); }
+ControlRow* ProfileChoice(DriverContext* ctx)
+{
+    return ModControl(ctx, CtxFindPageById(ctx, PAGE_USER_MATCHING), CTL_USER_QUALITY_PROFILES);
+}
 
 // Profile n of the list into the choice's setting, or the first entry's option when n is none.
 void SelectProfile(DriverContext* ctx, ControlRow* choice, INT32 n)
@@ -173,8 +153,8 @@ void DrawSet(DriverContext* ctx, PageRow* page, ControlRow* list, const DRAWITEM
 INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control) return 0;
-    HWND sets = ModWindow(ctx, page, CTL_SETS);
-    if (ModIs(control, CTL_SETS) && message == WM_DRAWITEM) {
+    HWND sets = ModWindow(ctx, page, CTL_QUALITY_SETS);
+    if (ModIs(control, CTL_QUALITY_SETS) && message == WM_DRAWITEM) {
         const DRAWITEMSTRUCT* di = (const DRAWITEMSTRUCT*)lParam;
         if (!di || (INT32)di->itemID < 0) return 0;
         DrawSet(ctx, page, control, di);
@@ -182,7 +162,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
     }
     if (!ModIsOwnCommand(control, message, wParam)) return 0;
     switch (control->controlId) {
-    case CTL_USE_SETS: {
+    case CTL_QUALITY_USE_SETS: {
         BOOL checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
         if (checked == (Stored(ctx, ITEM_vdmUseUserMacro) != 0)) return 0;
         if (checked) {
@@ -191,7 +171,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
         } else {
             // The print mode's own settings come back with its radio's actions.
             LONG_PTR mode = ItemGetOptionValueById(ctx, ITEM_vdmPrintMacro, NULL);
-            UINT16 radio = mode == 2126 || mode == 2127 || mode == 2128 ? (UINT16)mode : (UINT16)CTL_RADIO_STANDARD;
+            UINT16 radio = mode == 2126 || mode == 2127 || mode == 2128 ? (UINT16)mode : (UINT16)CTL_QUALITY_STANDARD;
             ControlRow* r = ModControl(ctx, page, radio);
             if (r && r->node) DlgRunNodeActions(ctx, page, r->node, r->changeKind);
         }
@@ -199,7 +179,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
         CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         return 1;
     }
-    case CTL_SETS: {
+    case CTL_QUALITY_SETS: {
         if (HIWORD(wParam) != LBN_SELCHANGE) return 0;
         INT32 s = ModSelection(control->window);
         if (s < 0) return 1;
@@ -210,7 +190,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
         CtxBroadcastEvent(ctx, EVENT_QUALITY_CHANGED, NULL);
         return 1;
     }
-    case CTL_SAVE_SET: {
+    case CTL_QUALITY_SAVE_SET: {
         INT32 s = ModSelection(sets);
         if (s < 0) return 1;
         UsetApplyQualityIndex(ctx, s);
@@ -222,7 +202,7 @@ INT32 QualityPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT m
         LONG_PTR k = ItemGetOptionValueById(ctx, ITEM_wdmUserSetType, NULL) - SET_TYPE_FIRST;
         // Only the eight sets can be saved into.
         if (k < 0 || k >= SET_COUNT) return 1;
-        ControlRow* list = ModControl(ctx, page, CTL_SETS);
+        ControlRow* list = ModControl(ctx, page, CTL_QUALITY_SETS);
         if (list && list->item) ItemSetControlOptionValue(ctx, list, SET_OPTION_FIRST + k);
         UsetSaveQualityIndex(ctx, (INT32)k);
         if (sets) InvalidateRect(sets, NULL, TRUE);
@@ -249,17 +229,18 @@ INT32 Pages(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message
     case PAGE_SAVE_USER:
         if (control) return 0;
         if (message == MSG_FOCUS_NAME) {
-            ModFocus(page, page->pageId == PAGE_USER_QUALITY ? CTL_SET_NAME : CTL_SAVE_NAME);
+            ModFocus(page, page->pageId == PAGE_USER_QUALITY ? CTL_USER_QUALITY_NAME : CTL_SAVE_USER_NAME);
             return 1;
         }
         if (message == WM_INITDIALOG && page->pageId == PAGE_USER_QUALITY) {
             LONG_PTR mode = Stored(ctx, ITEM_vdmAdjustMode), object = Stored(ctx, ITEM_vdmAdjustObject);
-            if (mode == 0) DlgPropagateValueChange(ctx, QUERY_SHOW_ALL);
-            if (mode == 1 && object >= 0 && object <= 2) DlgPropagateValueChange(ctx, (UINT16)(QUERY_SHOW_TEXT + object));
+            if (mode == 0) DlgPropagateValueChange(ctx, QUERY_ADJUST_SHOW_ALL);
+            if (mode == 1 && object >= 0 && object <= 2)
+                DlgPropagateValueChange(ctx, (UINT16)(QUERY_ADJUST_SHOW_TEXT + object));
         }
         return 0;
-    case PAGE_MATCHING:
-        if (!ModIs(control, CTL_PROFILES)) return 0;
+    case PAGE_USER_MATCHING:
+        if (!ModIs(control, CTL_USER_QUALITY_PROFILES)) return 0;
         if (message == WM_INITDIALOG) {
             if (!control->item || !control->window) return 0;
             FillProfileChoice(ctx, page, control);
@@ -282,7 +263,7 @@ INT32 Pages(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message
             }
             return 0;
         }
-        if (!ModIs(control, CTL_BROWSE) || !ModIsOwnCommand(control, message, wParam)) return 0;
+        if (!ModIs(control, CTL_PROFILE_BROWSE) || !ModIsOwnCommand(control, message, wParam)) return 0;
         Browse(ctx, page, control, wParam, lParam);
         return 1;
     case PAGE_DENSITY:
@@ -403,7 +384,7 @@ INT32 PgQualityQueryPages(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
 {
     if (!ctx) return 0;
     switch (code) {
-    case QUERY_ADD:
+    case QUERY_PROFILE_ADD:
         if (PgQualityProfileCount(ctx) >= PgQualityProfileMax(ctx)) {
             PageRow active = {};
             active.window = GetActiveWindow();
@@ -412,7 +393,7 @@ INT32 PgQualityQueryPages(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
         }
         PgQualityAddProfileEntry(ctx);
         return 1;
-    case QUERY_DELETE: {
+    case QUERY_PROFILE_DELETE_SELECTED: {
         ControlRow* choice = ProfileChoice(ctx);
         INT32 index = choice ? SelectedProfile(ctx, choice) : PgQualityProfileIndexOfSetting(ctx, ITEM_vdmColorMatchingMode);
         PgQualityDeleteProfileEntry(ctx, index);
@@ -422,20 +403,20 @@ INT32 PgQualityQueryPages(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR 
         RefreshCurrentPage(ctx);
         return 1;
     }
-    case QUERY_SAVE_ALL:
-        CtxQueryFeatureModules(ctx, code - QUERY_SAVE_ALL + 113);
+    case QUERY_PROFILE_SAVE_ALL_MODULES:
+        CtxQueryFeatureModules(ctx, code - QUERY_PROFILE_SAVE_ALL_MODULES + 113);
         RefreshCurrentPage(ctx);
         return 1;
-    case QUERY_ADD_ALL:
-        CtxQueryFeatureModules(ctx, QUERY_ADD);
+    case QUERY_PROFILE_ADD_ALL_MODULES:
+        CtxQueryFeatureModules(ctx, QUERY_PROFILE_ADD);
         SelectProfile(ctx, ProfileChoice(ctx), PgQualityProfileCount(ctx) - 1);
         RefreshCurrentPage(ctx);
         return 1;
-    case QUERY_APPLY_SET: {
+    case QUERY_QUALITY_APPLY_SET: {
         PgQualityQuerySheet(ctx, code, priv, rowPosition);
         PageRow* page = CtxFindPageById(ctx, PAGE_QUALITY);
         LONG_PTR set = Stored(ctx, ITEM_vdmUserPrintMacro) - SET_FIRST_STORED;
-        if (set >= 0 && set < SET_COUNT) ModSelect(ModWindow(ctx, page, CTL_SETS), (INT32)set);
+        if (set >= 0 && set < SET_COUNT) ModSelect(ModWindow(ctx, page, CTL_QUALITY_SETS), (INT32)set);
         if (page && page->window) DlgRefreshPage(ctx, page, 1);
         return 1;
     }
@@ -449,7 +430,7 @@ INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
     (void)priv;
     if (message == WM_MEASUREITEM && !page) {
         MEASUREITEMSTRUCT* m = (MEASUREITEMSTRUCT*)lParam;
-        if (!m || m->CtlID != CTL_SETS) return 0;
+        if (!m || m->CtlID != CTL_QUALITY_SETS) return 0;
         m->itemHeight *= 2;
         return 1;
     }
@@ -459,11 +440,15 @@ INT32 PgQualityDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UI
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {{PAGE_QUALITY, CTL_USE_SETS},      {PAGE_QUALITY, CTL_SETS},
-                                                {PAGE_QUALITY, CTL_SAVE_SET},      {PAGE_QUALITY, CTL_RADIO_STANDARD},
-                                                {PAGE_USER_QUALITY, CTL_SET_NAME}, {PAGE_SAVE_USER, CTL_SAVE_NAME},
-                                                {PAGE_MATCHING, CTL_PROFILES},     {PAGE_ADD_PROFILE, CTL_BROWSE},
-                                                {PAGE_MOD_PROFILE, CTL_BROWSE}};
+static const ModControlRef kDrivenControls[] = {{PAGE_QUALITY, CTL_QUALITY_USE_SETS},
+                                                {PAGE_QUALITY, CTL_QUALITY_SETS},
+                                                {PAGE_QUALITY, CTL_QUALITY_SAVE_SET},
+                                                {PAGE_QUALITY, CTL_QUALITY_STANDARD},
+                                                {PAGE_USER_QUALITY, CTL_USER_QUALITY_NAME},
+                                                {PAGE_SAVE_USER, CTL_SAVE_USER_NAME},
+                                                {PAGE_USER_MATCHING, CTL_USER_QUALITY_PROFILES},
+                                                {PAGE_ADD_PROFILE, CTL_PROFILE_BROWSE},
+                                                {PAGE_MOD_PROFILE, CTL_PROFILE_BROWSE}};
 
 const ModControlRef* PgQualityDrivenControls(INT32* count)
 {

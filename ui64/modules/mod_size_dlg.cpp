@@ -13,21 +13,11 @@
 #include "settings/base/ui_sheet_state.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
 namespace {
 
-enum : UINT16 {
-    PAGE_UNIT = 1013,
-    PAGE_LIST = 1017,
-    PAGE_INPUT = 1041,
-    CTL_SLOTS = 2364,
-    CTL_TRAY = 2217,
-    CTL_DEFAULT = 2227,
-    CTL_INPUT_TRAY = 2697,
-    CTL_INPUT_PORTRAIT = 2701,
-    CTL_INPUT_LANDSCAPE = 2702,
-    CTL_INPUT_DEFAULT = 2704,
-};
 enum : UINT {
     SLOT_COUNT = 10,
     // The slot list is the dialog's drop-down choice: its selection and focus notifications.
@@ -153,9 +143,9 @@ INT32 SlotList(DriverContext* ctx, PageRow* page, ControlRow* list, UINT message
 INT32 ListPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!control) return 0;
-    if (ModIs(control, CTL_SLOTS)) return SlotList(ctx, page, control, message, wParam, lParam);
-    HWND slots = ModWindow(ctx, page, CTL_SLOTS);
-    if (ModIs(control, CTL_TRAY)) {
+    if (ModIs(control, CTL_FREE_SIZE_SLOTS)) return SlotList(ctx, page, control, message, wParam, lParam);
+    HWND slots = ModWindow(ctx, page, CTL_FREE_SIZE_SLOTS);
+    if (ModIs(control, CTL_FREE_SIZE_TRAY)) {
         if (!ModIsOwnCommand(control, message, wParam)) return 0;
         INT32 s = ModSelection(slots);
         if (s >= 0 && s < SlotCount(ctx)) UsetCopyFreeSizeItemsToSlot(ctx, (UINT16)s);
@@ -173,7 +163,7 @@ INT32 ListPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT mess
         StoreEdited(ctx, slots);
         return 1;
     }
-    if (ModIs(control, CTL_DEFAULT) && ModIsOwnCommand(control, message, wParam)) {
+    if (ModIs(control, CTL_FREE_SIZE_DEFAULT) && ModIsOwnCommand(control, message, wParam)) {
         UsetLoadFreeSizeDefaults(ctx);
         INT32 n = SlotCount(ctx);
         for (INT32 i = 0; i < n; i++) {
@@ -214,8 +204,8 @@ INT32 InputPage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT mes
         CtlRunMessage(ctx, page, control, message, wParam, lParam);
         return 1;
     }
-    BOOL syncing = ModIs(control, CTL_INPUT_TRAY) || ModIs(control, CTL_INPUT_PORTRAIT) ||
-                   ModIs(control, CTL_INPUT_LANDSCAPE) || ModIs(control, CTL_INPUT_DEFAULT);
+    BOOL syncing = ModIs(control, CTL_FREE_SIZE_INPUT_TRAY) || ModIs(control, CTL_FREE_SIZE_INPUT_PORTRAIT) ||
+                   ModIs(control, CTL_FREE_SIZE_INPUT_LANDSCAPE) || ModIs(control, CTL_FREE_SIZE_INPUT_DEFAULT);
     if (!syncing || !ModIsOwnCommand(control, message, wParam) || !PgSizeIsInchMode(ctx)) return 0;
     CtlRunCommand(ctx, page, control, wParam, lParam);
     PgSizeSyncInchSize(ctx);
@@ -240,47 +230,47 @@ INT32 PgSizeDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT 
         // OK carries the custom size into the new unit; the dialog then closes.
         if (!control && message == WM_COMMAND && LOWORD(wParam) == IDOK) PgSizeApplyUnitChange(ctx);
         return 0;
-    case PAGE_LIST: return ListPage(ctx, page, control, message, wParam, lParam);
-    case PAGE_INPUT: return InputPage(ctx, page, control, message, wParam, lParam);
+    case PAGE_FREE_SIZE: return ListPage(ctx, page, control, message, wParam, lParam);
+    case PAGE_FREE_SIZE_INPUT: return InputPage(ctx, page, control, message, wParam, lParam);
     default: return 0;
     }
 }
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {{PAGE_LIST, CTL_SLOTS},
-                                                {PAGE_LIST, CTL_TRAY},
-                                                {PAGE_LIST, CTL_DEFAULT},
-                                                {PAGE_INPUT, CTL_INPUT_TRAY},
-                                                {PAGE_INPUT, CTL_INPUT_PORTRAIT},
-                                                {PAGE_INPUT, CTL_INPUT_LANDSCAPE},
-                                                {PAGE_INPUT, CTL_INPUT_DEFAULT},
+static const ModControlRef kDrivenControls[] = {{PAGE_FREE_SIZE, CTL_FREE_SIZE_SLOTS},
+                                                {PAGE_FREE_SIZE, CTL_FREE_SIZE_TRAY},
+                                                {PAGE_FREE_SIZE, CTL_FREE_SIZE_DEFAULT},
+                                                {PAGE_FREE_SIZE_INPUT, CTL_FREE_SIZE_INPUT_TRAY},
+                                                {PAGE_FREE_SIZE_INPUT, CTL_FREE_SIZE_INPUT_PORTRAIT},
+                                                {PAGE_FREE_SIZE_INPUT, CTL_FREE_SIZE_INPUT_LANDSCAPE},
+                                                {PAGE_FREE_SIZE_INPUT, CTL_FREE_SIZE_INPUT_DEFAULT},
                                                 // the edits and spins (kListEdits, kListSpins, kInputEdits, kInputSpins)
-                                                {PAGE_LIST, 2220},
-                                                {PAGE_LIST, 2224},
-                                                {PAGE_LIST, 2365},
-                                                {PAGE_LIST, 2392},
-                                                {PAGE_LIST, 2394},
-                                                {PAGE_LIST, 2398},
-                                                {PAGE_LIST, 2400},
-                                                {PAGE_LIST, 2221},
-                                                {PAGE_LIST, 2225},
-                                                {PAGE_LIST, 2393},
-                                                {PAGE_LIST, 2395},
-                                                {PAGE_LIST, 2399},
-                                                {PAGE_LIST, 2401},
-                                                {PAGE_INPUT, 2682},
-                                                {PAGE_INPUT, 2683},
-                                                {PAGE_INPUT, 2684},
-                                                {PAGE_INPUT, 2689},
-                                                {PAGE_INPUT, 2690},
-                                                {PAGE_INPUT, 2691},
-                                                {PAGE_INPUT, 2685},
-                                                {PAGE_INPUT, 2686},
-                                                {PAGE_INPUT, 2687},
-                                                {PAGE_INPUT, 2692},
-                                                {PAGE_INPUT, 2693},
-                                                {PAGE_INPUT, 2694}};
+                                                {PAGE_FREE_SIZE, 2220},
+                                                {PAGE_FREE_SIZE, 2224},
+                                                {PAGE_FREE_SIZE, 2365},
+                                                {PAGE_FREE_SIZE, 2392},
+                                                {PAGE_FREE_SIZE, 2394},
+                                                {PAGE_FREE_SIZE, 2398},
+                                                {PAGE_FREE_SIZE, 2400},
+                                                {PAGE_FREE_SIZE, 2221},
+                                                {PAGE_FREE_SIZE, 2225},
+                                                {PAGE_FREE_SIZE, 2393},
+                                                {PAGE_FREE_SIZE, 2395},
+                                                {PAGE_FREE_SIZE, 2399},
+                                                {PAGE_FREE_SIZE, 2401},
+                                                {PAGE_FREE_SIZE_INPUT, 2682},
+                                                {PAGE_FREE_SIZE_INPUT, 2683},
+                                                {PAGE_FREE_SIZE_INPUT, 2684},
+                                                {PAGE_FREE_SIZE_INPUT, 2689},
+                                                {PAGE_FREE_SIZE_INPUT, 2690},
+                                                {PAGE_FREE_SIZE_INPUT, 2691},
+                                                {PAGE_FREE_SIZE_INPUT, 2685},
+                                                {PAGE_FREE_SIZE_INPUT, 2686},
+                                                {PAGE_FREE_SIZE_INPUT, 2687},
+                                                {PAGE_FREE_SIZE_INPUT, 2692},
+                                                {PAGE_FREE_SIZE_INPUT, 2693},
+                                                {PAGE_FREE_SIZE_INPUT, 2694}};
 
 const ModControlRef* PgSizeDrivenControls(INT32* count)
 {

@@ -20,6 +20,8 @@
 #include "settings/items/item_tables.h"
 #include "settings/resources/res_strings.h"
 #include "settings/items/item_blocks.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
 static void PgStampStoreFontChoice(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 nameItem);
 
@@ -27,33 +29,6 @@ static void PgStampResetFontChoice(DriverContext* ctx, PageRow* page, ControlRow
 
 namespace {
 
-enum : UINT16 {
-    PAGE_EDIT = 1003,
-    PAGE_STAMP_CHAR = 1022,
-    PAGE_STAMP_IMAGE = 1023,
-    PAGE_OVERLAY = 1037,
-    PAGE_MARGIN = 1024,
-    PAGE_COPY_PROTECT = 4017,
-    CTL_CHECK = 2088,
-    CTL_CHOICE = 2089,
-    CTL_EDIT = 2090,
-    CTL_NEW_TEXT = 2091,
-    CTL_NEW_IMAGE = 2092,
-    CTL_DEFAULT = 2093,
-    CTL_DELETE = 2406,
-    CTL_OVERLAY = 2407,
-    CTL_CHAR_FONT = 2314,
-    CTL_CHAR_DEFAULT = 2330,
-    CTL_IMAGE_DEFAULT = 2347,
-    CTL_OVERLAY_DEFAULT = 2581,
-    CTL_MARGIN_FONT = 2647,
-    CTL_MARGIN_DEFAULT = 2357,
-    CTL_PROTECT_FONT = 2948,
-    CTL_PROTECT_DEFAULT = 2973,
-    CTL_SECTION_ANCHOR = 3199,
-    CTL_MOVED_BELOW = 2505,
-    CTL_MOVED_TO = 2664,
-};
 enum : UINT {
     FIXED_ENTRIES = 5,
     FEATURE_CORNER_MARKS = 6,
@@ -77,10 +52,11 @@ struct StampDialog {
     UINT16 titleId;  // title of the dialog when editing
 };
 const StampDialog kDialogs[] = {
-    {CTL_NEW_TEXT, 1, PAGE_STAMP_CHAR, ITEM_wdmWmCharName, CHANGE_RUN_DEFAULT + CTL_CHAR_DEFAULT, STR_TITLE_TEXT_WATERMARK},
-    {CTL_NEW_IMAGE, 2, PAGE_STAMP_IMAGE, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_IMAGE_DEFAULT,
+    {CTL_EDIT_NEW_TEXT_STAMP, 1, PAGE_STAMP_CHAR, ITEM_wdmWmCharName, CHANGE_RUN_DEFAULT + CTL_STAMP_CHAR_DEFAULT,
+     STR_TITLE_TEXT_WATERMARK},
+    {CTL_EDIT_NEW_IMAGE_STAMP, 2, PAGE_STAMP_IMAGE, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_STAMP_IMAGE_DEFAULT,
      STR_TITLE_PICTURE_WATERMARK},
-    {CTL_OVERLAY, 3, PAGE_OVERLAY, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_OVERLAY_DEFAULT,
+    {CTL_EDIT_OVERLAY, 3, PAGE_OVERLAY, ITEM_wdmWmImageName, CHANGE_RUN_DEFAULT + CTL_OVERLAY_DEFAULT,
      STR_TITLE_OVERLAY_WATERMARK},
 };
 
@@ -149,7 +125,8 @@ void FillWatermarkChoice(DriverContext* ctx, ControlRow* choice)
 
 void RepaintButtons(DriverContext* ctx, PageRow* page)
 {
-    static const UINT16 kButtons[] = {CTL_EDIT, CTL_NEW_TEXT, CTL_NEW_IMAGE, CTL_OVERLAY};
+    static const UINT16 kButtons[] = {CTL_EDIT_STAMP_EDIT, CTL_EDIT_NEW_TEXT_STAMP, CTL_EDIT_NEW_IMAGE_STAMP,
+                                      CTL_EDIT_OVERLAY};
     for (UINT16 id : kButtons) {
         HWND w = ModWindow(ctx, page, id);
         if (w) InvalidateRect(w, NULL, TRUE);
@@ -164,7 +141,7 @@ INT32 DeleteWatermark(DriverContext* ctx, PageRow* page, ControlRow* choice)
         ModWarn(ctx, page, STR_MSG_WATERMARK_FIXED, MB_OK);
         return 1;
     }
-    ControlRow* overlay = ModControl(ctx, page, CTL_OVERLAY);
+    ControlRow* overlay = ModControl(ctx, page, CTL_EDIT_OVERLAY);
     BOOL overlayHidden = overlay && (overlay->state & 3u) == 1u;
     if (ModWarn(ctx, page, overlayHidden ? STR_MSG_WATERMARK_DELETE_OVERLAY : STR_MSG_WATERMARK_DELETE, MB_OKCANCEL) != IDOK)
         return 1;
@@ -179,7 +156,7 @@ INT32 DeleteWatermark(DriverContext* ctx, PageRow* page, ControlRow* choice)
     InvalidateRect(window, NULL, TRUE);
     // Deleting always switches watermark printing off on the edit page.
     SetStored(ctx, ITEM_vdmFuncSelectWaterMark, 0);
-    HWND check = ModWindow(ctx, CtxFindPageById(ctx, PAGE_EDIT), CTL_CHECK);
+    HWND check = ModWindow(ctx, CtxFindPageById(ctx, PAGE_EDIT), CTL_EDIT_STAMP);
     if (check) SendMessageW(check, BM_SETCHECK, BST_UNCHECKED, 0);
     return 1;
 }
@@ -190,7 +167,7 @@ INT32 AddOrEdit(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 bu
     HWND window = choice->window;
     INT32 s = ModSelection(window), m = ModEntryCount(window);
     const StampDialog* d;
-    BOOL edit = button == CTL_EDIT;
+    BOOL edit = button == CTL_EDIT_STAMP_EDIT;
     if (edit) {
         // An edit needs a selected entry; without one nothing opens.
         if (m <= 0 || s < 0 || s >= m) return 1;
@@ -201,7 +178,7 @@ INT32 AddOrEdit(DriverContext* ctx, PageRow* page, ControlRow* choice, UINT16 bu
         d = DialogOfButton(button);
         // The list holds at most USET_STAMP_MAX watermarks.
         if (!d || m >= USET_STAMP_MAX) return 1;
-        if (button == CTL_NEW_TEXT) SetStored(ctx, ITEM_wdmWorkFuncValidDefaultStamp, 0);
+        if (button == CTL_EDIT_NEW_TEXT_STAMP) SetStored(ctx, ITEM_wdmWorkFuncValidDefaultStamp, 0);
         CtxAddChangeFlags(ctx, d->request);
     }
     INT_PTR result = d ? DlgOpenPage(ctx, 4, d->page, page->window) : IDCANCEL;
@@ -301,18 +278,18 @@ INT32 WatermarkPages(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         return 0;
     }
     if (page->pageId == PAGE_STAMP_CHAR) {
-        INT32 r = FontChoice(ctx, page, control, message, wParam, lParam, CTL_CHAR_FONT, ITEM_wdmWmFontName,
-                             CTL_CHAR_DEFAULT);
+        INT32 r = FontChoice(ctx, page, control, message, wParam, lParam, CTL_STAMP_CHAR_FONT, ITEM_wdmWmFontName,
+                             CTL_STAMP_CHAR_DEFAULT);
         if (r >= 0) return r;
     }
-    ControlRow* choice = ModControl(ctx, page, CTL_CHOICE);
+    ControlRow* choice = ModControl(ctx, page, CTL_EDIT_STAMP_TYPE);
     if (control == choice && message == WM_INITDIALOG) {
         if (control->window && ModEntryCount(control->window) == 0) FillWatermarkChoice(ctx, control);
         return 1;
     }
     if (!ModIsOwnCommand(control, message, wParam)) return 0;
     switch (control->controlId) {
-    case CTL_CHOICE: {
+    case CTL_EDIT_STAMP_TYPE: {
         if (HIWORD(wParam) != CBN_SELCHANGE) return 0;
         INT32 s = ModSelection(control->window);
         if (s >= 0) {
@@ -322,7 +299,7 @@ INT32 WatermarkPages(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         CtlRunCommand(ctx, page, control, wParam, lParam);
         return 1;
     }
-    case CTL_CHECK: {
+    case CTL_EDIT_STAMP: {
         BOOL checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
         BOOL on = Stored(ctx, ITEM_vdmFuncSelectWaterMark) != 0;
         if (checked == on) return 0;
@@ -334,15 +311,15 @@ INT32 WatermarkPages(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
         CtlRunCommand(ctx, page, control, wParam, lParam);
         return 1;
     }
-    case CTL_DEFAULT:
+    case CTL_EDIT_DEFAULT:
         CtlRunCommand(ctx, page, control, wParam, lParam);
         UsetLoadStampIndex(ctx, (INT32)Stored(ctx, ITEM_vdmWmID));
         return 1;
-    case CTL_DELETE: return choice && choice->window ? DeleteWatermark(ctx, page, choice) : 0;
-    case CTL_NEW_TEXT:
-    case CTL_NEW_IMAGE:
-    case CTL_OVERLAY:
-    case CTL_EDIT: return choice && choice->window ? AddOrEdit(ctx, page, choice, control->controlId) : 0;
+    case CTL_EDIT_STAMP_DELETE: return choice && choice->window ? DeleteWatermark(ctx, page, choice) : 0;
+    case CTL_EDIT_NEW_TEXT_STAMP:
+    case CTL_EDIT_NEW_IMAGE_STAMP:
+    case CTL_EDIT_OVERLAY:
+    case CTL_EDIT_STAMP_EDIT: return choice && choice->window ? AddOrEdit(ctx, page, choice, control->controlId) : 0;
     default: return 0;
     }
 }
@@ -351,7 +328,7 @@ INT32 WatermarkPages(DriverContext* ctx, PageRow* page, ControlRow* control, UIN
 void CollapseMargin(DriverContext* ctx, PageRow* page)
 {
     HWND dialog = page->window;
-    HWND anchor = dialog ? GetDlgItem(dialog, CTL_SECTION_ANCHOR) : NULL;
+    HWND anchor = dialog ? GetDlgItem(dialog, CTL_MARGIN_SECTION_ANCHOR) : NULL;
     HWND ok = dialog ? GetDlgItem(dialog, IDOK) : NULL;
     if (!anchor || !ok) return;
     RECT a;
@@ -374,7 +351,7 @@ void CollapseMargin(DriverContext* ctx, PageRow* page)
         MapWindowPoints(NULL, dialog, (LPPOINT)&r, 2);
         MoveWindow(w, r.left, a.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
-    HWND moved = GetDlgItem(dialog, CTL_MOVED_BELOW), target = GetDlgItem(dialog, CTL_MOVED_TO);
+    HWND moved = GetDlgItem(dialog, CTL_MARGIN_MOVED_BELOW), target = GetDlgItem(dialog, CTL_MARGIN_MOVED_TO);
     if (moved && target) {
         RECT m, t;
         GetWindowRect(moved, &m);
@@ -513,8 +490,8 @@ INT32 PgStampDialog(DriverContext* ctx, PageRow* page, ControlRow* control, UINT
     switch (page->pageId) {
     case PAGE_MARGIN: return MarginPage(ctx, page, control, message, wParam, lParam);
     case PAGE_COPY_PROTECT: {
-        INT32 r = control ? FontChoice(ctx, page, control, message, wParam, lParam, CTL_PROTECT_FONT,
-                                       ITEM_vdmCopyProtectFontName, CTL_PROTECT_DEFAULT)
+        INT32 r = control ? FontChoice(ctx, page, control, message, wParam, lParam, CTL_COPY_PROTECT_FONT,
+                                       ITEM_vdmCopyProtectFontName, CTL_COPY_PROTECT_DEFAULT)
                           : 0;
         return r < 0 ? 0 : r;
     }
@@ -540,10 +517,10 @@ INT32 PgStampEvent(DriverContext* ctx, UINT event, void* data, void* priv)
     ControlStateEvent* e = (ControlStateEvent*)data;
     if (event != EVENT_CONTROL_STATE || !ctx || !e || !e->control) return 0;
     UINT16 id = e->control->controlId;
-    BOOL add = id == CTL_NEW_TEXT || id == CTL_NEW_IMAGE || id == CTL_OVERLAY;
-    if (id != CTL_DELETE && !add) return 0;
+    BOOL add = id == CTL_EDIT_NEW_TEXT_STAMP || id == CTL_EDIT_NEW_IMAGE_STAMP || id == CTL_EDIT_OVERLAY;
+    if (id != CTL_EDIT_STAMP_DELETE && !add) return 0;
     PageRow* page = e->page ? e->page : CtxFindPageById(ctx, PAGE_EDIT);
-    HWND choice = ModWindow(ctx, page, CTL_CHOICE);
+    HWND choice = ModWindow(ctx, page, CTL_EDIT_STAMP_TYPE);
     if (!choice) return 1;
     INT32 s = ModSelection(choice);
     BOOL grey = add ? ModEntryCount(choice) >= USET_STAMP_MAX : s >= 0 && s < (INT32)FIXED_ENTRIES;
@@ -555,25 +532,25 @@ INT32 PgStampEvent(DriverContext* ctx, UINT event, void* data, void* priv)
 
 // ---- the controls this module drives --------------------------------------------------------
 
-static const ModControlRef kDrivenControls[] = {{PAGE_EDIT, CTL_CHECK},
-                                                {PAGE_EDIT, CTL_CHOICE},
-                                                {PAGE_EDIT, CTL_EDIT},
-                                                {PAGE_EDIT, CTL_NEW_TEXT},
-                                                {PAGE_EDIT, CTL_NEW_IMAGE},
-                                                {PAGE_EDIT, CTL_DEFAULT},
-                                                {PAGE_EDIT, CTL_DELETE},
-                                                {PAGE_EDIT, CTL_OVERLAY},
-                                                {PAGE_STAMP_CHAR, CTL_CHAR_FONT},
-                                                {PAGE_STAMP_CHAR, CTL_CHAR_DEFAULT},
-                                                {PAGE_STAMP_IMAGE, CTL_IMAGE_DEFAULT},
+static const ModControlRef kDrivenControls[] = {{PAGE_EDIT, CTL_EDIT_STAMP},
+                                                {PAGE_EDIT, CTL_EDIT_STAMP_TYPE},
+                                                {PAGE_EDIT, CTL_EDIT_STAMP_EDIT},
+                                                {PAGE_EDIT, CTL_EDIT_NEW_TEXT_STAMP},
+                                                {PAGE_EDIT, CTL_EDIT_NEW_IMAGE_STAMP},
+                                                {PAGE_EDIT, CTL_EDIT_DEFAULT},
+                                                {PAGE_EDIT, CTL_EDIT_STAMP_DELETE},
+                                                {PAGE_EDIT, CTL_EDIT_OVERLAY},
+                                                {PAGE_STAMP_CHAR, CTL_STAMP_CHAR_FONT},
+                                                {PAGE_STAMP_CHAR, CTL_STAMP_CHAR_DEFAULT},
+                                                {PAGE_STAMP_IMAGE, CTL_STAMP_IMAGE_DEFAULT},
                                                 {PAGE_OVERLAY, CTL_OVERLAY_DEFAULT},
                                                 {PAGE_MARGIN, CTL_MARGIN_FONT},
                                                 {PAGE_MARGIN, CTL_MARGIN_DEFAULT},
-                                                {PAGE_COPY_PROTECT, CTL_PROTECT_FONT},
-                                                {PAGE_COPY_PROTECT, CTL_PROTECT_DEFAULT},
-                                                {PAGE_MARGIN, CTL_SECTION_ANCHOR},
-                                                {PAGE_MARGIN, CTL_MOVED_BELOW},
-                                                {PAGE_MARGIN, CTL_MOVED_TO},
+                                                {PAGE_COPY_PROTECT, CTL_COPY_PROTECT_FONT},
+                                                {PAGE_COPY_PROTECT, CTL_COPY_PROTECT_DEFAULT},
+                                                {PAGE_MARGIN, CTL_MARGIN_SECTION_ANCHOR},
+                                                {PAGE_MARGIN, CTL_MARGIN_MOVED_BELOW},
+                                                {PAGE_MARGIN, CTL_MARGIN_MOVED_TO},
                                                 // the margin edits and the corner-mark section (kMarginEdits, kSection)
                                                 {PAGE_MARGIN, 2352},
                                                 {PAGE_MARGIN, 2355},

@@ -5,8 +5,10 @@
 #include "settings/items/items.h"
 #include "settings/base/util.h"
 #include "settings/context/context_pages.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
-enum { PAGE_STATUS = 1020, CTL_STATUS_LIST = 2248, PLAIN_CHARS = 1025 };
+enum { PLAIN_CHARS = 1025 };
 
 // In a multi-line control the two characters "\n" of a text stand for a line break.
 static void ExpandLineBreaks(LPWSTR text)

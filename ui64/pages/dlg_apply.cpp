@@ -25,6 +25,9 @@
 #include <string.h>
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_tables.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_query_ids.h"
 
 // The page's own alert: with the accepted mark set, the rule of the page's description node is
 // evaluated as a change of an empty control (DlgApplyControlValue, store 0). TRUE when the page
@@ -57,10 +60,10 @@ static BOOL ChooseOverwrittenPreset(DriverContext* ctx, HWND window)
     WCHAR name[520];
     name[0] = 0;
     // The field's item is read only into a buffer that holds it.
-    ControlRow* field = CtxFindControlByItem(ctx, NULL, DLG_CONTROL_PRESET_NAME);
+    ControlRow* field = CtxFindControlByItem(ctx, NULL, CTL_MAINTENANCE_NAME);
     ItemDescriptor* d = field ? ItemFindBySymbolCode(ctx, field->symbolId) : NULL;
     BOOL fits = d && ItemStringCapacity(d) <= sizeof name / sizeof name[0];
-    if (!fits || !ItemGetStringViaControl(ctx, DLG_CONTROL_PRESET_NAME, name) || !name[0]) {
+    if (!fits || !ItemGetStringViaControl(ctx, CTL_MAINTENANCE_NAME, name) || !name[0]) {
         DlgShowWarning(ctx, window, STR_MSG_PRESET_NAME_EMPTY);
         return FALSE;
     }
@@ -123,7 +126,7 @@ INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16
             CtxDispatchDialogMessage(ctx, page, NULL, DLG_MSG_ALERT_RESTORED, 0, 0);
             return 0;
         }
-    } else if (DlgOpenPage(ctx, 4, DLG_PAGE_SAVE_PRESET, window) == IDCANCEL) {
+    } else if (DlgOpenPage(ctx, 4, PAGE_SAVE_PRESET, window) == IDCANCEL) {
         return 0;
     }
     HCURSOR before = SetCursor(LoadCursorW(NULL, IDC_WAIT));
@@ -195,7 +198,7 @@ static void SaveLockedDefaults(DriverContext* ctx)
 static void ApplySheet(DriverContext* ctx, DialogState* s, PageRow* page, HWND window)
 {
     BOOL document = (page->flags & 1) != 0, device = (page->flags & 2) != 0;
-    if (document) CtxQueryFeatureModules(ctx, DLG_QUERY_DOCUMENT_APPLY);
+    if (document) CtxQueryFeatureModules(ctx, QUERY_DOCUMENT_APPLY);
     if (device && !ItemGetLockInfo(ctx) && s->locksChanged) UpdateTrayLockItem(ctx);
     if (EnvIsNt5OrLater()) {
         HWND sheet = GetParent(window);

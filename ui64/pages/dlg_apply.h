@@ -11,12 +11,6 @@
 enum {
     DLG_MSG_ALERT_RESTORED = 0x8007,
 };
-// The page of the save-as-new dialog and the preset name field of the maintenance page.
-enum { DLG_PAGE_SAVE_PRESET = 1032, DLG_CONTROL_PRESET_NAME = 2145 };
-// Feature-module query of the Apply.
-enum {
-    DLG_QUERY_DOCUMENT_APPLY = 326,
-};
 
 VPLX_BEGIN_DECLS
 // The work of extra button command (11111 save as a new preset, 22222 overwrite the current

@@ -20,17 +20,9 @@
 #include <string.h>
 #include "settings/resources/res_string_ids.h"
 #include "settings/paper/paper_items.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 
-// Pages with work of their own before they close.
-enum {
-    PAGE_MAINTENANCE = 1007,
-    PAGE_OPTIONS = 1011,
-    PAGE_CUSTOM_SIZE = 1017,
-    PAGE_STAMP_PICTURE = 1023,
-    PAGE_OVERLAY = 1037,
-    PAGE_CUSTOM_SIZE_INPUT = 1041,
-};
-enum { PRESET_LIST = 2139 };
 // Change kind 1 (the paper sizes) and the change bit of the custom-size list.
 #define CHANGE_KIND_PAPER 1
 #define CHANGE_CUSTOM_SIZES 0x4000000u
@@ -49,7 +41,7 @@ static BOOL StampPictureUsable(DriverContext* ctx, PageRow* page)
 {
     WCHAR path[1100];
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (!FileOfControl(ctx, page, DLG_CONTROL_STAMP_FILE, path, 1100) || !ResOpenBmpFile(path, &file)) return FALSE;
+    if (!FileOfControl(ctx, page, CTL_STAMP_IMAGE_FILE, path, 1100) || !ResOpenBmpFile(path, &file)) return FALSE;
     CloseHandle(file);
     return TRUE;
 }
@@ -58,7 +50,7 @@ static BOOL StampPictureUsable(DriverContext* ctx, PageRow* page)
 static BOOL OverlayUsable(DriverContext* ctx, PageRow* page)
 {
     WCHAR path[1100];
-    if (!FileOfControl(ctx, page, DLG_CONTROL_OVERLAY_FILE, path, 1100)) return FALSE;
+    if (!FileOfControl(ctx, page, CTL_OVERLAY_FILE, path, 1100)) return FALSE;
     return DlgFileExists(path) && DlgHasFilterExtension(page->window, page, path);
 }
 
@@ -68,7 +60,7 @@ static BOOL PresetNamesUnique(DriverContext* ctx, PageRow* page, HWND window)
 {
     INT32 twin = PgPresetFindDuplicateName(ctx, -1, NULL);
     if (twin < 0 || twin >= DLG_PRESET_LIMIT) return TRUE;
-    ControlRow* list = CtxFindControlByItem(ctx, page, PRESET_LIST);
+    ControlRow* list = CtxFindControlByItem(ctx, page, CTL_MAINTENANCE_LIST);
     if (list && list->window) SendMessageW(list->window, LB_SETCURSEL, (WPARAM)twin, 0);
     HWND name = GetDlgItem(window, 2145);
     if (name) {
@@ -92,7 +84,7 @@ static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, Co
                            UINT16 command)
 {
     switch (page->pageId) {
-    case PAGE_CUSTOM_SIZE:
+    case PAGE_FREE_SIZE:
         if (command != IDOK) {
             CtxClearChangeFlags(ctx, CHANGE_CUSTOM_SIZES);
             UsetLoadFreeSizeList(ctx);
@@ -103,7 +95,7 @@ static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, Co
             DlgReinitPaperSizeChoices(ctx);
         }
         return CLOSE_GOES_ON;
-    case PAGE_CUSTOM_SIZE_INPUT:
+    case PAGE_FREE_SIZE_INPUT:
         if (command == IDOK && button) DlgRunNodeActions(ctx, page, button->node, button->changeKind);
         return CLOSE_GOES_ON;
     case PAGE_OPTIONS:
@@ -124,10 +116,10 @@ static INT_PTR ClosingWork(DriverContext* ctx, DialogState* s, PageRow* page, Co
             return CLOSE_STAYS;
         }
         return CLOSE_GOES_ON;
-    case PAGE_STAMP_PICTURE:
+    case PAGE_STAMP_IMAGE:
     case PAGE_OVERLAY:
         if (command == IDOK &&
-            !(page->pageId == PAGE_STAMP_PICTURE ? StampPictureUsable(ctx, page) : OverlayUsable(ctx, page))) {
+            !(page->pageId == PAGE_STAMP_IMAGE ? StampPictureUsable(ctx, page) : OverlayUsable(ctx, page))) {
             DlgShowWarning(ctx, window, STR_MSG_FILE_UNUSABLE);
             s->accepted = 0;
             return CLOSE_STAYS;

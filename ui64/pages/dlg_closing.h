@@ -10,8 +10,6 @@ typedef struct _DlgButtonEvent {
     ControlRow* control;  // the button's row, or NULL
     UINT64 buttonId;
 } DlgButtonEvent;
-// The control whose text names the file a picture or overlay dialog takes.
-enum { DLG_CONTROL_STAMP_FILE = 2341, DLG_CONTROL_OVERLAY_FILE = 2586 };
 
 VPLX_BEGIN_DECLS
 // Closing command (IDOK, IDCANCEL, IDYES, IDNO, IDCLOSE) on page window window. Answers 0 when

@@ -4,6 +4,7 @@
 #include "settings/resources/res_messages.h"
 #include "storage/preset_refresh.h"
 #include "settings/resources/res_string_ids.h"
+#include "settings/context/context_page_ids.h"
 
 enum { SUBDIALOG_KIND = 4 };
 
@@ -18,7 +19,7 @@ static void DlgPresetRefreshNotice(DriverContext* ctx)
 static INT32 DlgPresetRefreshOptionsPage(DriverContext* ctx)
 {
     DlgPresetRefreshNotice(ctx);
-    return DlgOpenPage(ctx, SUBDIALOG_KIND, DLG_PAGE_INSTALLED_OPTIONS, GetActiveWindow()) == IDOK ? 1 : 0;
+    return DlgOpenPage(ctx, SUBDIALOG_KIND, PAGE_OPTIONS, GetActiveWindow()) == IDOK ? 1 : 0;
 }
 
 INT32 DlgPresetRefreshAskDrop(DriverContext* ctx)
@@ -38,6 +39,5 @@ void DlgInstallPresetRefreshUi(BOOL install)
 
 BOOL DlgHiddenByPresetRefresh(DriverContext* ctx, const PageRow* page, const ControlRow* c)
 {
-    return page->pageId == DLG_PAGE_INSTALLED_OPTIONS && c->controlId == DLG_CONTROL_OPTIONS_CANCEL &&
-           PresetRefreshShowsOptions(ctx);
+    return page->pageId == PAGE_OPTIONS && c->controlId == IDCANCEL && PresetRefreshShowsOptions(ctx);
 }

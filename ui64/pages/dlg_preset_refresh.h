@@ -5,12 +5,6 @@
 #pragma once
 #include "pages/dlg_state.h"
 
-// The installed-options dialog and its Cancel.
-enum {
-    DLG_PAGE_INSTALLED_OPTIONS = 1011,
-    DLG_CONTROL_OPTIONS_CANCEL = 2,
-};
-
 VPLX_BEGIN_DECLS
 // The warning with OK and Cancel before entries are dropped; 1 for OK.
 INT32 DlgPresetRefreshAskDrop(DriverContext* ctx);

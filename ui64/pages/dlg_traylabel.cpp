@@ -12,6 +12,9 @@
 #include "settings/resources/res_string_ids.h"
 #include "settings/resources/res_strings.h"
 #include <string.h>
+#include "settings/resources/res_picture_ids.h"
+#include "settings/context/context_control_ids.h"
+#include "settings/context/context_page_ids.h"
 
 static const TrayLabelRow kTrayLabels[] = {
     {2410, 0},  {2412, 1},  {2413, 2},  {2411, 28}, {2458, 0},  {2459, 1},  {2460, 2},  {2461, 28}, {2462, 0},  {2463, 1},
@@ -22,10 +25,6 @@ static const TrayLabelRow kTrayLabels[] = {
     {2761, 2},  {2764, 3},  {2765, 25}, {2762, 25}, {2766, 27}, {2763, 28}, {2719, 4},  {2811, 29}, {0, 0},
 };
 
-// Strings of the label.
-enum { PICTURE_PORTRAIT_FEED = 6193, PICTURE_OTHER_FEED = 6194 };
-// The options page's paper-size and media lists, whose value lists name the tray's settings.
-enum { OPTION_PAPER_LIST = 2168, OPTION_MEDIA_LIST = 2170, INIT_PAGE = 1010 };
 #define LABEL_CHARS 1025
 
 const TrayLabelRow* DlgGetTrayLabelTable(void) { return kTrayLabels; }
@@ -100,7 +99,7 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
     // The tray's name.
     WCHAR text[LABEL_CHARS];
     text[0] = 0;
-    if (page && page->pageId == INIT_PAGE) {
+    if (page && page->pageId == PAGE_INIT) {
         GetWindowTextW(window, text, LABEL_CHARS);
     } else {
         LONG_PTR option = ItemGetControlOptionValue(ctx, control);
@@ -115,8 +114,8 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
     TextAt(dc, &area, area.left, text);
     if (mode != DLG_TRAY_LABEL_TEXT_ONLY) {
         int left = area.left + label.cx;
-        ControlRow* paperList = CtxFindControlByItem(ctx, NULL, OPTION_PAPER_LIST);
-        ControlRow* mediaList = mode == DLG_TRAY_LABEL_FULL ? CtxFindControlByItem(ctx, NULL, OPTION_MEDIA_LIST) : NULL;
+        ControlRow* paperList = CtxFindControlByItem(ctx, NULL, CTL_OPTIONS_TRAY_PAPER);
+        ControlRow* mediaList = mode == DLG_TRAY_LABEL_FULL ? CtxFindControlByItem(ctx, NULL, CTL_OPTIONS_TRAY_MEDIA) : NULL;
         BOOL picture = trayIndex != DLG_TRAY_EXTENSION_SLOT;
         WCHAR media[LABEL_CHARS];
         media[0] = 0;
@@ -144,7 +143,7 @@ INT32 DlgPaintTrayLabel(DriverContext* ctx, PageRow* page, ControlRow* control, 
             // The paper as it lies in the tray: which picture is portrait depends on the feed.
             BOOL zero = ItemGetStoredValueById(ctx, (UINT16)(DLG_TRAY_ORIENT_ITEM + trayIndex), NULL) == 0;
             BOOL feedOne = ItemGetStoredValueById(ctx, ITEM_vdmMachineTypeFeed, NULL) == 1;
-            UINT id = zero == feedOne ? PICTURE_PORTRAIT_FEED : PICTURE_OTHER_FEED;
+            UINT id = zero == feedOne ? PIC_TRAY_PORTRAIT_FEED : PIC_TRAY_OTHER_FEED;
             RECT square = {left, area.top, left + label.cy, area.bottom};
             int y = ((area.bottom - area.top) - label.cy) / 2;
             if (square.right > square.left)

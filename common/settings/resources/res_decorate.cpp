@@ -14,14 +14,13 @@
 #include "res_string_ids.h"
 #include "settings/items/item_tables.h"
 #include <strsafe.h>
+#include "settings/context/context_page_ids.h"
 
 enum {
     SCRATCH_CHARS = 1025,
     UNIT_CHARS = 16,
     NAME_CHARS = 257,
     SLOT_NAME_CHARS = 63,
-    PAGE_FREE_SIZE = 1017,        // VPD_IDD_DIALOG_FREESIZE
-    PAGE_FREE_SIZE_INPUT = 1041,  // VPD_IDD_DIALOG_FREESIZE_INPUT
 };
 
 static ResSizeLimitsFn g_SizeLimits;

@@ -11,14 +11,12 @@
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
 #include "res_string_ids.h"
+#include "settings/context/context_control_ids.h"
 
 // Resource strings of the display texts.
 enum {
     IDS_DISPLAY_UNKNOWN = 96,
 };
-
-// The name controls of the three stamp kinds.
-enum { CTL_STAMP_CHAR_NAME = 2310, CTL_STAMP_IMAGE_NAME = 2339, CTL_STAMP_OVERLAY_NAME = 2584 };
 
 // Option codes shown through another resource string than their own; a row with first number 0
 // ends the table.
@@ -125,7 +123,7 @@ static void OtherText(DriverContext* ctx, const ItemDescriptor* d, LONG_PTR valu
         switch (ItemGetOptionValueById(ctx, ITEM_vdmWmKind, NULL)) {
         case 1: controlId = CTL_STAMP_CHAR_NAME; break;
         case 2: controlId = CTL_STAMP_IMAGE_NAME; break;
-        case 3: controlId = CTL_STAMP_OVERLAY_NAME; break;
+        case 3: controlId = CTL_OVERLAY_NAME; break;
         default: LoadText(ctx, IDS_DISPLAY_UNKNOWN, buf, size); return;
         }
         CopyItemText(ctx, ControlIdItem(ctx, controlId), controlId, buf, size);

@@ -9,6 +9,8 @@
 #include "settings/base/util.h"
 #if VPLX_BUILD_UI
 #include "settings/base/vplxfmt.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 #endif
 
 enum {
@@ -181,11 +183,11 @@ HWND DlgOpenProgress(DriverContext* ctx, HWND owner, UINT16 messageId)
 #if VPLX_BUILD_UI
     HMODULE library = ResGetStringModule(ctx);
     if (!library || !ctx || !ctx->work) return NULL;
-    HWND window = CreateDialogParamW(library, MAKEINTRESOURCEW(DLG_PROGRESS_TEMPLATE), GetActiveWindow(), NULL, 0);
+    HWND window = CreateDialogParamW(library, MAKEINTRESOURCEW(PAGE_PROGRESS), GetActiveWindow(), NULL, 0);
     if (!window) return NULL;
     SetWindowTextW(window, LocGetPrinterName(ctx) ? LocGetPrinterName(ctx) : TEXT(""));
     ResLoadString(ctx, messageId, ctx->work->scratchText, CTX_SCRATCH_CHARS, TRUE);
-    SetDlgItemTextW(window, DLG_PROGRESS_TEXT, ctx->work->scratchText);
+    SetDlgItemTextW(window, CTL_PROGRESS_MESSAGE, ctx->work->scratchText);
     return window;
 #else
     (void)ctx;

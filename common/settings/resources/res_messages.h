@@ -20,9 +20,6 @@ typedef struct _MessageRequest {
     LPCWSTR suffix;        // after the message and an empty line, or NULL
 } MessageRequest;
 
-// Template id of the progress window and its text control.
-enum { DLG_PROGRESS_TEMPLATE = 4006, DLG_PROGRESS_TEXT = 5005 };
-
 VPLX_BEGIN_DECLS
 // Shows the request's box (MessageBoxW with icon | buttons) and returns its answer; 0 and no
 // box for a NULL request, an argument with kind 0, numbers with a count of 0, a template that

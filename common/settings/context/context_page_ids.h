@@ -1,0 +1,58 @@
+// The property pages and dialogs of the printer interface, by dialog template id: the page
+// table's key. Every file that names a page takes its number from here; each name's comment is
+// the page's symbol in ui64/pages/page_rows.txt (the test id_headers checks both).
+#pragma once
+
+enum {
+    PAGE_PRESET = 1001,                 // VPD_IDD_PRESET
+    PAGE_BASIC = 1002,                  // VPD_IDD_BASIC
+    PAGE_EDIT = 1003,                   // VPD_IDD_EDIT
+    PAGE_FINISH = 1004,                 // VPD_IDD_FINISH
+    PAGE_QUALITY = 1006,                // VPD_IDD_PRINTQUALITY
+    PAGE_MAINTENANCE = 1007,            // VPD_IDD_MAINTENANCE
+    PAGE_TTF = 1009,                    // VPD_IDD_TTF
+    PAGE_INIT = 1010,                   // VPD_IDD_DIALOG_INIT
+    PAGE_OPTIONS = 1011,                // VPD_IDD_DIALOG_OPTION
+    PAGE_UNIT = 1013,                   // VPD_IDD_DIALOG_UNIT
+    PAGE_PRINT_POST = 1015,             // VPD_IDD_DIALOG_PRINTPOST
+    PAGE_FREE_SIZE = 1017,              // VPD_IDD_DIALOG_FREESIZE
+    PAGE_PRINT_TYPE = 1019,             // VPD_IDD_DIALOG_PRINTTYPE
+    PAGE_STATUS = 1020,                 // VPD_IDD_DIALOG_STATUS
+    PAGE_USER_QUALITY = 1021,           // VPD_IDD_DIALOG_USER_PQC
+    PAGE_STAMP_CHAR = 1022,             // VPD_IDD_DIALOG_STAMP_CHAR
+    PAGE_STAMP_IMAGE = 1023,            // VPD_IDD_DIALOG_STAMP_IMAGE
+    PAGE_MARGIN = 1024,                 // VPD_IDD_DIALOG_MARGIN
+    PAGE_VERSION = 1025,                // VPD_IDD_DIALOG_VERSION
+    PAGE_USERCODE_INPUT = 1027,         // VPD_IDD_DIALOG_USERCODE_INPUT
+    PAGE_USERCODE_CONFIRMATION = 1028,  // VPD_IDD_DIALOG_USERCODE_CONFIRMATION
+    PAGE_COVER = 1030,                  // VPD_IDD_DIALOG_COVER
+    PAGE_MARK = 1031,                   // VPD_IDD_DIALOG_MARK
+    PAGE_SAVE_PRESET = 1032,            // VPD_IDD_DIALOG_SAVE_PRESET
+    PAGE_SAVE_USER = 1033,              // VPD_IDD_DIALOG_SAVE_USER
+    PAGE_OVERLAY = 1037,                // VPD_IDD_DIALOG_OVERLAY
+    PAGE_USER_BALANCE = 1038,           // VPD_IDD_DIALOG_USER_BALANCE
+    PAGE_FREE_SIZE_INPUT = 1041,        // VPD_IDD_DIALOG_FREESIZE_INPUT
+    PAGE_COVER_MARK = 1042,             // VPD_IDD_CVRMARK
+    PAGE_BACK_COVER = 1043,             // VPD_IDD_DIALOG_BACKCOVER
+    PAGE_CHAPTER = 1044,                // VPD_IDD_DIALOG_CHAPTER
+    PAGE_HIDDEN_FUNC = 1065,            // VPD_IDD_DIALOG_HIDDEN_FUNC
+    PAGE_PROFILE_FILE = 4003,           // VPD_FILEREFER
+    PAGE_USER_TTF = 4004,               // VPD_IDD_DIALOG_USER_TTF
+    PAGE_PASSWORD_INPUT = 4005,         // VPD_IDD_DIALOG_PASSWORD_INPUT
+    PAGE_PROGRESS = 4006,               // VPD_IDD_DLG_STATUS
+    PAGE_USER_MATCHING = 4010,          // VPD_IDD_DIALOG_USER_ICMMODE
+    PAGE_ADD_PROFILE = 4011,            // VPD_IDD_CMMADDPROFILE
+    PAGE_MOD_PROFILE = 4012,            // VPD_IDD_CMMMODPROFILE
+    PAGE_REVERSE_COVER = 4014,          // VPD_IDD_DIALOG_REVERSECOVER
+    PAGE_COPY_PROTECT = 4017,           // VPD_IDD_DIALOG_ILLEGALCOPY_PROTECT
+    PAGE_ADVANCED = 4019,               // VPD_IDD_ADVANCED
+    PAGE_AT_PASSWORD_INPUT = 4020,      // VPD_IDD_DIALOG_ATPASSWORD_INPUT
+    PAGE_NETWORK_KEY_INPUT = 4021,      // VPD_IDD_DIALOG_NETWORK_KEY_INPUT
+    PAGE_AUTHENTICATION = 4022,         // VPD_IDD_DIALOG_AUTHENTICATION
+    PAGE_UTILITY = 4023,                // VPD_IDD_UTILITY
+    PAGE_DENSITY = 4024,                // VPD_IDD_DIALOG_DENSITY
+    PAGE_VERSION2 = 4027,               // VPD_IDD_DIALOG_VERSION2
+    PAGE_DISK_LIMIT = 4029,             // VPD_IDD_DIALOG_DISKLIMIT
+    PAGE_LIMITATION = 4031,             // VPD_IDD_DIALOG_LIMITATION
+    PAGE_LIMITATION_STATUS = 4032,      // VPD_IDD_DIALOG_LIMITATION_STATUS
+};
