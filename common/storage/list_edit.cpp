@@ -206,6 +206,24 @@ static BOOL RecordPending(DriverContext* ctx, const ListNewEntry* n, LPCWSTR pat
     return ListEditCommit(e);
 }
 
+// The folder part of a path (up to its last backslash) into out; FALSE without one.
+static BOOL FolderOf(LPCWSTR path, LPWSTR out, int capacity)
+{
+    int last = -1;
+    for (int i = 0; path[i]; i++)
+        if (path[i] == '\\') last = i;
+    if (last < 0 || last >= capacity) return FALSE;
+    lstrcpynW(out, path, last + 1);
+    return TRUE;
+}
+
+// TRUE when both paths name files of one folder: the old file is one the saves made there.
+static BOOL SameFolder(LPCWSTR a, LPCWSTR b)
+{
+    WCHAR fa[USET_VSU_NAME_CHARS], fb[USET_VSU_NAME_CHARS];
+    return FolderOf(a, fa, ARRAYSIZE(fa)) && FolderOf(b, fb, ARRAYSIZE(fb)) && !lstrcmpiW(fa, fb);
+}
+
 INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
 {
     if (!ctx || !n || !n->ini || !n->section || !n->formatKey) return -1;
@@ -214,6 +232,7 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
     // The whole save holds the mutex: its pending mark is never seen as stale by a neighbour.
     EnvLockGlobalMutex(ctx);
     INT32 index = -1;
+    BOOL retire = FALSE;
     ListEdit* e = ListEditBegin(ctx, n->ini, n->section, 0);
     if (e) {
         INT32 count = ListEditGetInt(e, n->countKey, 0);
@@ -232,7 +251,10 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         for (INT32 k = 0; ok && (n->index < 0 || n->textsOfIndex) && k < n->textCount; k++)
             ok = ListEditSet(e, n->formatKey(key, index, k + 1), n->texts[k] ? n->texts[k] : TEXT(""));
         if (ok && n->index < 0) ok = ListEditSetInt(e, n->countKey, index + 1);
-        if (ok) ok = ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
+        // The entry's old file is given up in the same write that names the new one, when the
+        // saves made it (a file of the folder the new one is in); one elsewhere stays.
+        retire = n->retire && n->retire[0] && lstrcmpiW(n->retire, path) && SameFolder(n->retire, path);
+        if (ok) ok = ListEditSet(e, LIST_PENDING_FILE_KEY, retire ? n->retire : NULL);
         if (ok) ok = ListEditCommit(e);
         else ListEditCancel(e);
         if (!ok) index = -1;
@@ -252,5 +274,12 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         EnvUnlockGlobalMutexAfterReading(ctx);  // only a file was removed, nothing held
     }
     if (index < 0) SetLastError(why);
+    // The list naming the new file is on the disk: the next edit's start removes the old file,
+    // and this one makes it now. A failure here leaves the mark for the next edit.
+    else if (retire) {
+        ListEdit* sweep = ListEditBegin(ctx, n->ini, n->section, 0);
+        BOOL swept = sweep && ListEditCommit(sweep);
+        (void)swept;
+    }
     return index;
 }

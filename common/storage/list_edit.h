@@ -19,7 +19,10 @@ typedef struct ListEdit ListEdit;
 // (formatKey(n, 0) the file, formatKey(n, k + 1) texts[k]), the count (index < 0: a new entry at
 // the count, refused when the list holds `limit` entries) and drops the mark; with index >= 0
 // only that existing entry's file key is set, and its texts with textsOfIndex (an entry given a
-// new file and new names as one change). The entry's index, or -1 with nothing left behind.
+// new file and new names as one change). With `retire`, the file the entry named before: the edit
+// that names the new file records it as pending in the same write, and it goes once the list is
+// on the disk (or with the next edit of the list), unless an entry still names it. The entry's
+// index, or -1 with nothing left behind.
 enum { LIST_KEY_CHARS = 40, LIST_SCAN_LIMIT = 256 };
 // The kinds of formatKey: an entry's file, then its texts (a name, and a preset's comment).
 enum { LIST_KEY_FILE = 0, LIST_KEY_NAME = 1, LIST_KEY_COMMENT = 2 };
@@ -31,6 +34,7 @@ typedef struct {
     LPCWSTR texts[2];
     INT32 textCount;
     BOOL textsOfIndex;
+    LPCWSTR retire;
 } ListNewEntry;
 
 VPLX_BEGIN_DECLS
