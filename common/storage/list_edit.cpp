@@ -62,6 +62,17 @@ static BOOL ReadEntries(ListEdit* e)
     return FALSE;
 }
 
+// A setting file of the list that no entry names: the printer's section goes from it, and the
+// file when nothing is left in it (other printers' favourites may live in the same file).
+static void GiveUpFile(LPCWSTR path, LPCWSTR section)
+{
+    if (!IniWriteString(section, NULL, NULL, path)) return;
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (GetFileAttributesExW(path, GetFileExInfoStandard, &a) && !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        a.nFileSizeHigh == 0 && a.nFileSizeLow == 0)
+        DeleteFileW(path);
+}
+
 ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT32 flags)
 {
     if (!ctx || !file || !file[0] || !section || !section[0]) return NULL;
@@ -86,7 +97,7 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
         bool named = false;
         for (size_t i = 0; i < e->values.size() && !named; i++)
             named = (int)i != pending && lstrcmpiW(Trimmed(e->values[i]).c_str(), path.c_str()) == 0;
-        if (!named && !path.empty()) DeleteFileW(path.c_str());
+        if (!named && !path.empty()) GiveUpFile(path.c_str(), e->section.c_str());
         if (!path.empty()) VsuRemoveStaleStages(path.c_str());
         ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
     }

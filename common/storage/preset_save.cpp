@@ -66,17 +66,6 @@ static INT32 SaveSettingsByKey(DriverContext* ctx, LPCWSTR key)
     return result;
 }
 
-// TRUE when the setting file holds this printer's section and no other: a file no other
-// printer's favourite lives in.
-static BOOL HoldsOnlySection(LPCWSTR file, LPCWSTR section)
-{
-    WCHAR names[2 * CTX_SCRATCH_CHARS];
-    if (!file || !file[0] || !section || !section[0]) return FALSE;
-    DWORD n = GetPrivateProfileSectionNamesW(names, ARRAYSIZE(names), file);
-    if (!n || n >= ARRAYSIZE(names) - 2) return FALSE;
-    return !lstrcmpiW(names, section) && !names[lstrlenW(names) + 1];
-}
-
 // The entry's current settings with the name and comment of the settings in a new setting file,
 // and one list edit that names it with them: a refused write leaves the entry as it was. `retire`
 // is the file the entry named before, given up with that edit, or NULL to keep it.
@@ -114,10 +103,9 @@ INT32 PresetSaveIndex(DriverContext* ctx, INT32 index)
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
-    // The user's copy of an installed favourite is kept; a file of the entry's own goes once the
-    // new one is named, when no other printer's favourite lives in it.
-    BOOL own = !PresetNeedsOwnFile(ctx, index);
-    return SaveIntoNewFile(ctx, index, own && HoldsOnlySection(path, UsetGetListSection(ctx)) ? path : NULL);
+    // The user's copy of an installed favourite is kept; a file of the entry's own is given up
+    // once the new one is named.
+    return SaveIntoNewFile(ctx, index, PresetNeedsOwnFile(ctx, index) ? NULL : path);
 }
 
 INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index)

@@ -11,8 +11,9 @@ VPLX_BEGIN_DECLS
 // Saves the current settings with items 925 and 926 as the entry's "Name" and "Comment" as one
 // change: a new file of the current settings (ListSaveNewEntry) that the entry names with them in
 // one list edit, so that the entry, its names and its files are all changed or all as they were.
-// The file the entry named before goes with that edit when it is the entry's own and holds no
-// other printer's section; a shipped favourite's user copy stays. The preset snapshots are freed.
+// The file the entry named before is given up with that edit when it is the entry's own and in
+// the folder of the new one (its printer's section goes, the file when nothing else is in it);
+// a shipped favourite's user copy stays. The preset snapshots are freed.
 // 1, or 0 with the reason in the last error (an entry without a file: ERROR_FILE_NOT_FOUND).
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index);
 // PresetSaveIndex, and for an entry without a file (PresetNeedsOwnFile) a new file of its own
