@@ -7,6 +7,7 @@
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_names.h"
 #include "storage/bundle_check.h"
+#include "settings/items/item_language.h"
 
 namespace {
 using fuzzprinter::Check;

@@ -20,6 +20,7 @@
 #include "settings/base/loc_names.h"
 #include "storage/stamp_list.h"
 #include "storage/storage_quality.h"
+#include "settings/items/item_language.h"
 #include <vector>
 
 namespace {

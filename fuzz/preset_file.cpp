@@ -4,7 +4,9 @@
 // preset and quality entries name that file, applied, checked for read-only and given files of
 // their own, then copied into a user copy, saved again list by list (presets, quality sets,
 // watermarks, custom sizes) and a watermark deleted; the raw bytes also serve as a name of an
-// install list to expand. The input has two parts (fuzz/model_printer.h): the preset file, then
+// install list to expand; at the end the user copy is offered to the preset list as an install
+// offers it (appended under "NoName" when it has no name, only when it is offered and the list
+// holds fewer than sixteen entries). The input has two parts (fuzz/model_printer.h): the preset file, then
 // the user settings file. After each step every text setting ends inside its size, and the
 // list re-saves leave the settings as they were.
 #include "model_printer.h"
@@ -22,6 +24,7 @@
 #include "storage/preset_save.h"
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
+#include "settings/items/item_language.h"
 
 namespace {
 using fuzzprinter::Check;
@@ -113,6 +116,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         lstrcpynW(p, path, MAX_PATH);
         INT32 r = PresetExpandPath(p, MAX_PATH, mode, ctx);
         Check(lstrlenW(p) < MAX_PATH && (r != 0) == (p[0] != 0));
+    }
+
+    // The user copy offered to the list, with the offer checked and without.
+    LPCWSTR list = UsetGetListSection(ctx);
+    for (UINT32 flags : {PRESET_APPEND_CHECK_OFFER, 0u}) {
+        INT32 n = (INT32)IniGetInt(list, TEXT("Count"), 0, ini);
+        bool offered = !(flags & PRESET_APPEND_CHECK_OFFER) || PresetOfferedReason(kUserCopy, ctx) == PRESET_OFFERED;
+        Check(PresetAppendChecked(NULL, kUserCopy, u"", u"first\\nsecond", flags, ctx) == 1);
+        INT32 after = (INT32)IniGetInt(list, TEXT("Count"), 0, ini);
+        if (!offered || n < 0 || n >= PRESET_LIST_MAX) {
+            Check(after == n);
+            continue;
+        }
+        Check(after == n + 1);
+        WCHAR key[40], value[MAX_PATH];
+        IniGetString(list, PresetFormatListKey(key, n, 0), TEXT(""), value, MAX_PATH, ini);
+        Check(lstrcmpW(value, kUserCopy) == 0);
+        IniGetString(list, PresetFormatListKey(key, n, 1), TEXT(""), value, MAX_PATH, ini);
+        Check(lstrcmpW(value, u"NoName") == 0);
+        IniGetString(list, PresetFormatListKey(key, n, 2), TEXT(""), value, MAX_PATH, ini);
+        Check(lstrcmpW(value, u"first\\nsecond") == 0);
     }
     return 0;
 }

@@ -9,7 +9,10 @@ A reader is a function of common/, ui64/, gr64/, exclude/ or statusdata/ that ca
   - a reading call of the system: ReadFile, GetPrivateProfile*, RegQueryValueEx*, RegGetValue*,
     RegEnumValue*, GetPrinterData*, GetPrinterDataEx*;
   - one of the driver's own wrappers of them: a function that passes its own parameter as what
-    such a call reads (the file, the value name, the key, the handle), found here as well;
+    such a call reads (the file, the value name, the key, the handle), found here as well; and
+    a wrapper of a wrapper, through any number of them: a function that passes its parameter on
+    as the name of what a wrapper reads (the file, the section or key, the value's name, a
+    file's handle for ReadFile; not only a printer's or a key's handle);
   - an entry of the printer's answer: get, getExtended and modelName of the bidi module's table
     and the user-code provider's get (member calls in common/devcomm/);
 or is an entry through which the status library takes a printer's answer (PatSetCentroDataTo,
@@ -50,6 +53,20 @@ SYSTEM_CALLS = {
     "GetPrinterDataA": (0, 1), "GetPrinterDataW": (0, 1),
     "GetPrinterDataExA": (0, 1, 2), "GetPrinterDataExW": (0, 1, 2),
 }
+# Of those, the positions that name what is read (the file, the section or key and the value's
+# name, the file's handle of ReadFile and the key's of RegEnumValue) rather than only whose it is
+# (a printer's or a key's handle): a function that passes its parameter on at one of them is a
+# wrapper whose callers' parameters are followed in turn.
+NAME_POSITIONS = {
+    "ReadFile": (0,), "RegEnumValueA": (0,), "RegEnumValueW": (0,),
+    "RegQueryValueExA": (1,), "RegQueryValueExW": (1,),
+    "RegGetValueA": (1, 2), "RegGetValueW": (1, 2),
+    "GetPrinterDataA": (1,), "GetPrinterDataW": (1,),
+    "GetPrinterDataExA": (1, 2), "GetPrinterDataExW": (1, 2),
+}
+for _call in SYSTEM_CALLS:
+    if _call.startswith("GetPrivateProfile"):
+        NAME_POSITIONS[_call] = (-1,)
 # Member calls that take a printer's answer, and the folder whose sources make them.
 ANSWER_MEMBERS = ("get", "getExtended", "modelName")
 ANSWER_FOLDER = os.path.join("common", "devcomm") + os.sep
@@ -126,6 +143,7 @@ class Function:
         self.called = set(CALLED.findall(body))
         self.reads = set()        # what it calls that reads
         self.sources = set()      # positions of its parameters that name what is read
+        self.names = set()        # of those, the ones that name it (not only a handle)
 
 
 HEAD = re.compile(r"([A-Za-z_]\w*)\s*(?:<[^<>;{}]*>)?\s*\($")
@@ -242,6 +260,7 @@ def find_readers():
             for args in calls_in(fn, call):
                 fn.reads.add(call)
                 fn.sources |= source_params(fn, args, positions)
+                fn.names |= source_params(fn, args, NAME_POSITIONS[call])
         if fn.path.startswith(ANSWER_FOLDER):
             for member in ANSWER_MEMBERS:
                 if re.search(r"(?:\.|->)\s*" + member + r"\s*\(", fn.body):
@@ -250,23 +269,37 @@ def find_readers():
             fn.reads.add("the printer's answer")
         if fn.reads:
             readers.setdefault(key(fn), fn)
-    # The driver's wrappers: readers that read what their caller names. Their callers read too;
-    # a file-local wrapper is called only from its own file, and a file's own function of a
-    # name hides another file's.
-    wrappers = [f for f in readers.values() if f.sources]
+    # The driver's wrappers: readers that read what their caller names. Their callers read too,
+    # and a caller that passes its own parameter on as the name of what a wrapper reads (not
+    # only a handle) is a wrapper in turn, repeated until none is added: a reader through any
+    # number of wrappers is found. A file-local wrapper is called only from its own file, and a
+    # file's own function of a name hides another file's.
     local_names = {}
     for fn in fns:
         local_names.setdefault(fn.path, set()).add(fn.name)
-    for fn in fns:
-        for w in wrappers:
-            if w is fn or w.name == fn.name:
-                continue
-            if w.path != fn.path and (w.local or w.name in local_names[fn.path]):
-                continue
-            if calls_in(fn, w.name):
+    wrappers = [f for f in readers.values() if f.sources]
+    seen = {id(w) for w in wrappers}
+    while wrappers:
+        grown = []
+        for fn in fns:
+            for w in wrappers:
+                if w is fn or w.name == fn.name:
+                    continue
+                if w.path != fn.path and (w.local or w.name in local_names[fn.path]):
+                    continue
+                calls = calls_in(fn, w.name)
+                if not calls:
+                    continue
                 fn.reads.add(w.name)
-        if fn.reads:
-            readers.setdefault(key(fn), fn)
+                before = len(fn.names)
+                for args in calls:
+                    fn.names |= source_params(fn, args, w.names)
+                if len(fn.names) > before or (fn.names and id(fn) not in seen):
+                    grown.append(fn)
+                    seen.add(id(fn))
+            if fn.reads:
+                readers.setdefault(key(fn), fn)
+        wrappers = list({id(f): f for f in grown}.values())
     return readers
 
 

@@ -66,7 +66,7 @@ static BOOL SwitchOn(DriverContext* ctx, LPCWSTR key)
 {
     LPCWSTR ini = LocGetUserIniPath(ctx);
     if (!ini || !ini[0] || ini[1] != ':' || ini[2] != '\\') return FALSE;
-    LPCWSTR section = CtxGetLanguageCode(ctx);
+    LPCWSTR section = LocGetLanguageCode(ctx);
     if (!section) section = TEXT("");
     return IniGetInt(section, key, 1, ini) == 1;
 }

@@ -33,6 +33,7 @@
 #include "storage/quality_list.h"
 #include "storage/uset_stage.h"
 #include "settings/items/item_blocks.h"
+#include "settings/items/item_language.h"
 #include <string>
 #include <vector>
 #include <strsafe.h>

@@ -8,6 +8,7 @@
 #include "settings/base/loc_dirs.h"
 #include "settings/base/reg_values.h"
 #include "settings/base/devmode_doc_state.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }

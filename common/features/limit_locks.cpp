@@ -13,6 +13,7 @@
 #include "settings/context/context_event_ids.h"
 #include "settings/items/item_tables.h"
 #include "settings/caps/caps_resolutions.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

@@ -15,6 +15,7 @@
 #include "settings/base/ui_sheet_state.h"
 #include "storage/quality_list.h"
 #include "settings/items/item_blocks.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

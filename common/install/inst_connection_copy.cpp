@@ -15,6 +15,7 @@
 #include "storage/bundle_import.h"
 #include "install/inst_csr.h"
 #include "install/inst_stamps.h"
+#include "settings/items/item_language.h"
 #include <winspool.h>
 #include <strsafe.h>
 

@@ -20,6 +20,7 @@
 #include "storage/preset_install.h"
 #include "storage/bundle_check.h"
 #include "storage/store_default_vsu.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

@@ -31,6 +31,7 @@
 #include "install/inst_model_ini.h"
 #include "storage/preset_install.h"
 #include "storage/store_default_vsu.h"
+#include "settings/items/item_language.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
@@ -105,14 +106,6 @@ BOOL InstBatchSectionPresent(HANDLE printer)
     WCHAR probe[17];
     if (!IniGetSection(name, probe, 17, ini)) return FALSE;
     return !InstBatchSectionIsEmpty(ini, name);
-}
-
-// The key's value (MAX_PATH characters); 1 when it has one.
-static BOOL ReadValue(LPCWSTR ini, LPCWSTR section, LPCWSTR key, LPWSTR out)
-{
-    out[0] = 0;
-    if (!ini || !ini[0] || !section || !section[0]) return FALSE;
-    return StoreReadDirective(ini, section, key, out, MAX_PATH) > 0;
 }
 
 // The name has a stem and a 1-3 character extension and the file can be opened.
@@ -231,7 +224,7 @@ INT32 InstApplyBatchDirectives(DriverContext* ctx)
     INT32 result = 1;
     if (!InstBatchSectionIsEmpty(ini, section)) {
         WCHAR bundle[MAX_PATH];
-        if (ReadValue(ini, section, STORE_KEY_DEFAULT_VSU, bundle)) {
+        if (InstBatchGetDefaultVsu(bundle, ctx)) {
             StoreCompleteDriverPath(bundle, MAX_PATH, ctx, NULL);
             LPCWSTR lang = UsetGetLanguageSection(ctx);
             if (bundle[0] && lang && lang[0]) {
@@ -296,8 +289,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
     if (empty && !(reapply && terminal && IniGetInt(section, IniGetBatchInstallDoneKey(), 0, ini) != 0)) return 0;
 
     WCHAR bundle[MAX_PATH];
-    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx)
-                                     : ReadValue(ini, section, STORE_KEY_DEFAULT_VSU, bundle);
+    BOOL found = (empty && terminal) ? InstUserGetDefaultVsu(bundle, ctx) : InstBatchGetDefaultVsu(bundle, ctx);
     if (!found) {
         InstCopyJobMergeKeys(ctx, 4, NULL);
         return 0;
@@ -348,7 +340,7 @@ INT32 InstApplyBatchBundle(UINT32 flags, DriverContext* ctx, BOOL reapply)
         BundleImportStamps(bundle, lang, ctx);
         UINT32 fields = JOBCRED_MASK_JOB_AND_AUTH;
         WCHAR current[MAX_PATH];
-        if (!st->userCodeByDirective && ReadValue(ini, section, STORE_KEY_DEFAULT_VSU, current)) {
+        if (!st->userCodeByDirective && InstBatchGetDefaultVsu(current, ctx)) {
             ItemDescriptor* uc = ItemFindById(ctx, ITEM_vdmUserCode);
             WCHAR code[16];
             if (uc && uc->keyName && StoreReadDirective(bundle, lang, uc->keyName, code, 9) > 0 && StoreIsDigits(code)) {

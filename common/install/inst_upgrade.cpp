@@ -41,6 +41,7 @@
 #include "install/inst_stamps.h"
 #include "install/inst_list_resave.h"
 #include "settings/items/item_tables.h"
+#include "settings/items/item_language.h"
 #include <winspool.h>
 #include <strsafe.h>
 

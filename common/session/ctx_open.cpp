@@ -17,6 +17,7 @@
 #include "storage/prn_item_codec.h"
 #include "settings/base/loc_files.h"
 #include "settings/base/loc_names.h"
+#include "settings/items/item_language.h"
 #include "storage/prn_fonts.h"
 #include "storage/uset_file.h"
 #include "devcomm/devcomm_state.h"
@@ -207,8 +208,13 @@ static BOOL BuildWorkArea(DriverContext* ctx, UINT16 flags, UINT32 kind, INT32 d
     if (w->mode < CTX_MODE_BARE && w->mode != CTX_MODE_NO_DRIVER_NAME) LocGetDriverName(ctx);
     const ModelTableRow* row = (const ModelTableRow*)CtxFindDriverName(ctx, w->identity.driverName);
     w->modelVariantBits = row ? row->variantBits : 0;
-    // The display language.
+    // The display language: the help file's, which the application library takes from the
+    // current language setting instead (again once the settings are made).
+#if VPLX_BUILD_UI || VPLX_BUILD_GR
     LocInitLanguageCode(ctx);
+#else
+    LocGetLanguageCode(ctx);
+#endif
     // The applied copy and the lock-default copy.
     if (!(w->savedBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
     if (!(w->defaultBlock = (SettingsValueBlock*)UtilAllocZero(VB_BLOCK_SIZE))) return FALSE;
@@ -315,6 +321,9 @@ DriverContext* CtxCreate(CtxOpenRequest request)
         // defaults (the colour lock's "Black and White" rather than "Colour").
         if (ok && mode == CTX_MODE_FULL) DmHoldQueueLocks(ctx);
         if (ok) CtxSaveDevmodeCopy(ctx);
+#if !VPLX_BUILD_UI && !VPLX_BUILD_GR
+        if (ok) LocGetLanguageCode(ctx);
+#endif
     }
     UtilFreeGlobal(fetched);
     if (!ok) {

@@ -26,6 +26,7 @@
 #include "store_ini.h"
 #include "settings/context/context_event_ids.h"
 #include "store_default_vsu.h"
+#include "settings/items/item_language.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>

@@ -36,10 +36,12 @@ static WString Trimmed(const WString& s)
     return s.substr(b, e - b);
 }
 
+// The entry of the key as the profile API finds it (VsuSameName).
 static int Find(const ListEdit* e, LPCWSTR key)
 {
+    UINT32 n = (UINT32)lstrlenW(key);
     for (size_t i = 0; i < e->keys.size(); i++)
-        if (lstrcmpiW(e->keys[i].c_str(), key) == 0) return (int)i;
+        if (VsuSameName(e->keys[i].c_str(), (UINT32)e->keys[i].size(), key, n)) return (int)i;
     return -1;
 }
 

@@ -23,6 +23,7 @@
 #include "settings/base/static_tables.h"
 #include "settings/tables/name_tables.h"
 #include "settings/base/util.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

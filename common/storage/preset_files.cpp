@@ -11,6 +11,7 @@
 #include "settings/base/util.h"
 #include "storage/preset_files.h"
 #include "settings/items/item_blocks.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

@@ -25,6 +25,7 @@
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
 #include "settings/resources/res_string_ids.h"
+#include "settings/items/item_language.h"
 
 enum {
     PRESET_ENTRIES = STORAGE_PRESET_SNAPSHOTS,

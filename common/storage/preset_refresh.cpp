@@ -32,6 +32,7 @@
 #include "storage/preset_refresh.h"
 #include "settings/items/item_tables.h"
 #include "store_default_vsu.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

@@ -15,6 +15,7 @@
 #include "storage/preset_files.h"
 #include "storage/quality_list.h"
 #include "settings/items/item_blocks.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

@@ -18,6 +18,7 @@
 #include "storage/stamp_list.h"
 #include "storage/uset_stage.h"
 #include "settings/items/item_blocks.h"
+#include "settings/items/item_language.h"
 
 enum {
     SECTION_CHARS = 40,

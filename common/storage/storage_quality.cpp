@@ -12,6 +12,7 @@
 #include "settings/base/util.h"
 #include "settings/tables/item_catalogue.h"
 #include "settings/tables/name_tables.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

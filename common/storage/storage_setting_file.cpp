@@ -26,6 +26,7 @@
 #include "settings/base/util.h"
 #include "settings/context/context_event_ids.h"
 #include "settings/resources/res_string_ids.h"
+#include "settings/items/item_language.h"
 #include <strsafe.h>
 
 enum {

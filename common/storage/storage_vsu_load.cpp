@@ -30,6 +30,8 @@
 #include "settings/devmode/devmode_fields.h"
 #include "settings/base/env.h"
 #include "settings/items/items.h"
+#include "settings/items/item_blocks.h"
+#include "settings/base/value_block.h"
 #include "settings/paper/paper_items.h"
 #include "settings/items/item_nodes.h"
 #include "description/desc_node_rules.h"
@@ -39,6 +41,7 @@
 #include "storage/quality_list.h"
 #include "storage/stamp_list.h"
 #include "settings/items/item_tables.h"
+#include "settings/items/item_language.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
@@ -452,6 +455,28 @@ static BOOL SealsSection(UINT32 flags)
     return kind == 0 || kind == VSU_PRESET || kind == VSU_QUALITY;
 }
 
+// The settings kept aside while a save completes its copy, with copies of their own of the font
+// lists they hold: the completion may free or replace the lists of the settings (a history pop
+// hands the settings new copies), so the pointers of the settings alone would not come back.
+static BYTE* KeepSettings(DriverContext* ctx, UINT size)
+{
+    UINT whole = VB_BLOCK_SIZE;
+    BYTE* copy = (BYTE*)UtilAllocZero(size > whole ? size : whole);
+    if (!copy) return NULL;
+    CopyMemory(copy, ctx->values, size);
+    CtxDuplicateBlockLists((SettingsValueBlock*)copy);
+    return copy;
+}
+
+// The settings kept aside come back and take over their lists; the lists the completion left in
+// the settings are freed.
+static void PutSettingsBack(DriverContext* ctx, BYTE* copy, UINT size)
+{
+    CtxFreeBlockLists((SettingsValueBlock*)ctx->values);
+    CopyMemory(ctx->values, copy, size);
+    ZeroMemory(copy + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
+}
+
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)
 {
     if (!ctx || !ctx->work || !ctx->items || !ctx->values) return 0;
@@ -483,9 +508,8 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
     // the chapter settings were loaded: a later request loads them into the context again.
     INT32 chaptersLoaded = ctx->work->document->chapterItemsLoaded;
     if ((flags & ~(VSU_PRESET | VSU_SILENT)) == 0) {
-        copy = (BYTE*)UtilAllocZero(size);
+        copy = KeepSettings(ctx, size);
         if (!copy) goto done;
-        CopyMemory(copy, ctx->values, size);
         CompleteBeforeSave(ctx, saved, section);
     }
     {
@@ -494,7 +518,7 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
         if (staged && !BeginStage(file, stage)) {
             EndStage(file, stage, FALSE);
             if (copy) {
-                CopyMemory(ctx->values, copy, size);
+                PutSettingsBack(ctx, copy, size);
                 ctx->work->document->chapterItemsLoaded = chaptersLoaded;
             }
             goto done;
@@ -509,7 +533,7 @@ INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx
         if (staged && !EndStage(file, stage, result != 0)) result = 0;
     }
     if (copy) {
-        CopyMemory(ctx->values, copy, size);
+        PutSettingsBack(ctx, copy, size);
         ctx->work->document->chapterItemsLoaded = chaptersLoaded;
     }
 done:

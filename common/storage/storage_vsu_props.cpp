@@ -11,8 +11,10 @@
 #include "settings/items/items.h"
 #include "settings/base/static_tables.h"
 #include "settings/base/util.h"
+#include "settings/base/vsu_ini.h"
 #include "settings/items/item_tables.h"
 #include "store_default_vsu.h"
+#include "settings/items/item_language.h"
 
 enum {
     NAME_CHARS = 261,
@@ -68,8 +70,8 @@ static BOOL Put(KeyList* l, const WCHAR* entry, UINT32 n)
     return TRUE;
 }
 
-// The entry of the list whose key equals the key of an entry "key=value" (any case); NULL when
-// the list has none.
+// The entry of the list whose key the profile API takes for the key of an entry "key=value"
+// (VsuSameName); NULL when the list has none.
 static const WCHAR* ListFindKey(const KeyList* l, const WCHAR* entry)
 {
     UINT32 n = 0;
@@ -78,7 +80,7 @@ static const WCHAR* ListFindKey(const KeyList* l, const WCHAR* entry)
         const WCHAR* e = l->text + at;
         UINT32 len = (UINT32)lstrlenW(e), k = 0;
         while (k < len && e[k] != '=') k++;
-        if (k == n && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, e, (int)k, entry, (int)n) == CSTR_EQUAL) return e;
+        if (VsuSameName(e, k, entry, n)) return e;
         at += len + 1;
     }
     return NULL;

@@ -8,6 +8,7 @@
 #include "settings/base/util.h"
 #include "store_ini.h"
 #include "storage/store_default_vsu.h"
+#include "settings/items/item_language.h"
 // This file also copies with the lstr* functions, which the header would otherwise retire.
 #define STRSAFE_NO_DEPRECATE
 #include <strsafe.h>
@@ -19,8 +20,7 @@ static BOOL ReadValue(LPCWSTR ini, LPCWSTR section, LPCWSTR key, LPWSTR out)
     return StoreReadDirective(ini, section, key, out, MAX_PATH) > 0;
 }
 
-// "DefaultVsu" of the printer's section (MAX_PATH characters); 1 when it has a value.
-static BOOL BatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
+BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx)
 {
     if (!out) return FALSE;
     return ReadValue(LocGetVplxIniPath(ctx), LocGetPrinterName(ctx), STORE_KEY_DEFAULT_VSU, out);
@@ -30,7 +30,7 @@ BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, PRINTER_INFO
 {
     if (!out) return FALSE;
     out[0] = 0;
-    if (!info) return BatchGetDefaultVsu(out, ctx);
+    if (!info) return InstBatchGetDefaultVsu(out, ctx);
     WCHAR name[ENV_NAME_CHARS];
     name[0] = 0;
     LocGetQualifiedPrinterName(ctx ? ctx->printer : NULL, name, ENV_NAME_CHARS, info);

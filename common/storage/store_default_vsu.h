@@ -11,9 +11,11 @@ struct _DRIVER_INFO_3W;
 #define STORE_KEY_DEFAULT_VSU TEXT("DefaultVsu")
 
 VPLX_BEGIN_DECLS
-// "DefaultVsu" of the install-state INI's printer section (MAX_PATH characters); with a record,
-// of the section of its qualified printer name. 1 when it has a value.
-// No caller in the driver: kept for the interface.
+// "DefaultVsu" of the install-state INI's printer section (MAX_PATH characters); 1 when it has
+// a value. The batch directives and bundle read the bundle they name through it.
+BOOL InstBatchGetDefaultVsu(LPWSTR out, DriverContext* ctx);
+// The same for the section of the record's qualified printer name (without a record, the
+// context's printer).
 BOOL InstBatchGetDefaultVsuFromInfo(LPWSTR out, DriverContext* ctx, struct _PRINTER_INFO_2W* info);
 // "DefaultVsu" of the printer section of the user settings file; 1 when it has a value.
 BOOL InstUserGetDefaultVsu(LPWSTR out, DriverContext* ctx);

@@ -39,9 +39,15 @@ BOOL StoreKeyPresent(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key)
 
 BOOL StoreDeleteKey(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, INT32 keepTimeMode)
 {
-    if (!StoreKeyPresent(iniPath, section, key)) return TRUE;
-    if (keepTimeMode < 0) return IniWriteString(section, key, NULL, iniPath);
-    return IniWriteStringKeepTime(section, key, NULL, iniPath, keepTimeMode);
+    // A key the section holds more than once goes with all its lines: a removal takes the first
+    // of them, and the next one would be read (and a directive applied) again on the next run.
+    for (UINT removed = 0; StoreKeyPresent(iniPath, section, key); removed++) {
+        if (removed >= STORE_DELETE_MOST_LINES) return FALSE;
+        BOOL ok = keepTimeMode < 0 ? IniWriteString(section, key, NULL, iniPath)
+                                   : IniWriteStringKeepTime(section, key, NULL, iniPath, keepTimeMode);
+        if (!ok) return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL StoreWriteKeyIfChanged(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPCWSTR value)

@@ -15,8 +15,11 @@ enum { STORE_VALUE_ABSENT = -1, STORE_VALUE_TOO_LONG = -2 };
 INT32 StoreReadDirective(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPWSTR out, UINT capacity);
 // 1 when the key is present in the section.
 BOOL StoreKeyPresent(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key);
-// Deletes the key when it is present; keepTimeMode < 0 writes plainly, else through
-// IniWriteStringKeepTime with that mode. 1 when nothing was there or the delete succeeded.
+// Deletes the key when it is present, every line of it when the section holds it more than once
+// (at most STORE_DELETE_MOST_LINES lines); keepTimeMode < 0 writes plainly, else through
+// IniWriteStringKeepTime with that mode. 1 when nothing was there or the delete succeeded; 0 when
+// a write failed or more lines than that stay.
+enum { STORE_DELETE_MOST_LINES = 1024 };
 BOOL StoreDeleteKey(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, INT32 keepTimeMode);
 // Writes the key only when its value differs; 1 when the value is there afterwards.
 BOOL StoreWriteKeyIfChanged(LPCWSTR iniPath, LPCWSTR section, LPCWSTR key, LPCWSTR value);

@@ -19,6 +19,7 @@
 #include "settings/base/static_tables.h"
 #include "install/inst_stamps.h"
 #include "settings/items/items.h"
+#include "settings/items/item_language.h"
 #include <fcntl.h>
 #include <mutex>
 #include <sys/syscall.h>

@@ -9,6 +9,7 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "storage/storage_quality.h"
+#include "settings/items/item_language.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "settings/context/context_event_ids.h"
 #include "features/module_table.h"
 #include "settings/context/context.h"
+#include "settings/items/item_language.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "settings/items/item_tables.h"
 #include "settings/items/items.h"
 #include "settings/caps/caps_resolutions.h"
+#include "settings/items/item_language.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "settings/context/context_pages.h"
 #include "settings/base/util.h"
 #include "features/module_table.h"
+#include "settings/items/item_language.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "profile_header.h"
 #include "features/module_table.h"
 #include "settings/items/item_tables.h"
+#include "settings/items/item_language.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_dirs.h"
 #include "session/ctx_open.h"
+#include "settings/items/item_language.h"
 
 class UserFilesTest : public DevmodeTest {
 protected:

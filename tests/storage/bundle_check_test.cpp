@@ -7,6 +7,9 @@
 #include <iterator>
 #include "storage/bundle_check.h"
 #include "storage/preset_install.h"
+#include "settings/items/item_language.h"
+#include "settings/items/items.h"
+#include "settings/tables/item_ids.h"
 
 namespace {
 
@@ -33,6 +36,9 @@ protected:
         bundle_ = path;
         ASSERT_TRUE(LocGetDriverFilePath(ctx_, u"VX95D174.vsc", path, MAX_PATH));
         container_ = path;
+        // The display language English, as the default settings of a printer whose help file is
+        // the English one have it: the language section is its code.
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmLanguageID, 1, NULL));
         lang_ = UsetGetLanguageSection(ctx_);
         ASSERT_EQ(U8(lang_.c_str()), "us");
     }

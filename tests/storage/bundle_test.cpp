@@ -8,6 +8,7 @@
 #include "storage/quality_list.h"
 #include "settings/base/env.h"
 #include "settings/base/reg_values.h"
+#include "settings/items/item_language.h"
 #include <vplxplat.h>
 
 namespace {

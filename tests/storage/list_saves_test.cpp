@@ -193,6 +193,26 @@ TEST_F(ListSavesTest, PresetAppendsStopAtAFullList)
     }
 }
 
+// A list edit takes a key only as the profile functions read it ("a key is found by its own
+// characters, case aside"): a damaged line whose name differs from an entry's key by a control
+// character is another key. The append writes the entry's own keys, which the list reads back,
+// and keeps the damaged line as it was.
+TEST_F(ListSavesTest, PresetAppendWritesTheKeysTheListReadsPastLookAlikeLines)
+{
+    const char* lookAlikes[] = {"\bPresetList0", "PresetList0\x01", "Preset\x1bList0Name", "\177Count"};
+    for (const char* damaged : lookAlikes) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(damaged)));
+        ASSERT_EQ(PgPresetClearList(ctx_), 1);
+        Put(ini_, list_, damaged, "C:\\other.vsd");
+        ASSERT_EQ(PgPresetAppendEntry(ctx_, Data("a.vsu").c_str(), u"A", u"c"), 1);
+        EXPECT_EQ(ListValue("Count"), "1");
+        EXPECT_EQ(ListValue("PresetList0"), U8(Data("a.vsu").c_str()));
+        EXPECT_EQ(ListValue("PresetList0Name"), "A");
+        EXPECT_EQ(ListValue(damaged), "C:\\other.vsd");
+        ASSERT_TRUE(WritePrivateProfileStringW(list_.c_str(), U16(damaged).c_str(), NULL, ini_.c_str()));
+    }
+}
+
 TEST_F(ListSavesTest, PresetResaveRewritesEachFileAndKeepsReadOnlyAndSettings)
 {
     std::u16string p0 = Data("ro.vsu");

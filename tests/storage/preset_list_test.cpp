@@ -8,6 +8,7 @@
 #include "settings/resources/res_strings.h"
 #include "settings/context/context_pages.h"
 #include "storage/preset_list.h"
+#include "settings/items/item_language.h"
 #include <vplxui.h>
 
 namespace {

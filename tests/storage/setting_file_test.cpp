@@ -22,6 +22,10 @@
 #include "session/ctx_open.h"
 #include "session/devmode_merge.h"
 #include "settings/items/items.h"
+#include "settings/paper/paper_items.h"
+#include "settings/paper/paper_slots.h"
+#include "settings/base/value_block.h"
+#include "settings/items/item_language.h"
 
 namespace {
 
@@ -405,6 +409,35 @@ TEST(SettingsVersionTest, CompareTable)
 namespace {
 // Custom media types (options 1025-1040) are swapped for option 1 around a save and put back;
 // other media types stay as they are.
+// A plain or preset save completes a copy of the settings before writing (the user's custom
+// sizes among them, loaded through the history) and puts the settings back afterwards: with the
+// paper one of the user's custom sizes the settings come back whole, their font lists too.
+TEST_F(SettingFileIoTest, ASaveOnACustomSizePutsTheSettingsBackWithTheirFontLists)
+{
+    const LONG_PTR fonts = ItemGetStoredValueById(a_, ITEM_vdmDeviceFontNum, NULL);
+    ASSERT_GT(fonts, 0) << "the shipped model lists device fonts";
+    struct Case {
+        LONG_PTR paper;
+        UINT32 flags;
+    } cases[] = {{384, 0}, {390, VSU_SILENT}, {393, VSU_PRESET}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        Set(a_, ITEM_dmPaperSize, c.paper);
+        ASSERT_EQ(ItemGetInputCustomPaperIndex(a_), c.paper - 384);
+        // The list of custom sizes is not loaded yet: the completion loads it.
+        CtxClearChangeFlags(a_, CHANGE_FLAG_FREE_SIZE_LOADED);
+        const BYTE* list = (const BYTE*)VbGetPtr(ItemListSlot(a_->values, ITEM_vdmDeviceFont));
+        ASSERT_NE(list, nullptr);
+        std::vector<BYTE> rows(list, list + fonts * PRINTER_FONT_ROW_BYTES);
+        EXPECT_EQ(VsuSaveFile(printer_, (LPCWSTR)file_.c_str(), c.flags, a_), 1);
+        EXPECT_EQ(ItemGetStoredValueById(a_, ITEM_dmPaperSize, NULL), c.paper);
+        ASSERT_EQ(ItemGetStoredValueById(a_, ITEM_vdmDeviceFontNum, NULL), fonts);
+        list = (const BYTE*)VbGetPtr(ItemListSlot(a_->values, ITEM_vdmDeviceFont));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::vector<BYTE>(list, list + rows.size()), rows);
+    }
+}
+
 TEST_F(SettingFileIoTest, CustomMediaTypesAreSwappedAndPutBack)
 {
     struct Case {
@@ -457,6 +490,32 @@ TEST_F(SettingFileIoTest, DefaultFileGetsHeaderAndPrinterItems)
     size_t printerItems = 0;
     for (const std::string& k : keys) printerItems += k.rfind("Vsu", 0) != 0;
     EXPECT_GT(printerItems, 10u);
+
+    // The other keys of the section stay as they are, among them a damaged line whose name
+    // differs from a printer item's key by a control character ("a key is found by its own
+    // characters, case aside"): the item's own key is written beside it.
+    std::string key;
+    std::u16string written;
+    WCHAR value[300];
+    for (const std::string& k : keys)
+        if (key.empty() && k.rfind("Vsu", 0) != 0 &&
+            GetPrivateProfileStringW(language.c_str(), U16(k.c_str()).c_str(), u"", value, 300, target.c_str()) > 0) {
+            key = k;
+            written = value;
+        }
+    ASSERT_FALSE(key.empty());
+    std::u16string damaged = u"\b" + U16(key.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), U16(key.c_str()).c_str(), NULL, target.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), damaged.c_str(), u"damaged", target.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(language.c_str(), u"NumDeficonfiles", u"3", target.c_str()));
+    WritePrivateProfileStringW(NULL, NULL, NULL, target.c_str());
+    EXPECT_EQ(VsuWriteDefaultVsuPrinterItems(a_), 1);
+    GetPrivateProfileStringW(language.c_str(), U16(key.c_str()).c_str(), u"<missing>", value, 300, target.c_str());
+    EXPECT_EQ(std::u16string(value), written) << key;
+    GetPrivateProfileStringW(language.c_str(), damaged.c_str(), u"<missing>", value, 300, target.c_str());
+    EXPECT_EQ(std::u16string(value), u"damaged");
+    GetPrivateProfileStringW(language.c_str(), u"NumDeficonfiles", u"<missing>", value, 300, target.c_str());
+    EXPECT_EQ(std::u16string(value), u"3");
 }
 }  // namespace
 

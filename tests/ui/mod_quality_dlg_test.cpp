@@ -9,6 +9,7 @@
 #include "settings/base/loc_names.h"
 #include "settings/base/loc_files.h"
 #include "settings/tables/item_ids.h"
+#include "settings/items/item_language.h"
 #include <commdlg.h>
 #include <dlgs.h>
 #include <gtest/gtest.h>

@@ -313,3 +313,102 @@ TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayU
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeOrient, NULL), 1);
     }
 }
+
+// The custom output size on the Basic page: choosing "Custom Size" in the output size list opens
+// the same custom size dialog bound to the output size ("the same controls to the print size":
+// vdmPrintFreeSizeLength, vdmPrintFreeSizeWidth, its tray and orientation), showing the model's
+// starting output size, A4 portrait (14031 x 9921 in 1/1200 inch, "rounded up" to 11.70 x 8.27 in),
+// from the bypass tray. A width typed and taken with OK is the output size's width ("sizes are kept
+// in dots of 1/1200 inch": 8.00 in is 9600, 127.0 mm 6000), the paper's own custom size is left as
+// it was; Cancel keeps the width. The binding does not stay: "Custom Size" then chosen as the paper
+// opens the dialog on the paper's own size again, and a width typed there is the paper's.
+TEST_F(ShippedFreeSizesTest, CustomOutputSizeDialogEditsTheOutputSizeAndThePaperDialogThePaper)
+{
+    enum { BASIC_PAGE = 1002, PAPER_SIZE = 2017, PRINT_SIZE = 2053, INPUT_LENGTH = 2682, INPUT_WIDTH = 2689 };
+    enum { INPUT_SOURCE = 2697 };
+    const std::vector<std::string> english = {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"};
+    const struct Case {
+        int unit;  // 0 millimetres, 1 inches
+        const char *length, *width;
+        const char16_t* typed;
+        int button;
+        LONG_PTR printWidth;  // vdmPrintFreeSizeWidth afterwards, 1/1200 inch
+        const char16_t* paperTyped;
+        LONG_PTR paperWidth;  // vdmPaperFreeSizeWidth afterwards
+    } cases[] = {
+        {1, "11.70", "8.27", u"8.00", IDOK, 9600, u"7.00", 8400},
+        {0, "297.0", "210.0", u"127.0", IDOK, 6000, u"190.5", 9000},
+        {1, "11.70", "8.27", u"7.00", IDCANCEL, 9921, u"6.00", 7200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << " typed " << Utf8((LPCWSTR)c.typed));
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us"));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, c.unit, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmDspUnit, c.unit, NULL));
+        HWND basic = DlgCreatePageWindow(ctx_, BASIC_PAGE, owner_);
+        ASSERT_TRUE(basic);
+        ShowWindow(owner_, SW_SHOWNA);
+        ShowWindow(basic, SW_SHOWNA);
+        PlatUiPump();
+        auto customOf = [&](HWND list) {
+            std::vector<std::string> entries = Entries(list);
+            for (int i = 0; i < (int)entries.size(); i++)
+                if (entries[i] == "Custom Size") return i;
+            return -1;
+        };
+        HWND sizes = GetDlgItem(basic, PRINT_SIZE), papers = GetDlgItem(basic, PAPER_SIZE);
+        int custom = customOf(sizes), customPaper = customOf(papers);
+        ASSERT_GE(custom, 0) << "the output size list has no \"Custom Size\"";
+        ASSERT_GE(customPaper, 0) << "the paper size list has no \"Custom Size\"";
+        std::string length, width, source, shown, paperLength, paperWidth;
+        std::vector<std::string> sources;
+        bool portrait = false;
+        turns_ = {[&](HWND dialog) {
+                      length = Text(GetDlgItem(dialog, INPUT_LENGTH));
+                      width = Text(GetDlgItem(dialog, INPUT_WIDTH));
+                      HWND trays = GetDlgItem(dialog, INPUT_SOURCE);
+                      sources = Entries(trays);
+                      LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
+                      source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
+                      portrait = IsDlgButtonChecked(dialog, 2701) == BST_CHECKED;
+                      SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);
+                      EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)c.typed));
+                      shown = Text(GetDlgItem(dialog, INPUT_WIDTH));
+                      PlatUiClickItem(dialog, c.button);
+                  },
+                  [&](HWND dialog) {
+                      paperLength = Text(GetDlgItem(dialog, INPUT_LENGTH));
+                      paperWidth = Text(GetDlgItem(dialog, INPUT_WIDTH));
+                      SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);
+                      EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)c.paperTyped));
+                      PlatUiClickItem(dialog, IDOK);
+                  }};
+        next_ = 0;
+        EXPECT_TRUE(PlatUiSelect(sizes, custom));
+        ASSERT_EQ(next_, 1u) << "the custom size dialog opened on the output size";
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(sources, english);
+        EXPECT_EQ(source, english.back());
+        EXPECT_TRUE(portrait);
+        EXPECT_EQ(shown, Utf8((LPCWSTR)c.typed));
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmOutPaperSize, NULL), 448);
+        EXPECT_NE(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeWidth, NULL), c.printWidth);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeLength, NULL), 14031);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeTray, NULL), 4);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeOrient, NULL), 1);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), 9921);
+
+        // The paper's own custom size after it: the dialog shows the paper (A4 as it stands, not
+        // the output size just typed) and the width typed goes to the paper alone.
+        EXPECT_TRUE(PlatUiSelect(papers, customPaper));
+        DestroyWindow(basic);
+        ASSERT_EQ(next_, 2u) << "the custom size dialog opened on the paper";
+        EXPECT_EQ(paperLength, c.length);
+        EXPECT_EQ(paperWidth, c.width);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), c.paperWidth);
+        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeWidth, NULL), c.printWidth);
+    }
+}

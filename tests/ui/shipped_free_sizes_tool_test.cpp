@@ -89,3 +89,63 @@ TEST_F(ShippedFreeSizesToolTest, CustomPaperTypedInItsDialogIsTheJobsPaper)
         EXPECT_TRUE(Has(s.out, c.page)) << s.out;
     }
 }
+
+// The custom output size from the printing preferences to the printer: "Custom Size" chosen as the
+// output size on the Basic page opens the custom size dialog on the output size; the size typed
+// there and taken with OK, and the preferences with OK, are what the job tells the printer beside
+// the output size's own line ("*VPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_FREESIZE_INPUT: \"CUSTOM\""):
+// its width and length in 1/1200 inch ("@PJL SET CUSTOMPRINTWIDTH = ", "... CUSTOMPRINTLENGTH = ").
+// 8.00 in are 9600, 127.0 mm (5 in, typed after the dialog's Units... switched to millimetres) 6000;
+// the length stays the model's starting A4 length, 14031 (297 mm), since no inch copy is kept for
+// the output size; Cancel keeps the starting width, 9921 (210 mm). The page itself is the
+// document's A4 ("@PJL SET APLPAGESIZE = A4", its 600 dpi printable area "4763 6818"). A custom
+// paper chosen after it opens the dialog on the paper again: 7.00 in (8400 dots) is the paper's
+// width, a page 4002 dots wide (4200 less the 99-dot margins), 6822 long (11.70 in, 7020 dots, less
+// the margins), while the output size keeps its 9600.
+TEST_F(ShippedFreeSizesToolTest, CustomOutputSizeTypedInItsDialogIsTheJobsOutputSize)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        const char* width;  // the output size's width line
+        const char* paper;  // the job's paper line
+        const char* page;
+    } cases[] = {
+        {"inches", "tab 1\ntype 2053 Custom Size\ntype 2689 8.00\nok\nok\n", "@PJL SET CUSTOMPRINTWIDTH = 9600 ",
+         "@PJL SET APLPAGESIZE = A4 ", "page-start 4763x6818 dots 600x600 dpi"},
+        {"millimetres", "tab 1\ntype 2053 Custom Size\nclick 2740\nclick 2182\nok\ntype 2689 127.0\nok\nok\n",
+         "@PJL SET CUSTOMPRINTWIDTH = 6000 ", "@PJL SET APLPAGESIZE = A4 ", "page-start 4763x6818 dots 600x600 dpi"},
+        {"cancelled", "tab 1\ntype 2053 Custom Size\ntype 2689 7.00\ncancel\nok\n", "@PJL SET CUSTOMPRINTWIDTH = 9921 ",
+         "@PJL SET APLPAGESIZE = A4 ", "page-start 4763x6818 dots 600x600 dpi"},
+        {"then the paper",
+         "tab 1\ntype 2053 Custom Size\ntype 2689 8.00\nok\ntype 2017 Custom Size\ntype 2689 7.00\nok\nok\n",
+         "@PJL SET CUSTOMPRINTWIDTH = 9600 ", "@PJL SET APLPAGESIZE = CUSTOM ", "page-start 4002x6822 dots 600x600 dpi"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on a printer of its own, as installed (the demo prints in inches).
+        if (!first) {
+            std::filesystem::remove_all(dir_ / "r");
+            ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
+        }
+        first = false;
+        ToolRun sheet = PlaySheet("--doc --preferences", c.script);
+        ASSERT_EQ(sheet.rc, 0) << sheet.err << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "dialog: page 1041 \"Custom Paper Size\"")) << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "vdmOutPaperSize: 1024 -> 448")) << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "preferences: stored as the printer's default devmode")) << sheet.out;
+
+        ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --name custom");
+        ASSERT_EQ(p.rc, 0) << p.err;
+        std::string job = ToolJobFile(p.out);
+        ASSERT_FALSE(job.empty()) << p.out;
+        ToolRun s = Run("vplxstream", "'" + job + "'");
+        ASSERT_EQ(s.rc, 0) << s.err;
+        EXPECT_TRUE(Has(s.out, "@PJL SET PAPER = CUSTOM ")) << s.out;
+        EXPECT_TRUE(Has(s.out, c.width)) << s.out;
+        EXPECT_TRUE(Has(s.out, "@PJL SET CUSTOMPRINTLENGTH = 14031 ")) << s.out;
+        EXPECT_TRUE(Has(s.out, c.paper)) << s.out;
+        EXPECT_TRUE(Has(s.out, c.page)) << s.out;
+    }
+}

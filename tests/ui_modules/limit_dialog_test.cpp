@@ -14,6 +14,7 @@
 #include "storage/preset_list.h"
 #include "storage/storage_quality.h"
 #include "settings/tables/item_ids.h"
+#include "settings/items/item_language.h"
 #include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>

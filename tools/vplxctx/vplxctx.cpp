@@ -27,6 +27,7 @@
 #include "tool_text.h"
 #include "module_verbs.h"
 #include "install/inst_worker.h"
+#include "settings/items/item_language.h"
 
 static const char kTool[] = "vplxctx";
 

@@ -42,6 +42,7 @@
 #include "storage/stamp_list.h"
 #include "install/inst_worker.h"
 #include "settings/items/item_blocks.h"
+#include "settings/items/item_language.h"
 
 static const char kTool[] = "vplxstore";
 

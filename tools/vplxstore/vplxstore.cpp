@@ -41,6 +41,7 @@
 #include "init_verbs.h"
 #include "install/inst_worker.h"
 #include "settings/resources/res_files.h"
+#include "settings/items/item_language.h"
 
 static const char kTool[] = "vplxstore";
 

@@ -215,24 +215,23 @@ static BOOL DriverHelpFile(DriverContext* ctx, LPWSTR buf, UINT capacity)
     return buf[0] != 0;
 }
 
-void LocInitLanguageCode(DriverContext* ctx)
+LPCWSTR LocGetHelpFileLanguageCode(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work) return;
-    WorkArea* w = ctx->work;
+    if (!ctx || !ctx->work) return TEXT("us");
     WCHAR help[MAX_PATH];
     LPCWSTR code = NULL;
-    if (w->mode == CTX_MODE_DRIVER_LANGUAGE) {
+    if (ctx->work->mode == CTX_MODE_DRIVER_LANGUAGE) {
         if (DriverHelpFile(ctx, help, MAX_PATH)) code = TblHelpFileLanguageCode(help);
     } else if (ctx->printer && PrnDataGetHelpFileNameByHandle(help, sizeof help, ctx->printer)) {
         code = TblHelpFileLanguageCode(help);
     }
-    lstrcpynW(w->storage->languageCode, code ? code : TEXT("us"), STORAGE_LANGUAGE_CHARS);
+    return code && code[0] ? code : TEXT("us");
 }
 
-LPCWSTR UsetGetLanguageSection(DriverContext* ctx)
+void LocInitLanguageCode(DriverContext* ctx)
 {
-    if (!ctx || !ctx->work || !ctx->work->storage->languageCode[0]) return TEXT("us");
-    return ctx->work->storage->languageCode;
+    if (!ctx || !ctx->work) return;
+    lstrcpynW(ctx->work->storage->languageCode, LocGetHelpFileLanguageCode(ctx), STORAGE_LANGUAGE_CHARS);
 }
 
 // ---- environment tests ---------------------------------------------------------------------------------------

@@ -33,10 +33,13 @@ LPWSTR LocGetPlainPrinterName(DriverContext* ctx);
 LPWSTR LocGetDriverName(DriverContext* ctx);
 LPWSTR LocGetDriverNameByHandle(HANDLE printer, LPWSTR buf, UINT capacity);
 
-// At context creation: the language code from the driver's help-file name (mode word 1) or
-// from the printer data "HelpFileName"; "us" when neither gives one.
+// The language code of the help file a context is made with: the driver's help-file name (mode
+// word 1) or the printer data "HelpFileName"; "us" when neither gives one. The code is the
+// language table's own string.
+LPCWSTR LocGetHelpFileLanguageCode(DriverContext* ctx);
+// At context creation: the context's language code := that of its help file. The code follows
+// the display language from then on (LocGetLanguageCode, settings/items/item_language.h).
 void LocInitLanguageCode(DriverContext* ctx);
-LPCWSTR UsetGetLanguageSection(DriverContext* ctx);
 
 // 1 when the host program is the Windows directory's explorer.exe (any case).
 BOOL LocIsHostExplorer(void);

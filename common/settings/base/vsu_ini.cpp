@@ -34,7 +34,7 @@ static WCHAR Fold(WCHAR c)
     return LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &c, 1, &upper, 1) == 1 ? upper : c;
 }
 
-static BOOL SameName(const WCHAR* a, UINT32 an, const WCHAR* b, UINT32 bn)
+BOOL VsuSameName(const WCHAR* a, UINT32 an, const WCHAR* b, UINT32 bn)
 {
     if (an != bn) return FALSE;
     for (UINT32 i = 0; i < an; i++)
@@ -100,7 +100,7 @@ static BOOL SetAdd(NameSet* s, const WCHAR* text, UINT32 offset, UINT32 n)
             s->lengths[i] = n;
             return TRUE;
         }
-        if (SameName(text + s->slots[i] - 1, s->lengths[i], text + offset, n)) return FALSE;
+        if (VsuSameName(text + s->slots[i] - 1, s->lengths[i], text + offset, n)) return FALSE;
     }
 }
 
@@ -293,7 +293,7 @@ const WCHAR* VsuFindSection(LPCWSTR name, const WCHAR* text)
         while (*close && *close != '\n') close++;
         // Canonical headers are "[name]" and a line end.
         UINT32 len = (UINT32)(close - line) - 2;
-        if (close[-1] == ']' && SameName(line + 1, len, want, n)) return VsuNextLine(line);
+        if (close[-1] == ']' && VsuSameName(line + 1, len, want, n)) return VsuNextLine(line);
     }
     return NULL;
 }

@@ -25,6 +25,10 @@ VPLX_BEGIN_DECLS
 // 1 for a character the profile API trims around names and values: blank, tab, vertical tab,
 // form feed and the end-of-file mark (0x1A).
 BOOL VsuIsBlank(WCHAR c);
+// 1 when the profile API takes the two names (of a section or a key) for one: the same length,
+// each character the same or the same in upper case. No linguistic rule applies: a control
+// character is a character like any other.
+BOOL VsuSameName(const WCHAR* a, UINT32 an, const WCHAR* b, UINT32 bn);
 // ---- loading --------------------------------------------------------------------------------------
 // The text of an INI file: NULL for a path that is not absolute ("X:" form), a file that cannot
 // be opened (a missing file too: reading never creates one), a failed allocation

@@ -101,7 +101,6 @@ UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags)
     return old;
 }
 
-LPCWSTR CtxCopyLanguageCode(DriverContext* ctx) { return UsetGetLanguageSection(ctx); }
 LPCWSTR CtxGetPrinterName(DriverContext* ctx) { return LocGetPrinterName(ctx); }
 LPCWSTR CtxGetPrinterNameFromInfo(DriverContext* ctx, PRINTER_INFO_2W* printerInfo)
 {

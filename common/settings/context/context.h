@@ -70,7 +70,6 @@ void** CtxGetChapterTableSlot(DriverContext* ctx);
 // The merge flags of the context's work record (0 without one); the setter returns the old word.
 UINT32 CtxGetMergeFlags(DriverContext* ctx);
 UINT32 CtxSetMergeFlags(DriverContext* ctx, UINT32 flags);
-LPCWSTR CtxCopyLanguageCode(DriverContext* ctx);
 LPCWSTR CtxGetPrinterName(DriverContext* ctx);
 // CtxGetPrinterNameFromCopy is used by the locale INI defaults (inst_locale).
 // No caller in the driver: kept for the interface.

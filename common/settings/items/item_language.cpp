@@ -3,6 +3,8 @@
 #include "items.h"
 #include "settings/tables/item_ids.h"
 #include "settings/tables/name_tables.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/template_context.h"
 
 LPCWSTR TblGetLanguageCode(DriverContext* ctx)
 {
@@ -11,6 +13,18 @@ LPCWSTR TblGetLanguageCode(DriverContext* ctx)
 }
 
 LPCWSTR CtxGetLanguageCode(DriverContext* ctx) { return TblGetLanguageCode(ctx); }
+
+LPCWSTR LocGetLanguageCode(DriverContext* ctx)
+{
+    LPCWSTR code = TblGetLanguageCode(ctx);
+    if (!code || !code[0]) code = TEXT("us");
+    if (!ctx || !ctx->work || !ctx->work->storage || CtxIsTemplate(ctx)) return code;
+    lstrcpynW(ctx->work->storage->languageCode, code, STORAGE_LANGUAGE_CHARS);
+    return ctx->work->storage->languageCode;
+}
+
+LPCWSTR UsetGetLanguageSection(DriverContext* ctx) { return LocGetLanguageCode(ctx); }
+LPCWSTR CtxCopyLanguageCode(DriverContext* ctx) { return LocGetLanguageCode(ctx); }
 
 BOOL LocIsJapaneseUi(DriverContext* ctx)
 {

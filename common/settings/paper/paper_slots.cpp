@@ -290,12 +290,12 @@ static BOOL UserFreeSizeListWritten(DriverContext* ctx, LPCWSTR section)
     return file && file[0] && section && IniGetString(section, TEXT("FreeSizeCount"), TEXT(""), count, 16, file) && count[0];
 }
 
-// The install writes the list in the language of the driver's help file only (the context's
-// language section). A display language of another code whose list the user settings file does
-// not hold while the install's language has one is shown the model's default sizes.
+// The install writes the list in the language of the driver's help file only. A display
+// language of another code whose list the user settings file does not hold while the help
+// file's language has one is shown the model's default sizes.
 static BOOL ListIsTheModelsInThisLanguage(DriverContext* ctx)
 {
-    LPCWSTR own = FreeSizeLanguageSection(ctx), installed = UsetGetLanguageSection(ctx);
+    LPCWSTR own = FreeSizeLanguageSection(ctx), installed = LocGetHelpFileLanguageCode(ctx);
     return lstrcmpiW(own, installed) != 0 && !UserFreeSizeListWritten(ctx, own) && UserFreeSizeListWritten(ctx, installed);
 }
 

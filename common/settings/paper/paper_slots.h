@@ -63,7 +63,7 @@ INT32 UsetLoadFreeSizeIndex(DriverContext* ctx, UINT16 slot);
 // 0x4000000 says they are loaded; the settings are as before afterwards, except the per-slot
 // items, which take the slots' values. In a display language whose list the file has never
 // held (no "FreeSizeCount" in its language section) while the language the install wrote the
-// list in (the context's language section, the help file's) has one, a slot without an entry
+// list in (the help file's) has one, a slot without an entry
 // takes the model's default size (as UsetLoadFreeSizeDefaults gives it). 1 when loaded or
 // already loaded.
 INT32 UsetLoadFreeSizeList(DriverContext* ctx);

@@ -136,6 +136,25 @@ TEST_F(InstDirectivesTest, IdentityDirectivesTable)
          "",
          0},
         {"keys of other names stay", "Other=1\r\nSetUserCode=1\r\n", {{ITEM_vdmUserCode, "1"}}, "Other=1;", 0},
+        // "every applied directive is deleted": a key the administrator wrote twice goes with
+        // both its lines, or the next run would apply the second one.
+        {"user id given twice is applied once and goes whole",
+         "SetUserID=abc\r\nSetUserID=xyz\r\n",
+         {{ITEM_vdmUserID, "abc"}},
+         "DrvInstSet=1;",
+         1},
+        // "Invalid directive values are ignored but still deleted".
+        {"invalid user id given twice goes whole", "SetUserID=ab c\r\nSetUserID=abc\r\n", {{ITEM_vdmUserID, "old"}}, "", 1},
+        {"mode given twice is applied once and goes whole",
+         "SetAuthenticationMode=1\r\nOther=2\r\nSetAuthenticationMode=0\r\n",
+         {{ITEM_vdmPrnFuncAuthenticationMode, "1"}},
+         "Other=2;DrvInstSet=1;",
+         1},
+        {"user code given twice goes whole",
+         "SetUserCode=1234\r\nSetUserCode=5678\r\n",
+         {{ITEM_vdmUserCode, "1234"}},
+         "",
+         0},
     };
     for (const IdentityCase& c : cases) {
         SCOPED_TRACE(c.name);

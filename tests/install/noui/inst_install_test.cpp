@@ -12,6 +12,7 @@
 #include "storage/preset_refresh.h"
 #include "storage/quality_list.h"
 #include "settings/items/items.h"
+#include "settings/items/item_language.h"
 
 namespace {
 namespace fs = std::filesystem;

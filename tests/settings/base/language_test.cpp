@@ -3,6 +3,10 @@
 #include "settings/base/language.h"
 #include "session/ctx_open.h"
 #include "settings/items/item_language.h"
+#include "settings/base/loc_names.h"
+#include "settings/base/storage_state.h"
+#include "settings/base/template_context.h"
+#include "settings/tables/item_ids.h"
 
 class LanguageTest : public SettingsTest {
 protected:
@@ -24,6 +28,47 @@ TEST_F(LanguageTest, CodeOfTheContextFollowsItsLanguageItem)
         EXPECT_EQ(CtxGetLanguageCode(ctx), TblLanguageCodeOfId((UINT16)c.id));
     }
     CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+}
+
+// "The language code ... is set at context creation and refreshed by every" read of it: each of
+// the language section's names gives "the two-letter code of the display language (item 169
+// through the language table; "us" when unknown)" and keeps it in the context's work record,
+// whatever language the printer's help file has (here German).
+TEST_F(LanguageTest, LanguageSectionIsTheDisplayLanguageReadAgainOnEveryCall)
+{
+    const char16_t help[] = u"VX95H1gm.hlp";
+    ASSERT_EQ(SetPrinterDataW(printer_, (LPWSTR)u"HelpFileName", REG_SZ, (LPBYTE)help, sizeof help), (DWORD)ERROR_SUCCESS);
+    DriverContext* ctx = OpenUi();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(U8(LocGetHelpFileLanguageCode(ctx)), "gm");
+    struct {
+        LONG_PTR id;
+        const char* code;
+    } cases[] = {{1, "us"}, {4, "gm"}, {0, "jp"}, {18, "kr"}, {15, "ru"}, {1, "us"}, {19, "us"}, {200, "us"}, {255, "us"}};
+    LPCWSTR (*const names[])(DriverContext*) = {LocGetLanguageCode, UsetGetLanguageSection, CtxCopyLanguageCode};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(ItemSetStoredValueById(ctx, ITEM_vdmLanguageID, c.id, NULL));
+        for (auto name : names) {
+            // Another language's code in the record first: the call reads the item again.
+            lstrcpynW(ctx->work->storage->languageCode, u"xx", STORAGE_LANGUAGE_CHARS);
+            LPCWSTR code = name(ctx);
+            ASSERT_NE(code, nullptr);
+            EXPECT_EQ(U8(code), c.code);
+            EXPECT_EQ(U8(ctx->work->storage->languageCode), c.code);
+        }
+    }
+    // The help file's code is not the context's: it stays German.
+    EXPECT_EQ(U8(LocGetHelpFileLanguageCode(ctx)), "gm");
+    CtxDestroy(ctx, CTX_RELEASE_DESTROY);
+    // Without a context, and on the template (whose shared record no call may write), the code
+    // is still a name.
+    EXPECT_EQ(U8(UsetGetLanguageSection(NULL)), "us");
+    DriverContext* t = TblGetTemplateContext();
+    WCHAR kept[STORAGE_LANGUAGE_CHARS] = {0};
+    if (t->work) lstrcpynW(kept, t->work->storage->languageCode, STORAGE_LANGUAGE_CHARS);
+    EXPECT_EQ(U8(LocGetLanguageCode(t)), U8(TblGetLanguageCode(t)));
+    if (t->work) EXPECT_EQ(U8(t->work->storage->languageCode), U8(kept));
 }
 
 TEST_F(LanguageTest, PrinterDataHelpFileName)

@@ -12,6 +12,8 @@
 #include "settings/base/template_context.h"
 #include "settings/items/item_blocks.h"
 #include "settings/context/context.h"
+#include "settings/items/item_language.h"
+#include "settings/tables/item_ids.h"
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -45,7 +47,9 @@ TEST_F(ContextTest, BuildsItsOwnTablesAndWorkRecord)
     EXPECT_EQ(U8(w->identity.plainPrinterName), "VPLX Test");
     EXPECT_EQ(U8(w->identity.driverName), "ZANDO NOVRA TQ K736 VPLX");
     EXPECT_EQ(w->identity.serverKind, 2);
-    EXPECT_EQ(U8(w->storage->languageCode), "us");
+    // This build (the application library's) takes the language code from the context's language
+    // setting: the bare block's language id 0, Japanese.
+    EXPECT_EQ(U8(w->storage->languageCode), "jp");
     ASSERT_NE(RuleGetState(c), nullptr);
     EXPECT_NE(RuleGetState(c)->stack, nullptr);
     EXPECT_EQ(RuleGetState(c)->stackDepth, 0);
@@ -402,8 +406,9 @@ TEST_F(ContextTest, CallerRecordsAreCopied)
     EXPECT_EQ(c->work->identity.printerInfo->pDevMode->dmSize, 220);
     EXPECT_EQ(((BYTE*)c->work->identity.printerInfo->pDevMode)[1235], 0x5A);
     EXPECT_EQ(c->work->identity.printerAttributes, 0x800u);
-    // Mode 1 takes the display language from the driver's help file.
-    EXPECT_EQ(U8(c->work->storage->languageCode), "gm");
+    // The application library's context takes its language code from the language setting (the
+    // bare block's 0, Japanese), not from the driver's help file ("gm") that mode 1 names.
+    EXPECT_EQ(U8(c->work->storage->languageCode), "jp");
     CtxDestroy(c, CTX_RELEASE_DESTROY);
 }
 
@@ -653,6 +658,9 @@ TEST_F(ContextTest, ModelTableAndVariantBits)
     EXPECT_EQ(CtxFindDriverName(c, u"zando novra tq k736 vplx"), nullptr);  // exact, case-sensitive
     EXPECT_EQ(c->work->modelVariantBits, 0u);
     EXPECT_FALSE(CtxTestModeFlags(c, 0xFFFFFFFF));
+    // The code of the display language (the bare block's 0, Japanese; 1 English).
+    EXPECT_EQ(U8(CtxCopyLanguageCode(c)), "jp");
+    ASSERT_TRUE(ItemSetStoredValueById(c, ITEM_vdmLanguageID, 1, NULL));
     EXPECT_EQ(U8(CtxCopyLanguageCode(c)), "us");
     EXPECT_EQ(U8(CtxGetPrinterName(c)), "VPLX Test");
     CtxDestroy(c, CTX_RELEASE_DESTROY);

@@ -379,8 +379,7 @@ TEST_F(FreeSizeTest, ModelDefaultsAndCounts)
     EXPECT_EQ(Get(923), 2);
 }
 
-// The install writes the list of its own language only (the help file's, the context's language
-// section). In a display language whose list the user settings file never held (no
+// The install writes the list of its own language only (the help file's). In a display language whose list the user settings file never held (no
 // "FreeSizeCount" in its language section) while the install's language has one, a slot the user
 // has not saved is the model's default size ("Defaults of a slot that the model INI does not
 // describe: width 9921 and length 14031 ..., tray 4, orientation 1"; the model INI's own
@@ -393,9 +392,9 @@ TEST_F(FreeSizeTest, ALanguageWithoutAListOfItsOwnShowsTheModelsSizes)
     ASSERT_FALSE(model.empty());
     WriteRootFile(model.c_str(),
                   "[gm]\r\nFreeSizeCount=10\r\n[FreeSize2gm]\r\nwdmFreeSizeWidth=5000\r\nwdmFreeSizeTray=2\r\n");
-    // The install's list, in the context's language section; its entries are not the German ones.
-    const std::string installed = "[" + U8(UsetGetLanguageSection(ctx_)) + "]\r\nFreeSizeCount=10\r\n[FreeSize2" +
-                                  U8(UsetGetLanguageSection(ctx_)) +
+    // The install's list, in the help file's language section; its entries are not the German ones.
+    const std::string installed = "[" + U8(LocGetHelpFileLanguageCode(ctx_)) + "]\r\nFreeSizeCount=10\r\n[FreeSize2" +
+                                  U8(LocGetHelpFileLanguageCode(ctx_)) +
                                   "]\r\nwdmFreeSizeWidth=7777\r\nwdmFreeSizeLength=8888\r\n";
     const char kSaved5[] = "[FreeSize5gm]\r\nwdmFreeSizeName=Strip\r\nwdmFreeSizeWidth=4800\r\nwdmFreeSizeLength=12000\r\n"
                            "wdmFreeSizeTray=3\r\nwdmFreeSizeOrient=2\r\n";
@@ -411,7 +410,9 @@ TEST_F(FreeSizeTest, ALanguageWithoutAListOfItsOwnShowsTheModelsSizes)
         {"one size saved, no list", installed + kSaved5, 5000, 2, 4800, 12000, 3, 2, "Strip"},
         {"the list written", installed + "[gm]\r\nFreeSizeCount=10\r\n" + kSaved5, 0, 0, 4800, 12000, 3, 2, "Strip"},
     };
-    ASSERT_NE(U8(UsetGetLanguageSection(ctx_)), "gm");
+    ASSERT_NE(U8(LocGetHelpFileLanguageCode(ctx_)), "gm");
+    // The language section follows the display language.
+    ASSERT_EQ(U8(UsetGetLanguageSection(ctx_)), "gm");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteIni(c.userIni);

@@ -1,0 +1,1 @@
+vplx_fuzz_target(install_worker PRINTER LIBS vplxcommon_ui)

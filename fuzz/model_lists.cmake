@@ -1,0 +1,1 @@
+vplx_fuzz_target(model_lists PRINTER LIBS vplxexc_core)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(preset_dialogs PRINTER LIBS vplxui_core)

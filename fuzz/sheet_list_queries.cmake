@@ -1,0 +1,1 @@
+vplx_fuzz_target(sheet_list_queries PRINTER LIBS vplxui_core)

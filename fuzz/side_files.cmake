@@ -1,0 +1,1 @@
+vplx_fuzz_target(side_files PRINTER LIBS vplxcommon_noui)

@@ -1,0 +1,1 @@
+vplx_fuzz_target(ui_install_events PRINTER LIBS vplxui_core)
