@@ -54,17 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DriverContext* ctx = Context();
     LPCWSTR modelIni = LocGetModelIniPath(ctx);
     Check(modelIni && modelIni[0]);
-    static const std::string shipped = [&] {
-        std::string bytes;
-        FILE* f = fopen(fuzzprinter::HostPath(modelIni).c_str(), "rb");
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-            fclose(f);
-        }
-        return bytes;
-    }();
+    static const std::string shipped = fuzzprinter::ReadFileBytes(modelIni);
     static const std::u16string driverDir = [&] {
         WCHAR dir[MAX_PATH];
         Check(LocGetDriverDir(ctx, dir, MAX_PATH) && dir[0]);

@@ -35,20 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LPCWSTR modelIni = LocGetModelIniPath(ctx);
     LPCWSTR userIni = LocGetUserIniPath(ctx);
     Check(stateIni && stateIni[0] && modelIni && modelIni[0] && userIni && userIni[0]);
-    static std::string modelShipped = [&] {
-        std::string bytes;
-        char host[4096];
-        if (PlatMapPathToHost(modelIni, host, sizeof host)) {
-            FILE* f = fopen(host, "rb");
-            if (f) {
-                char buf[4096];
-                size_t n;
-                while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-                fclose(f);
-            }
-        }
-        return bytes;
-    }();
+    static std::string modelShipped = fuzzprinter::ReadFileBytes(modelIni);
     fuzzprinter::WriteFileBytes(stateIni, parts[0].data(), parts[0].size());
     fuzzprinter::WriteFileBytes(u"C:\\fuzz\\set.vsb", parts[1].data(), parts[1].size());
     fuzzprinter::WriteFileBytes(u"C:\\fuzz\\set.vsc", parts[3].data(), parts[3].size());

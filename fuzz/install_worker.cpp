@@ -92,17 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(!stateIni.empty() && !modelIni.empty() && !userIni.empty() && !section.empty() && !language.empty());
     // The user's own file is another than the one the set-up writes (the input's parts stay apart).
     Check(perUser != userIni);
-    static const std::string modelShipped = [] {
-        std::string bytes;
-        FILE* f = fopen(fuzzprinter::HostPath((LPCWSTR)modelIni.c_str()).c_str(), "rb");
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-            fclose(f);
-        }
-        return bytes;
-    }();
+    static const std::string modelShipped = fuzzprinter::ReadFileBytes((LPCWSTR)modelIni.c_str());
     LPCWSTR sec = (LPCWSTR)section.c_str();
     fuzzprinter::WriteFileBytes((LPCWSTR)stateIni.c_str(), parts[0].data(), parts[0].size());
     fuzzprinter::WriteFileBytes(u"C:\\fuzz\\set.vsb", parts[1].data(), parts[1].size());

@@ -31,6 +31,9 @@
 namespace {
 using fuzzitems::CheckOnlyChanged;
 using fuzzitems::ItemBytes;
+using fuzzitems::Mentions;
+using fuzzitems::StampItems;
+using fuzzitems::Text;
 using fuzzprinter::Check;
 
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_EXC_DRIVER>(); }
@@ -45,30 +48,7 @@ const UINT16 kEdit[] = {ITEM_wdmFreeSizeName, ITEM_wdmFreeSizeWidth, ITEM_wdmFre
                         ITEM_wdmFreeSizeOrient};
 const UINT16 kSource[] = {ITEM_wdmSrcFreeSizeName, ITEM_wdmSrcFreeSizeWidth, ITEM_wdmSrcFreeSizeLength,
                           ITEM_wdmSrcFreeSizeTray, ITEM_wdmSrcFreeSizeOrient};
-// The watermark items a watermark section carries.
-const std::set<UINT16> kStampItems = {
-    ITEM_vdmWmKind,      ITEM_vdmWmID,
-    ITEM_wdmWmChar,      ITEM_wdmWmImage,
-    ITEM_wdmWmCharName,  ITEM_wdmWmImageName,
-    ITEM_wdmWmFont,      ITEM_wdmWmOpaque,
-    ITEM_wdmWmUnit,      ITEM_wdmWmDensity,
-    ITEM_wdmWmEffect,    ITEM_wdmWmPosi,
-    ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,
-    ITEM_wdmWmStartPage, ITEM_wdmWmEndPage,
-    ITEM_wdmWmAngle,     ITEM_wdmWmFontName,
-    ITEM_wdmWmFontPoint, ITEM_wdmWmColor,
-    ITEM_wdmWmColorR,    ITEM_wdmWmColorG,
-    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle,
-    ITEM_wdmWmFontScale, ITEM_wdmWMFuncSelectOrder,
-};
 
-std::u16string Text(DriverContext* ctx, UINT16 id)
-{
-    WCHAR buf[CTX_SCRATCH_CHARS];
-    buf[0] = 0;
-    ItemGetString(ctx, ItemFindById(ctx, id), buf);
-    return (const char16_t*)buf;
-}
 LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 
 // An entry holding what a load must clear or keep.
@@ -77,16 +57,6 @@ void SetStale(DriverContext* ctx, const UINT16* entry)
     Check(ItemSetString(ctx, ItemFindById(ctx, entry[0]), u"Stale") != NULL);
     static const LONG_PTR values[] = {11, 22, 3, 2};
     for (int i = 0; i < 4; i++) Check(ItemSetStoredValueById(ctx, entry[i + 1], values[i], NULL) != FALSE);
-}
-
-// The file names the word (any case) anywhere.
-bool Mentions(std::string file, std::string word)
-{
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (char)tolower(c); });
-        return s;
-    };
-    return lower(file).find(lower(word)) != std::string::npos;
 }
 
 // One entry loaded: an answer of 0 or 1, only the entry's five items reached; a load that read
@@ -160,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INT32 loaded = UsetLoadStampFromModelIni(ctx, stamp);
     Check(loaded == 0 || loaded == 1);
     Check(name == (const char16_t*)LocGetPrinterName(ctx));
-    if (!versioned) CheckOnlyChanged(before, ctx, kStampItems, "the model's watermark load");
+    if (!versioned) CheckOnlyChanged(before, ctx, StampItems(), "the model's watermark load");
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

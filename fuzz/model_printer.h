@@ -230,6 +230,22 @@ inline void WriteFileBytes(LPCWSTR winPath, const void* data, size_t size)
     fclose(f);
 }
 
+// The whole content of a host file (empty when it cannot be opened).
+inline std::string ReadHostBytes(const std::string& host)
+{
+    std::string bytes;
+    FILE* f = fopen(host.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
+// The whole content of that file of the root (empty when it is absent).
+inline std::string ReadFileBytes(LPCWSTR winPath) { return ReadHostBytes(HostPath(winPath)); }
+
 inline void RemoveFile(LPCWSTR winPath)
 {
     std::error_code ec;

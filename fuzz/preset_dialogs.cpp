@@ -93,18 +93,6 @@ Text ListValue(DriverContext* ctx, INT32 index, INT32 kind)
     return (const char16_t*)value;
 }
 
-std::string Bytes(LPCWSTR file)
-{
-    FILE* f = fopen(fuzzprinter::HostPath(file).c_str(), "rb");
-    std::string all;
-    if (!f) return all;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
-    fclose(f);
-    return all;
-}
-
 // The status of a trial load of the file: loaded on a snapshot of the settings that is put back.
 INT32 LoadStatus(DriverContext* ctx, LPCWSTR path, UINT32 flags)
 {
@@ -147,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(PgPresetAppendEntry(ctx, TEXT(""), TEXT("Default"), TEXT("")) != 0);
     DlgRememberFolder(ctx, CtxFindPageById(ctx, kOpenPage), kChosen);
     DlgRememberFolder(ctx, CtxFindPageById(ctx, kManagerPage), kChosen);
-    const std::string held = Bytes(kChosen);
+    const std::string held = fuzzprinter::ReadFileBytes(kChosen);
     const INT32 status = LoadStatus(ctx, kChosen, VSU_PRESET);
     // The manager's actions take a file only when it loads as a setting file of this driver.
     const bool probed = LoadStatus(ctx, kChosen, VSU_PROBE_DRIVER | VSU_PRESET) == 0;
@@ -195,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (INT32 i = 0; i < count; i++) listed = listed || Lower(ListValue(ctx, i, 0)) == u"c:\\sets\\chosen.vsu";
     Check(Manager(ctx, DLG_FILE_ACTION_DELETE) == (!readOnly && !listed && probed));
     Check(Manager(ctx, DLG_FILE_ACTION_LOAD) == (!readOnly && probed));
-    Check(Bytes(kChosen) == held);
+    Check(fuzzprinter::ReadFileBytes(kChosen) == held);
     PlatUiSetScript(NULL);
     PlatUiClearRecords();
     if (PlatUiGetLoopFailures() != failures) {

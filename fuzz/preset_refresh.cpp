@@ -29,18 +29,6 @@ const UINT16 kLockBits[] = {
     ITEM_vdmLock000InfoBitTray,   ITEM_vdmLock000InfoBitMedia,     ITEM_vdmLock000InfoBitNupKind,
     ITEM_vdmLock000InfoBitDuplex, ITEM_vdmLock000InfoBitPrintType, ITEM_vdmLock001InfoBitColor,
 };
-
-std::string HostBytes(LPCWSTR path)
-{
-    std::string host = fuzzprinter::HostPath(path), bytes;
-    FILE* f = fopen(host.c_str(), "rb");
-    if (!f) return bytes;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    fclose(f);
-    return bytes;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ItemSetStoredValueById(ctx, ITEM_vdmLock000InfoBitResolution, (bits >> 6) & 1, NULL);
 
     PgLimitWritePresetLocks(ctx);
-    Check(HostBytes(kOutside) == parts[3]);
+    Check(fuzzprinter::ReadFileBytes(kOutside) == parts[3]);
     PgLimitEvent(ctx, EVENT_QUALITY_LOCKS, NULL, NULL);  // the quality files' lock upkeep
-    Check(HostBytes(kOutside) == parts[3]);
+    Check(fuzzprinter::ReadFileBytes(kOutside) == parts[3]);
 
     const fuzzprinter::SavedSettings before(ctx);
     INT32 clear = PresetCheckNoConflict((LPCWSTR)own.c_str(), ctx);

@@ -32,6 +32,9 @@
 namespace {
 using fuzzitems::CheckOnlyChanged;
 using fuzzitems::ItemBytes;
+using fuzzitems::Mentions;
+using fuzzitems::StampItems;
+using fuzzitems::Text;
 using fuzzprinter::Check;
 
 // The modules' codes: the name of the quality set in use, the locked copy of watermark 0 (the
@@ -43,45 +46,12 @@ const LONG_PTR kFirstSet = 32;
 // The name of a quality set holds at most this many characters.
 const size_t kNameChars = 32;
 
-const std::set<UINT16> kStampItems = {
-    ITEM_vdmWmKind,      ITEM_vdmWmID,
-    ITEM_wdmWmChar,      ITEM_wdmWmImage,
-    ITEM_wdmWmCharName,  ITEM_wdmWmImageName,
-    ITEM_wdmWmFont,      ITEM_wdmWmOpaque,
-    ITEM_wdmWmUnit,      ITEM_wdmWmDensity,
-    ITEM_wdmWmEffect,    ITEM_wdmWmPosi,
-    ITEM_wdmWmPosiTile,  ITEM_wdmWmPage,
-    ITEM_wdmWmStartPage, ITEM_wdmWmEndPage,
-    ITEM_wdmWmAngle,     ITEM_wdmWmFontName,
-    ITEM_wdmWmFontPoint, ITEM_wdmWmColor,
-    ITEM_wdmWmColorR,    ITEM_wdmWmColorG,
-    ITEM_wdmWmColorB,    ITEM_wdmWmFontStyle,
-    ITEM_wdmWmFontScale, ITEM_wdmWMFuncSelectOrder,
-};
-
-std::u16string Text(DriverContext* ctx, UINT16 id)
-{
-    WCHAR buf[CTX_SCRATCH_CHARS];
-    buf[0] = 0;
-    ItemGetString(ctx, ItemFindById(ctx, id), buf);
-    return (const char16_t*)buf;
-}
-
 std::u16string Profile(LPCWSTR section, LPCWSTR key, LPCWSTR file, DWORD chars)
 {
     std::u16string buf(chars, u'\0');
     DWORD n = GetPrivateProfileStringW(section, key, u"", (LPWSTR)buf.data(), chars, file);
     buf.resize(n);
     return buf;
-}
-
-bool Mentions(std::string file, std::string word)
-{
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return (char)tolower(c); });
-        return s;
-    };
-    return lower(file).find(lower(word)) != std::string::npos;
 }
 
 bool PrintableAscii(const std::u16string& s)
@@ -165,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!locked) CheckOnlyChanged(unlocked, ctx, {}, "a locked copy without the default lock");
     else {
         Check(ItemGetOptionValueById(ctx, ITEM_vdmWmID, NULL) == stamp);
-        if (!Mentions(parts[1], "VsuVersion")) CheckOnlyChanged(unlocked, ctx, kStampItems, "a watermark's locked copy");
+        if (!Mentions(parts[1], "VsuVersion")) CheckOnlyChanged(unlocked, ctx, StampItems(), "a watermark's locked copy");
     }
 
     // The locked copies saved anew for every watermark of the list.

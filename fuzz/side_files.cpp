@@ -61,19 +61,8 @@ Text Lower(Text t)
 
 Text KeyOf(const Text& line) { return Lower(line.substr(0, line.find(u'='))); }
 
-std::string Bytes(const std::string& host)
-{
-    FILE* f = fopen(host.c_str(), "rb");
-    std::string all;
-    if (!f) return all;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
-    fclose(f);
-    return all;
-}
-
-std::string Bytes(LPCWSTR file) { return Bytes(fuzzprinter::HostPath(file)); }
+using fuzzprinter::ReadFileBytes;
+using fuzzprinter::ReadHostBytes;
 
 // What a file held before a write of one of its sections.
 struct Before {
@@ -123,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HANDLE printer = fuzzprinter::Printer();
     // The shipped model's INI in the driver directory: it names the default setting file.
     static const bool modelIni = [&] {
-        std::string shipped = Bytes(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini");
+        std::string shipped = ReadHostBytes(std::string(VPLX_SOURCE_DIR) + "/models/VX95D172.ini");
         Check(!shipped.empty());
         std::u16string path = RootInstalledDriverDir(printer) + u"VX95D172.ini";
         fuzzprinter::WriteFileBytes((LPCWSTR)path.c_str(), shipped.data(), shipped.size());
@@ -174,9 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Before before = Take(file, language);
     Check(VsuWriteDefaultVsuPrinterItems(ctx) == 1);
     CheckKept(file, language, before, printerKeys);
-    std::string once = Bytes(file);
+    std::string once = ReadFileBytes(file);
     Check(VsuWriteDefaultVsuPrinterItems(ctx) == 1);
-    Check(Bytes(file) == once);
+    Check(ReadFileBytes(file) == once);
     Check(fuzzprinter::SavedSettings(ctx) == defaults);
 
     // The side file's preset section, written whole anew: its keys are the section's own.

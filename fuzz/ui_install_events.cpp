@@ -56,17 +56,6 @@ bool HoldsDirectives(const std::u16string& file, LPCWSTR section)
 
 std::u16string Wide(LPCWSTR text) { return text ? std::u16string((const char16_t*)text) : std::u16string(); }
 
-std::string ReadAll(const std::u16string& file)
-{
-    std::string bytes;
-    FILE* f = fopen(fuzzprinter::HostPath((LPCWSTR)file.c_str()).c_str(), "rb");
-    if (!f) return bytes;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    fclose(f);
-    return bytes;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -90,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(LocGetVplxIniPathToBuffer(path, MAX_PATH) && path[0]);
         return Wide(path);
     }();
-    static const std::string modelShipped = ReadAll(modelIni);
+    static const std::string modelShipped = fuzzprinter::ReadFileBytes((LPCWSTR)modelIni.c_str());
     // The printer's default devmode, as the spooler asks for it.
     static const std::vector<BYTE> defaults = [&] {
         std::vector<BYTE> dm(kDevmodeBytes * 2, 0);

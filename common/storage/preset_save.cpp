@@ -66,14 +66,13 @@ static INT32 SaveSettingsByKey(DriverContext* ctx, LPCWSTR key)
     return result;
 }
 
-// The entry's current settings with the name and comment of the settings in a new setting file,
-// and one list edit that names it with them: a refused write leaves the entry as it was. `retire`
-// is the file the entry named before, given up with that edit, or NULL to keep it.
-static INT32 SaveIntoNewFile(DriverContext* ctx, INT32 index, LPCWSTR retire)
+// The current settings saved in a new setting file, and one list edit that names it with the
+// name and comment at `index` (-1: a new entry at the end); `textsOfIndex` writes them into the
+// entry's own texts as well, `retire` is the file the entry named before, given up with that
+// edit, or NULL to keep it. Answers what the list save answers (the entry's index, or -1).
+static INT32 SaveNewListEntry(DriverContext* ctx, INT32 index, LPCWSTR name, LPCWSTR comment, BOOL textsOfIndex,
+                              LPCWSTR retire)
 {
-    WCHAR name[CTX_SCRATCH_CHARS], comment[CTX_SCRATCH_CHARS];
-    ItemText(ctx, ITEM_wdmPresetName, name, CTX_SCRATCH_CHARS);
-    ItemText(ctx, ITEM_wdmPresetComment, comment, CTX_SCRATCH_CHARS);
     ListNewEntry entry;
     ZeroMemory(&entry, sizeof entry);
     entry.ini = EditFile(ctx);
@@ -86,11 +85,22 @@ static INT32 SaveIntoNewFile(DriverContext* ctx, INT32 index, LPCWSTR retire)
     entry.texts[0] = name;
     entry.texts[1] = comment;
     entry.textCount = 2;
-    entry.textsOfIndex = TRUE;
+    entry.textsOfIndex = textsOfIndex;
     entry.retire = retire;
     INT32 r = ListSaveNewEntry(ctx, &entry);
     PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
-    return r == index ? 1 : 0;
+    return r;
+}
+
+// The entry's current settings with the name and comment of the settings in a new setting file,
+// and one list edit that names it with them: a refused write leaves the entry as it was. `retire`
+// is the file the entry named before, given up with that edit, or NULL to keep it.
+static INT32 SaveIntoNewFile(DriverContext* ctx, INT32 index, LPCWSTR retire)
+{
+    WCHAR name[CTX_SCRATCH_CHARS], comment[CTX_SCRATCH_CHARS];
+    ItemText(ctx, ITEM_wdmPresetName, name, CTX_SCRATCH_CHARS);
+    ItemText(ctx, ITEM_wdmPresetComment, comment, CTX_SCRATCH_CHARS);
+    return SaveNewListEntry(ctx, index, name, comment, TRUE, retire) == index ? 1 : 0;
 }
 
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index)
@@ -174,21 +184,7 @@ INT32 PgPresetAppendEntry(DriverContext* ctx, LPCWSTR file, LPCWSTR name, LPCWST
 INT32 PresetSaveNewEntry(DriverContext* ctx, LPCWSTR name, LPCWSTR comment, INT32 index)
 {
     if (!ctx || !ctx->work) return -1;
-    ListNewEntry entry;
-    ZeroMemory(&entry, sizeof entry);
-    entry.ini = EditFile(ctx);
-    entry.section = UsetGetListSection(ctx);
-    entry.countKey = TEXT("Count");
-    entry.limit = PRESET_LIST_MAX;
-    entry.index = index;
-    entry.saveFlags = VSU_PRESET;
-    entry.formatKey = PresetFormatListKey;
-    entry.texts[0] = name;
-    entry.texts[1] = comment;
-    entry.textCount = 2;
-    INT32 r = ListSaveNewEntry(ctx, &entry);
-    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
-    return r;
+    return SaveNewListEntry(ctx, index, name, comment, FALSE, NULL);
 }
 
 INT32 PresetSaveIndexAsOwn(DriverContext* ctx, INT32 index)

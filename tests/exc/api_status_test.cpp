@@ -96,6 +96,24 @@ public:
     }
 };
 
+// The shipped model's description text, for a test to change.
+std::string ShippedModelText()
+{
+    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The status tests on a model of their own: the driver installed with the description text
+// `Model` makes.
+template <std::string (*Model)()> class StatusOnModelTest : public StatusTest {
+public:
+    void SetUp() override
+    {
+        description_ = Model();
+        StatusTest::SetUp();
+    }
+};
+
 INT32 g_Caps34Calls;
 INT32 g_FaultItemValue;
 // A capability answer that, when the set asks capability 34 after the rules ran, changes a
@@ -316,8 +334,7 @@ std::string ModelWithFixedScaleWidth()
 {
     static const char* const nodes[] = {"VPD_IDC_PRESET_EDIT_SCALE", "VPD_IDC_BASIC_EDIT_SCALE",
                                         "VPD_IDC_BASIC_EDIT_SCALE_H"};
-    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ShippedModelText();
     // The model's own rules on these nodes give way to the one below.
     for (const char* name : nodes) {
         std::string rule = std::string("*Exclusive: { {") + name + " ";
@@ -330,14 +347,7 @@ std::string ModelWithFixedScaleWidth()
     return text;
 }
 
-class StatusWithFixedScaleWidthTest : public StatusTest {
-public:
-    void SetUp() override
-    {
-        description_ = ModelWithFixedScaleWidth();
-        StatusTest::SetUp();
-    }
-};
+using StatusWithFixedScaleWidthTest = StatusOnModelTest<ModelWithFixedScaleWidth>;
 
 // "row 11 ... with scale type 2, marks on a plain change of vdmScaleH"; with any other type a
 // change of the width whose node is now disabled does not mark the row ("A changed item marks
@@ -683,22 +693,14 @@ TEST_F(StatusTest, JobPasswordsOnlyForAdministratorOrOwner)
 // rules hide it while the user code is off (UserCodeOff).
 std::string ModelWithUserCodeButton()
 {
-    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ShippedModelText();
     if (text.find("*OpenUI *VPD_IDC_INIT_BUTTON_USERCODE:") == std::string::npos)
         text += "\n*OpenUI *VPD_IDC_INIT_BUTTON_USERCODE: Boolean\n*CloseUI: *VPD_IDC_INIT_BUTTON_USERCODE\n"
                 "*Exclusive: { {VPD_IDC_INIT_BUTTON_USERCODE NULL UserCodeOff NULL NULL NULL NULL NULL} }\n";
     return text;
 }
 
-class StatusWithUserCodeButtonTest : public StatusTest {
-public:
-    void SetUp() override
-    {
-        description_ = ModelWithUserCodeButton();
-        StatusTest::SetUp();
-    }
-};
+using StatusWithUserCodeButtonTest = StatusOnModelTest<ModelWithUserCodeButton>;
 
 // The user code is kept as printer data "JCUserCode" encrypted, never in the clear, and read
 // back through the same store; sub-command 246 sets it for an administrator only.
@@ -1548,8 +1550,7 @@ std::string ModelWithoutBindingMargins()
     static const char* const blocks[] = {"VPD_IDC_EDIT_EDIT_MARGIN_FACE", "VPD_IDC_EDIT_EDIT_MARGIN_BACK",
                                          "VPD_IDC_MARGIN_EDIT_FACE_MM",   "VPD_IDC_MARGIN_EDIT_BACK_MM",
                                          "VPD_IDC_MARGIN_SPIN_FACE_MM",   "VPD_IDC_MARGIN_SPIN_BACK_MM"};
-    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ShippedModelText();
     for (const char* name : blocks) {
         size_t from = text.find(std::string("*OpenUI *") + name + ":");
         std::string close = std::string("*CloseUI: *") + name;
@@ -1559,14 +1560,7 @@ std::string ModelWithoutBindingMargins()
     return text;
 }
 
-class StatusWithoutMarginsTest : public StatusTest {
-public:
-    void SetUp() override
-    {
-        description_ = ModelWithoutBindingMargins();
-        StatusTest::SetUp();
-    }
-};
+using StatusWithoutMarginsTest = StatusOnModelTest<ModelWithoutBindingMargins>;
 
 // Duplex types 1-3 "also need the odd and even margins accepted". A model that describes no
 // binding margin would so refuse every duplex request; it takes margins of 0 (and no other).
@@ -1671,8 +1665,7 @@ INT32 WideLimitCaps(DriverContext*, UINT32 id, void* buffer)
 // of it goes beyond 16 bits of 0.1 mm.
 std::string ModelWithoutCustomPaperRange()
 {
-    std::ifstream in(std::string(VPLX_SOURCE_DIR) + "/models/VX95D171.vpd", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ShippedModelText();
     size_t from = text.find("*OpenUI *VPD_IDC_FREE_EDIT_LENGTH1:");
     const std::string close = "*CloseUI: *VPD_IDC_FREE_SPIN_WIDTH1";
     size_t to = text.find(close, from == std::string::npos ? 0 : from);
@@ -1680,14 +1673,7 @@ std::string ModelWithoutCustomPaperRange()
     return text;
 }
 
-class StatusWideCustomPaperTest : public StatusTest {
-public:
-    void SetUp() override
-    {
-        description_ = ModelWithoutCustomPaperRange();
-        StatusTest::SetUp();
-    }
-};
+using StatusWideCustomPaperTest = StatusOnModelTest<ModelWithoutCustomPaperRange>;
 
 // On the shipped model a custom size beyond the range of its custom paper edits (length 58.2 to
 // 899.9 mm, width 27.6 to 215.9 mm) does not survive the post-set resolution, even where the

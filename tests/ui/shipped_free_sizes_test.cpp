@@ -32,6 +32,21 @@ enum {
     WIDTH_EDIT = 2224,
     SOURCE_LIST = 2217,
     DEFAULTS_BUTTON = 2227,
+    // The Basic page's size lists and its custom size dialog.
+    BASIC_PAGE = 1002,
+    PAPER_SIZE = 2017,
+    PRINT_SIZE = 2053,
+    INPUT_LENGTH = 2682,
+    INPUT_WIDTH = 2689,
+    INPUT_SOURCE = 2697,
+    INPUT_PORTRAIT = 2701,
+};
+
+// What the custom size dialog showed, and the width as typed in it.
+struct CustomSizeShown {
+    std::string length, width, source, typed;
+    std::vector<std::string> sources;
+    bool portrait = false;
 };
 
 class ShippedFreeSizesTest : public ModalTurnsTest {
@@ -80,6 +95,61 @@ protected:
         return out;
     }
     static bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+    // The entry the list has chosen ("(none)" without one).
+    static std::string Chosen(HWND list, const std::vector<std::string>& entries)
+    {
+        LRESULT at = SendMessageW(list, CB_GETCURSEL, 0, 0);
+        return at >= 0 && at < (LRESULT)entries.size() ? entries[at] : "(none)";
+    }
+    // The index of the entry in the list, -1 when it has none.
+    static int IndexOf(HWND list, const std::string& entry)
+    {
+        std::vector<std::string> entries = Entries(list);
+        for (int i = 0; i < (int)entries.size(); i++)
+            if (entries[i] == entry) return i;
+        return -1;
+    }
+    // The Basic page in the language and display unit, shown and laid out as the sheet shows it:
+    // a user chooses in a list he sees.
+    void OpenBasicPage(const char16_t* language, int unit, HWND* basic)
+    {
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(language));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, unit, NULL));
+        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmDspUnit, unit, NULL));
+        *basic = DlgCreatePageWindow(ctx_, BASIC_PAGE, owner_);
+        ASSERT_TRUE(*basic);
+        ShowWindow(owner_, SW_SHOWNA);
+        ShowWindow(*basic, SW_SHOWNA);
+        PlatUiPump();
+    }
+    // In the custom size dialog: what it shows, then the width shown selected and `typed` typed
+    // over it, as a user does.
+    static CustomSizeShown ReadAndTypeWidth(HWND dialog, const char16_t* typed)
+    {
+        CustomSizeShown seen;
+        seen.length = Text(GetDlgItem(dialog, INPUT_LENGTH));
+        seen.width = Text(GetDlgItem(dialog, INPUT_WIDTH));
+        HWND trays = GetDlgItem(dialog, INPUT_SOURCE);
+        seen.sources = Entries(trays);
+        seen.source = Chosen(trays, seen.sources);
+        seen.portrait = IsDlgButtonChecked(dialog, INPUT_PORTRAIT) == BST_CHECKED;
+        SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);
+        EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)typed));
+        seen.typed = Text(GetDlgItem(dialog, INPUT_WIDTH));
+        return seen;
+    }
+    // The dialog showed the size, portrait, the sources with the last (the bypass tray) chosen,
+    // and the width as typed.
+    static void ExpectShown(const CustomSizeShown& seen, const char* length, const char* width,
+                            const std::vector<std::string>& sources, const char16_t* typed)
+    {
+        EXPECT_EQ(seen.length, length);
+        EXPECT_EQ(seen.width, width);
+        EXPECT_EQ(seen.sources, sources);
+        EXPECT_EQ(seen.source, sources.back());
+        EXPECT_TRUE(seen.portrait);
+        EXPECT_EQ(seen.typed, Utf8((LPCWSTR)typed));
+    }
 };
 
 }  // namespace
@@ -150,8 +220,7 @@ TEST_F(ShippedFreeSizesTest, DialogShowsTheTenSizesAsA4InTheDisplayUnitWithTheir
             width = Text(GetDlgItem(dialog, WIDTH_EDIT));
             HWND trays = GetDlgItem(dialog, SOURCE_LIST);
             sources = Entries(trays);
-            LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
-            source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
+            source = Chosen(trays, sources);
             // With VPLX_DIALOG_PICTURES=DIR the dialog as shown is DIR/free-sizes-LANGUAGE-UNIT[-defaults].png.
             const char* pictures = getenv("VPLX_DIALOG_PICTURES");
             if (pictures && *pictures) {
@@ -235,7 +304,6 @@ TEST_F(ShippedFreeSizesTest, ChosenSizeTypedWidthIsStoredOnOkAndNotOnCancel)
 // (5 in) 6000; Cancel keeps the width it had.
 TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayUnit)
 {
-    enum { BASIC_PAGE = 1002, PAPER_SIZE = 2017, INPUT_LENGTH = 2682, INPUT_WIDTH = 2689, INPUT_SOURCE = 2697 };
     const std::vector<std::string> english = {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"};
     const std::vector<std::string> german = {"Fach 1", "Fach 2", "Fach 3", "Bypass-Fach"};
     const struct Case {
@@ -257,35 +325,14 @@ TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayU
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Utf8((LPCWSTR)c.language) << " unit " << c.unit << " typed "
                                         << Utf8((LPCWSTR)c.typed));
-        ASSERT_NO_FATAL_FAILURE(UseLanguage(c.language));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, c.unit, NULL));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmDspUnit, c.unit, NULL));
-        HWND basic = DlgCreatePageWindow(ctx_, BASIC_PAGE, owner_);
-        ASSERT_TRUE(basic);
-        // The page shown and laid out, as the sheet shows it: a user chooses in a list he sees.
-        ShowWindow(owner_, SW_SHOWNA);
-        ShowWindow(basic, SW_SHOWNA);
-        PlatUiPump();
+        HWND basic = NULL;
+        ASSERT_NO_FATAL_FAILURE(OpenBasicPage(c.language, c.unit, &basic));
         HWND papers = GetDlgItem(basic, PAPER_SIZE);
-        std::vector<std::string> entries = Entries(papers);
-        int custom = -1;
-        for (int i = 0; i < (int)entries.size(); i++)
-            if (entries[i] == c.custom) custom = i;
+        int custom = IndexOf(papers, c.custom);
         ASSERT_GE(custom, 0) << "the paper size list has no \"" << c.custom << "\"";
-        std::string length, width, source, shown;
-        std::vector<std::string> sources;
-        bool portrait = false;
+        CustomSizeShown seen;
         turns_ = {[&](HWND dialog) {
-            length = Text(GetDlgItem(dialog, INPUT_LENGTH));
-            width = Text(GetDlgItem(dialog, INPUT_WIDTH));
-            HWND trays = GetDlgItem(dialog, INPUT_SOURCE);
-            sources = Entries(trays);
-            LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
-            source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
-            portrait = IsDlgButtonChecked(dialog, 2701) == BST_CHECKED;
-            SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);  // the user selects the width shown
-            EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)c.typed));
-            shown = Text(GetDlgItem(dialog, INPUT_WIDTH));
+            seen = ReadAndTypeWidth(dialog, c.typed);
             // With VPLX_DIALOG_PICTURES=DIR the dialog as typed in is DIR/custom-paper-LANGUAGE-UNIT.png.
             const char* pictures = getenv("VPLX_DIALOG_PICTURES");
             if (pictures && *pictures && c.button == IDOK) {
@@ -299,12 +346,7 @@ TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayU
         EXPECT_TRUE(PlatUiSelect(papers, custom));
         DestroyWindow(basic);
         ASSERT_EQ(next_, 1u) << "the custom paper size dialog opened";
-        EXPECT_EQ(length, c.length);
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(sources, *c.sources);
-        EXPECT_EQ(source, c.sources->back());
-        EXPECT_TRUE(portrait);
-        EXPECT_EQ(shown, Utf8((LPCWSTR)c.typed));
+        ExpectShown(seen, c.length, c.width, *c.sources, c.typed);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_dmPaperSize, NULL), 256);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), c.widthAfter);
@@ -324,8 +366,6 @@ TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayU
 // opens the dialog on the paper's own size again, and a width typed there is the paper's.
 TEST_F(ShippedFreeSizesTest, CustomOutputSizeDialogEditsTheOutputSizeAndThePaperDialogThePaper)
 {
-    enum { BASIC_PAGE = 1002, PAPER_SIZE = 2017, PRINT_SIZE = 2053, INPUT_LENGTH = 2682, INPUT_WIDTH = 2689 };
-    enum { INPUT_SOURCE = 2697 };
     const std::vector<std::string> english = {"Tray 1", "Tray 2", "Tray 3", "Bypass Tray"};
     const struct Case {
         int unit;  // 0 millimetres, 1 inches
@@ -342,56 +382,25 @@ TEST_F(ShippedFreeSizesTest, CustomOutputSizeDialogEditsTheOutputSizeAndThePaper
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "unit " << c.unit << " typed " << Utf8((LPCWSTR)c.typed));
-        ASSERT_NO_FATAL_FAILURE(UseLanguage(u"us"));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_vdmDspUnit, c.unit, NULL));
-        ASSERT_TRUE(ItemSetStoredValueById(ctx_, ITEM_wdmDspUnit, c.unit, NULL));
-        HWND basic = DlgCreatePageWindow(ctx_, BASIC_PAGE, owner_);
-        ASSERT_TRUE(basic);
-        ShowWindow(owner_, SW_SHOWNA);
-        ShowWindow(basic, SW_SHOWNA);
-        PlatUiPump();
-        auto customOf = [&](HWND list) {
-            std::vector<std::string> entries = Entries(list);
-            for (int i = 0; i < (int)entries.size(); i++)
-                if (entries[i] == "Custom Size") return i;
-            return -1;
-        };
+        HWND basic = NULL;
+        ASSERT_NO_FATAL_FAILURE(OpenBasicPage(u"us", c.unit, &basic));
         HWND sizes = GetDlgItem(basic, PRINT_SIZE), papers = GetDlgItem(basic, PAPER_SIZE);
-        int custom = customOf(sizes), customPaper = customOf(papers);
+        int custom = IndexOf(sizes, "Custom Size"), customPaper = IndexOf(papers, "Custom Size");
         ASSERT_GE(custom, 0) << "the output size list has no \"Custom Size\"";
         ASSERT_GE(customPaper, 0) << "the paper size list has no \"Custom Size\"";
-        std::string length, width, source, shown, paperLength, paperWidth;
-        std::vector<std::string> sources;
-        bool portrait = false;
+        CustomSizeShown seen, paper;
         turns_ = {[&](HWND dialog) {
-                      length = Text(GetDlgItem(dialog, INPUT_LENGTH));
-                      width = Text(GetDlgItem(dialog, INPUT_WIDTH));
-                      HWND trays = GetDlgItem(dialog, INPUT_SOURCE);
-                      sources = Entries(trays);
-                      LRESULT at = SendMessageW(trays, CB_GETCURSEL, 0, 0);
-                      source = at >= 0 && at < (LRESULT)sources.size() ? sources[at] : "(none)";
-                      portrait = IsDlgButtonChecked(dialog, 2701) == BST_CHECKED;
-                      SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);
-                      EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)c.typed));
-                      shown = Text(GetDlgItem(dialog, INPUT_WIDTH));
+                      seen = ReadAndTypeWidth(dialog, c.typed);
                       PlatUiClickItem(dialog, c.button);
                   },
                   [&](HWND dialog) {
-                      paperLength = Text(GetDlgItem(dialog, INPUT_LENGTH));
-                      paperWidth = Text(GetDlgItem(dialog, INPUT_WIDTH));
-                      SendMessageW(GetDlgItem(dialog, INPUT_WIDTH), EM_SETSEL, 0, -1);
-                      EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)c.paperTyped));
+                      paper = ReadAndTypeWidth(dialog, c.paperTyped);
                       PlatUiClickItem(dialog, IDOK);
                   }};
         next_ = 0;
         EXPECT_TRUE(PlatUiSelect(sizes, custom));
         ASSERT_EQ(next_, 1u) << "the custom size dialog opened on the output size";
-        EXPECT_EQ(length, c.length);
-        EXPECT_EQ(width, c.width);
-        EXPECT_EQ(sources, english);
-        EXPECT_EQ(source, english.back());
-        EXPECT_TRUE(portrait);
-        EXPECT_EQ(shown, Utf8((LPCWSTR)c.typed));
+        ExpectShown(seen, c.length, c.width, english, c.typed);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmOutPaperSize, NULL), 448);
         EXPECT_NE(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeWidth, NULL), c.printWidth);
@@ -405,8 +414,8 @@ TEST_F(ShippedFreeSizesTest, CustomOutputSizeDialogEditsTheOutputSizeAndThePaper
         EXPECT_TRUE(PlatUiSelect(papers, customPaper));
         DestroyWindow(basic);
         ASSERT_EQ(next_, 2u) << "the custom size dialog opened on the paper";
-        EXPECT_EQ(paperLength, c.length);
-        EXPECT_EQ(paperWidth, c.width);
+        EXPECT_EQ(paper.length, c.length);
+        EXPECT_EQ(paper.width, c.width);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), c.paperWidth);
         EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeWidth, NULL), c.printWidth);

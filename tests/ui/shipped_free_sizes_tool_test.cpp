@@ -4,6 +4,7 @@
 #include "tool_root.h"
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -11,6 +12,38 @@ namespace {
 class ShippedFreeSizesToolTest : public ToolRootTest {
 protected:
     ShippedFreeSizesToolTest() : ToolRootTest("shipped-free-sizes") {}
+
+    // The demo printer anew, as installed (the demo prints in inches).
+    void FreshPrinter()
+    {
+        std::filesystem::remove_all(dir_ / "r");
+        ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
+    }
+
+    // The printing preferences played with the script, which opens the custom size dialog and
+    // ends with OK: the sheet's output ("" when it failed).
+    std::string PlayCustomSizeDialog(const char* script)
+    {
+        ToolRun sheet = PlaySheet("--doc --preferences", script);
+        EXPECT_EQ(sheet.rc, 0) << sheet.err << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "dialog: page 1041 \"Custom Paper Size\"")) << sheet.out;
+        EXPECT_TRUE(Has(sheet.out, "preferences: stored as the printer's default devmode")) << sheet.out;
+        return sheet.rc == 0 ? sheet.out : "";
+    }
+
+    // A job printed on the demo printer with the options, as its stream shows it ("" when a tool
+    // failed).
+    std::string PrintedStream(const std::string& options)
+    {
+        ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' " + options);
+        EXPECT_EQ(p.rc, 0) << p.err;
+        std::string job = ToolJobFile(p.out);
+        EXPECT_FALSE(job.empty()) << p.out;
+        if (p.rc != 0 || job.empty()) return "";
+        ToolRun s = Run("vplxstream", "'" + job + "'");
+        EXPECT_EQ(s.rc, 0) << s.err;
+        return s.rc == 0 ? s.out : "";
+    }
 };
 
 }  // namespace
@@ -30,14 +63,9 @@ TEST_F(ShippedFreeSizesToolTest, ChangedSizeIsKeptAndPrintedAsTheJobsPaper)
     EXPECT_TRUE(Has(list.out, " 3  paper 387  \"User Size 4\"          9600 x 14031  tray 4 orientation 1")) << list.out;
     EXPECT_TRUE(Has(list.out, " 2  paper 386  \"User Size 3\"          9921 x 14031  tray 4 orientation 1")) << list.out;
 
-    ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --set dmPaperSize=387 --name custom");
-    ASSERT_EQ(p.rc, 0) << p.err;
-    std::string job = ToolJobFile(p.out);
-    ASSERT_FALSE(job.empty()) << p.out;
-    ToolRun s = Run("vplxstream", "'" + job + "'");
-    ASSERT_EQ(s.rc, 0) << s.err;
-    EXPECT_TRUE(Has(s.out, "@PJL SET APLPAGESIZE = CUSTOM")) << s.out;
-    EXPECT_TRUE(Has(s.out, "page-start 4602x6817 dots 600x600 dpi")) << s.out;
+    std::string stream = PrintedStream("--set dmPaperSize=387 --name custom");
+    EXPECT_TRUE(Has(stream, "@PJL SET APLPAGESIZE = CUSTOM")) << stream;
+    EXPECT_TRUE(Has(stream, "page-start 4602x6817 dots 600x600 dpi")) << stream;
 }
 
 // The document's own custom paper from the printing preferences to the printer: "Custom Size"
@@ -64,29 +92,17 @@ TEST_F(ShippedFreeSizesToolTest, CustomPaperTypedInItsDialogIsTheJobsPaper)
         {"millimetres", "tab 1\ntype 2017 Custom Size\nclick 2740\nclick 2182\nok\ntype 2689 127.0\nok\nok\n",
          "vdmPaperFreeSizeWidth: 9921 -> 6000", "page-start 2802x6817 dots 600x600 dpi"},
     };
-    bool first = true;
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.unit);
-        // Each case on a printer of its own, as installed (the demo prints in inches).
-        if (!first) {
-            std::filesystem::remove_all(dir_ / "r");
-            ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
-        }
-        first = false;
-        ToolRun sheet = PlaySheet("--doc --preferences", c.script);
-        ASSERT_EQ(sheet.rc, 0) << sheet.err << sheet.out;
-        EXPECT_TRUE(Has(sheet.out, "dialog: page 1041 \"Custom Paper Size\"")) << sheet.out;
-        EXPECT_TRUE(Has(sheet.out, c.width)) << sheet.out;
-        EXPECT_TRUE(Has(sheet.out, "preferences: stored as the printer's default devmode")) << sheet.out;
+        // Each case on a printer of its own.
+        if (i) ASSERT_NO_FATAL_FAILURE(FreshPrinter());
+        std::string sheet = PlayCustomSizeDialog(c.script);
+        EXPECT_TRUE(Has(sheet, c.width)) << sheet;
 
-        ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --name custom");
-        ASSERT_EQ(p.rc, 0) << p.err;
-        std::string job = ToolJobFile(p.out);
-        ASSERT_FALSE(job.empty()) << p.out;
-        ToolRun s = Run("vplxstream", "'" + job + "'");
-        ASSERT_EQ(s.rc, 0) << s.err;
-        EXPECT_TRUE(Has(s.out, "@PJL SET APLPAGESIZE = CUSTOM")) << s.out;
-        EXPECT_TRUE(Has(s.out, c.page)) << s.out;
+        std::string stream = PrintedStream("--name custom");
+        EXPECT_TRUE(Has(stream, "@PJL SET APLPAGESIZE = CUSTOM")) << stream;
+        EXPECT_TRUE(Has(stream, c.page)) << stream;
     }
 }
 
@@ -121,31 +137,19 @@ TEST_F(ShippedFreeSizesToolTest, CustomOutputSizeTypedInItsDialogIsTheJobsOutput
          "tab 1\ntype 2053 Custom Size\ntype 2689 8.00\nok\ntype 2017 Custom Size\ntype 2689 7.00\nok\nok\n",
          "@PJL SET CUSTOMPRINTWIDTH = 9600 ", "@PJL SET APLPAGESIZE = CUSTOM ", "page-start 4002x6822 dots 600x600 dpi"},
     };
-    bool first = true;
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        // Each case on a printer of its own, as installed (the demo prints in inches).
-        if (!first) {
-            std::filesystem::remove_all(dir_ / "r");
-            ASSERT_EQ(Run("vplxctl", "--root ./r demo").rc, 0);
-        }
-        first = false;
-        ToolRun sheet = PlaySheet("--doc --preferences", c.script);
-        ASSERT_EQ(sheet.rc, 0) << sheet.err << sheet.out;
-        EXPECT_TRUE(Has(sheet.out, "dialog: page 1041 \"Custom Paper Size\"")) << sheet.out;
-        EXPECT_TRUE(Has(sheet.out, "vdmOutPaperSize: 1024 -> 448")) << sheet.out;
-        EXPECT_TRUE(Has(sheet.out, "preferences: stored as the printer's default devmode")) << sheet.out;
+        // Each case on a printer of its own.
+        if (i) ASSERT_NO_FATAL_FAILURE(FreshPrinter());
+        std::string sheet = PlayCustomSizeDialog(c.script);
+        EXPECT_TRUE(Has(sheet, "vdmOutPaperSize: 1024 -> 448")) << sheet;
 
-        ToolRun p = Run("vplxprint", "--printer 'VPLX Sample' --name custom");
-        ASSERT_EQ(p.rc, 0) << p.err;
-        std::string job = ToolJobFile(p.out);
-        ASSERT_FALSE(job.empty()) << p.out;
-        ToolRun s = Run("vplxstream", "'" + job + "'");
-        ASSERT_EQ(s.rc, 0) << s.err;
-        EXPECT_TRUE(Has(s.out, "@PJL SET PAPER = CUSTOM ")) << s.out;
-        EXPECT_TRUE(Has(s.out, c.width)) << s.out;
-        EXPECT_TRUE(Has(s.out, "@PJL SET CUSTOMPRINTLENGTH = 14031 ")) << s.out;
-        EXPECT_TRUE(Has(s.out, c.paper)) << s.out;
-        EXPECT_TRUE(Has(s.out, c.page)) << s.out;
+        std::string stream = PrintedStream("--name custom");
+        EXPECT_TRUE(Has(stream, "@PJL SET PAPER = CUSTOM ")) << stream;
+        EXPECT_TRUE(Has(stream, c.width)) << stream;
+        EXPECT_TRUE(Has(stream, "@PJL SET CUSTOMPRINTLENGTH = 14031 ")) << stream;
+        EXPECT_TRUE(Has(stream, c.paper)) << stream;
+        EXPECT_TRUE(Has(stream, c.page)) << stream;
     }
 }
