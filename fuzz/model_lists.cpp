@@ -31,9 +31,6 @@
 namespace {
 using fuzzitems::CheckOnlyChanged;
 using fuzzitems::ItemBytes;
-using fuzzitems::Mentions;
-using fuzzitems::StampItems;
-using fuzzitems::Text;
 using fuzzprinter::Check;
 
 DriverContext* Context() { return fuzzprinter::RunContext<CTX_KIND_EXC_DRIVER>(); }
@@ -80,7 +77,7 @@ void CheckEntryLoad(DriverContext* ctx, const UINT16* entry, UINT16 slot, int cl
     if (versioned && slot < kSlotRows) return;
     CheckOnlyChanged(before, ctx, reached, what);
     if (loaded == 0 && slot < kSlotRows) {
-        Check(Text(ctx, entry[0]).empty());
+        Check(fuzzitems::Text(ctx, entry[0]).empty());
         for (int i = 1; i < 5; i++) Check(Get(ctx, entry[i]) == (i < cleared ? 0 : kept[i]));
     }
 }
@@ -105,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzprinter::WriteFileBytes((LPCWSTR)userIni.c_str(), parts[2].data(), parts[2].size());
 
     // The model's free size: name, width and length cleared first, tray and orientation kept.
-    bool versioned = Mentions(parts[1], "VsuVersion");
+    bool versioned = fuzzitems::Mentions(parts[1], "VsuVersion");
     CheckEntryLoad(ctx, kEdit, slot, 3, UsetLoadModelFreeSizeIndex, versioned, "the model's free-size load");
     // The user's free size into the source-paper entry: all five cleared first.
     // (The user's section has no header: no version is read from it.)
@@ -130,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INT32 loaded = UsetLoadStampFromModelIni(ctx, stamp);
     Check(loaded == 0 || loaded == 1);
     Check(name == (const char16_t*)LocGetPrinterName(ctx));
-    if (!versioned) CheckOnlyChanged(before, ctx, StampItems(), "the model's watermark load");
+    if (!versioned) CheckOnlyChanged(before, ctx, fuzzitems::StampItems(), "the model's watermark load");
     fuzzprinter::CheckTextsEnded(ctx);
     return 0;
 }

@@ -32,9 +32,6 @@
 namespace {
 using fuzzitems::CheckOnlyChanged;
 using fuzzitems::ItemBytes;
-using fuzzitems::Mentions;
-using fuzzitems::StampItems;
-using fuzzitems::Text;
 using fuzzprinter::Check;
 
 // The modules' codes: the name of the quality set in use, the locked copy of watermark 0 (the
@@ -119,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ItemBytes before(ctx);
     CtxQueryFeatureModules(ctx, kQuerySetName);
     CheckOnlyChanged(before, ctx, {ITEM_wdmUserSetName}, "the quality set's name");
-    std::u16string name = Text(ctx, ITEM_wdmUserSetName);
+    std::u16string name = fuzzitems::Text(ctx, ITEM_wdmUserSetName);
     if (!inUse) Check(name == u"Before");
     else if (PrintableAscii(expected)) Check(name == expected.substr(0, kNameChars));
     if (!copy.empty()) RemoveCopy(copy);
@@ -135,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!locked) CheckOnlyChanged(unlocked, ctx, {}, "a locked copy without the default lock");
     else {
         Check(ItemGetOptionValueById(ctx, ITEM_vdmWmID, NULL) == stamp);
-        if (!Mentions(parts[1], "VsuVersion")) CheckOnlyChanged(unlocked, ctx, StampItems(), "a watermark's locked copy");
+        if (!fuzzitems::Mentions(parts[1], "VsuVersion"))
+            CheckOnlyChanged(unlocked, ctx, fuzzitems::StampItems(), "a watermark's locked copy");
     }
 
     // The locked copies saved anew for every watermark of the list.

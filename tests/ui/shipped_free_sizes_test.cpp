@@ -20,7 +20,9 @@
 #include <vplxgdi.h>
 #include <vplxui.h>
 #include <stdlib.h>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,6 +139,11 @@ protected:
         EXPECT_TRUE(PlatUiType(GetDlgItem(dialog, INPUT_WIDTH), (LPCWSTR)typed));
         seen.typed = Text(GetDlgItem(dialog, INPUT_WIDTH));
         return seen;
+    }
+    // Each item of the table holds its stored value.
+    void ExpectStored(std::initializer_list<std::pair<UINT16, LONG_PTR>> values)
+    {
+        for (const auto& v : values) EXPECT_EQ(ItemGetStoredValueById(ctx_, v.first, NULL), v.second) << "item " << v.first;
     }
     // The dialog showed the size, portrait, the sources with the last (the bypass tray) chosen,
     // and the width as typed.
@@ -347,12 +354,12 @@ TEST_F(ShippedFreeSizesTest, CustomPaperDialogEditsThePapersOwnSizeInTheDisplayU
         DestroyWindow(basic);
         ASSERT_EQ(next_, 1u) << "the custom paper size dialog opened";
         ExpectShown(seen, c.length, c.width, *c.sources, c.typed);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_dmPaperSize, NULL), 256);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), c.widthAfter);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeLength, NULL), 14031);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeTray, NULL), 4);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeOrient, NULL), 1);
+        ExpectStored({{ITEM_dmPaperSize, 256},
+                      {ITEM_wdmInputFreeSizeType, 1},
+                      {ITEM_vdmPaperFreeSizeWidth, c.widthAfter},
+                      {ITEM_vdmPaperFreeSizeLength, 14031},
+                      {ITEM_vdmPaperFreeSizeTray, 4},
+                      {ITEM_vdmPaperFreeSizeOrient, 1}});
     }
 }
 
@@ -401,13 +408,13 @@ TEST_F(ShippedFreeSizesTest, CustomOutputSizeDialogEditsTheOutputSizeAndThePaper
         EXPECT_TRUE(PlatUiSelect(sizes, custom));
         ASSERT_EQ(next_, 1u) << "the custom size dialog opened on the output size";
         ExpectShown(seen, c.length, c.width, english, c.typed);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmOutPaperSize, NULL), 448);
         EXPECT_NE(ItemGetStoredValueById(ctx_, ITEM_wdmInputFreeSizeType, NULL), 1);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeWidth, NULL), c.printWidth);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeLength, NULL), 14031);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeTray, NULL), 4);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPrintFreeSizeOrient, NULL), 1);
-        EXPECT_EQ(ItemGetStoredValueById(ctx_, ITEM_vdmPaperFreeSizeWidth, NULL), 9921);
+        ExpectStored({{ITEM_vdmOutPaperSize, 448},
+                      {ITEM_vdmPrintFreeSizeWidth, c.printWidth},
+                      {ITEM_vdmPrintFreeSizeLength, 14031},
+                      {ITEM_vdmPrintFreeSizeTray, 4},
+                      {ITEM_vdmPrintFreeSizeOrient, 1},
+                      {ITEM_vdmPaperFreeSizeWidth, 9921}});
 
         // The paper's own custom size after it: the dialog shows the paper (A4 as it stands, not
         // the output size just typed) and the width typed goes to the paper alone.
