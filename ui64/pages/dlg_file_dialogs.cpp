@@ -170,7 +170,7 @@ BOOL StorePathViaControl(DriverContext* ctx, UINT16 control, LPCWSTR path)
 void GetEdit(HWND dialog, LPWSTR out)
 {
     out[0] = 0;
-    GetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, out, DLG_FILE_TEXT_CHARS);
+    GetDlgItemTextW(dialog, edt1, out, DLG_FILE_TEXT_CHARS);
     out[DLG_FILE_TEXT_CHARS - 1] = 0;
 }
 
@@ -178,7 +178,7 @@ void GetEdit(HWND dialog, LPWSTR out)
 BOOL FolderFromList(HWND dialog, LPWSTR out, int capacity, BOOL trailing)
 {
     out[0] = 0;
-    HWND list = GetDlgItem(dialog, DLG_FILE_FOLDER_LIST);
+    HWND list = GetDlgItem(dialog, lst2);
     if (!list) return FALSE;
     int sel = (int)SendMessageW(list, LB_GETCURSEL, 0, 0);
     for (int i = 0; i <= sel; i++) {
@@ -316,7 +316,7 @@ UINT_PTR FolderOk(DriverContext* ctx, HWND dialog, LPWSTR text)
 {
     if (lstrcmpW(text, TEXT("*.*")) == 0) {
         text[0] = 0;
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, TEXT(""));
+        SetDlgItemTextW(dialog, edt1, TEXT(""));
     }
     if (text[0]) return 0;  // the dialog goes into the typed folder
     WCHAR folder[DLG_FILE_TEXT_CHARS], fallback[MAX_PATH];
@@ -344,7 +344,7 @@ UINT_PTR OverlaySaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWS
         if (!AskOk(ctx, dialog, STR_MSG_FILE_WRONG_EXTENSION)) return 1;
         if (!ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row)))
             return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path + NameStart(path));
+        SetDlgItemTextW(dialog, edt1, path + NameStart(path));
     }
     if (DlgFileExists(path) && !AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
     s->accepted = 1;
@@ -366,7 +366,7 @@ UINT_PTR SaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWSTR text
         return 1;
     }
     // The dialog returns the name as typed; the forced extension goes with it.
-    SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path);
+    SetDlgItemTextW(dialog, edt1, path);
     s->pendingFileAction = DLG_FILE_ACTION_SAVE;
     return 0;
 }
@@ -423,12 +423,12 @@ UINT_PTR ManagerButton(DriverContext* ctx, HWND dialog, const PageRow* row, UINT
         if (!AskOk(ctx, dialog, STR_MSG_FILE_DELETE)) return 1;
         if (overlay) {
             DeleteFileW(path);
-            SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, pattern);
+            SetDlgItemTextW(dialog, edt1, pattern);
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
             return 1;
         }
     }
-    SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path);
+    SetDlgItemTextW(dialog, edt1, path);
     s->pendingFileAction = button;
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     return 1;
@@ -441,7 +441,7 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
     CopyText(ctx->work->scratchText, CTX_SCRATCH_CHARS, text);
     UINT32 kind = DlgGetFileKind(row);
     if (row->pageId == kPageFileOpen) {
-        HWND files = GetDlgItem(dialog, DLG_FILE_LIST);
+        HWND files = GetDlgItem(dialog, lst1);
         int selected = files ? (int)SendMessageW(files, LB_GETSELCOUNT, 0, 0) : 0;
         if (selected > 1 && !HasWildcard(text)) return OpenSeveral(ctx, dialog, s, files, selected);
     }
@@ -449,7 +449,7 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
     if (HasWildcard(text)) return 0;  // the dialog lists the pattern
     LPCWSTR pattern = DlgGetFileFilter(dialog, row);
     if (text[0] && !HasExtension(text) && kind != DLG_FILE_OVERLAY_SAVE && kind != DLG_FILE_SAVE) {
-        if (ForceExtension(text, DLG_FILE_TEXT_CHARS, pattern)) SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, text);
+        if (ForceExtension(text, DLG_FILE_TEXT_CHARS, pattern)) SetDlgItemTextW(dialog, edt1, text);
     }
     WCHAR path[DLG_FILE_TEXT_CHARS];
     switch (kind) {
@@ -586,7 +586,7 @@ LPCWSTR DlgGetFileFilter(HWND dialog, const PageRow* row)
 {
     UINT32 kind = DlgGetFileKind(row);
     if (kind == DLG_FILE_COLOUR) {
-        HWND types = dialog ? GetDlgItem(dialog, DLG_FILE_TYPE_LIST) : NULL;
+        HWND types = dialog ? GetDlgItem(dialog, cmb1) : NULL;
         LRESULT sel = types ? SendMessageW(types, CB_GETCURSEL, 0, 0) : 0;
         return sel > 0 ? TEXT("*.*") : TEXT("*.vxm");
     }
@@ -840,9 +840,9 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
     switch (id) {
     case IDCANCEL: s->accepted = 0; return 0;
     case IDOK: return OnOk(ctx, dialog, row, s);
-    case DLG_FILE_TYPE_LIST:
+    case cmb1:
         if (code != CBN_SELCHANGE) return 0;
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, DlgGetFileFilter(dialog, row));
+        SetDlgItemTextW(dialog, edt1, DlgGetFileFilter(dialog, row));
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return 0;
     case DLG_FILE_ACTION_SAVE:
@@ -858,7 +858,7 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
         CopyText(temp, MAX_PATH, folder);
         if (AppendText(temp, MAX_PATH, TEXT("\\temp")) && GetFileAttributesW(temp) != INVALID_FILE_ATTRIBUTES)
             CopyText(folder, MAX_PATH, temp);
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, folder);
+        SetDlgItemTextW(dialog, edt1, folder);
         s->accepted = 0;
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return 1;
