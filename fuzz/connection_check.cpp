@@ -5,13 +5,22 @@
 // 0 or 1.
 #include "model_printer.h"
 #include "install/inst_upgrade.h"
+#include "install/inst_directives.h"
 #include "install/inst_stamps.h"
 
 namespace {
 using fuzzprinter::Check;
 
 int g_calls;
-INT32 Init(HANDLE, INT32, PRINTER_INFO_2W*, DRIVER_INFO_3W*) { return ++g_calls, 1; }
+// The worker of the check's batch install hands its mark to the check, which writes it into the
+// printer's section of the common file once the user's copies are made.
+INT32 Init(HANDLE printer, INT32, PRINTER_INFO_2W* pi, DRIVER_INFO_3W*, InstDoneMark* mark)
+{
+    if (mark && pi && InstUserIniPath(printer, pi, INST_FILE_COMMON, mark->file) &&
+        InstPrinterSection(printer, pi, mark->section))
+        mark->value = 1;
+    return ++g_calls, 1;
+}
 INT32 DefaultFiles(DriverContext*, UINT32) { return ++g_calls, 1; }
 INT32 Resave(DriverContext*) { return ++g_calls, 1; }
 INT32 PrinterInfo(DriverContext*, UINT32, INT32) { return ++g_calls, 1; }

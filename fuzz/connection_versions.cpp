@@ -5,12 +5,13 @@
 // file up to, so that a second check at once finds the file current and runs no work at all.
 #include "model_printer.h"
 #include "install/inst_upgrade.h"
+#include "install/inst_directives.h"
 
 namespace {
 using fuzzprinter::Check;
 
 int g_calls;
-INT32 Init(HANDLE, INT32, PRINTER_INFO_2W*, DRIVER_INFO_3W*) { return ++g_calls, 1; }
+INT32 Init(HANDLE, INT32, PRINTER_INFO_2W*, DRIVER_INFO_3W*, InstDoneMark*) { return ++g_calls, 1; }
 INT32 DefaultFiles(DriverContext*, UINT32) { return ++g_calls, 1; }
 INT32 Resave(DriverContext*) { return ++g_calls, 1; }
 INT32 PrinterInfo(DriverContext*, UINT32, INT32) { return ++g_calls, 1; }

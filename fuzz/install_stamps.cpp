@@ -20,6 +20,7 @@
 #include "settings/base/util.h"
 #include "install/inst_corrections.h"
 #include "install/inst_upgrade.h"
+#include "install/inst_directives.h"
 #include "install/inst_stamps.h"
 
 namespace {
@@ -28,7 +29,7 @@ using fuzzprinter::Check;
 const DWORD kStampChars = 32;
 
 // The install work the correction calls at its end is a stand-in that does nothing.
-INT32 Init(HANDLE, INT32, PRINTER_INFO_2W*, DRIVER_INFO_3W*) { return 1; }
+INT32 Init(HANDLE, INT32, PRINTER_INFO_2W*, DRIVER_INFO_3W*, InstDoneMark*) { return 1; }
 INT32 DefaultFiles(DriverContext*, UINT32) { return 1; }
 INT32 Resave(DriverContext*) { return 1; }
 INT32 PrinterInfo(DriverContext*, UINT32, INT32) { return 1; }

@@ -19,12 +19,14 @@
 # --seconds S ends each path's kills after S seconds (its line then says how many landed, and
 # fewer than N count as a failure). --seed S draws other kill points (default 1).
 # Defaults: 200 kills, 8 writers, 3 rounds, programs of build/asan/bin (else build/default/bin),
-# every path (preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export
-# import bundle printer-add print).
+# every path (preset-save preset-rename preset-delete quality-save quality-delete stamp-save
+# stamp-delete export import bundle printer-add print). preset-rename saves over the second
+# favourite under a new name (from its second run on it has a file of its own, which the save
+# replaces).
 # Exit 0 when every check held, 1 when one failed, 2 for a wrong command line.
 set -uo pipefail
 kills=200 writers=8 rounds=3 seconds="" bin="" seed=1
-paths="preset-save preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add print"
+paths="preset-save preset-rename preset-delete quality-save quality-delete stamp-save stamp-delete export import bundle printer-add print"
 number() { [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 100000 ] || { echo "crash-test.sh: $1 takes a whole number from 1 to 100000, not \"$2\"" >&2; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -182,6 +184,7 @@ fingerprint() {
 expected_after() {
   case "$1" in
     preset-save|quality-save|stamp-save) { [ -n "$2" ] && printf '%s\n' "$2"; echo "k$3"; } ;;
+    preset-rename) printf '%s\n' "$2" | sed "2s/.*/k$3/" ;;
     preset-delete) printf '%s\n' "$2" | sed '2d' ;;
     quality-delete|stamp-delete) printf '%s\n' "$2" | sed '1d' ;;
     import) if [ "$2" = "$FP_A" ]; then echo "$FP_B"; else echo "$FP_A"; fi ;;
@@ -265,6 +268,7 @@ note_named() {
 run_write() {
   case "$1" in
     preset-save) store preset save --name "k$2" ;;
+    preset-rename) store preset save --index 1 --name "k$2" ;;
     preset-delete) store preset delete --index 1 ;;
     quality-save) store quality save --name "k$2" ;;
     quality-delete) store quality delete --index 0 ;;
@@ -447,7 +451,7 @@ one_path() {
 }
 
 for path in $paths; do
-  case "$path" in preset-save|preset-delete|quality-save|quality-delete|stamp-save|stamp-delete|export|import|bundle|printer-add|print) ;; *)
+  case "$path" in preset-save|preset-rename|preset-delete|quality-save|quality-delete|stamp-save|stamp-delete|export|import|bundle|printer-add|print) ;; *)
     echo "crash-test.sh: unknown write path \"$path\"" >&2; exit 2 ;; esac
 done
 # The paths run side by side, each on its own root.

@@ -186,20 +186,32 @@ void InstHoldDoneMarks(DriverContext* ctx)
     ctx->work->storage->heldPrinterDone = -1;
 }
 
-BOOL InstWriteHeldDoneMarks(DriverContext* ctx)
+BOOL InstWriteHeldDoneMarks(DriverContext* ctx, InstDoneMark* handTo)
 {
+    if (handTo) handTo->value = -1;
     if (!ctx || !ctx->work || !ctx->work->storage->holdDoneMarks) return TRUE;
     StorageState* st = ctx->work->storage;
     st->holdDoneMarks = FALSE;
     BOOL written = TRUE;
     LPCWSTR ini = LocGetUserIniPath(ctx), section = LocGetPrinterName(ctx);
-    if (st->heldUserDone >= 0 && ini && section &&
-        !IniWriteIntKey(ini, section, st->heldUserDone, IniGetBatchInstallDoneKey()))
+    if (st->heldUserDone >= 0 && ini && section && handTo) {
+        if (FAILED(StringCchCopyW(handTo->file, ARRAYSIZE(handTo->file), ini)) ||
+            FAILED(StringCchCopyW(handTo->section, ARRAYSIZE(handTo->section), section)))
+            written = FALSE;  // a mark that cannot be handed is one not written
+        else handTo->value = st->heldUserDone;
+    } else if (st->heldUserDone >= 0 && ini && section &&
+               !IniWriteIntKey(ini, section, st->heldUserDone, IniGetBatchInstallDoneKey()))
         written = FALSE;
     if (st->heldPrinterDone >= 0 && !InstSetBatchInstallDoneFlag(ctx->printer, (UINT32)st->heldPrinterDone)) written = FALSE;
     st->heldUserDone = -1;
     st->heldPrinterDone = -1;
     return written;
+}
+
+BOOL InstWriteHandedDoneMark(const InstDoneMark* mark)
+{
+    if (!mark || mark->value < 0) return TRUE;
+    return IniWriteIntKey(mark->file, mark->section, mark->value, IniGetBatchInstallDoneKey());
 }
 
 // ---- the directives ---------------------------------------------------------------------------------

@@ -38,11 +38,21 @@ BOOL InstBatchSettingsInDriverDir(LPCWSTR printerName, HANDLE printer);
 BOOL InstBatchSectionPresent(HANDLE printer);
 // "BatchInstallDone" = value in the section; 1.
 BOOL InstBatchMarkDone(LPCWSTR iniPath, LPCWSTR section, INT32 value);
+// The "BatchInstallDone" of a user settings file's printer section that a run handed to its
+// caller, who writes it once the work that has to be on the disk before it is (value -1: none).
+typedef struct _InstDoneMark {
+    INT32 value;
+    WCHAR file[MAX_PATH];
+    WCHAR section[MAX_PATH + 1];
+} InstDoneMark;
 // Starts holding the context's done marks (nothing waits yet).
 void InstHoldDoneMarks(DriverContext* ctx);
 // Writes the done marks the context holds (user settings file, then printer data) and stops
-// holding them. FALSE when one of the writes failed (a full disk).
-BOOL InstWriteHeldDoneMarks(DriverContext* ctx);
+// holding them; with handTo, the user settings file's mark goes there instead of into the file.
+// FALSE when one of the writes failed (a full disk).
+BOOL InstWriteHeldDoneMarks(DriverContext* ctx, InstDoneMark* handTo);
+// Writes a handed mark; TRUE when written or when there is none, FALSE when the write failed.
+BOOL InstWriteHandedDoneMark(const InstDoneMark* mark);
 // Printer data "BatchInstallDone" (REG_BINARY, 4 bytes).
 BOOL InstIsBatchInstallDone(HANDLE printer);
 BOOL InstGetBatchInstallDoneFlag(HANDLE printer, UINT32* value);

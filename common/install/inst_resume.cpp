@@ -11,6 +11,7 @@
 #include "settings/base/util.h"
 #include "install/inst_csr.h"
 #include "install/inst_stamps.h"
+#include "install/inst_directives.h"
 #include <winspool.h>
 
 static BOOL KnownType(INT32 type)
@@ -33,7 +34,13 @@ INT32 InstResumeInitialization(HANDLE printer, PRINTER_INFO_2W* printerInfo, DRI
                                       : EnvIsPrinterConnectionByHandle(printer) != 0;
         if (!KnownType(type)) type = connection ? INST_TYPE_CONNECTION : INST_TYPE_INITIALIZE;
         CtxEnterPrinterInit();
-        r = InstInitializePrinter(printer, NULL, type, printerInfo, driverInfo) ? 1 : 0;
+        // The upgrade check's batch install counts as done only once the user's copies that
+        // follow it are made: its mark is left to that check, which runs it again.
+        InstDoneMark leftToCheck;
+        r = InstInitializePrinterHandingMark(printer, type, printerInfo, driverInfo,
+                                             type == INST_TYPE_NO_SERVER_CHECK ? &leftToCheck : NULL)
+                ? 1
+                : 0;
         DWORD why = GetLastError();
         CtxLeavePrinterInit();
         if (r && !InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, printerInfo, driverInfo)) r = 0;

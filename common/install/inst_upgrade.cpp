@@ -30,6 +30,7 @@
 #include "settings/base/util.h"
 #include "devcomm/jobcred.h"
 #include "install/inst_worker.h"
+#include "install/inst_directives.h"
 #include "install/inst_connection_copy.h"
 #include "install/inst_corrections.h"
 #include "install/inst_locallow.h"
@@ -59,9 +60,10 @@ static const WCHAR kVsuVersion[] = TEXT("VsuVersion");
 
 // ---- the install work of the check ------------------------------------------------------------------
 
-static INT32 InitializeForCheck(HANDLE printer, INT32 type, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo)
+static INT32 InitializeForCheck(HANDLE printer, INT32 type, PRINTER_INFO_2W* info, DRIVER_INFO_3W* driverInfo,
+                                InstDoneMark* mark)
 {
-    return InstInitializePrinter(printer, NULL, type, info, driverInfo);
+    return InstInitializePrinterHandingMark(printer, type, info, driverInfo, mark);
 }
 
 static INT32 WritePrinterInformationForCheck(DriverContext* ctx, UINT32 flag, INT32 fileMode)
@@ -188,7 +190,7 @@ INT32 InstSyncConnectionSettings(HANDLE printer, LPCWSTR file, LPCWSTR section, 
         if (!lstrcmpiW(text, VersionText())) return 1;
     }
     if (answer == 2) {
-        if (!g_work.initializePrinter || !g_work.initializePrinter(printer, 2, info, driverInfo)) return 0;
+        if (!g_work.initializePrinter || !g_work.initializePrinter(printer, 2, info, driverInfo, NULL)) return 0;
     } else if (!g_work.installDefaultFiles || !g_work.writePrinterInformation) {
         return 0;  // the refresh is not available: nothing recorded, the check comes back
     }
@@ -263,7 +265,7 @@ INT32 InstSyncUserVsuVersion(HANDLE printer, UINT16 kind, PRINTER_INFO_2W* info,
     if (TblIsFeatureEnabled(ctx, FEATURE_PRINT_NOTIFICATION, 0)) ItemLoadPrintNotificationCaps(ctx, 1);
     INT32 r = 1;
     if (answer == 2) {
-        if (!g_work.initializePrinter(printer, 6, info, driverInfo)) r = 0;
+        if (!g_work.initializePrinter(printer, 6, info, driverInfo, NULL)) r = 0;
         else g_work.writePrinterInformation(ctx, 0, INST_FILE_PER_USER);
     } else {
         RefreshContext(ctx, answer == 1, answer == 1);
@@ -301,6 +303,16 @@ static BOOL WriteCommonKey(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR 
     return InstReleaseMutex() && written;
 }
 
+// The batch-install mark a run handed over, under the mutex; FALSE when it could not be written
+// or could not reach the disk as the mutex went.
+static BOOL WriteHandedMark(const InstDoneMark* mark)
+{
+    if (mark->value < 0) return TRUE;
+    if (!InstTakeMutex()) return FALSE;
+    BOOL written = InstWriteHandedDoneMark(mark);
+    return InstReleaseMutex() && written;
+}
+
 // Step 3: a connection's batch install and its refresh after a driver update; 0 stops the check.
 static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W* di)
 {
@@ -318,15 +330,19 @@ static INT32 CheckConnection(HANDLE printer, PRINTER_INFO_2W* pi, DRIVER_INFO_3W
             written = IniWriteString(section, kInstVersion, VersionText(), path) && written;
             if (!InstReleaseMutex() || !written) return 0;
         } else if (g_work.initializePrinter) {
+            // The run's batch-install mark is written only once the user's copies are made: a check
+            // whose copies failed leaves the install not done, and the next check runs it again.
+            InstDoneMark mark;
+            mark.value = -1;
             CtxEnterPrinterInit();
-            g_work.initializePrinter(printer, INST_TYPE_NO_SERVER_CHECK, pi, di);
+            g_work.initializePrinter(printer, INST_TYPE_NO_SERVER_CHECK, pi, di, &mark);
             CtxLeavePrinterInit();
             // The stamps and the version that record the install: without them the next check
             // installs again.
             if (!InstWriteInstallStamps(printer, 1, INST_FILE_COMMON, pi, di)) return 0;
             if (!WriteCommonKey(section, kInstVersion, VersionText(), path)) return 0;
             // A copy of the user's lists that failed fails the check as a refused write does.
-            if (!InstCopyUserDefaultFiles(printer, pi)) r = 0;
+            if (!InstCopyUserDefaultFiles(printer, pi) || !WriteHandedMark(&mark)) r = 0;
             else if (InstSyncUserVsuVersion(printer, 1, pi, di) && g_work.correctConnectionIni &&
                      g_work.correctConnectionIni(printer, pi, di) == 1)
                 r = 0;

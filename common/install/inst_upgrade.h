@@ -6,6 +6,7 @@
 
 struct _PRINTER_INFO_2W;
 struct _DRIVER_INFO_3W;
+struct _InstDoneMark;
 
 // How long a completed upgrade check of a handle stands for the next ones (ms).
 #define INST_IDLE_MEMO_MS 5000u
@@ -14,7 +15,8 @@ struct _DRIVER_INFO_3W;
 #define INST_CHECK_CONNECTION 0x1u  // run the connection checks (the user-interface entry points)
 
 // The install work the upgrade check runs and that other parts of the driver own: the printer
-// initialisation worker (types 2, 6, 7), the model's default files (flags), the resave of the
+// initialisation worker (types 2, 6, 7; with a mark, the run's "BatchInstallDone" for the user
+// settings file is handed there for the check to write, see InstInitializePrinterHandingMark), the model's default files (flags), the resave of the
 // user's lists, the printer information (flag, file mode), the user's job-merge and preview
 // folders, the copy of the common lists into a new connection's per-user file (0 done, 1
 // failure), the LocalLow move (1 done, 0 out of memory), and the refresh of a renamed printer
@@ -23,7 +25,8 @@ struct _DRIVER_INFO_3W;
 // check's steps that need it record nothing, a rename goes on without it.
 typedef struct _InstUpgradeWork {
     INT32(*initializePrinter)
-    (HANDLE printer, INT32 type, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo);
+    (HANDLE printer, INT32 type, struct _PRINTER_INFO_2W* info, struct _DRIVER_INFO_3W* driverInfo,
+     struct _InstDoneMark* mark);
     INT32 (*installDefaultFiles)(DriverContext* ctx, UINT32 flags);
     INT32 (*resaveUserLists)(DriverContext* ctx);
     INT32 (*writePrinterInformation)(DriverContext* ctx, UINT32 flag, INT32 fileMode);

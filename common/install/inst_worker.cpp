@@ -67,6 +67,7 @@ typedef struct _WorkerRun {
     BOOL writePackMark;     // "PackInstallDone" is due at the end of the run
     BOOL writeVersionMark;  // "DrvInstVersion" is due at the end of the run
     PRINTER_INFO_2W* printerInfo;
+    InstDoneMark* handTo;  // the caller writes the user settings file's batch-install mark
 } WorkerRun;
 
 // ---- the run's checkpoints (a test seam) -----------------------------------------------------------
@@ -138,7 +139,7 @@ BOOL InstReleaseMutexAfterRun(HANDLE printer, INT32 type)
 static BOOL WriteDoneMarks(WorkerRun* r)
 {
     DriverContext* ctx = r->ctx;
-    BOOL written = InstWriteHeldDoneMarks(ctx);
+    BOOL written = InstWriteHeldDoneMarks(ctx, r->handTo);
     LPCWSTR userIni = LocGetUserIniPath(ctx);
     LPCWSTR section = LocGetPrinterName(ctx);
     if (userIni && userIni[0] && section) {
@@ -348,11 +349,13 @@ static void ServerLocks(WorkerRun* r)
     CtxBroadcastEvent(ctx, EVENT_PRESET_LOCKS, NULL);
 }
 
-INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PRINTER_INFO_2W* printerInfo,
-                            DRIVER_INFO_3W* driverInfo)
+static INT32 Run(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo,
+                 InstDoneMark* handTo)
 {
     WorkerRun run;
     ZeroMemory(&run, sizeof run);
+    if (handTo) handTo->value = -1;
+    run.handTo = handTo;
     run.printer = printer;
     run.printerInfo = printerInfo;
     run.rerun = type == INST_TYPE_USER_RERUN;
@@ -476,6 +479,18 @@ stopped:
     // A run that could not finish leaves its mark and says why in the last error.
     if (unfinished != ERROR_SUCCESS) SetLastError(unfinished);
     return 1;
+}
+
+INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, PRINTER_INFO_2W* printerInfo,
+                            DRIVER_INFO_3W* driverInfo)
+{
+    return Run(printer, devmodeOut, type, printerInfo, driverInfo, NULL);
+}
+
+INT32 InstInitializePrinterHandingMark(HANDLE printer, INT32 type, PRINTER_INFO_2W* printerInfo, DRIVER_INFO_3W* driverInfo,
+                                       InstDoneMark* mark)
+{
+    return Run(printer, NULL, type, printerInfo, driverInfo, mark);
 }
 
 void InstEmptyHook(DriverContext* ctx, INT32 number) {}

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+struct _InstDoneMark;
+
 typedef struct _DriverContext DriverContext;  // settings/base/context_record.h
 
 // Install types (who asks).
@@ -35,6 +37,11 @@ VPLX_BEGIN_DECLS
 // caller holds the machine-wide mutex where its event needs it.
 INT32 InstInitializePrinter(HANDLE printer, DEVMODEW* devmodeOut, INT32 type, struct _PRINTER_INFO_2W* printerInfo,
                             struct _DRIVER_INFO_3W* driverInfo);
+// InstInitializePrinter without a devmode, whose "BatchInstallDone" for the user settings file
+// is not written but handed to the caller in *mark (value -1 when the run set none), so that the
+// caller writes it once its own work after the run is on the disk (InstWriteHandedDoneMark).
+INT32 InstInitializePrinterHandingMark(HANDLE printer, INT32 type, struct _PRINTER_INFO_2W* printerInfo,
+                                       struct _DRIVER_INFO_3W* driverInfo, struct _InstDoneMark* mark);
 // The printer data value that marks an initialisation under way (REG_BINARY, 4 bytes: the
 // install type asked for). The worker writes it first and deletes it last, after the marks that
 // tell the printer is set up; a user's own re-run (type 6) does not use it. The spooler stand-in

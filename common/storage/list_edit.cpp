@@ -64,6 +64,17 @@ static BOOL ReadEntries(ListEdit* e)
     return FALSE;
 }
 
+// A setting file of the list that no entry names: the printer's section goes from it, and the
+// file when nothing is left in it (other printers' favourites may live in the same file).
+static void GiveUpFile(LPCWSTR path, LPCWSTR section)
+{
+    if (!IniWriteString(section, NULL, NULL, path)) return;
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (GetFileAttributesExW(path, GetFileExInfoStandard, &a) && !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        a.nFileSizeHigh == 0 && a.nFileSizeLow == 0)
+        DeleteFileW(path);
+}
+
 ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT32 flags)
 {
     if (!ctx || !file || !file[0] || !section || !section[0]) return NULL;
@@ -88,7 +99,7 @@ ListEdit* ListEditBegin(DriverContext* ctx, LPCWSTR file, LPCWSTR section, UINT3
         bool named = false;
         for (size_t i = 0; i < e->values.size() && !named; i++)
             named = (int)i != pending && lstrcmpiW(Trimmed(e->values[i]).c_str(), path.c_str()) == 0;
-        if (!named && !path.empty()) DeleteFileW(path.c_str());
+        if (!named && !path.empty()) GiveUpFile(path.c_str(), e->section.c_str());
         if (!path.empty()) VsuRemoveStaleStages(path.c_str());
         ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
     }
@@ -208,6 +219,24 @@ static BOOL RecordPending(DriverContext* ctx, const ListNewEntry* n, LPCWSTR pat
     return ListEditCommit(e);
 }
 
+// The folder part of a path (up to its last backslash) into out; FALSE without one.
+static BOOL FolderOf(LPCWSTR path, LPWSTR out, int capacity)
+{
+    int last = -1;
+    for (int i = 0; path[i]; i++)
+        if (path[i] == '\\') last = i;
+    if (last < 0 || last >= capacity) return FALSE;
+    lstrcpynW(out, path, last + 1);
+    return TRUE;
+}
+
+// TRUE when both paths name files of one folder: the old file is one the saves made there.
+static BOOL SameFolder(LPCWSTR a, LPCWSTR b)
+{
+    WCHAR fa[USET_VSU_NAME_CHARS], fb[USET_VSU_NAME_CHARS];
+    return FolderOf(a, fa, ARRAYSIZE(fa)) && FolderOf(b, fb, ARRAYSIZE(fb)) && !lstrcmpiW(fa, fb);
+}
+
 INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
 {
     if (!ctx || !n || !n->ini || !n->section || !n->formatKey) return -1;
@@ -216,6 +245,7 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
     // The whole save holds the mutex: its pending mark is never seen as stale by a neighbour.
     EnvLockGlobalMutex(ctx);
     INT32 index = -1;
+    BOOL retire = FALSE;
     ListEdit* e = ListEditBegin(ctx, n->ini, n->section, 0);
     if (e) {
         INT32 count = ListEditGetInt(e, n->countKey, 0);
@@ -234,7 +264,10 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         for (INT32 k = 0; ok && (n->index < 0 || n->textsOfIndex) && k < n->textCount; k++)
             ok = ListEditSet(e, n->formatKey(key, index, k + 1), n->texts[k] ? n->texts[k] : TEXT(""));
         if (ok && n->index < 0) ok = ListEditSetInt(e, n->countKey, index + 1);
-        if (ok) ok = ListEditSet(e, LIST_PENDING_FILE_KEY, NULL);
+        // The entry's old file is given up in the same write that names the new one, when the
+        // saves made it (a file of the folder the new one is in); one elsewhere stays.
+        retire = n->retire && n->retire[0] && lstrcmpiW(n->retire, path) && SameFolder(n->retire, path);
+        if (ok) ok = ListEditSet(e, LIST_PENDING_FILE_KEY, retire ? n->retire : NULL);
         if (ok) ok = ListEditCommit(e);
         else ListEditCancel(e);
         if (!ok) index = -1;
@@ -254,5 +287,12 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
         EnvUnlockGlobalMutexAfterReading(ctx);  // only a file was removed, nothing held
     }
     if (index < 0) SetLastError(why);
+    // The list naming the new file is on the disk: the next edit's start removes the old file,
+    // and this one makes it now. A failure here leaves the mark for the next edit.
+    else if (retire) {
+        ListEdit* sweep = ListEditBegin(ctx, n->ini, n->section, 0);
+        BOOL swept = sweep && ListEditCommit(sweep);
+        (void)swept;
+    }
     return index;
 }

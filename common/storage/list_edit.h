@@ -5,8 +5,9 @@
 // Every change of a list (append, delete, move, name, count) reads the section whole, changes it
 // in memory and writes it back in one section write, with the named mutex held from the read to
 // the write: no neighbour's change is lost between them and a killed edit leaves the old or the
-// new section. Begin removes the file a killed save recorded under LIST_PENDING_FILE_KEY when
-// no entry names it, and the private copies of that file the save left (VsuRemoveStaleStages).
+// new section. Begin gives up the file a killed save recorded under LIST_PENDING_FILE_KEY when
+// no entry names it (the list's section goes from it, and the file when nothing else is left in
+// it), and the private copies of that file the save left (VsuRemoveStaleStages).
 // Begin gives NULL (and holds nothing) for a missing file name or section, or a section too
 // large to read whole; Commit writes only when something changed, and Commit and Cancel release
 // the mutex and free the edit.
@@ -19,7 +20,11 @@ typedef struct ListEdit ListEdit;
 // (formatKey(n, 0) the file, formatKey(n, k + 1) texts[k]), the count (index < 0: a new entry at
 // the count, refused when the list holds `limit` entries) and drops the mark; with index >= 0
 // only that existing entry's file key is set, and its texts with textsOfIndex (an entry given a
-// new file and new names as one change). The entry's index, or -1 with nothing left behind.
+// new file and new names as one change). With `retire`, the file the entry named before: the edit
+// that names the new file records it as pending in the same write, and Begin gives it up as a
+// pending file once the list is on the disk (or with the next edit of the list), unless an entry
+// still names it; only a file of the folder the new one is in. The entry's
+// index, or -1 with nothing left behind.
 enum { LIST_KEY_CHARS = 40, LIST_SCAN_LIMIT = 256 };
 // The kinds of formatKey: an entry's file, then its texts (a name, and a preset's comment).
 enum { LIST_KEY_FILE = 0, LIST_KEY_NAME = 1, LIST_KEY_COMMENT = 2 };
@@ -31,6 +36,7 @@ typedef struct {
     LPCWSTR texts[2];
     INT32 textCount;
     BOOL textsOfIndex;
+    LPCWSTR retire;
 } ListNewEntry;
 
 VPLX_BEGIN_DECLS

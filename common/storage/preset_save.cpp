@@ -27,6 +27,8 @@ enum {
     SNAPSHOT_FREE = 3,
 };
 
+static LPCWSTR EditFile(DriverContext* ctx);
+
 // The list section's value of `key` from the user settings file into out.
 static void ReadListValue(DriverContext* ctx, LPCWSTR key, LPWSTR out, DWORD capacity)
 {
@@ -44,33 +46,16 @@ static void ItemText(DriverContext* ctx, UINT16 id, LPWSTR out, UINT capacity)
     if (d && ItemStringCapacity(d) <= capacity) ItemGetString(ctx, d, out);
 }
 
-static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
+// The current settings into the entry's setting file, under one hold of the mutex, so that a
+// neighbour's save of the same entry never mixes with this one.
+static INT32 SaveSettingsByKey(DriverContext* ctx, LPCWSTR key)
 {
     if (!ctx || !ctx->work || PresetKeyIndex(key) < 0) return 0;
     WCHAR path[PATH_CHARS + 1];
-    // The file and the names are saved under one hold of the mutex, so a neighbour's save of
-    // the same entry never mixes with this one.
     EnvLockGlobalMutex(ctx);
     ReadListValue(ctx, key, path, PATH_CHARS + 1);
     INT32 result = path[0] ? VsuSaveFile(ctx->printer, path, VSU_PRESET, ctx) : 0;
     DWORD why = result ? ERROR_SUCCESS : GetLastError();
-    if (result && withNames) {
-        WCHAR text[CTX_SCRATCH_CHARS], full[KEY_CHARS + 8];
-        ListEdit* e = ListEditBegin(ctx, LocGetUserIniPath(ctx), UsetGetListSection(ctx), 0);
-        BOOL ok = e != NULL;
-        ItemText(ctx, ITEM_wdmPresetName, text, CTX_SCRATCH_CHARS);
-        StringCchPrintfW(full, ARRAYSIZE(full), TEXT("%sName"), key);
-        ok = ok && ListEditSet(e, full, text);
-        ItemText(ctx, ITEM_wdmPresetComment, text, CTX_SCRATCH_CHARS);
-        StringCchPrintfW(full, ARRAYSIZE(full), TEXT("%sComment"), key);
-        ok = ok && ListEditSet(e, full, text);
-        if (ok) ok = ListEditCommit(e);
-        else ListEditCancel(e);
-        if (!ok) {
-            result = 0;
-            why = GetLastError();
-        }
-    }
     // A write that could not reach the disk as the mutex went fails the save.
     if (!EnvUnlockGlobalMutex(ctx) && result) {
         result = 0;
@@ -81,19 +66,52 @@ static INT32 SaveEntry(DriverContext* ctx, LPCWSTR key, BOOL withNames)
     return result;
 }
 
-static INT32 PresetSaveByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, TRUE); }
-static INT32 PresetSaveSettingsByKey(DriverContext* ctx, LPCWSTR key) { return SaveEntry(ctx, key, FALSE); }
+// The entry's current settings with the name and comment of the settings in a new setting file,
+// and one list edit that names it with them: a refused write leaves the entry as it was. `retire`
+// is the file the entry named before, given up with that edit, or NULL to keep it.
+static INT32 SaveIntoNewFile(DriverContext* ctx, INT32 index, LPCWSTR retire)
+{
+    WCHAR name[CTX_SCRATCH_CHARS], comment[CTX_SCRATCH_CHARS];
+    ItemText(ctx, ITEM_wdmPresetName, name, CTX_SCRATCH_CHARS);
+    ItemText(ctx, ITEM_wdmPresetComment, comment, CTX_SCRATCH_CHARS);
+    ListNewEntry entry;
+    ZeroMemory(&entry, sizeof entry);
+    entry.ini = EditFile(ctx);
+    entry.section = UsetGetListSection(ctx);
+    entry.countKey = TEXT("Count");
+    entry.limit = PRESET_LIST_MAX;
+    entry.index = index;
+    entry.saveFlags = VSU_PRESET;
+    entry.formatKey = PresetFormatListKey;
+    entry.texts[0] = name;
+    entry.texts[1] = comment;
+    entry.textCount = 2;
+    entry.textsOfIndex = TRUE;
+    entry.retire = retire;
+    INT32 r = ListSaveNewEntry(ctx, &entry);
+    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
+    return r == index ? 1 : 0;
+}
 
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index)
 {
-    WCHAR key[KEY_CHARS];
-    return PresetSaveByKey(ctx, PresetFormatListKey(key, index, 0));
+    WCHAR key[KEY_CHARS], path[PATH_CHARS + 1];
+    if (!ctx || !ctx->work || index < 0 || index >= PRESET_LIST_MAX) return 0;
+    ReadListValue(ctx, PresetFormatListKey(key, index, 0), path, PATH_CHARS + 1);
+    // An entry without a file has nothing to save into.
+    if (!path[0]) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    // The user's copy of an installed favourite is kept; a file of the entry's own is given up
+    // once the new one is named.
+    return SaveIntoNewFile(ctx, index, PresetNeedsOwnFile(ctx, index) ? NULL : path);
 }
 
 INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index)
 {
     WCHAR key[KEY_CHARS];
-    return PresetSaveSettingsByKey(ctx, PresetFormatListKey(key, index, 0));
+    return SaveSettingsByKey(ctx, PresetFormatListKey(key, index, 0));
 }
 
 INT32 PresetResaveList(DriverContext* ctx)
@@ -177,27 +195,9 @@ INT32 PresetSaveIndexAsOwn(DriverContext* ctx, INT32 index)
 {
     if (!ctx || !ctx->work || index < 0 || index >= PRESET_LIST_MAX) return 0;
     if (!PresetNeedsOwnFile(ctx, index)) return PresetSaveIndex(ctx, index);
-    // A shipped favourite (or an entry without a file): its new file, then one edit that names it
-    // with the entry's new name and comment, so that a refused write leaves the entry as it was.
-    WCHAR name[CTX_SCRATCH_CHARS], comment[CTX_SCRATCH_CHARS];
-    ItemText(ctx, ITEM_wdmPresetName, name, CTX_SCRATCH_CHARS);
-    ItemText(ctx, ITEM_wdmPresetComment, comment, CTX_SCRATCH_CHARS);
-    ListNewEntry entry;
-    ZeroMemory(&entry, sizeof entry);
-    entry.ini = EditFile(ctx);
-    entry.section = UsetGetListSection(ctx);
-    entry.countKey = TEXT("Count");
-    entry.limit = PRESET_LIST_MAX;
-    entry.index = index;
-    entry.saveFlags = VSU_PRESET;
-    entry.formatKey = PresetFormatListKey;
-    entry.texts[0] = name;
-    entry.texts[1] = comment;
-    entry.textCount = 2;
-    entry.textsOfIndex = TRUE;
-    INT32 r = ListSaveNewEntry(ctx, &entry);
-    PresetSnapshot(ctx, NULL, SNAPSHOT_FREE);
-    return r == index ? 1 : 0;
+    // A shipped favourite (or an entry without a file): its new file, named with the entry's new
+    // name and comment; the user's copy of the installed file stays.
+    return SaveIntoNewFile(ctx, index, NULL);
 }
 
 INT32 PgPresetClearList(DriverContext* ctx)

@@ -8,17 +8,20 @@
 #define PRESET_APPEND_CHECK_OFFER 0x40u
 
 VPLX_BEGIN_DECLS
-// Saves the current settings into the entry's file (VsuSaveFile with VSU_PRESET), then items 925
-// and 926 as the entry's "Name" and "Comment"; the preset snapshots are freed. The name and the
-// comment are written only when the file was; 0 without an entry file or when the save failed.
+// Saves the current settings with items 925 and 926 as the entry's "Name" and "Comment" as one
+// change: a new file of the current settings (ListSaveNewEntry) that the entry names with them in
+// one list edit, so that the entry, its names and its files are all changed or all as they were.
+// The file the entry named before is given up with that edit when it is the entry's own and in
+// the folder of the new one (its printer's section goes, the file when nothing else is in it);
+// a shipped favourite's user copy stays. The preset snapshots are freed.
+// 1, or 0 with the reason in the last error (an entry without a file: ERROR_FILE_NOT_FOUND).
 INT32 PresetSaveIndex(DriverContext* ctx, INT32 index);
-// PresetSaveIndex as one change for an entry without a file of its own (PresetNeedsOwnFile: a
-// shipped favourite's user copy, or none): a new file of the current settings (ListSaveNewEntry)
-// that the entry names with items 925 and 926 as its name and comment in the same list edit, so
-// that the entry, its names and its files are all changed or all as they were. Other entries:
-// PresetSaveIndex. 1, or 0 with the reason in the last error.
+// PresetSaveIndex, and for an entry without a file (PresetNeedsOwnFile) a new file of its own
+// named with the entry's name and comment in the same way. 1, or 0 with the reason in the last
+// error.
 INT32 PresetSaveIndexAsOwn(DriverContext* ctx, INT32 index);
-// The same without writing name and comment.
+// The current settings into the entry's file (VsuSaveFile with VSU_PRESET), without the name
+// and comment; 0 without an entry file or when the save failed.
 INT32 PresetSaveSettingsIndex(DriverContext* ctx, INT32 index);
 // Every entry below "Count": its installed copy reloaded when there is one, applied, saved again;
 // a "Readonly" value of its file survives the save. The settings are as before. 1, or 0 when the

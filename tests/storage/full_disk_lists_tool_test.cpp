@@ -4,6 +4,7 @@
 // tool exits 1 with one line that names the reason, says nothing of a success, and the user's
 // files are the ones it found; when it exits 0 the list shows the change.
 #include "tool_root.h"
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -49,7 +50,8 @@ struct ListCase {
 // In this order on one printer: the favourite deleted is the model's second one, the one renamed
 // then the third, now second. A shipped favourite names the user's copy of the installed file,
 // which a save does not change: its rename gives it a file of its own, and the new file, the
-// entry naming it and its new name are one change.
+// entry naming it and its new name are one change. Renamed again, it gets a new file in the same
+// way, and the file of its own it had goes once the list names the new one.
 const ListCase kCases[] = {
     {"a new watermark", "stamp save --text NEWMARK", "stamp list", "text \"NEWMARK\"", false},
     {"a watermark saved over (the user settings file changed on its private copy)", "stamp save --index 0 --text CHANGED",
@@ -57,6 +59,8 @@ const ListCase kCases[] = {
     {"a new quality set", "quality save --name MyQuality", "quality list", "\"MyQuality\"", false},
     {"a favourite deleted", "preset delete --index 1", "preset list", "\"Draft two-up\"", true},
     {"a shipped favourite renamed", "preset save --index 1 --name Renamed", "preset list", " 1  \"Renamed\"", false},
+    {"a favourite with a file of its own renamed again", "preset save --index 1 --name RenamedAgain", "preset list",
+     " 1  \"RenamedAgain\"", false},
 };
 
 // The file entry 1 of a preset listing names.
@@ -98,6 +102,14 @@ TEST_F(FullDiskListsToolTest, AnEditWhoseWritesTheDiskRefusesFailsWithTheReasonA
         std::string after = Store(c.listing).out;
         EXPECT_EQ(Has(after, c.text), !c.gone) << after;
         if (Has(c.edit, "preset save --index 1")) {
+            // The user's copy of the installed file stays; a file of the entry's own is given up.
+            const std::string old = SecondEntryFile(listed);
+            std::string rel = old.substr(3);  // after "C:\\"
+            std::replace(rel.begin(), rel.end(), '\\', '/');
+            const fs::path oldPath = dir_ / "r" / "C" / rel;
+            if (Has(old, ".vsr")) EXPECT_TRUE(fs::exists(oldPath)) << old;
+            else EXPECT_FALSE(fs::exists(oldPath)) << old << " outlived the rename";
+            EXPECT_NE(SecondEntryFile(after), old);
             // Saved into a file of its own, never into the user's copy of the installed file.
             EXPECT_FALSE(Has(SecondEntryFile(after), ".vsr")) << after;
             const std::string file = SecondEntryFile(after);

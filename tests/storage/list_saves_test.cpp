@@ -85,9 +85,14 @@ TEST_F(ListSavesTest, PresetSaveWritesTheFileAndTheNamesAndLoadsBack)
     ASSERT_EQ(PresetSaveIndex(ctx_, 0), 1);
     PresetSnapshot(ctx_, u"PresetList2", 2);
     ASSERT_EQ(PresetSaveIndex(ctx_, 2), 1);
-    // The file's printer section holds the header and the item; the list the name and comment.
-    EXPECT_EQ(Value(Data("p2.vsu"), list_, Key(preset_)), "77");
-    EXPECT_NE(Value(Data("p2.vsu"), list_, "VsuVersion"), "<missing>");
+    // The settings go into a new file that the entry names with its name and comment in one
+    // change; the file's printer section holds the header and the item.
+    const std::u16string p2 = U16(ListValue("PresetList2").c_str());
+    EXPECT_NE(p2, Data("p2.vsu"));
+    EXPECT_NE(p2, U16(ListValue("PresetList0").c_str()));
+    EXPECT_EQ(p2.rfind(dataDir_ + u"\\", 0), 0u) << U8(p2.c_str());
+    EXPECT_EQ(Value(p2, list_, Key(preset_)), "77");
+    EXPECT_NE(Value(p2, list_, "VsuVersion"), "<missing>");
     EXPECT_EQ(ListValue("PresetList2Name"), "Two");
     EXPECT_EQ(ListValue("PresetList2Comment"), "the second");
     // The save dropped the snapshot: the next apply reads the file.
@@ -102,11 +107,55 @@ TEST_F(ListSavesTest, PresetSaveWritesTheFileAndTheNamesAndLoadsBack)
     SetText(ITEM_wdmPresetName, u"Renamed");
     Set(preset_, 78);
     EXPECT_EQ(PresetSaveSettingsIndex(ctx_, 2), 1);
-    EXPECT_EQ(Value(Data("p2.vsu"), list_, Key(preset_)), "78");
+    EXPECT_EQ(ListValue("PresetList2"), U8(p2.c_str()));
+    EXPECT_EQ(Value(p2, list_, Key(preset_)), "78");
     EXPECT_EQ(ListValue("PresetList2Name"), "Two");
     EXPECT_EQ(PresetSaveIndex(ctx_, 1), 0);
     EXPECT_EQ(ListValue("PresetList1Name"), "<missing>");
     for (INT32 bad : {-1, 16}) EXPECT_EQ(PresetSaveIndex(ctx_, bad), 0) << bad;
+}
+
+// Saving over an entry that has a file of its own gives it a new file, named in the same list
+// edit as its new name; the old file is given up then: the printer's section goes from it, and
+// the file with it unless another printer's favourite lives there too. A file outside the folder
+// the saves make their files in stays as it is.
+TEST_F(ListSavesTest, ASaveOverAnEntryGivesUpItsOldFileAndNothingElse)
+{
+    struct Case {
+        const char* what;
+        bool inDataDir, shared;
+        bool fileStays;
+    } cases[] = {
+        {"a file of the data directory", true, false, false},
+        {"a file of the data directory another printer's favourite lives in", true, true, true},
+        {"a file elsewhere", false, false, true},
+    };
+    CreateDirectoryW(u"C:\\Elsewhere", NULL);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "old" + std::to_string(n++) + ".vsu";
+        std::u16string old = c.inDataDir ? Data(name.c_str()) : u"C:\\Elsewhere\\" + U16(name.c_str());
+        Put(ini_, list_, "PresetList0", U8(old.c_str()));
+        Put(ini_, list_, "Count", "1");
+        Set(preset_, 40);
+        ASSERT_EQ(PresetSaveSettingsIndex(ctx_, 0), 1);
+        if (c.shared) Put(old, u"Another printer", "Kept", "1");
+        Set(preset_, 41);
+        SetText(ITEM_wdmPresetName, u"New name");
+        ASSERT_EQ(PresetSaveIndex(ctx_, 0), 1);
+        const std::u16string now = U16(ListValue("PresetList0").c_str());
+        EXPECT_NE(now, old);
+        EXPECT_EQ(Value(now, list_, Key(preset_)), "41");
+        EXPECT_EQ(ListValue("PresetList0Name"), "New name");
+        EXPECT_EQ(ListValue(U8(LIST_PENDING_FILE_KEY)), "<missing>");
+        EXPECT_EQ(GetFileAttributesW(old.c_str()) != INVALID_FILE_ATTRIBUTES, c.fileStays);
+        if (c.shared) {
+            EXPECT_EQ(Value(old, u"Another printer", "Kept"), "1");
+            EXPECT_FALSE(HasSection(old, list_));
+        }
+        if (!c.inDataDir) EXPECT_EQ(Value(old, list_, Key(preset_)), "40");
+    }
 }
 
 TEST_F(ListSavesTest, PresetAppendsStopAtAFullList)
@@ -483,6 +532,7 @@ TEST_F(ListSavesTest, EveryListIsSavedAgainAndTheSettingsStay)
     Set(preset_, 31);
     Set(quality_, 32);
     ASSERT_EQ(PresetSaveIndex(ctx_, 0), 1);
+    p0 = U16(ListValue("PresetList0").c_str());  // the file the save made
     ASSERT_EQ(UsetSaveQualityIndex(ctx_, 0), 1);
     Put(ini_, lang_, "StampCount", "0");
     SetText(ITEM_wdmWmChar, u"KEEP");

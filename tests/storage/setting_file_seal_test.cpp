@@ -281,9 +281,10 @@ TEST_F(SettingFileSealTest, AListEditRemovesTheFileAKilledSaveLeftPending)
     LPCWSTR ini = LocGetUserIniPath(a_);
     LPCWSTR section = UsetGetListSection(a_);
     ASSERT_TRUE(ini && section);
-    // A killed save recorded its new file and made it; no entry names it.
+    // A killed save recorded its new file and made it (the printer's section); no entry names it.
     std::u16string orphan = driverDir_ + u"\\user0007.vsu";
-    WriteHostFile(Host((LPCWSTR)orphan.c_str()), "[x]\r\nVsuMachine=1\r\n");
+    const std::string own = "[" + U8(section) + "]\r\nVsuMachine=1\r\n";
+    WriteHostFile(Host((LPCWSTR)orphan.c_str()), own);
     ASSERT_TRUE(WritePrivateProfileStringW(section, LIST_PENDING_FILE_KEY, (LPCWSTR)orphan.c_str(), ini));
     // A save killed while it wrote the file through its private copy left that copy too; a
     // user's file that only looks alike stays.
@@ -298,6 +299,14 @@ TEST_F(SettingFileSealTest, AListEditRemovesTheFileAKilledSaveLeftPending)
     WCHAR value[300];
     EXPECT_EQ(GetPrivateProfileStringW(section, LIST_PENDING_FILE_KEY, u"", value, 300, ini), 0u);
     EXPECT_EQ(PresetGetCount(a_), before + 1);
+    // Another printer's favourite in the same file stays there: only the printer's section goes.
+    WriteHostFile(host, own + "[x]\r\nVsuMachine=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringW(section, LIST_PENDING_FILE_KEY, (LPCWSTR)orphan.c_str(), ini));
+    ASSERT_TRUE(PgPresetAppendEntry(a_, u"C:\\elsewhere\\q.vsu", u"Name", u"Comment"));
+    EXPECT_EQ(ReadHostFile(host).find(U8(section)), std::string::npos);
+    EXPECT_NE(ReadHostFile(host).find("[x]"), std::string::npos);
+    EXPECT_EQ(GetPrivateProfileIntW(u"x", u"VsuMachine", 0, (LPCWSTR)orphan.c_str()), 1u);
+    EXPECT_EQ(PresetGetCount(a_), before + 2);
     // A pending file that an entry names is kept (the save got as far as the list).
     WCHAR key[40];
     ASSERT_TRUE(WritePrivateProfileStringW(section, PresetFormatListKey(key, before, 0), (LPCWSTR)orphan.c_str(), ini));

@@ -716,6 +716,63 @@ TEST_F(EntryInstallTest, AnUpkeepRunWhoseWritesTheDiskRefusesFailsWithTheReasonA
     UtilFreeGlobal(pi);
 }
 
+namespace {
+// The per-user copies of a connection's lists, as the common user settings file lists them: in
+// the spooler identity's per-user directory (the local system's profile folder), or with
+// `callers` in the one of the thread's user (the folder of its per-user user settings file).
+struct ConnectionCopies {
+    explicit ConnectionCopies(HANDLE h, bool callers = false)
+    {
+        PRINTER_INFO_2W* pi = (PRINTER_INFO_2W*)EnvGetPrinterInfo(h, 2);
+        EXPECT_NE(pi, nullptr);
+        WCHAR buf[MAX_PATH] = {0};
+        if (pi && InstPrinterSection(h, pi, buf)) section = buf;
+        buf[0] = 0;
+        if (pi && InstUserIniPath(h, pi, INST_FILE_COMMON, buf)) common = buf;
+        buf[0] = 0;
+        if (callers && pi && InstUserIniPath(h, pi, INST_FILE_PER_USER, buf)) {
+            dir = buf;
+            dir.erase(dir.rfind(u'\\'));
+        }
+        UtilFreeGlobal(pi);
+    }
+    std::u16string Read(const std::u16string& file, const std::u16string& key) const
+    {
+        WCHAR v[MAX_PATH];
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", v, MAX_PATH, file.c_str());
+        return std::u16string(v);
+    }
+    // The base name of a list entry with another extension.
+    std::u16string CopyOf(const std::u16string& entry, const char16_t* ext) const
+    {
+        std::u16string base = entry.substr(entry.rfind(u'\\') + 1);
+        return dir + u"\\" + base.substr(0, base.rfind(u'.') + 1) + ext;
+    }
+    // What a completed set-up left out; "" when every copy is there.
+    std::string Missing() const
+    {
+        for (auto [count, list, ext] :
+             {std::tuple<const char16_t*, const char16_t*, const char16_t*>{u"Count", u"PresetList", u"vsd"},
+              {u"QualityCount", u"QualityList", u"vsq"}}) {
+            int n = std::stoi(U8(Read(common, count).c_str()));
+            if (n <= 0) return "no " + U8(list) + " in the common file";
+            for (int i = 0; i < n; i++) {
+                std::string digits = std::to_string(i);
+                std::u16string key = list + std::u16string(digits.begin(), digits.end());
+                std::u16string copy = CopyOf(Read(common, key), ext);
+                DWORD attributes = GetFileAttributesW(copy.c_str());
+                if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                    return "the copy " + U8(copy.c_str());
+            }
+        }
+        return "";
+    }
+    std::u16string section, common;
+    std::u16string profile = u"C:\\Windows\\System32\\config\\systemprofile";
+    std::u16string dir = profile + u"\\_vplx";
+};
+}  // namespace
+
 // "UiOnAddConnection ... called with the thread reverted to the spooler's own identity": the
 // user's copies of the common lists go to that identity's per-user directory, "the profile
 // directory + \ + _vplx" (the local system's profile folder, which Windows always has), and each
@@ -735,34 +792,11 @@ TEST_F(EntryInstallTest, AddConnectionMakesEveryCopyInTheSpoolersPerUserDirector
     ASSERT_TRUE(InstPrinterSection(h, pi, section));
     ASSERT_TRUE(InstUserIniPath(h, pi, INST_FILE_COMMON, common));
     UtilFreeGlobal(pi);
-    const std::u16string profile = u"C:\\Windows\\System32\\config\\systemprofile";
-    const std::u16string dir = profile + u"\\_vplx";
-    auto read = [&](const std::u16string& file, const std::u16string& key) {
-        WCHAR v[MAX_PATH];
-        GetPrivateProfileStringW(section, key.c_str(), u"<none>", v, MAX_PATH, file.c_str());
-        return std::u16string(v);
-    };
-    // The base name of a list entry with another extension.
-    auto copyOf = [&](const std::u16string& entry, const char16_t* ext) {
-        std::u16string base = entry.substr(entry.rfind(u'\\') + 1);
-        return dir + u"\\" + base.substr(0, base.rfind(u'.') + 1) + ext;
-    };
-    // What a completed event left out; "" when every copy is there.
-    auto missing = [&]() -> std::string {
-        for (auto [count, list, ext] :
-             {std::tuple<const char16_t*, const char16_t*, const char16_t*>{u"Count", u"PresetList", u"vsd"},
-              {u"QualityCount", u"QualityList", u"vsq"}}) {
-            int n = std::stoi(U8(read(common, count).c_str()));
-            if (n <= 0) return "no " + U8(list) + " in the common file";
-            for (int i = 0; i < n; i++) {
-                std::string digits = std::to_string(i);
-                std::u16string key = list + std::u16string(digits.begin(), digits.end());
-                std::u16string copy = copyOf(read(common, key), ext);
-                if (!std::filesystem::is_regular_file(Host(copy.c_str()))) return "the copy " + U8(copy.c_str());
-            }
-        }
-        return "";
-    };
+    ConnectionCopies copies(h);
+    const std::u16string &profile = copies.profile, &dir = copies.dir;
+    auto read = [&](const std::u16string& file, const std::u16string& key) { return copies.Read(file, key); };
+    auto copyOf = [&](const std::u16string& entry, const char16_t* ext) { return copies.CopyOf(entry, ext); };
+    auto missing = [&] { return copies.Missing(); };
     ASSERT_TRUE(Event(name, PRINTER_EVENT_ADD_CONNECTION)) << GetLastError();
     EXPECT_EQ(missing(), "");
     std::u16string first = copyOf(read(common, u"PresetList0"), u"vsd");
@@ -799,6 +833,66 @@ TEST_F(EntryInstallTest, AddConnectionMakesEveryCopyInTheSpoolersPerUserDirector
         else EXPECT_NE(why, (DWORD)ERROR_SUCCESS);
         ASSERT_TRUE(Event(name, PRINTER_EVENT_ADD_CONNECTION)) << GetLastError();
         EXPECT_EQ(missing(), "") << "the next event left this out";
+    }
+    EXPECT_GE(failures, 3);
+}
+
+// The upgrade check of a connection whose batch install has not run ("BatchInstallDone" 0 or
+// missing) runs the printer initialisation and then makes the user's copies of the default
+// presets and quality files. A check whose copies could not be made fails and leaves the batch
+// install not done, so that the next check runs it again and makes them; once it has, the mark
+// says so and the copies are all there.
+TEST_F(EntryInstallTest, AnUpgradeCheckWhoseCopiesFailLeavesThemToTheNextCheck)
+{
+    const std::u16string name = u"\\\\PRINTSRV\\Checked";
+    HANDLE h = Add(name);
+    ASSERT_NE(h, nullptr);
+    ConnectionCopies copies(h, true);
+    ASSERT_FALSE(copies.section.empty() || copies.common.empty());
+    auto check = [&] {
+        InstForgetIdleChecks();
+        SetLastError(0);
+        return InstCheckUpgradeAndMigrate(h, INST_CHECK_CONNECTION, NULL, NULL);
+    };
+    ASSERT_EQ(check(), 1) << GetLastError();
+    ASSERT_EQ(copies.Missing(), "");
+    ASSERT_EQ(U8(copies.Read(copies.common, u"BatchInstallDone").c_str()), "1");
+    const std::u16string first = copies.CopyOf(copies.Read(copies.common, u"PresetList0"), u"vsd");
+    struct Case {
+        std::string what;
+        std::function<void()> arm, disarm;
+    };
+    std::vector<Case> cases = {
+        {"the per-user directory a file", [&] { WriteHostFile(Host(copies.dir.c_str()), "x"); },
+         [&] { std::filesystem::remove(Host(copies.dir.c_str())); }},
+        {"a folder in the place of a copy", [&] { std::filesystem::create_directories(Host(first.c_str())); },
+         [&] { std::filesystem::remove_all(Host(first.c_str())); }},
+    };
+    for (DWORD writes : {0u, 4u, 16u, 64u, 256u})
+        cases.push_back({"the disk full after " + std::to_string(writes) + " writes",
+                         [writes] { PlatSetTestDiskFull(writes); }, [] { PlatSetTestDiskFull(0xFFFFFFFFu); }});
+    int failures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A connection whose first batch install has not run, and no copies yet.
+        ASSERT_TRUE(WritePrivateProfileStringW(copies.section.c_str(), u"BatchInstallDone", u"0", copies.common.c_str()));
+        std::filesystem::remove_all(Host(copies.dir.c_str()));
+        c.arm();
+        INT32 r = check();
+        c.disarm();
+        if (r == 1) {
+            EXPECT_EQ(copies.Missing(), "") << "a check that succeeded left this out";
+            EXPECT_EQ(U8(copies.Read(copies.common, u"BatchInstallDone").c_str()), "1");
+            continue;
+        }
+        failures++;
+        if (copies.Missing() != "") {
+            const std::string done = U8(copies.Read(copies.common, u"BatchInstallDone").c_str());
+            EXPECT_TRUE(done == "0" || done == "<none>") << "the install counts as done without its copies: " << done;
+        }
+        EXPECT_EQ(check(), 1) << GetLastError();
+        EXPECT_EQ(copies.Missing(), "") << "the next check left this out";
+        EXPECT_EQ(U8(copies.Read(copies.common, u"BatchInstallDone").c_str()), "1");
     }
     EXPECT_GE(failures, 3);
 }

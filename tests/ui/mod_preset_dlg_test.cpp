@@ -18,6 +18,7 @@
 #include "settings/base/ui_sheet_state.h"
 #include <gtest/gtest.h>
 #include <vplxui.h>
+#include <vplxplat.h>
 
 namespace {
 
@@ -188,6 +189,74 @@ TEST_F(MaintenanceTest, EmptyNameIsNotSavedIntoThePreset)
     EXPECT_TRUE(TakeBoxes().empty());
     // Other notifications are left to the edit.
     EXPECT_EQ(Command(page, 2145, 0x100), 0);
+}
+
+// The file entry n of the list names, and the printer's section of a setting file.
+std::u16string EntryFile(DriverContext* ctx, INT32 n)
+{
+    WCHAR key[48], path[300] = {0};
+    GetPrivateProfileStringW(UsetGetListSection(ctx), PresetFormatListKey(key, n, 0), u"", path, 300,
+                             LocGetUserIniPath(ctx));
+    return path;
+}
+std::u16string SettingsOf(DriverContext* ctx, const std::u16string& file)
+{
+    std::vector<WCHAR> buf(65536);
+    DWORD n = GetPrivateProfileSectionW(LocGetPrinterName(ctx), buf.data(), (DWORD)buf.size(), file.c_str());
+    return std::u16string(buf.data(), n);
+}
+bool Exists(const std::u16string& file) { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Saving over a favourite from the name field (the edit losing the focus) is one change: with the
+// disk full after 0, 1, 2, ... writes the entry keeps its name and its file, and that file its
+// settings; once the disk takes every write the entry has the new name and a new file of the data
+// directory. The file of its own it had there goes with the change; one in a folder of the user's
+// stays.
+TEST_F(MaintenanceTest, ANameEditWhoseWritesTheDiskRefusesLeavesTheFavouriteAsItWas)
+{
+    PageRow* page = Open(3);
+    ASSERT_TRUE(page);
+    WCHAR dataDir[MAX_PATH];
+    ASSERT_TRUE(LocGetDataDir(dataDir, MAX_PATH, ctx_));
+    const std::u16string data = std::u16string(dataDir) + u"\\";
+    struct Case {
+        const char16_t* name;
+        bool oldInDataDir;
+    } cases[] = {
+        {u"Renamed", false},       // the fixture's file in C:\Presets
+        {u"Renamed again", true},  // the file the first rename made
+    };
+    SendMessageW(list_, LB_SETCURSEL, 2, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        const std::u16string oldFile = EntryFile(ctx_, 2), oldSettings = SettingsOf(ctx_, oldFile);
+        ASSERT_EQ(oldFile.rfind(data, 0) == 0, c.oldInDataDir) << U8(oldFile.c_str());
+        ASSERT_FALSE(oldSettings.empty());
+        const std::vector<std::u16string> oldNames = PresetNames();
+        int failures = 0;
+        bool saved = false;
+        for (DWORD writes = 0; writes <= 60 && !saved; writes++) {
+            SetText(ITEM_wdmPresetName, c.name);
+            PlatSetTestDiskFull(writes);
+            EXPECT_EQ(Command(page, 2145, 0x200), 1);
+            PlatSetTestDiskFull(0xFFFFFFFFu);
+            saved = PresetNames().at(2) == c.name;
+            if (saved) break;
+            SCOPED_TRACE("the disk full after " + std::to_string(writes) + " writes");
+            failures++;
+            EXPECT_EQ(PresetNames(), oldNames);
+            EXPECT_EQ(EntryFile(ctx_, 2), oldFile);
+            EXPECT_EQ(SettingsOf(ctx_, oldFile), oldSettings);
+        }
+        ASSERT_TRUE(saved) << "the name edit failed with room for 60 writes";
+        EXPECT_GT(failures, 0) << "the name edit needs no write";
+        const std::u16string newFile = EntryFile(ctx_, 2);
+        EXPECT_NE(newFile, oldFile);
+        EXPECT_EQ(newFile.rfind(data, 0), 0u) << U8(newFile.c_str());
+        EXPECT_FALSE(SettingsOf(ctx_, newFile).empty());
+        EXPECT_EQ(Exists(oldFile), !c.oldInDataDir) << U8(oldFile.c_str());
+        EXPECT_EQ(PresetNames().at(1), oldNames.at(1));
+    }
 }
 
 TEST_F(MaintenanceTest, ListFieldsAreReadByKeyOrOptionValueWithinTheBuffer)

@@ -13,6 +13,7 @@
 #include "install/inst_csr.h"
 #include "install/inst_locallow.h"
 #include "install/inst_upgrade.h"
+#include "install/inst_directives.h"
 #include "install/inst_stamps.h"
 #include "settings/context/context.h"
 #include <vplxplat.h>
@@ -26,7 +27,7 @@ namespace {
 std::vector<std::string> g_calls;
 // The per-user file a user's re-run (type 6) fills: its preset list, as the worker leaves it.
 std::u16string g_userIni, g_userSection;
-INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*)
+INT32 Init(HANDLE, INT32 type, PRINTER_INFO_2W*, DRIVER_INFO_3W*, InstDoneMark*)
 {
     g_calls.push_back("init " + std::to_string(type));
     if (type == 6 && !g_userIni.empty())
