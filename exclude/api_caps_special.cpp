@@ -31,6 +31,8 @@
 #include "storage/quality_list.h"
 #include "settings/items/item_blocks.h"
 #include "settings/caps/caps_resolutions.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 
 #define API_CAPS_STAMP_SLOT 256u
 #define API_CAPS_QUALITY_SLOT 160u
@@ -246,7 +248,7 @@ API_CAPS_HANDLER(ApiCapsStampKinds)
     Values v;
     v.add(1);
     v.add(2);
-    if (ApiIsControlOffered(ctx, 1003, 2407, 1)) v.add(3);
+    if (ApiIsControlOffered(ctx, PAGE_EDIT, CTL_EDIT_OVERLAY, 1)) v.add(3);
     if (ApiGetCurrentVersion() >= 3 && ApiFuncBit0(ctx)) v.add(128);
     return v.answer(buffer);
 }
@@ -384,8 +386,8 @@ API_CAPS_HANDLER(ApiCapsSeparationCycle)
 API_CAPS_HANDLER(ApiCapsTwoPlaneStamp)
 {
     Values v;
-    if (ApiIsControlOffered(ctx, 1022, 2878, 3)) v.add(1);
-    if (ApiIsControlOffered(ctx, 1023, 2879, 3)) v.add(2);
+    if (ApiIsControlOffered(ctx, PAGE_STAMP_CHAR, CTL_STAMP_CHAR_BOTH_SIDES, 3)) v.add(1);
+    if (ApiIsControlOffered(ctx, PAGE_STAMP_IMAGE, CTL_STAMP_IMAGE_BOTH_SIDES, 3)) v.add(2);
     return v.answer(buffer);
 }
 
@@ -393,7 +395,7 @@ API_CAPS_HANDLER(ApiCapsTwoPlaneStamp)
 // feature node) leaves the page enabled.
 static BOOL SecureModeOffered(DriverContext* ctx)
 {
-    PageRow* page = CtxFindPageById(ctx, 4019);
+    PageRow* page = CtxFindPageById(ctx, PAGE_ADVANCED);
     BOOL disabled = page && RuleIsValueDisabledByAltId(page->symbolId, 0, ctx) == 1;
     return !disabled && ApiIsItemOffered(ctx, ITEM_vdmPrnFuncAuthenticationSecureMode, 0, 1);
 }
@@ -574,8 +576,8 @@ API_CAPS_HANDLER(ApiCapsUserMacroNames)
 
 API_CAPS_HANDLER(ApiCapsTonerSavePage)
 {
-    if (ApiIsItemShownOnPage(ctx, ITEM_vdmFuncSelectTonerSave, 1006)) return 1;
-    if (ApiIsItemShownOnPage(ctx, ITEM_vdmFuncSelectTonerSave, 1029)) return 2;
+    if (ApiIsItemShownOnPage(ctx, ITEM_vdmFuncSelectTonerSave, PAGE_QUALITY)) return 1;
+    if (ApiIsItemShownOnPage(ctx, ITEM_vdmFuncSelectTonerSave, PAGE_USER_OTHERS)) return 2;
     return 0;
 }
 
@@ -583,7 +585,7 @@ API_CAPS_HANDLER(ApiCapsTonerSaveValues)
 {
     INT32 page = Other(h, 274);
     if (page <= 0) return 0;
-    if (ApiIsItemShownOnPage(ctx, ITEM_vdmTonerSave, page == 1 ? 1006 : 1029))
+    if (ApiIsItemShownOnPage(ctx, ITEM_vdmTonerSave, page == 1 ? PAGE_QUALITY : PAGE_USER_OTHERS))
         return ApiCapsEnabledValues(ctx, (UINT32*)buffer, ITEM_vdmTonerSave);
     if (buffer) ((UINT32*)buffer)[0] = (UINT32)Stored(ctx, ITEM_vdmTonerSave);
     return 1;

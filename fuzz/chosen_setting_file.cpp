@@ -22,7 +22,7 @@ bool g_stillOpen;
 BOOL OnModal(void*, HWND dialog, UINT)
 {
     if (g_step == 0) {
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, u"chosen.vsu");
+        SetDlgItemTextW(dialog, edt1, u"chosen.vsu");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     } else if (g_step == 1) {
         g_stillOpen = IsWindow(dialog) != FALSE;

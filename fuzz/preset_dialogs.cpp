@@ -65,15 +65,15 @@ BOOL OnModal(void*, HWND modal, UINT)
         return TRUE;
     }
     if (g_user.button) {
-        SetDlgItemTextW(modal, DLG_FILE_NAME_EDIT, u"chosen.vsu");
+        SetDlgItemTextW(modal, edt1, u"chosen.vsu");
         SendMessageW(modal, WM_COMMAND, g_user.button, 0);
         return TRUE;
     }
-    HWND files = GetDlgItem(modal, DLG_FILE_LIST);
+    HWND files = GetDlgItem(modal, lst1);
     g_user.listed = files && SendMessageW(files, LB_GETCOUNT, 0, 0) == 2;
     SendMessageW(files, LB_SETSEL, TRUE, 0);
     SendMessageW(files, LB_SETSEL, TRUE, 1);
-    SetDlgItemTextW(modal, DLG_FILE_NAME_EDIT, u"chosen.vsu twin.vsu");
+    SetDlgItemTextW(modal, edt1, u"chosen.vsu twin.vsu");
     SendMessageW(modal, WM_COMMAND, IDOK, 0);
     return TRUE;
 }

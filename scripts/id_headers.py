@@ -13,7 +13,15 @@ context_query_ids.h (QUERY_) and common/settings/resources/res_picture_ids.h (PI
   names of one control (the same symbol of the model's page rows), as a control id is unique
   only within its page;
 - a page or control whose comment is not the model's symbol of that number in
-  ui64/pages/page_rows.txt.
+  ui64/pages/page_rows.txt (a control that no page row holds has the comment "none", and
+  fails once a row holds it);
+- a bare number (1000 or more) where the code expects a page or control id, in common/, ui64/,
+  gr64/ or exclude/: in an argument of a call to a function of the tree whose declaration names
+  that parameter pageId, controlId or comboId (CtxFindPageById, CtxFindControlByItem, ...), or
+  of the system's dialog-item calls (GetDlgItem, SetDlgItemTextW, ...: the control argument);
+  and on either side of == or != with a name ending in pageId, PageId, controlId, ControlId,
+  comboId, toPage or fromPage. Numbers in data tables, in switch cases and in calls of other
+  names are not seen.
 Files named in scripts/id_headers_allowed.txt (the ones not converted yet, one a line with the
 reason) are not read for the first rule; a line naming a file that no longer has a local id
 fails, so the list only shrinks.
@@ -29,6 +37,8 @@ HEADERS = {
     "PIC": "common/settings/resources/res_picture_ids.h",
 }
 ROWS = "ui64/pages/page_rows.txt"
+# The comment of a control that no page row of the model holds (other models' pages do).
+NO_ROW = "none"
 ALLOWED = "scripts/id_headers_allowed.txt"
 ID_PREFIX = r"(?:PAGE|CTL|PIC|QUERY|IDC|CONTROL|PICTURE|DLG_PAGE|DLG_CONTROL|DLG_QUERY)_"
 # Constants of those prefixes that are no ids: control types, window extra slots, timers,
@@ -43,6 +53,19 @@ LOCAL = re.compile(r"\b(%s\w+)\s*=\s*(%s)\b|^\s*#\s*define\s+(%s\w+)\s+\(?(%s)\)
 WORDED = re.compile(r"\b(\w*?(?<![A-Z0-9])(PAGE|CONTROL|CTL)(?![A-Z0-9])\w*)\s*=\s*(\d+)\b")
 ENTRY = re.compile(r"^\s*(\w+) = (\d+),(?:\s*//\s*(\S+))?", re.M)
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+STRING = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
+# A declaration or definition: a name, then parameters that each have a type and a name.
+DECLARED = re.compile(r"\b([A-Za-z_]\w*)\s*\(([^()]*)\)\s*(?:;|\{|const\b)")
+KEYWORDS = {"if", "while", "for", "switch", "return", "sizeof", "catch"}
+PARAMETER = re.compile(r"^(?:void|(?:const\s+)?[A-Za-z_][\w:<>]*(?:\s*[*&]+\s*|\s+)(?:const\s+)?[*&]*\s*[A-Za-z_]\w*(?:\s*\[\w*\])?(?:\s*=\s*[^,]+)?)$")
+ID_PARAMETER = re.compile(r"(?:^|\W)(pageId|controlId|comboId)\s*$")
+# The system's dialog-item calls, by the position of their control argument.
+SYSTEM_ID_CALLS = {"GetDlgItem": (1, "control"), "GetDlgItemTextW": (1, "control"), "SetDlgItemTextW": (1, "control"),
+                   "SendDlgItemMessageW": (1, "control"), "GetDlgItemInt": (1, "control"), "SetDlgItemInt": (1, "control"),
+                   "CheckDlgButton": (1, "control"), "IsDlgButtonChecked": (1, "control")}
+BARE = re.compile(r"(?<![\w.])(\d{4,})[uUlL]*(?![\w.])")
+ID_NAME = r"\b(?:[\w.>-]*?(?:pageId|PageId|controlId|ControlId|comboId|toPage|fromPage))"
+COMPARED = re.compile(r"%s\s*[!=]=\s*(\d+)\b|(?<![\w.])(\d+)\s*[!=]=\s*%s\b" % (ID_NAME, ID_NAME))
 
 
 def model_symbols(path):
@@ -58,6 +81,69 @@ def model_symbols(path):
             if m:
                 controls.add((m.group(1), int(m.group(2))))
     return pages, controls
+
+
+def blank(text):
+    """The text with its comments and string literals blanked (newlines kept)."""
+    text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+    return STRING.sub(lambda m: " " * len(m.group(0)), text)
+
+
+def id_parameters(texts):
+    """{function: [(argument index, "page" or "control")]} of the declarations that name a
+    parameter pageId, controlId or comboId, with the system's dialog-item calls."""
+    found = {name: [where] for name, where in SYSTEM_ID_CALLS.items()}
+    for text in texts:
+        for m in DECLARED.finditer(text):
+            params = [p.strip() for p in m.group(2).split(",")]
+            if m.group(1) in KEYWORDS or not all(PARAMETER.match(p) for p in params):
+                continue  # a call or a statement, not a declaration
+            for i, p in enumerate(params):
+                q = ID_PARAMETER.search(p.split("=")[0])
+                if q:
+                    where = (i, "page" if q.group(1) == "pageId" else "control")
+                    if where not in found.setdefault(m.group(1), []):
+                        found[m.group(1)].append(where)
+    return found
+
+
+def call_arguments(text, start):
+    """The top-level arguments (text, offset) of the call whose "(" is at start."""
+    args, depth, at = [], 0, start + 1
+    for i in range(start, len(text)):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append((text[at:i], at))
+                return args
+        elif c == "," and depth == 1:
+            args.append((text[at:i], at))
+            at = i + 1
+    return args
+
+
+def bare_ids(text, calls):
+    """(offset, words) of each bare page or control number in an id argument or comparison."""
+    found = []
+    if calls:
+        pattern = re.compile(r"\b(%s)\s*\(" % "|".join(sorted(calls)))
+        for m in pattern.finditer(text):
+            args = call_arguments(text, m.end() - 1)
+            for index, kind in calls[m.group(1)]:
+                if index < len(args):
+                    arg, at = args[index]
+                    if re.match(r"\s*(?:[A-Za-z_]\w*\s+)+[A-Za-z_]\w*\s*$", arg):
+                        continue  # a declaration's parameter
+                    for b in BARE.finditer(arg):
+                        found.append((at + b.start(), "bare %s id %s in %s()" % (kind, b.group(1), m.group(1))))
+    for m in COMPARED.finditer(text):
+        if int(m.group(1) or m.group(2)) < 1000:
+            continue
+        found.append((m.start(), "bare id %s compared with a page or control id" % (m.group(1) or m.group(2))))
+    return found
 
 
 def main(args):
@@ -90,7 +176,10 @@ def main(args):
                 defined[name] = where
                 if kind == "PAGE" and pages.get(value) != symbol:
                     faults.append("%s: page %d is %s in %s, not %s" % (where, value, pages.get(value, "no page"), ROWS, symbol))
-                if kind == "CTL" and (symbol, value) not in controls:
+                if kind == "CTL" and symbol == NO_ROW:
+                    if value in {n for _, n in controls}:
+                        faults.append("%s: control %d is in %s: name its symbol, not %s" % (where, value, ROWS, NO_ROW))
+                elif kind == "CTL" and (symbol, value) not in controls:
                     faults.append("%s: no control %s of id %d in %s" % (where, symbol, value, ROWS))
                 same = symbol if kind == "CTL" else None
                 key = (value, same)
@@ -111,6 +200,7 @@ def main(args):
         return 2
     headers = set(HEADERS.values())
     still = set()
+    sources = []
     for folder in FOLDERS:
         for d, dirs, files in os.walk(os.path.join(top, folder)):
             dirs.sort()
@@ -123,6 +213,7 @@ def main(args):
                     continue
                 with open(path, encoding="utf-8", errors="replace") as fh:
                     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), fh.read())
+                sources.append((rel, text))
                 local = [(m.start(), m.group(1) or m.group(3)) for m in LOCAL.finditer(text)]
                 seen = {start for start, _ in local}
                 control_ids = {n for _, n in controls}
@@ -140,6 +231,11 @@ def main(args):
                         continue
                     line = text.count("\n", 0, start) + 1
                     faults.append("%s:%d: %s numbered outside its id header" % (rel, line, name))
+    calls = id_parameters(blank(text) for _, text in sources)
+    for rel, text in sources:
+        text = blank(text)
+        for start, words in sorted(bare_ids(text, calls)):
+            faults.append("%s:%d: %s" % (rel, text.count("\n", 0, start) + 1, words))
     for rel, n in sorted(allowed.items()):
         if rel not in still:
             faults.append("%s:%d: %s has no local id now: remove its line" % (ALLOWED, n, rel))

@@ -18,8 +18,6 @@
 #include "settings/context/context_query_ids.h"
 
 enum {
-    COMMAND_FIRST = 10000,
-    COMMAND_LAST = 11976,
     PATH_CHARS = 261,
     VALUE_CHARS = 64,
     KEY_CHARS = 128,
@@ -43,7 +41,7 @@ static void PgLimitCaptureLockedValues(DriverContext* ctx)
     for (const auto& c : g_DisplayCopies) ItemSetStoredValueById(ctx, c.copy, Get(ctx, c.from), NULL);
 }
 
-// The setting of a command (10000-11976) takes its locked default value; FALSE when the command
+// The setting of a command (QUERY_SETTING_FIRST to QUERY_SETTING_LAST) takes its locked default value; FALSE when the command
 // has no setting.
 static BOOL PgLimitReapplyLockedSetting(DriverContext* ctx, UINT16 command)
 {
@@ -338,7 +336,7 @@ INT32 PgLimitQuery(DriverContext* ctx, UINT16 code, void* priv, LONG_PTR rowPosi
         PgLimitCaptureLockedValues(ctx);
         return 1;
     }
-    if (code >= COMMAND_FIRST && code <= COMMAND_LAST && Get(ctx, ITEM_vdmLock000InfoBitDefault))
+    if (code >= QUERY_SETTING_FIRST && code <= QUERY_SETTING_LAST && Get(ctx, ITEM_vdmLock000InfoBitDefault))
         return PgLimitReapplyLockedSetting(ctx, code) ? 1 : 0;
     return 0;
 }

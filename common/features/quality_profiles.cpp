@@ -259,7 +259,8 @@ static INT32 PictureShift(DriverContext* ctx, PgQualityPictureEvent* e)
 // Event 58: the three density sliders run opposite to their values.
 static INT32 SliderReverse(PgQualitySliderEvent* e)
 {
-    if (e->control && (e->control->controlId == 3032 || e->control->controlId == 3035 || e->control->controlId == 3038))
+    if (e->control && (e->control->controlId == CTL_DENSITY_TEXT_BAR || e->control->controlId == CTL_DENSITY_LINE_BAR ||
+                       e->control->controlId == CTL_DENSITY_PHOTO_BAR))
         e->reverse = 1;
     return 1;
 }

@@ -24,10 +24,14 @@ enum {
 
 // The input page's length and width edits in their order (millimetre, inch, third unit), and
 // their spins in the same order.
-static const UINT16 g_LengthEdits[3] = {2682, 2683, 2684};
-static const UINT16 g_WidthEdits[3] = {2689, 2690, 2691};
-static const UINT16 g_LengthSpins[3] = {2685, 2686, 2687};
-static const UINT16 g_WidthSpins[3] = {2692, 2693, 2694};
+static const UINT16 g_LengthEdits[3] = {CTL_FREE_SIZE_INPUT_LENGTH_MM, CTL_FREE_SIZE_INPUT_LENGTH_INCH,
+                                        CTL_FREE_SIZE_INPUT_LENGTH_OTHER};
+static const UINT16 g_WidthEdits[3] = {CTL_FREE_SIZE_INPUT_WIDTH_MM, CTL_FREE_SIZE_INPUT_WIDTH_INCH,
+                                       CTL_FREE_SIZE_INPUT_WIDTH_OTHER};
+static const UINT16 g_LengthSpins[3] = {CTL_FREE_SIZE_INPUT_LENGTH_MM_SPIN, CTL_FREE_SIZE_INPUT_LENGTH_INCH_SPIN,
+                                        CTL_FREE_SIZE_INPUT_LENGTH_OTHER_SPIN};
+static const UINT16 g_WidthSpins[3] = {CTL_FREE_SIZE_INPUT_WIDTH_MM_SPIN, CTL_FREE_SIZE_INPUT_WIDTH_INCH_SPIN,
+                                       CTL_FREE_SIZE_INPUT_WIDTH_OTHER_SPIN};
 
 static LONG_PTR Get(DriverContext* ctx, UINT16 id) { return ItemGetStoredValueById(ctx, id, NULL); }
 static void Put(DriverContext* ctx, UINT16 id, LONG_PTR v) { ItemSetStoredValueById(ctx, id, v, NULL); }
@@ -57,8 +61,9 @@ BOOL PgSizeIsInchMode(DriverContext* ctx)
 static ControlRow* PgSizeFirstActiveSizeControl(DriverContext* ctx, PageRow* page, BOOL lengthFlag)
 {
     if (!page) return NULL;
-    static const UINT16 k1017Length[3] = {2220, 2392, 2400}, k1017Width[3] = {2224, 2394, 2398};
-    const UINT16* ids = page->pageId == PAGE_FREE_SIZE         ? (lengthFlag ? k1017Length : k1017Width)
+    static const UINT16 kLength[3] = {CTL_FREE_SIZE_LENGTH_MM, CTL_FREE_SIZE_LENGTH_INCH, CTL_FREE_SIZE_LENGTH_OTHER};
+    static const UINT16 kWidth[3] = {CTL_FREE_SIZE_WIDTH_MM, CTL_FREE_SIZE_WIDTH_INCH, CTL_FREE_SIZE_WIDTH_OTHER};
+    const UINT16* ids = page->pageId == PAGE_FREE_SIZE         ? (lengthFlag ? kLength : kWidth)
                         : page->pageId == PAGE_FREE_SIZE_INPUT ? (lengthFlag ? g_LengthEdits : g_WidthEdits)
                                                                : NULL;
     for (int i = 0; ids && i < 3; i++) {
@@ -166,9 +171,15 @@ static void Bind(DriverContext* ctx, const UINT16* controls, int n, UINT16 item)
 
 static void BindInputControls(DriverContext* ctx, BOOL paper)
 {
-    static const UINT16 lengths[] = {2682, 2683, 2684, 2685, 2686, 2687};
-    static const UINT16 widths[] = {2689, 2690, 2691, 2692, 2693, 2694};
-    static const UINT16 tray[] = {2697}, orientation[] = {2701, 2702}, orientation2[] = {3073, 3074};
+    static const UINT16 lengths[] = {CTL_FREE_SIZE_INPUT_LENGTH_MM,        CTL_FREE_SIZE_INPUT_LENGTH_INCH,
+                                     CTL_FREE_SIZE_INPUT_LENGTH_OTHER,     CTL_FREE_SIZE_INPUT_LENGTH_MM_SPIN,
+                                     CTL_FREE_SIZE_INPUT_LENGTH_INCH_SPIN, CTL_FREE_SIZE_INPUT_LENGTH_OTHER_SPIN};
+    static const UINT16 widths[] = {CTL_FREE_SIZE_INPUT_WIDTH_MM,        CTL_FREE_SIZE_INPUT_WIDTH_INCH,
+                                    CTL_FREE_SIZE_INPUT_WIDTH_OTHER,     CTL_FREE_SIZE_INPUT_WIDTH_MM_SPIN,
+                                    CTL_FREE_SIZE_INPUT_WIDTH_INCH_SPIN, CTL_FREE_SIZE_INPUT_WIDTH_OTHER_SPIN};
+    static const UINT16 tray[] = {CTL_FREE_SIZE_INPUT_TRAY};
+    static const UINT16 orientation[] = {CTL_FREE_SIZE_INPUT_PORTRAIT, CTL_FREE_SIZE_INPUT_LANDSCAPE};
+    static const UINT16 orientation2[] = {CTL_FREE_SIZE_INPUT_ROLL_PORTRAIT, CTL_FREE_SIZE_INPUT_ROLL_LANDSCAPE};
     Bind(ctx, lengths, 6, paper ? ITEM_vdmPaperFreeSizeLength : ITEM_vdmPrintFreeSizeLength);
     Bind(ctx, widths, 6, paper ? ITEM_vdmPaperFreeSizeWidth : ITEM_vdmPrintFreeSizeWidth);
     Bind(ctx, tray, 1, paper ? ITEM_vdmPaperFreeSizeTray : ITEM_vdmPrintFreeSizeTray);
@@ -306,7 +317,12 @@ INT32 PgSizeEvent(DriverContext* ctx, UINT event, void* data, void* priv)
         return 1;
     }
     case EVENT_NUM_INCH_MATCH: {
-        static const UINT16 exact[] = {2220, 2224, 2392, 2394, 2398, 2400, 2682, 2683, 2684, 2689, 2690, 2691};
+        static const UINT16 exact[] = {CTL_FREE_SIZE_LENGTH_MM,          CTL_FREE_SIZE_WIDTH_MM,
+                                       CTL_FREE_SIZE_LENGTH_INCH,        CTL_FREE_SIZE_WIDTH_INCH,
+                                       CTL_FREE_SIZE_WIDTH_OTHER,        CTL_FREE_SIZE_LENGTH_OTHER,
+                                       CTL_FREE_SIZE_INPUT_LENGTH_MM,    CTL_FREE_SIZE_INPUT_LENGTH_INCH,
+                                       CTL_FREE_SIZE_INPUT_LENGTH_OTHER, CTL_FREE_SIZE_INPUT_WIDTH_MM,
+                                       CTL_FREE_SIZE_INPUT_WIDTH_INCH,   CTL_FREE_SIZE_INPUT_WIDTH_OTHER};
         CtlValueEvent* e = (CtlValueEvent*)data;
         if (e && e->control && InList(e->control->controlId, exact, (int)(sizeof exact / sizeof exact[0]))) e->value = 1;
         return 1;

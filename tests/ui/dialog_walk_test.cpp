@@ -543,7 +543,7 @@ TEST_F(DialogWalkTest, TheFileDialogsMessagesNameTheFile)
             walk.texts.clear();
             const Case* k = &c;
             walk.play = [k](HWND d) {
-                SetDlgItemTextW(d, DLG_FILE_NAME_EDIT, (LPCWSTR)k->typed);
+                SetDlgItemTextW(d, edt1, (LPCWSTR)k->typed);
                 SendMessageW(d, WM_COMMAND, MAKEWPARAM(k->button, BN_CLICKED), 0);
             };
             DlgOpenPage(ctx_, 4, c.page, host_);

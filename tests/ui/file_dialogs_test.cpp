@@ -94,7 +94,7 @@ protected:
         }
         return out;
     }
-    static void Type(HWND dialog, const char16_t* text) { SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, text); }
+    static void Type(HWND dialog, const char16_t* text) { SetDlgItemTextW(dialog, edt1, text); }
     static void Ok(HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); }
     static void Cancel(HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }
     OPENFILENAMEW ofn_;
@@ -239,7 +239,7 @@ TEST_F(FileDialogsTest, HookEndsTheConflictStateOnClosingCommands)
         {WM_NOTIFY, 0, (UINT)PSN_RESET, true},
         {WM_NOTIFY, 0, (UINT)PSN_APPLY, true},
         {WM_NOTIFY, 0, (UINT)PSN_SETACTIVE, false},
-        {WM_COMMAND, MAKEWPARAM(DLG_FILE_TYPE_LIST, CBN_DROPDOWN), 0, false},
+        {WM_COMMAND, MAKEWPARAM(cmb1, CBN_DROPDOWN), 0, false},
         {WM_MOUSEMOVE, 0, 0, false},
     };
     DialogState* s = DlgGetState(ctx_);
@@ -339,7 +339,7 @@ TEST_F(FileDialogsTest, SeveralSettingFilesAreTakenWholeFromTheFileList)
     ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\my set.vsu", VSU_PRESET, ctx_));
     ASSERT_TRUE(VsuSaveFile(printer_, u"C:\\Sets\\other.vsu", VSU_PRESET, ctx_));
     auto selectBoth = [](HWND d) {
-        HWND files = GetDlgItem(d, DLG_FILE_LIST);
+        HWND files = GetDlgItem(d, lst1);
         ASSERT_EQ(SendMessageW(files, LB_GETCOUNT, 0, 0), 2);
         SendMessageW(files, LB_SETSEL, TRUE, 0);
         SendMessageW(files, LB_SETSEL, TRUE, 1);

@@ -23,6 +23,7 @@
 #include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
 #include "settings/resources/res_pictures.h"
+#include "settings/context/context_control_ids.h"
 #include <prsht.h>
 #include <string.h>
 
@@ -75,7 +76,10 @@ static BOOL PointInClient(HWND window, LPARAM lParam)
     return PtInRect(&r, p);
 }
 
-static BOOL IsPrinterPicture(const ControlRow* c) { return c->controlId == 2067 || c->controlId == 3203; }
+static BOOL IsPrinterPicture(const ControlRow* c)
+{
+    return c->controlId == CTL_BASIC_PRINTER_PICTURE || c->controlId == CTL_PRINTER_PICTURE_RIGHT;
+}
 
 // The page that holds a control row of the context, or NULL.
 static PageRow* PageOfRow(DriverContext* ctx, const ControlRow* c)
@@ -87,13 +91,13 @@ static PageRow* PageOfRow(DriverContext* ctx, const ControlRow* c)
     return NULL;
 }
 
-// A point of the printer picture: relative to its top-left corner, for control 3203 to its
+// A point of the printer picture: relative to its top-left corner, for control CTL_PRINTER_PICTURE_RIGHT to its
 // top-right corner (its regions are measured from the right edge).
 static POINT PicturePoint(HWND window, const ControlRow* c, POINT screen)
 {
     RECT r;
     GetWindowRect(window, &r);
-    POINT p = {screen.x - (c->controlId == 3203 ? r.right : r.left), screen.y - r.top};
+    POINT p = {screen.x - (c->controlId == CTL_PRINTER_PICTURE_RIGHT ? r.right : r.left), screen.y - r.top};
     return p;
 }
 
@@ -103,7 +107,8 @@ static const PictureRegion* TrayRegion(DriverContext* ctx, PageRow* page, UINT16
 {
     ControlRow* combo = CtxFindControlByItem(ctx, page, comboId);
     if (!combo || CtlIsGreyed(combo)) return NULL;
-    const PictureRegion* table = comboId == 2007 ? TblGetPictureHitRegions2007(0) : TblGetPictureHitRegions2066(0);
+    const PictureRegion* table = comboId == CTL_BASIC_SOURCE_TRAY ? TblGetPictureHitRegions2007(0)
+                                                                  : TblGetPictureHitRegions2066(0);
     return table ? DlgFindPictureRegion(ctx, out, at, table) : NULL;
 }
 
@@ -178,26 +183,26 @@ static LRESULT Hover(DriverContext* ctx, PageRow* page, ControlRow* c, HWND wind
     BOOL eligible = !CtlIsHidden(c) && !CtlIsGreyed(c) &&
                     (type == CTL_TYPE_PICTURE || type == CTL_TYPE_ICON || type == CTL_TYPE_PRESET_LIST ||
                      type == CTL_TYPE_PICTURE_LIST) &&
-                    c->controlId != 2164;
+                    c->controlId != CTL_OPTIONS_LIST;
     if (eligible) {
         if (type == CTL_TYPE_PICTURE_LIST || type == CTL_TYPE_PRESET_LIST) hand = TRUE;
         if (IsPrinterPicture(c)) {
             c->tipStringId = 0;
             POINT at = PicturePoint(window, c, screen);
             RECT out;
-            const PictureRegion* region = TrayRegion(ctx, page, 2007, at, &out);
-            if (!region) region = TrayRegion(ctx, page, 2066, at, &out);
+            const PictureRegion* region = TrayRegion(ctx, page, CTL_BASIC_SOURCE_TRAY, at, &out);
+            if (!region) region = TrayRegion(ctx, page, CTL_BASIC_OUTPUT_TRAY, at, &out);
             if (region) {
                 hand = TRUE;
                 c->tipStringId = region->value;
                 RECT w;
                 GetWindowRect(window, &w);
-                tip.x = (c->controlId == 3203 ? w.right : w.left) + out.right;
+                tip.x = (c->controlId == CTL_PRINTER_PICTURE_RIGHT ? w.right : w.left) + out.right;
                 tip.y = w.top + out.top;
                 ScreenToClient(page->window, &tip);
                 tipPlaced = TRUE;
             }
-        } else if (c->linkedControlId && c->controlId != 2039) {
+        } else if (c->linkedControlId && c->controlId != CTL_BASIC_PREVIEW) {
             ControlRow* link = HoverLink(ctx, page, c);
             const FeatureNode* node = c->node ? c->node : (link ? link->node : NULL);
             hand = node && HasSelectableOption(ctx, node);
@@ -448,20 +453,20 @@ static void PrinterPictureClick(DriverContext* ctx, PageRow* page, ControlRow* c
     POINT at = PicturePoint(window, c, screen);
     RECT out;
     HWND sheet = page->window ? GetParent(page->window) : NULL;
-    const PictureRegion* source = TrayRegion(ctx, page, 2007, at, &out);
+    const PictureRegion* source = TrayRegion(ctx, page, CTL_BASIC_SOURCE_TRAY, at, &out);
     if (source && ItemIsTrayLocked(ctx)) {
         ItemDescriptor* tray = ItemFindById(ctx, ITEM_dmDefaultSource);
         LONG_PTR locked = ItemGetStoredValueById(ctx, ITEM_wdmLock001Info, NULL);
         if (!tray || ItemStoredToOptionValue(ctx, tray, locked) != (LONG_PTR)source->value) source = NULL;
     }
     if (source) {
-        CtlSelectComboByData(ctx, page, 2007, source->value);
+        CtlSelectComboByData(ctx, page, CTL_BASIC_SOURCE_TRAY, source->value);
         CtlPostPagePaint(page);
         if (sheet) SendMessageW(sheet, PSM_CHANGED, (WPARAM)page->window, 0);
     }
-    const PictureRegion* output = TrayRegion(ctx, page, 2066, at, &out);
+    const PictureRegion* output = TrayRegion(ctx, page, CTL_BASIC_OUTPUT_TRAY, at, &out);
     if (output) {
-        CtlSelectComboByData(ctx, page, 2066, output->value);
+        CtlSelectComboByData(ctx, page, CTL_BASIC_OUTPUT_TRAY, output->value);
         CtlPostPagePaint(page);
         if (sheet) SendMessageW(sheet, PSM_CHANGED, (WPARAM)page->window, 0);
     }
@@ -514,7 +519,7 @@ LRESULT CALLBACK CtlCommonWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (type == CTL_TYPE_SLIDER) InvalidateRect(window, NULL, TRUE);
         break;
     case WM_ERASEBKGND:
-        if (type == CTL_TYPE_PRESET_LIST || type == CTL_TYPE_PICTURE_LIST || control->controlId == 2039) {
+        if (type == CTL_TYPE_PRESET_LIST || type == CTL_TYPE_PICTURE_LIST || control->controlId == CTL_BASIC_PREVIEW) {
             RECT r;
             GetClientRect(window, &r);
             HBRUSH brush = CtlIsGreyed(control) ? GetSysColorBrush(COLOR_BTNFACE) : (HBRUSH)GetStockObject(WHITE_BRUSH);

@@ -12,6 +12,7 @@
 #include "description/desc_node_rules.h"
 #include "description/desc_parse.h"
 #include "controls/ctl_type_ids.h"
+#include "settings/context/context_control_ids.h"
 
 static CtlTypeLookupFn g_TypeLookup = NULL;
 
@@ -94,7 +95,7 @@ INT32 CtlDispatchCommand(DriverContext* ctx, PageRow* page, ControlRow* control,
 INT32 CtlDispatchMessage(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!ctx || !control) return 0;
-    if (message == WM_RBUTTONDOWN && control->controlId == 2001) return 0;
+    if (message == WM_RBUTTONDOWN && control->controlId == CTL_PRESET_ICON_LIST) return 0;
     if (CtlIsHidden(control)) return 0;
     INT32 r = CtxDispatchDialogMessage(ctx, page, control, message, wParam, lParam);
     if (!r) r = CtlRunMessage(ctx, page, control, message, wParam, lParam);

@@ -145,7 +145,8 @@ INT_PTR DlgRunExtraButton(DriverContext* ctx, PageRow* page, HWND window, UINT16
 void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page)
 {
     LONG_PTR preset = ctx ? CurrentPreset(ctx) : 0;
-    if (!page || page->pageId != 1001 || preset < DLG_PRESET_BASE || preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT) return;
+    if (!page || page->pageId != PAGE_PRESET || preset < DLG_PRESET_BASE || preset >= DLG_PRESET_BASE + DLG_PRESET_LIMIT)
+        return;
     static const UINT16 kKept[] = {ITEM_dmDefaultSource, ITEM_vdmMediaType, ITEM_vdmOutputTrayID, ITEM_dmColor};
     LONG_PTR kept[4];
     for (int i = 0; i < 4; i++) kept[i] = ItemGetStoredValueById(ctx, kKept[i], NULL);
@@ -154,7 +155,7 @@ void DlgKeepPresetAfterCommand(DriverContext* ctx, PageRow* page)
     // The preset selected again stays current: its number is stored anew, so that the refresh
     // that follows does not take the settings just loaded and put back for the user's changes.
     ItemSetOptionValueById(ctx, ITEM_vdmPresetNo, preset, NULL);
-    ControlRow* list = CtxFindControlByItem(ctx, page, 2001);
+    ControlRow* list = CtxFindControlByItem(ctx, page, CTL_PRESET_ICON_LIST);
     if (list && list->node) DlgRunNodeActions(ctx, page, list->node, list->changeKind);
 }
 

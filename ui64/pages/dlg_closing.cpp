@@ -62,7 +62,7 @@ static BOOL PresetNamesUnique(DriverContext* ctx, PageRow* page, HWND window)
     if (twin < 0 || twin >= DLG_PRESET_LIMIT) return TRUE;
     ControlRow* list = CtxFindControlByItem(ctx, page, CTL_MAINTENANCE_LIST);
     if (list && list->window) SendMessageW(list->window, LB_SETCURSEL, (WPARAM)twin, 0);
-    HWND name = GetDlgItem(window, 2145);
+    HWND name = GetDlgItem(window, CTL_MAINTENANCE_NAME);
     if (name) {
         SetFocus(name);
         SendMessageW(name, EM_SETSEL, 0, -1);

@@ -22,6 +22,8 @@
 #include "storage/quality_list.h"
 #include "settings/resources/res_string_ids.h"
 #include "settings/items/item_blocks.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 #include <shlobj.h>
 #include <string.h>
 
@@ -46,11 +48,11 @@ const FileKindRow kKinds[] = {
     {DLG_FILE_MANAGER, TRUE, STR_FILTER_SETTINGS_FILES, 0, TEXT("*.vsu"), NULL, STR_TITLE_MANAGE_SETTINGS_FILES, 0, 0,
      TEXT("SaveFilePath")},
     {DLG_FILE_COLOUR, FALSE, STR_FILTER_COLOUR_PROFILES, STR_FILTER_ALL_FILES, TEXT("*.vxm"), TEXT("*.*"),
-     STR_TITLE_CHOOSE_COLOUR_PROFILE, 2825, 0, TEXT("RefFile2Path")},
-    {DLG_FILE_STAMP, FALSE, STR_FILTER_BITMAP_FILES, 0, TEXT("*.bmp"), NULL, STR_TITLE_CHOOSE_STAMP_PICTURE, 2341, 0,
-     TEXT("RefFilePath")},
-    {DLG_FILE_OVERLAY, FALSE, STR_FILTER_OVERLAY_FILES, 0, TEXT("*.vpo"), NULL, STR_TITLE_OPEN_OVERLAY_FILE, 2586, 0,
-     TEXT("VporefPath")},
+     STR_TITLE_CHOOSE_COLOUR_PROFILE, CTL_PROFILE_FILE, 0, TEXT("RefFile2Path")},
+    {DLG_FILE_STAMP, FALSE, STR_FILTER_BITMAP_FILES, 0, TEXT("*.bmp"), NULL, STR_TITLE_CHOOSE_STAMP_PICTURE,
+     CTL_STAMP_IMAGE_FILE, 0, TEXT("RefFilePath")},
+    {DLG_FILE_OVERLAY, FALSE, STR_FILTER_OVERLAY_FILES, 0, TEXT("*.vpo"), NULL, STR_TITLE_OPEN_OVERLAY_FILE,
+     CTL_OVERLAY_FILE, 0, TEXT("VporefPath")},
     {DLG_FILE_SAVE, TRUE, STR_FILTER_SETTINGS_FILES, 0, TEXT("*.vsu"), NULL, STR_TITLE_SAVE_SETTINGS_FILE, 0, 0,
      TEXT("VsuSavePath")},
     {DLG_FILE_OVERLAY_SAVE, FALSE, STR_FILTER_OVERLAY_FILES, 0, TEXT("*.vpo"), NULL, STR_TITLE_SAVE_OVERLAY_FILE, 0,
@@ -58,8 +60,6 @@ const FileKindRow kKinds[] = {
     {DLG_FILE_FOLDER, FALSE, 0, 0, NULL, NULL, 0, 0, 0, NULL},
 };
 
-const UINT16 kPageFileOpen = 4001, kPageFolder = 4015, kPageOverlayList = 1037;
-const UINT16 kFolderDefaultButton = 2887, kFolderAllPrinters = 2897;
 const UINT32 kLoadPreset = VSU_PRESET, kLoadProbe = VSU_PROBE_DRIVER | VSU_PRESET;
 const DWORD kFlagsOpenMany = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_NOLONGNAMES;
 const DWORD kFlagsPlain = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
@@ -155,13 +155,13 @@ BOOL ForceExtension(LPWSTR path, int capacity, LPCWSTR pattern)
 // Stores a path into the item a control shows; FALSE (the item emptied) when the item cannot
 // hold it whole.
 const int kHeldChars = 4096;
-BOOL StorePathViaControl(DriverContext* ctx, UINT16 control, LPCWSTR path)
+BOOL StorePathViaControl(DriverContext* ctx, UINT16 controlId, LPCWSTR path)
 {
-    if (!ItemSetStringViaControl(ctx, control, path)) return FALSE;
+    if (!ItemSetStringViaControl(ctx, controlId, path)) return FALSE;
     WCHAR back[kHeldChars];
     back[0] = 0;
-    if (ItemGetStringViaControl(ctx, control, back) && lstrcmpW(back, path) == 0) return TRUE;
-    ItemSetStringViaControl(ctx, control, TEXT(""));
+    if (ItemGetStringViaControl(ctx, controlId, back) && lstrcmpW(back, path) == 0) return TRUE;
+    ItemSetStringViaControl(ctx, controlId, TEXT(""));
     return FALSE;
 }
 
@@ -170,7 +170,7 @@ BOOL StorePathViaControl(DriverContext* ctx, UINT16 control, LPCWSTR path)
 void GetEdit(HWND dialog, LPWSTR out)
 {
     out[0] = 0;
-    GetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, out, DLG_FILE_TEXT_CHARS);
+    GetDlgItemTextW(dialog, edt1, out, DLG_FILE_TEXT_CHARS);
     out[DLG_FILE_TEXT_CHARS - 1] = 0;
 }
 
@@ -178,7 +178,7 @@ void GetEdit(HWND dialog, LPWSTR out)
 BOOL FolderFromList(HWND dialog, LPWSTR out, int capacity, BOOL trailing)
 {
     out[0] = 0;
-    HWND list = GetDlgItem(dialog, DLG_FILE_FOLDER_LIST);
+    HWND list = GetDlgItem(dialog, lst2);
     if (!list) return FALSE;
     int sel = (int)SendMessageW(list, LB_GETCURSEL, 0, 0);
     for (int i = 0; i <= sel; i++) {
@@ -316,7 +316,7 @@ UINT_PTR FolderOk(DriverContext* ctx, HWND dialog, LPWSTR text)
 {
     if (lstrcmpW(text, TEXT("*.*")) == 0) {
         text[0] = 0;
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, TEXT(""));
+        SetDlgItemTextW(dialog, edt1, TEXT(""));
     }
     if (text[0]) return 0;  // the dialog goes into the typed folder
     WCHAR folder[DLG_FILE_TEXT_CHARS], fallback[MAX_PATH];
@@ -344,7 +344,7 @@ UINT_PTR OverlaySaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWS
         if (!AskOk(ctx, dialog, STR_MSG_FILE_WRONG_EXTENSION)) return 1;
         if (!ForceExtension(path, DLG_FILE_TEXT_CHARS, DlgGetFileFilter(dialog, row)))
             return Warn(ctx, dialog, STR_MSG_PRESET_NOT_WRITABLE), 1;
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path + NameStart(path));
+        SetDlgItemTextW(dialog, edt1, path + NameStart(path));
     }
     if (DlgFileExists(path) && !AskOk(ctx, dialog, STR_MSG_FILE_EXISTS_REPLACE)) return 1;
     s->accepted = 1;
@@ -366,7 +366,7 @@ UINT_PTR SaveOk(DriverContext* ctx, HWND dialog, const PageRow* row, LPWSTR text
         return 1;
     }
     // The dialog returns the name as typed; the forced extension goes with it.
-    SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path);
+    SetDlgItemTextW(dialog, edt1, path);
     s->pendingFileAction = DLG_FILE_ACTION_SAVE;
     return 0;
 }
@@ -423,12 +423,12 @@ UINT_PTR ManagerButton(DriverContext* ctx, HWND dialog, const PageRow* row, UINT
         if (!AskOk(ctx, dialog, STR_MSG_FILE_DELETE)) return 1;
         if (overlay) {
             DeleteFileW(path);
-            SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, pattern);
+            SetDlgItemTextW(dialog, edt1, pattern);
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
             return 1;
         }
     }
-    SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, path);
+    SetDlgItemTextW(dialog, edt1, path);
     s->pendingFileAction = button;
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
     return 1;
@@ -440,16 +440,16 @@ UINT_PTR OnOk(DriverContext* ctx, HWND dialog, const PageRow* row, DialogState* 
     GetEdit(dialog, text);
     CopyText(ctx->work->scratchText, CTX_SCRATCH_CHARS, text);
     UINT32 kind = DlgGetFileKind(row);
-    if (row->pageId == kPageFileOpen) {
-        HWND files = GetDlgItem(dialog, DLG_FILE_LIST);
+    if (row->pageId == PAGE_FILE_OPEN) {
+        HWND files = GetDlgItem(dialog, lst1);
         int selected = files ? (int)SendMessageW(files, LB_GETSELCOUNT, 0, 0) : 0;
         if (selected > 1 && !HasWildcard(text)) return OpenSeveral(ctx, dialog, s, files, selected);
     }
-    if (row->pageId == kPageFolder) return FolderOk(ctx, dialog, text);
+    if (row->pageId == PAGE_SPOOL_FOLDER) return FolderOk(ctx, dialog, text);
     if (HasWildcard(text)) return 0;  // the dialog lists the pattern
     LPCWSTR pattern = DlgGetFileFilter(dialog, row);
     if (text[0] && !HasExtension(text) && kind != DLG_FILE_OVERLAY_SAVE && kind != DLG_FILE_SAVE) {
-        if (ForceExtension(text, DLG_FILE_TEXT_CHARS, pattern)) SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, text);
+        if (ForceExtension(text, DLG_FILE_TEXT_CHARS, pattern)) SetDlgItemTextW(dialog, edt1, text);
     }
     WCHAR path[DLG_FILE_TEXT_CHARS];
     switch (kind) {
@@ -586,12 +586,12 @@ LPCWSTR DlgGetFileFilter(HWND dialog, const PageRow* row)
 {
     UINT32 kind = DlgGetFileKind(row);
     if (kind == DLG_FILE_COLOUR) {
-        HWND types = dialog ? GetDlgItem(dialog, DLG_FILE_TYPE_LIST) : NULL;
+        HWND types = dialog ? GetDlgItem(dialog, cmb1) : NULL;
         LRESULT sel = types ? SendMessageW(types, CB_GETCURSEL, 0, 0) : 0;
         return sel > 0 ? TEXT("*.*") : TEXT("*.vxm");
     }
     if (kind == DLG_FILE_STAMP) return TEXT("*.bmp");
-    if (kind == DLG_FILE_OVERLAY_SAVE || kind == DLG_FILE_OVERLAY || (row && row->pageId == kPageOverlayList))
+    if (kind == DLG_FILE_OVERLAY_SAVE || kind == DLG_FILE_OVERLAY || (row && row->pageId == PAGE_OVERLAY))
         return TEXT("*.vpo");
     return TEXT("*.vsu");
 }
@@ -652,7 +652,7 @@ BOOL DlgPrepareFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW*
 {
     const FileKindRow* k = KindOf(row);
     if (!ctx || !k || !ofn || !texts || !ofn->lpstrFile || ofn->nMaxFile < 2) return FALSE;
-    ofn->Flags = row->pageId == kPageFileOpen ? kFlagsOpenMany : kFlagsPlain;
+    ofn->Flags = row->pageId == PAGE_FILE_OPEN ? kFlagsOpenMany : kFlagsPlain;
     if (k->flag == DLG_FILE_FOLDER) {
         PrepareFolderKind(ctx, ofn, texts);
         return TRUE;
@@ -734,12 +734,12 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const PageRow* row, OPENFILENAMEW* ofn
     ofn->lpstrFile[ofn->nMaxFile - 1] = 0;
     LPCWSTR path = ofn->lpstrFile;
     BOOL stored = TRUE;
-    if (k->flag == DLG_FILE_COLOUR) stored = StorePathViaControl(ctx, 2825, path);
-    else if (k->flag == DLG_FILE_STAMP) stored = StorePathViaControl(ctx, 2341, path);
+    if (k->flag == DLG_FILE_COLOUR) stored = StorePathViaControl(ctx, CTL_PROFILE_FILE, path);
+    else if (k->flag == DLG_FILE_STAMP) stored = StorePathViaControl(ctx, CTL_STAMP_IMAGE_FILE, path);
     else if (k->flag == DLG_FILE_OVERLAY_SAVE) {
         ItemDescriptor* d = ItemFindById(ctx, ITEM_wdmOvlPath);
         stored = d && (UINT)Len(path) + 1 <= ItemStringCapacity(d) && ItemSetString(ctx, d, path);
-    } else if (k->flag == DLG_FILE_OVERLAY) stored = StorePathViaControl(ctx, 2586, path);
+    } else if (k->flag == DLG_FILE_OVERLAY) stored = StorePathViaControl(ctx, CTL_OVERLAY_FILE, path);
     if (!stored) {
         // A path the setting cannot hold whole is not taken.
         s->accepted = 0;
@@ -823,8 +823,8 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
             SetWindowLongW(dialog, GWL_EXSTYLE, GetWindowLongW(dialog, GWL_EXSTYLE) & ~(LONG)WS_EX_CONTEXTHELP);
         DlgResetChildWndProcsForHost(ctx, dialog);
         PageRow* row = CurrentRow(ctx);
-        if (row && row->pageId == kPageFolder)
-            CheckDlgButton(dialog, kFolderAllPrinters,
+        if (row && row->pageId == PAGE_SPOOL_FOLDER)
+            CheckDlgButton(dialog, CTL_SPOOL_FOLDER_ALL_PRINTERS,
                            ItemGetStoredValueById(ctx, ITEM_wdmSpoolDirectoryAll, NULL) == 1 ? BST_CHECKED : BST_UNCHECKED);
         return 1;
     }
@@ -840,9 +840,9 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
     switch (id) {
     case IDCANCEL: s->accepted = 0; return 0;
     case IDOK: return OnOk(ctx, dialog, row, s);
-    case DLG_FILE_TYPE_LIST:
+    case cmb1:
         if (code != CBN_SELCHANGE) return 0;
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, DlgGetFileFilter(dialog, row));
+        SetDlgItemTextW(dialog, edt1, DlgGetFileFilter(dialog, row));
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return 0;
     case DLG_FILE_ACTION_SAVE:
@@ -850,7 +850,7 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
     case DLG_FILE_ACTION_DELETE: return ManagerButton(ctx, dialog, row, id, s);
     default: break;
     }
-    if (row->pageId == kPageFolder && id == kFolderDefaultButton) {
+    if (row->pageId == PAGE_SPOOL_FOLDER && id == CTL_SPOOL_FOLDER_DEFAULT) {
         WCHAR folder[MAX_PATH];
         UINT n = GetWindowsDirectoryW(folder, MAX_PATH);
         if (!n || n >= MAX_PATH) return 1;
@@ -858,14 +858,14 @@ UINT_PTR CALLBACK DlgFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LP
         CopyText(temp, MAX_PATH, folder);
         if (AppendText(temp, MAX_PATH, TEXT("\\temp")) && GetFileAttributesW(temp) != INVALID_FILE_ATTRIBUTES)
             CopyText(folder, MAX_PATH, temp);
-        SetDlgItemTextW(dialog, DLG_FILE_NAME_EDIT, folder);
+        SetDlgItemTextW(dialog, edt1, folder);
         s->accepted = 0;
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return 1;
     }
-    if (row->pageId == kPageFolder && id == kFolderAllPrinters) {
+    if (row->pageId == PAGE_SPOOL_FOLDER && id == CTL_SPOOL_FOLDER_ALL_PRINTERS) {
         ItemSetStoredValueById(ctx, ITEM_wdmSpoolDirectoryAll,
-                               IsDlgButtonChecked(dialog, kFolderAllPrinters) == BST_CHECKED ? 1 : 0, NULL);
+                               IsDlgButtonChecked(dialog, CTL_SPOOL_FOLDER_ALL_PRINTERS) == BST_CHECKED ? 1 : 0, NULL);
         return 0;
     }
     return 0;

@@ -7,14 +7,15 @@
 // the dialog engine.
 //
 // Design: one table row per kind (its flag bit, filter, title, start file and folder key); the
-// hook works on the dialog's standard controls (1152 the name edit, 1121 the folder list, 1120
-// the file list, 1136 the type list). Every refusal is a warning box and keeps the dialog open;
+// hook works on the dialog's standard controls (<dlgs.h>: edt1 the name edit, lst2 the folder
+// list, lst1 the file list, cmb1 the type list). Every refusal is a warning box and keeps the dialog open;
 // trial loads run on a pushed history snapshot that is always restored. Several files chosen at
 // once are taken from the file list's selected entries (a name may hold blanks) and handed on in
 // the NUL-separated form: the folder, each name, then an empty name.
 #pragma once
 #include "pages/dlg_state.h"
 #include <commdlg.h>
+#include <dlgs.h>
 
 // The file-dialog kinds: the flag bits of a page row (low 16 bits).
 enum {
@@ -29,8 +30,6 @@ enum {
 };
 // The setting-file manager's buttons, which are also its pending actions.
 enum { DLG_FILE_ACTION_SAVE = 5001, DLG_FILE_ACTION_LOAD = 5002, DLG_FILE_ACTION_DELETE = 5003 };
-// The old-style dialog's controls the hook reads.
-enum { DLG_FILE_NAME_EDIT = 1152, DLG_FILE_LIST = 1120, DLG_FILE_FOLDER_LIST = 1121, DLG_FILE_TYPE_LIST = 1136 };
 // Longest text of the name edit and of the chosen path.
 #define DLG_FILE_TEXT_CHARS 1025
 // Longest path the save branches take (characters before the terminator).

@@ -3,6 +3,8 @@
 #include "settings/items/items.h"
 #include "settings/resources/res_strings.h"
 #include "settings/tables/item_ids.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 #include <string.h>
 
 BOOL DlgIsFilePage(const PageRow* page) { return page && (page->flags & 0xBF00u) != 0; }
@@ -136,15 +138,15 @@ void DlgSetupControlFlags(DriverContext* ctx)
                 if (r.typeHigh && (c->controlType < r.typeLow || c->controlType > r.typeHigh)) continue;
                 c->flags = r.replace ? r.flags : c->flags | r.flags;
             }
-            if (propertyTypeZero &&
-                ((page->pageId == 1025 && c->controlId == 2361) || (page->pageId == 4027 && c->controlId == 3085)))
+            if (propertyTypeZero && ((page->pageId == PAGE_VERSION && c->controlId == CTL_VERSION_DRIVER_NAME) ||
+                                     (page->pageId == PAGE_VERSION2 && c->controlId == CTL_VERSION2_BRAND)))
                 c->flags |= 0x20000000u;
         }
     }
     // 3. The fixed preset value list, for the preset number and the maintenance list's item.
     ItemDescriptor* preset = ItemFindById(ctx, ITEM_vdmPresetNo);
     if (preset && preset->aux) preset->aux->valueMap = kPresetValues;
-    ItemDescriptor* list = ItemOfControl(ctx, ControlOn(ctx, 1007, 2139));
+    ItemDescriptor* list = ItemOfControl(ctx, ControlOn(ctx, PAGE_MAINTENANCE, CTL_MAINTENANCE_LIST));
     if (list && list->aux) list->aux->valueMap = kPresetValues;
     // 4. Shared symbols: only pairs whose two controls exist on their pages.
     for (const ControlPair& r : kSharedSymbols) {
@@ -152,9 +154,9 @@ void DlgSetupControlFlags(DriverContext* ctx)
         if (from && to) to->symbolId = from->symbolId;
     }
     // 5. The maintenance page's name and comment items are greyed by their state bits.
-    static const UINT16 kMaintenanceTexts[] = {2145, 2146};
+    static const UINT16 kMaintenanceTexts[] = {CTL_MAINTENANCE_NAME, CTL_MAINTENANCE_COMMENT};
     for (UINT16 id : kMaintenanceTexts) {
-        ItemDescriptor* d = ItemOfControl(ctx, ControlOn(ctx, 1007, id));
+        ItemDescriptor* d = ItemOfControl(ctx, ControlOn(ctx, PAGE_MAINTENANCE, id));
         if (d) d->stateBits = (d->stateBits & ~0xCull) | 0x4ull;
     }
     // 6. Shared storage.
@@ -164,7 +166,7 @@ void DlgSetupControlFlags(DriverContext* ctx)
         ItemDescriptor* to = ItemOfControl(ctx, ControlOn(ctx, r.toPage, r.toControl));
         if (!from || !to || from == to) continue;
         to->offset = from->offset;
-        if (r.toPage == 1017) to->sizeType = from->sizeType;
+        if (r.toPage == PAGE_FREE_SIZE) to->sizeType = from->sizeType;
     }
     // 7. Item aliases by id.
     for (const auto& a : kItemAliases) {
@@ -174,14 +176,14 @@ void DlgSetupControlFlags(DriverContext* ctx)
         to->offset = from->offset;
     }
     // 8. The picture controls' extra blocks, copied into this context's own record.
-    ControlRow* sample = ControlOn(ctx, 1038, 2249);
+    ControlRow* sample = ControlOn(ctx, PAGE_USER_BALANCE, CTL_USER_BALANCE_SAMPLE);
     if (sample && sample->extra) {
         UINT16 kind;
         memcpy(&kind, sample->extra, sizeof kind);
         if (kind == 1 && OwnExtra(s, s->adjustBlock, 9, sample)) {
             static const UINT16 kDefaults[6] = {ITEM_vdmBrightness,    ITEM_vdmContrast,      ITEM_vdmSaturation,
                                                 ITEM_vdmColorBalanceR, ITEM_vdmColorBalanceG, ITEM_vdmColorBalanceB};
-            PageRow* page = CtxFindPageById(ctx, 1038);
+            PageRow* page = CtxFindPageById(ctx, PAGE_USER_BALANCE);
             for (int w = 3; w <= 8; w++) {
                 ControlRow* c = s->adjustBlock[w] ? CtxFindControlByItem(ctx, page, s->adjustBlock[w]) : NULL;
                 ItemDescriptor* d = ItemOfControl(ctx, c);
@@ -190,7 +192,7 @@ void DlgSetupControlFlags(DriverContext* ctx)
             sample->extra = s->adjustBlock;
         }
     }
-    ControlRow* preview = ControlOn(ctx, 1002, 2039);
+    ControlRow* preview = ControlOn(ctx, PAGE_BASIC, CTL_BASIC_PREVIEW);
     if (preview && preview->extra) {
         UINT16 kind;
         memcpy(&kind, preview->extra, sizeof kind);
@@ -207,8 +209,9 @@ void DlgSetupControlFlags(DriverContext* ctx)
                 PageRow* page = &ctx->pages->rows[p];
                 for (INT k = 0; k < page->controlCount; k++) {
                     ControlRow* c = &page->controls[k];
-                    if (c->controlId == 2039 || (page->pageId == 1001 && c->controlId == 2001) ||
-                        (page->pageId == 1007 && c->controlId == 2139))
+                    if (c->controlId == CTL_BASIC_PREVIEW ||
+                        (page->pageId == PAGE_PRESET && c->controlId == CTL_PRESET_ICON_LIST) ||
+                        (page->pageId == PAGE_MAINTENANCE && c->controlId == CTL_MAINTENANCE_LIST))
                         c->extra = s->watermarkBlock;
                 }
             }
@@ -249,24 +252,24 @@ BOOL DlgHiddenByOrientation(DriverContext* ctx, const PageRow* page, const Contr
 
 // ---- texts on opening -----------------------------------------------------------------------------
 
-static void SetChildText(DriverContext* ctx, HWND page, int id, UINT stringId)
+static void SetChildText(DriverContext* ctx, HWND page, UINT16 controlId, UINT stringId)
 {
     WCHAR text[1025];
     ResLoadString(ctx, stringId, text, 1025, TRUE);
-    HWND child = GetDlgItem(page, id);
+    HWND child = GetDlgItem(page, controlId);
     if (child) SetWindowTextW(child, text);
 }
 
 INT32 DlgPageTextsHook(DriverContext* ctx, PageRow* page, ControlRow* control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!ctx || !page || control || message != WM_INITDIALOG || !page->window) return 0;
-    if (page->pageId == 1003) {
-        ControlRow* marker = CtxFindControlByItem(ctx, page, 2407);
-        if (marker && !ItemIsNodeDisabled(ctx, marker->node, 2407)) SetChildText(ctx, page->window, 2088, 563);
-    } else if (page->pageId == 1011) {
+    if (page->pageId == PAGE_EDIT) {
+        ControlRow* marker = CtxFindControlByItem(ctx, page, CTL_EDIT_OVERLAY);
+        if (marker && !ItemIsNodeDisabled(ctx, marker->node, 2407)) SetChildText(ctx, page->window, CTL_EDIT_STAMP, 563);
+    } else if (page->pageId == PAGE_OPTIONS) {
         BOOL feedZero = ItemGetStoredValueById(ctx, ITEM_vdmMachineTypeFeed, NULL) == 0;
-        SetChildText(ctx, page->window, 2173, feedZero ? 13725 : 13724);
-        SetChildText(ctx, page->window, 2175, feedZero ? 13724 : 13725);
+        SetChildText(ctx, page->window, CTL_OPTIONS_PORTRAIT, feedZero ? 13725 : 13724);
+        SetChildText(ctx, page->window, CTL_OPTIONS_LANDSCAPE, feedZero ? 13724 : 13725);
     }
     return 0;
 }

@@ -27,6 +27,8 @@
 #include "settings/context/context_event_ids.h"
 #include "controls/ctl_type_ids.h"
 #include "features/module_table.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_control_ids.h"
 #include <string.h>
 
 static LRESULT CALLBACK DlgLockOverlayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -98,15 +100,15 @@ static BOOL RelatedWritten(DriverContext* ctx, PageRow* page, ControlRow* c)
         for (UINT16 id = ITEM_vdmCopyProtectColor; id <= ITEM_vdmCopyProtectLinePitch; id++)
             if (id != ITEM_vdmCopyProtectFuncSelectReverse + 1 && WrittenId(ctx, id)) return TRUE;
     }
-    if (page->pageId == 1017 || page->pageId == 1041) {
+    if (page->pageId == PAGE_FREE_SIZE || page->pageId == PAGE_FREE_SIZE_INPUT) {
         for (UINT16 id : kFreeSizeItems)
             if (WrittenId(ctx, id)) return TRUE;
     }
-    if (page->pageId == 4024) {
+    if (page->pageId == PAGE_DENSITY) {
         for (UINT16 id : kDensityItems)
             if (WrittenId(ctx, id)) return TRUE;
     }
-    if (page->pageId == 4031 && WrittenId(ctx, ITEM_vdmLock000InfoBitNupKindAll)) return TRUE;
+    if (page->pageId == PAGE_LIMITATION && WrittenId(ctx, ITEM_vdmLock000InfoBitNupKindAll)) return TRUE;
     if (DlgIsOrientationList(page, c) && WrittenId(ctx, ITEM_dmOrientation)) return TRUE;
     return FALSE;
 }
@@ -117,14 +119,14 @@ static BOOL RelatedWritten(DriverContext* ctx, PageRow* page, ControlRow* c)
 // UI-mode change mark, the log code and the chapter count excepted).
 static void CheckPresetConsistency(DriverContext* ctx, PageRow* page)
 {
-    if (page->pageId == 1007) return;
+    if (page->pageId == PAGE_MAINTENANCE) return;
     LONG_PTR preset = ItemGetOptionValueById(ctx, ITEM_vdmPresetNo, NULL);
     if (preset < 119 || preset > 134) return;
     if (ItemGetOptionValueById(ctx, ITEM_vdmPresentUIMode, NULL) != 0) return;
-    if (page->pageId == 1011 && !CtxFindPageByWindow(ctx, GetParent(page->window))) return;
-    if (WrittenId(ctx, ITEM_vdmPresetNo) || page->pageId == 1032) return;
+    if (page->pageId == PAGE_OPTIONS && !CtxFindPageByWindow(ctx, GetParent(page->window))) return;
+    if (WrittenId(ctx, ITEM_vdmPresetNo) || page->pageId == PAGE_SAVE_PRESET) return;
     UINT64 except[6] = {ITEM_wdmPresetName, ITEM_vdmUIModeChange, ITEM_vdmLogCode, ITEM_wdmChapterNum, 0, 0};
-    ControlRow* name = CtxFindControlByItem(ctx, NULL, 2146);
+    ControlRow* name = CtxFindControlByItem(ctx, NULL, CTL_MAINTENANCE_COMMENT);
     INT count = 4;
     if (name && name->item) except[count++] = name->item->id;
     if (!OtherWritten(ctx, except, count)) return;
@@ -276,7 +278,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
             CtlInitControl(ctx, page, c);
     } else if (!full && !Written(c->item) && !RelatedWritten(ctx, page, c)) {
         RECT update;
-        if (c->controlId != 2406 && !GetUpdateRect(w, &update, FALSE)) return;
+        if (c->controlId != CTL_EDIT_STAMP_DELETE && !GetUpdateRect(w, &update, FALSE)) return;
     }
     c->runtimeMarks &= ~MARK_SKIP_REINIT;
 
@@ -297,7 +299,7 @@ static void RefreshControl(DriverContext* ctx, PageRow* page, ControlRow* c, INT
 
     BOOL enabled = IsWindowEnabled(w);
     if ((enabled && grey == 1) || (!enabled && grey == 0)) {
-        if (!(c->controlId == 2164 && grey == 1)) EnableWindow(w, grey == 0);
+        if (!(c->controlId == CTL_OPTIONS_LIST && grey == 1)) EnableWindow(w, grey == 0);
         // A spin's arrows go with it: the whole bar takes the user's clicks or none.
         if (c->controlType == CTL_TYPE_SPIN) EnableScrollBar(w, SB_CTL, grey == 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
         if (c->controlType == CTL_TYPE_PRESET_LIST || c->controlType == CTL_TYPE_PICTURE_LIST) InvalidateRect(w, NULL, TRUE);

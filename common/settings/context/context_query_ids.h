@@ -42,4 +42,6 @@ enum {
     QUERY_DOCUMENT_APPLY = 326,   // a sheet of document settings applies; the administrator limits keep the print type
     QUERY_STORE_WATERMARK = 327,  // store the watermark
     QUERY_SHEET_CYCLE = 901,      // the separation-sheet cycle
+    QUERY_SETTING_FIRST = 10000,  // BF_vdmMachineID: 10000-11976, one code a setting (the locked default)
+    QUERY_SETTING_LAST = 11976,   // BF_wdmMedia16NameCharSet, the last of the setting codes
 };

@@ -7,6 +7,8 @@
 #include "items.h"
 #include "item_nup_codes.h"
 #include "settings/base/paper_codes.h"
+#include "settings/context/context_page_ids.h"
+#include "settings/context/context_query_ids.h"
 
 // ---- custom media -------------------------------------------------------------------------------
 
@@ -28,7 +30,7 @@ const CustomMediaRow* TblGetCustomMediaTable(void) { return g_CustomMedia.rows; 
 
 // Runs {first command, last command, first item}; command 11922 has no item.
 static constexpr UINT16 g_CommandRuns[][3] = {
-    {10000, 10651, ITEM_vdmMachineID},
+    {QUERY_SETTING_FIRST, 10651, ITEM_vdmMachineID},
     {10652, 10894, ITEM_vdmIniFileName},
     {10895, 10962, ITEM_wdmWmPage},
     {10963, 11169, ITEM_wdmCtrlWorkPrompt},
@@ -39,9 +41,10 @@ static constexpr UINT16 g_CommandRuns[][3] = {
     {11912, 11915, ITEM_dmICCManufacturer},
     {11916, 11921, ITEM_vdmGroupMediaType},
     {11923, 11926, ITEM_vdmFoldingType},
-    {11927, 11976, ITEM_wdmCustomMediaMaxNum},
+    {11927, QUERY_SETTING_LAST, ITEM_wdmCustomMediaMaxNum},
 };
-#define COMMAND_ITEM_ROWS 1976
+// Every command of the range but 11922.
+#define COMMAND_ITEM_ROWS (QUERY_SETTING_LAST - QUERY_SETTING_FIRST + 1 - 1)
 struct CommandItemData {
     CommandItemRow rows[COMMAND_ITEM_ROWS + 1];
 };
@@ -54,7 +57,7 @@ static constexpr CommandItemData BuildCommandItemMap()
     return d;
 }
 static constexpr CommandItemData g_CommandItemMap = BuildCommandItemMap();
-static_assert(g_CommandItemMap.rows[COMMAND_ITEM_ROWS - 1].commandId == 11976 &&
+static_assert(g_CommandItemMap.rows[COMMAND_ITEM_ROWS - 1].commandId == QUERY_SETTING_LAST &&
                   g_CommandItemMap.rows[COMMAND_ITEM_ROWS].commandId == 0,
               "1,976 rows and the end row");
 const CommandItemRow* TblGetCommandItemMap(void) { return g_CommandItemMap.rows; }
@@ -367,7 +370,7 @@ BOOL TblIsValueInIndexedList(UINT32 index, UINT32 value)
     return FALSE;
 }
 
-BOOL TblSubDialogMarksChanged(UINT16 pageId) { return pageId != 1020 && pageId != 1025; }
+BOOL TblSubDialogMarksChanged(UINT16 pageId) { return pageId != PAGE_STATUS && pageId != PAGE_VERSION; }
 
 // ---- bidi option decoder helper, default device code ---------------------------------------------
 
