@@ -290,9 +290,7 @@ INT32 ListSaveNewEntry(DriverContext* ctx, const ListNewEntry* n)
     // The list naming the new file is on the disk: the next edit's start removes the old file,
     // and this one makes it now. A failure here leaves the mark for the next edit.
     else if (retire) {
-        ListEdit* sweep = ListEditBegin(ctx, n->ini, n->section, 0);
-        BOOL swept = sweep && ListEditCommit(sweep);
-        (void)swept;
+        if (ListEdit* sweep = ListEditBegin(ctx, n->ini, n->section, 0)) (void)ListEditCommit(sweep);
     }
     return index;
 }

@@ -255,19 +255,11 @@ INT32 UsetLoadModelFreeSizeIndex(DriverContext* ctx, UINT16 slot)
                            TRUE);
 }
 
-// The language section of the free-size count: the code of the display language, the same as
-// the entries' sections carry (the count and the entries of one language go together).
-static LPCWSTR FreeSizeLanguageSection(DriverContext* ctx)
-{
-    LPCWSTR code = TblGetLanguageCode(ctx);
-    return code && code[0] ? code : TEXT("us");
-}
-
 INT32 UsetGetModelFreeSizeCount(DriverContext* ctx)
 {
     LPCWSTR file = LocGetModelIniPath(ctx);
     if (!file || !file[0]) return 0;
-    return IniGetInt(FreeSizeLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT
+    return IniGetInt(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), 0, file) == FREE_SIZE_SLOT_COUNT
                ? FREE_SIZE_SLOT_COUNT
                : 0;
 }
@@ -278,7 +270,7 @@ BOOL UsetSetFreeSizeCount(DriverContext* ctx, INT32 count)
     LPCWSTR file = LocGetUserIniPathFromInfo(ctx, ctx->work->identity.printerInfo, ctx->work->identity.driverInfo);
     WCHAR text[16];
     StringCchPrintfW(text, ARRAYSIZE(text), TEXT("%d"), count);
-    return file && file[0] && IniWriteString(FreeSizeLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
+    return file && file[0] && IniWriteString(UsetGetLanguageSection(ctx), TEXT("FreeSizeCount"), text, file);
 }
 
 // Whether the user settings file holds a list of free sizes in the language of `section`: the
@@ -295,7 +287,7 @@ static BOOL UserFreeSizeListWritten(DriverContext* ctx, LPCWSTR section)
 // file's language has one is shown the model's default sizes.
 static BOOL ListIsTheModelsInThisLanguage(DriverContext* ctx)
 {
-    LPCWSTR own = FreeSizeLanguageSection(ctx), installed = LocGetHelpFileLanguageCode(ctx);
+    LPCWSTR own = UsetGetLanguageSection(ctx), installed = LocGetHelpFileLanguageCode(ctx);
     return lstrcmpiW(own, installed) != 0 && !UserFreeSizeListWritten(ctx, own) && UserFreeSizeListWritten(ctx, installed);
 }
 
