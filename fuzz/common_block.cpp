@@ -49,7 +49,7 @@ static DriverContext* Context()
 static void Restore(DriverContext* ctx, const std::vector<BYTE>& block)
 {
     BYTE* b = VbBytes(ctx->values);
-    BYTE slots[8 * VB_LIST_SLOT_COUNT];
+    BYTE slots[VB_LIST_SLOTS_BYTES];
     memcpy(slots, b + VB_OFS_LIST_SLOTS, sizeof slots);
     memcpy(b, block.data(), VB_BLOCK_SIZE);
     memcpy(b + VB_OFS_LIST_SLOTS, slots, sizeof slots);

@@ -302,7 +302,7 @@ static void LocalPrinterData(WorkerRun* r)
         ctx->work->defaultBlock && ctx->values) {
         CopyMemory(ctx->work->defaultBlock, ctx->values, DmGetBufferSize());
         // The default block owns no lists: it keeps none of the settings' addresses.
-        ZeroMemory(VbBytes(ctx->work->defaultBlock) + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
+        ZeroMemory(VbBytes(ctx->work->defaultBlock) + VB_OFS_LIST_SLOTS, VB_LIST_SLOTS_BYTES);
         PrnDataSetLockDefault(r->printer, ctx);
     }
     RegPublishDriverFiles(r->printer, ctx);

@@ -123,7 +123,7 @@ INT32 PrnDataWriteLock(HANDLE printer, DriverContext* ctx)
 }
 
 // The list-pointer slots of a stored value block: never an address from outside.
-static void ClearListSlots(BYTE* block) { ZeroMemory(block + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT); }
+static void ClearListSlots(BYTE* block) { ZeroMemory(block + VB_OFS_LIST_SLOTS, VB_LIST_SLOTS_BYTES); }
 
 INT32 PrnDataReadLockDefault(HANDLE printer, DriverContext* ctx)
 {

@@ -474,7 +474,7 @@ static void PutSettingsBack(DriverContext* ctx, BYTE* copy, UINT size)
 {
     CtxFreeBlockLists((SettingsValueBlock*)ctx->values);
     CopyMemory(ctx->values, copy, size);
-    ZeroMemory(copy + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
+    ZeroMemory(copy + VB_OFS_LIST_SLOTS, VB_LIST_SLOTS_BYTES);
 }
 
 INT32 VsuSaveFile(HANDLE printer, LPCWSTR file, UINT32 flags, DriverContext* ctx)

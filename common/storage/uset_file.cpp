@@ -223,13 +223,13 @@ INT32 UsetSyncDefaultSection(DriverContext* ctx)
         CopyMemory(ctx->values, ctx->work->defaultBlock, bytes);
         VbWriteSectionBases(ctx->values);
         // The list pointers stay those of the context.
-        CopyMemory(VbBytes(ctx->values) + VB_OFS_LIST_SLOTS, kept + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
+        CopyMemory(VbBytes(ctx->values) + VB_OFS_LIST_SLOTS, kept + VB_OFS_LIST_SLOTS, VB_LIST_SLOTS_BYTES);
         UsetValidateItemRange(ctx, VALIDATED_FIRST, VALIDATED_LAST);
         UsetValidateItemRange(ctx, PRINTER_ITEMS_FIRST, PRINTER_ITEMS_LAST);
         UsetValidateItemRange(ctx, TRAY_ITEMS_FIRST, TRAY_ITEMS_LAST);
     }
     CopyMemory(ctx->work->defaultBlock, ctx->values, bytes);
-    ZeroMemory(VbBytes(ctx->work->defaultBlock) + VB_OFS_LIST_SLOTS, 8 * VB_LIST_SLOT_COUNT);
+    ZeroMemory(VbBytes(ctx->work->defaultBlock) + VB_OFS_LIST_SLOTS, VB_LIST_SLOTS_BYTES);
     PrnDataSetLockDefault(ctx->printer, ctx);
     UsetSaveDefaultSection(ctx);
     CopyMemory(ctx->values, kept, bytes);

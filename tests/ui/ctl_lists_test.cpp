@@ -612,7 +612,7 @@ TEST_F(CtlListsTest, PaintingSixteenPresetsLeavesTheSettingsAsTheyWere)
     // The list-pointer slots hold copies of the same lists after a restore: they are left out.
     auto settings = [&] {
         std::vector<BYTE> b(VbBytes(ctx_->values), VbBytes(ctx_->values) + VB_BLOCK_SIZE);
-        memset(b.data() + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
+        memset(b.data() + VB_OFS_LIST_SLOTS, 0, VB_LIST_SLOTS_BYTES);
         return b;
     };
     std::vector<BYTE> before = settings();

@@ -144,7 +144,7 @@ TEST_F(PageApplyTest, DeviceApplyWritesLocksOnlyAfterTheyChanged)
         if (c.written) {
             EXPECT_EQ(ItemGetLockDefaultValueById(ctx_, ITEM_dmCopies, NULL), 7);
             const BYTE* slots = (const BYTE*)ctx_->work->defaultBlock + VB_OFS_LIST_SLOTS;
-            for (int i = 0; i < 8 * VB_LIST_SLOT_COUNT; i++) EXPECT_EQ(slots[i], 0) << i;
+            for (int i = 0; i < VB_LIST_SLOTS_BYTES; i++) EXPECT_EQ(slots[i], 0) << i;
         }
         if (c.first) { EXPECT_EQ(ItemGetOptionValueById(ctx_, ITEM_wdmUIStart, NULL), 1); }
         EXPECT_EQ(DlgAnyItemWritten(ctx_), c.first ? 0 : DlgAnyItemWritten(ctx_));

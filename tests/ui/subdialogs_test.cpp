@@ -99,7 +99,7 @@ protected:
         const BYTE* b = (const BYTE*)ctx_->values;
         std::vector<BYTE> out(b, b + VB_BLOCK_SIZE);
         // The list slots hold the addresses of copies that a restore hands over.
-        std::fill(out.begin() + VB_OFS_LIST_SLOTS, out.begin() + VB_OFS_LIST_SLOTS + 8 * VB_LIST_SLOT_COUNT, 0);
+        std::fill(out.begin() + VB_OFS_LIST_SLOTS, out.begin() + VB_OFS_LIST_SLOTS + VB_LIST_SLOTS_BYTES, 0);
         return out;
     }
     int Count(UINT event)

@@ -189,8 +189,8 @@ static void SaveLockedDefaults(DriverContext* ctx)
     UINT bytes = DmGetBufferSize();
     if (bytes > VB_BLOCK_SIZE) bytes = VB_BLOCK_SIZE;
     memcpy(w->defaultBlock, ctx->values, bytes);
-    if (bytes >= VB_OFS_LIST_SLOTS + 8 * VB_LIST_SLOT_COUNT)
-        memset((BYTE*)w->defaultBlock + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
+    if (bytes >= VB_OFS_LIST_SLOTS + VB_LIST_SLOTS_BYTES)
+        memset((BYTE*)w->defaultBlock + VB_OFS_LIST_SLOTS, 0, VB_LIST_SLOTS_BYTES);
     PrnDataSetLockDefault(ctx->printer, ctx);
     UsetSaveDefaultSection(ctx);
 }

@@ -24,10 +24,11 @@ enum {
     // Four 64-bit list-pointer slots (font tables) inside section 2.
     VB_OFS_LIST_SLOTS = 1584,
     VB_LIST_SLOT_COUNT = 4,
+    VB_LIST_SLOTS_BYTES = 8 * VB_LIST_SLOT_COUNT,  // the four slots, in bytes
 };
 static_assert(VB_SECTION1_SIZE + VB_SECTION2_SIZE + VB_SECTION3_SIZE == VB_BLOCK_SIZE, "value block size");
 static_assert(VB_SECTION2_BASE + VB_SECTION2_SIZE == VB_SECTION3_BASE, "section 3 follows section 2");
-static_assert(VB_OFS_LIST_SLOTS >= VB_SECTION2_BASE && VB_OFS_LIST_SLOTS + 8 * VB_LIST_SLOT_COUNT <= VB_SECTION3_BASE,
+static_assert(VB_OFS_LIST_SLOTS >= VB_SECTION2_BASE && VB_OFS_LIST_SLOTS + VB_LIST_SLOTS_BYTES <= VB_SECTION3_BASE,
               "list slots lie in section 2");
 
 // Little-endian field access at any byte position.

@@ -109,7 +109,7 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
     if (restore && ctx->values) {
         CtxFreeBlockLists(ctx->values);
         CopyBlock(ctx->values, h[0]);  // the current settings take over the copies
-        memset(VbBytes(h[0]) + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
+        memset(VbBytes(h[0]) + VB_OFS_LIST_SLOTS, 0, VB_LIST_SLOTS_BYTES);
         w->changeFlags = w->historyChangeMasks[0];
         w->changed = 0;
         if (ctx->items)
@@ -125,6 +125,6 @@ BOOL CtxPopDevmodeHistory(DriverContext* ctx, BOOL restore)
     CopyBlock(h[1], h[2]);
     w->historyChangeMasks[1] = w->historyChangeMasks[2];
     // Block 2 keeps its values, but its list copies now belong to block 1.
-    memset(VbBytes(h[2]) + VB_OFS_LIST_SLOTS, 0, 8 * VB_LIST_SLOT_COUNT);
+    memset(VbBytes(h[2]) + VB_OFS_LIST_SLOTS, 0, VB_LIST_SLOTS_BYTES);
     return TRUE;
 }
